@@ -151,14 +151,15 @@ public:
     // document, writes one payslip each, completes the run document, then posts the net total. For
     // holders of payrollManage. The refusals come at once; a run goes on the event loop one read, batch or
     // write per turn, so that no turn holds the loop long, and runs to its end whoever waits for it (it
-    // keeps `hr`, whose mirror rows it writes); the future answers once it is over.
+    // keeps `hr`, whose mirror rows it writes); the future answers once it is over. One run or void of a
+    // repository goes at a time: another is refused until it is over.
     static QFuture<FailureOr<PayrollRunResult>> processPayroll(std::shared_ptr<HrRepository> hr,
                                                                const std::vector<HrEmployee>& employees, int month,
                                                                int year,
                                                                const std::map<QString, SalaryStructure>& structures);
     // Voids every payslip of the school's month that is not void yet and reverses each of their runs'
     // vouchers once, one read, batch or reversal per turn of the event loop; how many were voided. For
-    // holders of payrollManage; the refusals come at once.
+    // holders of payrollManage; the refusals come at once, also while a run or void goes on.
     QFuture<FailureOr<int>> voidPayrollPeriod(int month, int year);
     // Replaces the stored structure (its allowance and deduction maps whole; a stored `effectiveFrom`
     // stays when the structure has none) under its id, or its employee's; that id. For payrollManage.
@@ -240,6 +241,8 @@ private:
     HrRepositoryOptions options_;
     const Clock& clock_;
     std::optional<HrLocalCache> cache_;
+    // Whether a payroll run or void goes on.
+    std::shared_ptr<bool> payrollUnderWay_ = std::make_shared<bool>(false);
 };
 
 } // namespace morvik

@@ -23,6 +23,22 @@ template <class T> QFuture<FailureOr<T>> refusedPayrollStep(const Failure& failu
     return QtFuture::makeReadyFuture(FailureOr<T>(failure));
 }
 
+// A repository's payroll marked under way while this lives (while the steps of a run or void are kept).
+class PayrollUnderWay {
+public:
+    explicit PayrollUnderWay(std::shared_ptr<bool> flag) : flag_(std::move(flag)) { *flag_ = true; }
+    ~PayrollUnderWay() { *flag_ = false; }
+    PayrollUnderWay(const PayrollUnderWay&) = delete;
+    PayrollUnderWay& operator=(const PayrollUnderWay&) = delete;
+
+private:
+    std::shared_ptr<bool> flag_;
+};
+
+Failure payrollAlreadyUnderWay() {
+    return ServerFailure(QStringLiteral("A payroll run or void is already under way"));
+}
+
 } // namespace
 
 // One run after its refusals, a step per turn: every read of the month's attendance, then the void of the
@@ -198,15 +214,21 @@ HrRepository::processPayroll(std::shared_ptr<HrRepository> hr, const std::vector
     if (kept.empty())
         return refusedPayrollStep<PayrollRunResult>(
             ServerFailure(QStringLiteral("No active/probation employees to pay")));
+    if (*hr->payrollUnderWay_) return refusedPayrollStep<PayrollRunResult>(payrollAlreadyUnderWay());
+    auto underWay = std::make_shared<PayrollUnderWay>(hr->payrollUnderWay_);
     auto run = std::make_shared<PayrollRunSteps>(std::move(hr), *school, std::move(kept), month, year, structures);
-    return stepPerTurnFuture<PayrollRunResult>([run] { return run->step(); }, [run] { return run->result(); });
+    return stepPerTurnFuture<PayrollRunResult>([run, underWay] { return run->step(); },
+                                               [run] { return run->result(); });
 }
 
 QFuture<FailureOr<int>> HrRepository::voidPayrollPeriod(int month, int year) {
     const FailureOr<QString> school = payrollSchool();
     if (!school) return refusedPayrollStep<int>(school.failure());
+    if (*payrollUnderWay_) return refusedPayrollStep<int>(payrollAlreadyUnderWay());
+    auto underWay = std::make_shared<PayrollUnderWay>(payrollUnderWay_);
     auto voiding = std::make_shared<PayrollPeriodVoid>(database_, options_.posting, *school, month, year);
-    return stepPerTurnFuture<int>([voiding] { return voiding->step(); }, [voiding] { return voiding->result(); });
+    return stepPerTurnFuture<int>([voiding, underWay] { return voiding->step(); },
+                                  [voiding] { return voiding->result(); });
 }
 
 FailureOr<QString> HrRepository::reserveRunId(const QString& schoolId, int month, int year) {

@@ -328,6 +328,24 @@ TEST(HrPayrollRun, ARerunVoidsEveryEarlierPayslipAndReversesTheEarlierVoucherOnc
     EXPECT_EQ(*empty, 0);
 }
 
+TEST(HrPayrollRun, OneRunOrVoidGoesAtATime) {
+    PayrollDesk desk;
+    const std::vector<HrEmployee> employees{payrollEmployee("e1")};
+    const auto first = HrRepository::processPayroll(desk.hr, employees, 3, 2025, desk.structuresFor(employees));
+    const auto secondRun = desk.run(employees, 4, 2025, desk.structuresFor(employees));
+    ASSERT_FALSE(secondRun);
+    EXPECT_EQ(secondRun.failure().message, "A payroll run or void is already under way");
+    const auto voidDuringRun = desk.voidPeriod(3, 2025);
+    ASSERT_FALSE(voidDuringRun);
+    EXPECT_EQ(voidDuringRun.failure().message, "A payroll run or void is already under way");
+    ASSERT_TRUE(payrollAnswer(first));
+    EXPECT_EQ(desk.payslips("completed"), 1);
+    const auto voided = desk.voidPeriod(3, 2025);
+    ASSERT_TRUE(voided) << "the run is over";
+    EXPECT_EQ(*voided, 1);
+    EXPECT_EQ(desk.service.collection(collections::hrPayrollRuns).get()->size(), 1);
+}
+
 TEST(HrPayrollRun, NeedsPayrollManage) {
     for (const UserRole role : {UserRole::teacher, UserRole::receptionist}) {
         PayrollDesk desk(role);
