@@ -4,7 +4,9 @@
 // Also a payroll run of 200 employees (structures, 22 staff attendance records each, 40 approved leave
 // requests) beside a plain loop over the same documents that sums each pay in doubles and writes the 200
 // payslips in one batch. The run goes on the event loop; `longestTurnMs` is its longest pass of the event
-// loop (the call that starts it counted as one), as bench/cloud_backup.cpp measures it; the bound is 50 ms.
+// loop (the call that starts it counted as one), as bench/cloud_backup.cpp measures it, and `mostTurnCpuMs`
+// the most processor time of a pass; the bound is 50 ms. `firstRunLongestTurnMs` is that of the unmeasured
+// first run on the new cloud, which declares the store's field indexes.
 #include "bench/bench_main.h"
 
 #include "app/core/async/future_outcome.h"
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <memory>
 
@@ -169,6 +172,22 @@ bool plainPayrollPass(const DocumentDatabase& db) {
     return bool(batch.commit());
 }
 
+// The longest pass of the event loop in wall time, and the most processor time one pass took (a long
+// pass of little processor time waited for the disk or the machine).
+struct PayrollTurns {
+    qint64 longestNs = 0;
+    double mostCpuMs = 0;
+
+    template <class Pass> void measure(const Pass& pass) {
+        QElapsedTimer wall;
+        wall.start();
+        const std::clock_t cpu = std::clock();
+        pass();
+        longestNs = std::max(longestNs, wall.nsecsElapsed());
+        mostCpuMs = std::max(mostCpuMs, double(std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC);
+    }
+};
+
 // A school of 200 paid employees on its own embedded cloud, with a payroll keeper signed in.
 struct PayrollCloud {
     QTemporaryDir folder;
@@ -176,7 +195,7 @@ struct PayrollCloud {
     std::shared_ptr<HrRepository> repository;
     std::vector<HrEmployee> employees;
     std::map<QString, SalaryStructure> structures;
-    qint64 firstRunLongestTurnNs = 0;
+    PayrollTurns firstRun;
 
     PayrollCloud() {
         auto backend = SqliteDocumentDatabase::open(folder.path());
@@ -226,22 +245,19 @@ struct PayrollCloud {
         // The store declares the index of a queried field on its first query (a one-time cost of a new
         // cloud); no measured run pays it, as in bench/cloud_backup.cpp. The first run's longest turn is
         // kept apart.
-        if (!measuredRun(firstRunLongestTurnNs) || !plainPayrollPass(*db)) std::abort();
+        if (!measuredRun(firstRun) || !plainPayrollPass(*db)) std::abort();
         clearRuns();
     }
 
-    // The month's run to its end, keeping the longest pass of the event loop while it goes on.
-    FailureOr<PayrollRunResult> measuredRun(qint64& longestTurnNs) const {
-        QElapsedTimer turn;
-        turn.start();
-        const QFuture<FailureOr<PayrollRunResult>> run =
-            HrRepository::processPayroll(repository, employees, payrollBenchMonth, payrollBenchYear, structures);
-        longestTurnNs = std::max(longestTurnNs, turn.nsecsElapsed());
-        while (!run.isFinished()) {
-            turn.start();
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-            longestTurnNs = std::max(longestTurnNs, turn.nsecsElapsed());
-        }
+    // The month's run to its end, measuring the passes of the event loop while it goes on.
+    FailureOr<PayrollRunResult> measuredRun(PayrollTurns& turns) const {
+        QFuture<FailureOr<PayrollRunResult>> run;
+        turns.measure([&] {
+            run = HrRepository::processPayroll(repository, employees, payrollBenchMonth, payrollBenchYear, structures);
+        });
+        while (!run.isFinished())
+            turns.measure(
+                [] { QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5); });
         return futureAnswer(run);
     }
 
@@ -265,17 +281,18 @@ PayrollCloud& payrollCloud() {
 
 void HrProcessPayroll(benchmark::State& state) {
     PayrollCloud& cloud = payrollCloud();
-    qint64 longestTurnNs = 0;
+    PayrollTurns turns;
     for (auto _ : state) {
         state.PauseTiming();
         cloud.clearRuns();
         state.ResumeTiming();
-        const auto run = cloud.measuredRun(longestTurnNs);
+        const auto run = cloud.measuredRun(turns);
         if (!run || run->processed != payrollBenchEmployees) state.SkipWithError("unexpected run");
     }
     state.SetItemsProcessed(state.iterations() * payrollBenchEmployees);
-    state.counters["longestTurnMs"] = static_cast<double>(longestTurnNs) / 1e6;
-    state.counters["firstRunLongestTurnMs"] = static_cast<double>(cloud.firstRunLongestTurnNs) / 1e6;
+    state.counters["longestTurnMs"] = static_cast<double>(turns.longestNs) / 1e6;
+    state.counters["mostTurnCpuMs"] = turns.mostCpuMs;
+    state.counters["firstRunLongestTurnMs"] = static_cast<double>(cloud.firstRun.longestNs) / 1e6;
 }
 BENCHMARK(HrProcessPayroll)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
