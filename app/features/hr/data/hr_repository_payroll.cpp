@@ -49,8 +49,11 @@ public:
                     int month, int year, std::map<QString, SalaryStructure> structures)
         : hr_(std::move(hr)), employees_(std::move(employees)), structures_(std::move(structures)),
           attendance_(hr_->database_, employees_, month, schoolId, year),
-          void_(hr_->database_, hr_->options_.posting, schoolId, month, year), run_{QString(), schoolId, month,  year,
-                                                                                    0,         0,        Money()} {}
+          void_(hr_->database_, hr_->options_.posting, schoolId, month, year) {
+        run_.schoolId = schoolId;
+        run_.month = month;
+        run_.year = year;
+    }
 
     // One read or write; true once the run is over, done or failed.
     bool step() {
