@@ -78,10 +78,11 @@ QString parentPathOf(const QString& collectionPath) {
     return slash < 0 ? QString() : collectionPath.left(slash);
 }
 
-// The school a document belongs to, as its data names it: text, or none.
-const DocumentValue* schoolOf(const DocumentMap& data) {
+// The school a document belongs to, as its data names it: a JSON string, or null.
+QByteArray schoolJson(const DocumentMap& data) {
     const DocumentValue* school = data.find(QStringLiteral("schoolId"));
-    return school && school->isText() ? school : nullptr;
+    if (!school || !school->isText()) return "null";
+    return postgresJsonText(school->toText());
 }
 
 // The documents a commit writes, as the JSON rows of jsonb_to_recordset (collection path and id).
@@ -97,67 +98,19 @@ QByteArray keysJson(const std::vector<DocumentWrite>& writes) {
 
 // A document a commit leaves, as a JSON row of the upsert's jsonb_to_recordset.
 QByteArray writtenRowJson(const DocumentKey& key, const DocumentMap& data) {
-    const DocumentValue* school = schoolOf(data);
     return "{\"c\":" + postgresJsonText(key.collectionPath) + ",\"i\":" + postgresJsonText(key.id) +
-           ",\"p\":" + postgresJsonText(parentPathOf(key.collectionPath)) +
-           ",\"s\":" + (school ? postgresJsonText(school->toText()) : QByteArray("null")) +
+           ",\"p\":" + postgresJsonText(parentPathOf(key.collectionPath)) + ",\"s\":" + schoolJson(data) +
            ",\"d\":" + encodePostgresDocument(data) + '}';
 }
 
-const char* const upsertColumnsSql =
-    "INSERT INTO documents (collection_path, id, parent_path, school_id, data, version, update_time) ";
-const char* const upsertConflictSql =
-    " ON CONFLICT (collection_path, id) DO UPDATE SET school_id = excluded.school_id, data = excluded.data, "
-    "version = excluded.version, update_time = excluded.update_time";
-
 // Writes the rows of $1 (writtenRowJson) with the commit's version, which `version` gives.
-QByteArray upsertRowsSql(const QByteArray& version) {
-    return upsertColumnsSql +
-           ("SELECT r.c, r.i, r.p, r.s, r.d, " + version +
-            ", transaction_timestamp() FROM jsonb_to_recordset($1::jsonb) AS r(c text, i text, p text, s text, d "
-            "jsonb)") +
-           upsertConflictSql;
-}
-
-// Writes the one document of $1 to $5 (upsertOneParameters) with the commit's version, which `version` gives.
-QByteArray upsertOneSql(const QByteArray& version) {
-    return upsertColumnsSql +
-           ("VALUES ($1::text, $2::text, $3::text, $4::text, $5::jsonb, " + version + ", transaction_timestamp())") +
-           upsertConflictSql;
-}
-
-std::vector<PostgresParameter> upsertOneParameters(const DocumentKey& key, const DocumentMap& data) {
-    const DocumentValue* school = schoolOf(data);
-    return {key.collectionPath.toUtf8(), key.id.toUtf8(), parentPathOf(key.collectionPath).toUtf8(),
-            school ? PostgresParameter(school->toText().toUtf8()) : std::nullopt, encodePostgresDocument(data)};
-}
-
-// The documents a commit leaves, in the order it wrote them.
-using WrittenDocuments = std::vector<std::pair<const DocumentKey*, const DocumentMap*>>;
-
-// The statement that writes them with the commit's version: `stamp` when given, else drawn in the
-// statement itself. One document goes as plain parameters, several as the rows of one JSON list:
-// taking a list apart (a set-returning function over parsed JSONB) took about a third of the server's
-// time of a single write.
-PostgresConnection::Call upsertCall(const WrittenDocuments& documents, const std::optional<QByteArray>& stamp) {
-    static const QByteArray oneStamped = upsertOneSql("$6::bigint");
-    static const QByteArray oneDrawn = upsertOneSql("nextval('document_versions')");
-    static const QByteArray rowsStamped = upsertRowsSql("$2::bigint");
-    static const QByteArray rowsDrawn = upsertRowsSql("(SELECT nextval('document_versions'))");
-    std::vector<PostgresParameter> parameters;
-    if (documents.size() == 1) {
-        parameters = upsertOneParameters(*documents.front().first, *documents.front().second);
-    } else {
-        QByteArray rows = "[";
-        for (const auto& [key, data] : documents) {
-            if (rows.size() > 1) rows += ',';
-            rows += writtenRowJson(*key, *data);
-        }
-        parameters.push_back(rows + ']');
-    }
-    if (stamp) parameters.push_back(*stamp);
-    const QByteArray& sql = documents.size() == 1 ? (stamp ? oneStamped : oneDrawn) : (stamp ? rowsStamped : rowsDrawn);
-    return {sql.constData(), std::move(parameters)};
+QByteArray upsertSql(const QByteArray& version) {
+    return "INSERT INTO documents (collection_path, id, parent_path, school_id, data, version, update_time) "
+           "SELECT r.c, r.i, r.p, r.s, r.d, " +
+           version +
+           ", transaction_timestamp() FROM jsonb_to_recordset($1::jsonb) AS r(c text, i text, p text, s text, d "
+           "jsonb) ON CONFLICT (collection_path, id) DO UPDATE SET school_id = excluded.school_id, data = "
+           "excluded.data, version = excluded.version, update_time = excluded.update_time";
 }
 
 bool holdsSpecialValue(const DocumentMap& data) {
@@ -488,11 +441,12 @@ PlatformResult<QStringList> PostgresDocumentDatabase::tryCommit(const CallerIden
         return touched;
     }
     // The documents written and those removed, each kind in one statement.
-    WrittenDocuments written;
+    QByteArray written = "[";
     QByteArray removed = "[";
     for (const auto& change : *changes) {
         if (change.after) {
-            written.emplace_back(&change.key, &*change.after);
+            if (written.size() > 1) written += ',';
+            written += writtenRowJson(change.key, *change.after);
         } else if (change.before) {
             if (removed.size() > 1) removed += ',';
             removed += "{\"c\":" + postgresJsonText(change.key.collectionPath) +
@@ -501,8 +455,9 @@ PlatformResult<QStringList> PostgresDocumentDatabase::tryCommit(const CallerIden
         if (!touched.contains(change.key.collectionPath)) touched << change.key.collectionPath;
     }
     // The writes and the commit, in one round trip.
+    static const QByteArray stampedUpsert = upsertSql("$2::bigint");
     std::vector<PostgresConnection::Call> closing;
-    if (!written.empty()) closing.push_back(upsertCall(written, stamp.bytes(0, 0)));
+    if (written.size() > 1) closing.push_back({stampedUpsert.constData(), {written + ']', stamp.bytes(0, 0)}});
     if (removed.size() > 1)
         closing.push_back({"DELETE FROM documents AS d USING jsonb_to_recordset($1::jsonb) AS k(c text, i text) "
                            "CROSS JOIN LATERAL (SELECT ctid AS place FROM documents WHERE collection_path = k.c AND "
@@ -522,16 +477,18 @@ PlatformResult<QStringList> PostgresDocumentDatabase::commitAtOnce(const std::ve
         if (!lastWrite.contains(write.key)) order.push_back(write.key);
         lastWrite.insert(write.key, &write.data);
     }
-    WrittenDocuments written;
+    QByteArray written = "[";
     QStringList touched;
     for (const DocumentKey& key : order) {
-        written.emplace_back(&key, lastWrite.value(key));
+        if (written.size() > 1) written += ',';
+        written += writtenRowJson(key, *lastWrite.value(key));
         if (!touched.contains(key.collectionPath)) touched << key.collectionPath;
     }
     // The version is drawn in the write itself, so the transaction goes in one round trip. A set
     // leaves the same whether it ran once or twice, so it is sent again when the connection was lost.
+    static const QByteArray versionedUpsert = upsertSql("(SELECT nextval('document_versions'))");
     const std::vector<PostgresConnection::Call> transaction{
-        {"BEGIN ISOLATION LEVEL SERIALIZABLE", {}}, upsertCall(written, std::nullopt), {"COMMIT", {}}};
+        {"BEGIN ISOLATION LEVEL SERIALIZABLE", {}}, {versionedUpsert.constData(), {written + ']'}}, {"COMMIT", {}}};
     auto committed = againIfLost(*connection_, [&] { return connection_->runTogether(transaction); });
     if (!committed) {
         conflicted = committed.error().isConflict();
