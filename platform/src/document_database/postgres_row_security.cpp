@@ -275,11 +275,13 @@ QByteArray postgresPoliciesResetSql(const QByteArray& table, const QByteArray& s
            "ALTER TABLE " +
            table +
            " ENABLE ROW LEVEL SECURITY;\n"
-           "-- Without an account's uid a role is nobody the rules know.\n"
+           "-- Without an account's uid a role is nobody the rules know. Asked once per statement, as a\n"
+           "-- subquery: a call of its own would look the role up again for every row.\n"
            "CREATE POLICY " +
            signedInPolicy + " ON " + table +
            " AS RESTRICTIVE FOR ALL\n"
-           "    USING (morvik_account_uid() IS NOT NULL) WITH CHECK (morvik_account_uid() IS NOT NULL);\n";
+           "    USING ((SELECT morvik_account_uid()) IS NOT NULL) WITH CHECK ((SELECT morvik_account_uid()) IS NOT "
+           "NULL);\n";
 }
 
 // Only the stored roles, as they are stored, are written as an account's role; rows of earlier

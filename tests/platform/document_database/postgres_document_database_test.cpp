@@ -1151,6 +1151,35 @@ TEST_F(PostgresTenantWays, AQueryGivesTheRowsTheRulesLetTheRoleRead) {
     }
 }
 
+// The policies ask who the caller is once per statement, never once per row they decide: a look-up per
+// row made every read of a school's desk run one more query for each document it passed.
+TEST_F(PostgresTenantWays, TheCallersAccountIsLookedUpPerStatementWhateverTheRowsRead) {
+    const SchoolCaller& teacher = callers_.at("teacher-a");
+    auto role = teacher.connection->run("SELECT session_user");
+    ASSERT_TRUE(role) << role.error().message.toStdString();
+    ASSERT_EQ(PostgresTestServer::shared().runAsSuperUser("ALTER ROLE " + quotedPostgresIdentifier(role->text(0, 0)) +
+                                                          " SET track_functions = 'all'"),
+              QString());
+    auto counted = PostgresConnection::open(teacher.info);
+    ASSERT_TRUE(counted) << counted.error().message.toStdString();
+    DocumentDatabase service(backend_);
+    WriteBatch batch = service.batch();
+    for (int n = 0; n < 50; ++n)
+        batch.set(service.documentAt(QStringLiteral("students/s-more%1").arg(n)), {{"schoolId", "school-a"}});
+    ASSERT_TRUE(batch.commit());
+
+    // The look-ups of the caller's uid while one statement reads the students: each of the policies'
+    // subqueries asks at most once, whatever the rows.
+    ASSERT_TRUE((*counted)->runScript("BEGIN"));
+    ASSERT_TRUE((*counted)->run("SELECT count(*) FROM documents WHERE collection_path = 'students'"));
+    auto calls = (*counted)->run("SELECT coalesce(sum(calls), 0) FROM pg_stat_xact_user_functions "
+                                 "WHERE funcname = 'morvik_account_uid'");
+    ASSERT_TRUE(calls) << calls.error().message.toStdString();
+    const qint64 lookUps = calls->integer(0, 0);
+    EXPECT_GT(lookUps, 0) << "the look-ups are counted";
+    EXPECT_LT(lookUps, 53) << "fewer look-ups than the 53 students read";
+}
+
 // What psql, the server's own client, gives a school's role: the server refuses, whatever is typed.
 struct PostgresPsqlCase {
     const char* name;
