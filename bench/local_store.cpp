@@ -1,6 +1,7 @@
 // The local store on tables of realistic student rows, beside plain nlohmann encoding and parsing and a
 // plain search loop over the same rows; and the load of a year of attendance (the rows the attendance
-// repository writes) beside a bare simdjson parse of the same file, with the memory the load takes.
+// repository writes) beside a bare simdjson parse of the same file, with the memory the load takes, and
+// that load as the program starts it, off the event loop, with the loop's longest pass meanwhile.
 #include "bench/bench_main.h"
 
 #include "app/core/offline/store/local_database.h"
@@ -8,7 +9,9 @@
 #include "app/core/offline/store/row_text.h"
 #include "app/features/attendance/data/attendance_dto.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
@@ -352,8 +355,34 @@ void LoadAttendance(benchmark::State& state) {
     state.counters["keptXFile"] = keptBytes / fileBytes;
 }
 
+// The same load as the offline stack starts it: read on a worker and taken in on the event loop, with the
+// longest pass of the loop meanwhile (what a window would wait for).
+void LoadAttendanceInBackground(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    const auto& made = attendanceTable(size);
+    qint64 longestTurnNs = 0;
+    for (auto _ : state) {
+        auto db = std::make_unique<LocalDatabase>(std::make_unique<FileLocalDatabase>(made.folder.path()));
+        const QFuture<void> loading = db->initializeInBackground();
+        QElapsedTimer turn;
+        while (!loading.isFinished()) {
+            turn.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            longestTurnNs = std::max(longestTurnNs, turn.nsecsElapsed());
+        }
+        if (db->count(LocalEntityType::attendance) != size) state.SkipWithError("not all loaded");
+        state.PauseTiming();
+        db.reset();
+        malloc_trim(0);
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = size;
+    state.counters["longestTurnMs"] = static_cast<double>(longestTurnNs) / 1e6;
+}
+
 BENCHMARK(Load)->Apply(sizes);
 BENCHMARK(LoadAttendance)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(LoadAttendanceInBackground)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(PlainNlohmannParse)->Apply(sizes);
 BENCHMARK(PlainNlohmannDump)->Apply(sizes);
 BENCHMARK(Put)->Apply(sizes);

@@ -69,7 +69,7 @@ QByteArray liveRowsJson(const LocalTableSnapshot& table, std::size_t& rows) {
         ++rows;
         if (!first) text.append(',');
         first = false;
-        const std::string encoded = row->value.dump();
+        const std::string encoded = row->value().dump();
         text.append(encoded.data(), static_cast<qsizetype>(encoded.size()));
     }
     text.append(']');

@@ -46,25 +46,41 @@ HybridOfflineBootstrap::~HybridOfflineBootstrap() = default;
 
 QFuture<void> HybridOfflineBootstrap::ensureInitialized() {
     if (ready_) return QtFuture::makeReadyFuture();
-    if (auto built = buildUntilSynchroniser(); !built)
-        return QtFuture::makeExceptionalFuture(AsyncFailure(built.failure().message));
+    if (auto begun = buildUntilLocalStore(); !begun)
+        return QtFuture::makeExceptionalFuture(AsyncFailure(begun.failure().message));
 
     auto done = std::make_shared<QPromise<void>>();
     done->start();
-    whenFinished<void>(syncManager().start(), &context_, [this, done](const QFuture<void>& started) {
-        auto outcome = futureOutcome(started);
-        if (outcome) outcome = finishBuild();
-        if (!outcome) done->setException(std::make_exception_ptr(AsyncFailure(outcome.failure().message)));
+    const auto fail = [done](const FailureOr<void>& outcome) {
+        done->setException(std::make_exception_ptr(AsyncFailure(outcome.failure().message)));
         done->finish();
+    };
+    // The store reads its files on a worker, so that the event loop goes on turning while a large one loads.
+    whenFinished<void>(localDb().initializeInBackground(), &context_, [this, done, fail](const QFuture<void>&) {
+        if (auto built = buildUntilSynchroniser(); !built) return fail(built);
+        whenFinished<void>(syncManager().start(), &context_, [this, done, fail](const QFuture<void>& started) {
+            auto outcome = futureOutcome(started);
+            if (outcome) outcome = finishBuild();
+            if (!outcome) return fail(outcome);
+            done->finish();
+        });
     });
     return done->future();
+}
+
+FailureOr<void> HybridOfflineBootstrap::buildUntilLocalStore() {
+    const std::vector<std::pair<QString, std::function<FailureOr<void>()>>> steps{
+        {QStringLiteral("capabilities"), [&] { return capabilities_.set(PlatformCapabilities::detect()); }},
+        {QStringLiteral("localDb"), [&] { return localDb_.set(&options_.localDb()); }},
+    };
+    for (const auto& [name, body] : steps)
+        if (auto done = runStep(name, body); !done) return done;
+    return {};
 }
 
 FailureOr<void> HybridOfflineBootstrap::buildUntilSynchroniser() {
     const Clock& clock = *options_.clock;
     const std::vector<std::pair<QString, std::function<FailureOr<void>()>>> steps{
-        {QStringLiteral("capabilities"), [&] { return capabilities_.set(PlatformCapabilities::detect()); }},
-        {QStringLiteral("localDb"), [&] { return localDb_.set(&options_.localDb()); }},
         {QStringLiteral("connectivity"),
          [&]() -> FailureOr<void> {
              if (auto set =

@@ -37,7 +37,8 @@ struct HybridRepositoryRegistry {};
 
 // What the offline stack is built from (the program's own come from `hybridOfflineBootstrapProvider`).
 struct HybridOfflineStackOptions {
-    // The initialised local store, which must outlive the stack.
+    // The local store, which must outlive the stack; the build initialises it in the background
+    // (`LocalDatabase::initializeInBackground`) when it is not ready yet.
     std::function<LocalDatabase&()> localDb;
     std::function<std::unique_ptr<ConnectivitySource>()> connectivitySource;
     const Clock* clock = nullptr;
@@ -100,7 +101,9 @@ public:
     static constexpr std::chrono::seconds finishedItemRetention{86400};
 
 private:
-    // Steps 1 to 9 up to the synchroniser's start, which the build then waits for.
+    // The first steps, up to the local store, whose load the build then waits for.
+    FailureOr<void> buildUntilLocalStore();
+    // The steps after it up to the synchroniser's start, which the build then waits for.
     FailureOr<void> buildUntilSynchroniser();
     // The rest, once the synchroniser has started.
     FailureOr<void> finishBuild();

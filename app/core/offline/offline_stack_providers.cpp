@@ -76,10 +76,7 @@ const Provider<std::shared_ptr<HybridOfflineBootstrap>> hybridOfflineBootstrapPr
         p.masterData = ref.watch(masterDataServiceProvider);
         PluginRegistry* plugins = ref.watch(pluginRegistryProvider);
         p.stack = std::make_unique<HybridOfflineBootstrap>(HybridOfflineStackOptions{
-            .localDb = [&p]() -> LocalDatabase& {
-                p.localDb->initialize();
-                return *p.localDb;
-            },
+            .localDb = [&p]() -> LocalDatabase& { return *p.localDb; },
             .connectivitySource = makeSystemConnectivitySource,
             .clock = &Clock::system(),
             // Asked on every use: the cloud may come up after the stack.

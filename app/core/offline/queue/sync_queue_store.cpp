@@ -13,6 +13,19 @@ namespace morvik {
 
 namespace {
 
+// The named fields of a queue row, decoded alone: the counts read a few fields of every row.
+Json syncQueueRowFields(const LocalRow& row, std::initializer_list<const char*> names) {
+    Json fields = Json::object();
+    for (const char* name : names)
+        if (const auto value = row.field(name)) fields[name] = value->json();
+    return fields;
+}
+
+bool isDeletedQueueRow(const LocalRow& row) {
+    const auto deleted = row.field(LocalRowShape::Known::deletedAt);
+    return deleted && !deleted->isNull();
+}
+
 bool isFinished(SyncOperationStatus status) {
     return status == SyncOperationStatus::completed || status == SyncOperationStatus::cancelled;
 }
@@ -80,7 +93,9 @@ qint64 SyncQueueStore::nextSequence() {
     if (!nextSequence_) {
         qint64 last = 0;
         db_.snapshot(LocalEntityType::syncQueue).forEach([&](const LocalRow& row, std::uint32_t) {
-            last = std::max(last, JsonFieldReader(row.value).integer("sequence", 0, RealNumbers::cutToWhole));
+            last = std::max(
+                last,
+                JsonFieldReader(syncQueueRowFields(row, {"sequence"})).integer("sequence", 0, RealNumbers::cutToWhole));
         });
         nextSequence_ = last + 1;
     }
@@ -284,8 +299,9 @@ FailureOr<qsizetype> SyncQueueStore::count() const {
     bool withoutId = false;
     db_.snapshot(LocalEntityType::syncQueue).forEach([&](const LocalRow& row, std::uint32_t) {
         // Soft-deleted rows are left out, as the store's reads leave them out.
-        if (const auto deleted = row.value.find("deletedAt"); deleted != row.value.end() && !deleted->is_null()) return;
-        JsonFieldReader read(row.value);
+        if (isDeletedQueueRow(row)) return;
+        const Json fields = syncQueueRowFields(row, {"id", "status"});
+        JsonFieldReader read(fields);
         if (const auto id = read.optionalText("id"); !id || id->isEmpty()) withoutId = true;
         const auto status = syncOperationStatusFromName(read.text("status"));
         if (!isFinished(status.value_or(SyncOperationStatus::pending))) ++unfinished;
@@ -317,10 +333,11 @@ FailureOr<std::set<QString>> SyncQueueStore::liveEntityIds(const QString& entity
     std::set<QString> ids;
     const std::string type = toStd(entityType);
     db_.snapshot(LocalEntityType::syncQueue).forEach([&](const LocalRow& row, std::uint32_t) {
-        if (const auto deleted = row.value.find("deletedAt"); deleted != row.value.end() && !deleted->is_null()) return;
-        const auto storedType = row.value.find("entityType");
-        if (storedType == row.value.end() || !storedType->is_string() || *storedType != type) return;
-        JsonFieldReader read(row.value);
+        if (isDeletedQueueRow(row)) return;
+        const auto storedType = row.field("entityType");
+        if (!storedType || !storedType->isText() || storedType->text() != type) return;
+        const Json fields = syncQueueRowFields(row, {"status", "entityId"});
+        JsonFieldReader read(fields);
         const auto status = syncOperationStatusFromName(read.text("status"));
         if (isFinished(status.value_or(SyncOperationStatus::pending))) return;
         ids.insert(read.text("entityId"));

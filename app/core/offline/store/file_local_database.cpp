@@ -10,6 +10,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 #include <exception>
 
@@ -30,49 +31,98 @@ QString FileLocalDatabase::tableFileName(LocalEntityType table) {
     return localEntityTypeName(table) + QStringLiteral(".json");
 }
 
-void FileLocalDatabase::initializeBackend() {
-    try {
-        const QString root = configuredRoot_.isEmpty() ? defaultRootFolder() : configuredRoot_;
-        if (!createPrivateFolder(root)) {
-            runInMemoryOnly(QStringLiteral("could not create the folder ") + root);
-            return;
-        }
-        removeInterruptedRewrites(root);
-        for (const auto table : allLocalEntityTypes())
-            loadTable(table, QDir(root).filePath(tableFileName(table)));
-        root_ = root;
-    } catch (const std::exception& error) {
-        runInMemoryOnly(QString::fromUtf8(error.what()));
-    }
-}
+namespace {
 
-void FileLocalDatabase::loadTable(LocalEntityType table, const QString& path) {
-    if (!QFile::exists(path)) return;
-    auto loaded = readLocalTableFile(path);
-    if (!loaded) {
-        unreadable_[localEntityTypeIndex(table)] = true;
-        Console::writeLine(QStringLiteral("LocalDatabaseIo load %1 failed: %2")
-                               .arg(localEntityTypeName(table), loaded.failure().message));
-        return;
+// What the file backend found in its folder.
+struct FileStoreContent final : LocalStoreContent {
+    // The folder read, or empty when the store runs in memory only.
+    QString root;
+    std::optional<QString> problem;
+    std::array<bool, localEntityTypeCount> unreadable{};
+
+    void runInMemoryOnly(const QString& error) {
+        problem = error;
+        consoleLines.append(QStringLiteral("LocalDatabaseIo init failed, memory only: ") + error + u'\n' +
+                            currentStackTrace());
     }
-    insertLoadedTable(table, std::move(*loaded));
-}
+};
 
 // A rewrite cut short by a crash leaves its temporary file beside the table file; the table file
 // itself still holds the previous content.
-void FileLocalDatabase::removeInterruptedRewrites(const QString& root) const {
+void removeInterruptedTableRewrites(const QString& root) {
     const QDir folder(root);
     for (const auto table : allLocalEntityTypes()) {
-        const QStringList leftovers = folder.entryList({tableFileName(table) + QStringLiteral(".tmp.*")}, QDir::Files);
+        const QStringList leftovers =
+            folder.entryList({FileLocalDatabase::tableFileName(table) + QStringLiteral(".tmp.*")}, QDir::Files);
         for (const auto& name : leftovers)
             QFile::remove(folder.filePath(name));
     }
 }
 
-void FileLocalDatabase::runInMemoryOnly(const QString& error) {
-    problem_ = error;
-    Console::writeLine(QStringLiteral("LocalDatabaseIo init failed, memory only: ") + error + u'\n' +
-                       currentStackTrace());
+void readTableFileInto(FileStoreContent& content, LocalEntityType table, const QString& path) {
+    if (!QFile::exists(path)) return;
+    auto loaded = readLocalTableFile(path);
+    if (!loaded) {
+        content.unreadable[localEntityTypeIndex(table)] = true;
+        content.consoleLines.append(QStringLiteral("LocalDatabaseIo load %1 failed: %2")
+                                        .arg(localEntityTypeName(table), loaded.failure().message));
+        return;
+    }
+    content.tables[localEntityTypeIndex(table)] = std::move(*loaded);
+}
+
+std::unique_ptr<LocalStoreContent> readFileStoreContent(const QString& root) {
+    auto content = std::make_unique<FileStoreContent>();
+    try {
+        if (!createPrivateFolder(root)) {
+            content->runInMemoryOnly(QStringLiteral("could not create the folder ") + root);
+            return content;
+        }
+        removeInterruptedTableRewrites(root);
+        for (const auto table : allLocalEntityTypes())
+            readTableFileInto(*content, table, QDir(root).filePath(FileLocalDatabase::tableFileName(table)));
+        content->root = root;
+    } catch (const std::exception& error) {
+        content->runInMemoryOnly(QString::fromUtf8(error.what()));
+    }
+    return content;
+}
+
+} // namespace
+
+QString FileLocalDatabase::folderToRead() const {
+    return configuredRoot_.isEmpty() ? defaultRootFolder() : configuredRoot_;
+}
+
+std::function<std::unique_ptr<LocalStoreContent>()> FileLocalDatabase::contentReader() const {
+    try {
+        return [root = folderToRead()] { return readFileStoreContent(root); };
+    } catch (const std::exception& error) {
+        return [error = QString::fromUtf8(error.what())]() -> std::unique_ptr<LocalStoreContent> {
+            auto content = std::make_unique<FileStoreContent>();
+            content->runInMemoryOnly(error);
+            return content;
+        };
+    }
+}
+
+qint64 FileLocalDatabase::bytesToRead() const {
+    try {
+        const QDir root(folderToRead());
+        qint64 bytes = 0;
+        for (const auto table : allLocalEntityTypes())
+            bytes += QFileInfo(root.filePath(tableFileName(table))).size();
+        return bytes;
+    } catch (const std::exception&) {
+        return 0; // the reader reports it
+    }
+}
+
+void FileLocalDatabase::adoptContent(LocalStoreContent& content) {
+    auto& found = static_cast<FileStoreContent&>(content);
+    root_ = found.root;
+    problem_ = found.problem;
+    unreadable_ = found.unreadable;
 }
 
 FailureOr<void> FileLocalDatabase::persist(LocalEntityType table) {

@@ -40,13 +40,14 @@ public:
     std::optional<QString> persistenceProblem() const override { return problem_; }
 
 protected:
-    void initializeBackend() override;
+    std::function<std::unique_ptr<LocalStoreContent>()> contentReader() const override;
+    qint64 bytesToRead() const override;
+    void adoptContent(LocalStoreContent& content) override;
     FailureOr<void> persist(LocalEntityType table) override;
 
 private:
-    void loadTable(LocalEntityType table, const QString& path);
-    void removeInterruptedRewrites(const QString& root) const;
-    void runInMemoryOnly(const QString& error);
+    // The folder to read: the one given, else the default.
+    QString folderToRead() const;
     FailureOr<void> keepUnreadableFileAside(LocalEntityType table, const QString& path);
 
     QString configuredRoot_;

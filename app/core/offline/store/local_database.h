@@ -22,6 +22,7 @@ public:
     static LocalDatabase createForTest(std::unique_ptr<LocalDatabaseBase> backend);
 
     void initialize() { backend_->initialize(); }
+    QFuture<void> initializeInBackground() { return backend_->initializeInBackground(); }
     bool isReady() const { return backend_->isReady(); }
 
     FailureOr<void> put(LocalEntityType table, const Json& row) { return backend_->put(table, row); }

@@ -5,7 +5,11 @@
 #include "app/core/utils/console.h"
 #include "app/core/utils/date_time_text.h"
 
+#include "app/core/async/future_outcome.h"
+
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QPromise>
 
 #include <algorithm>
 
@@ -44,12 +48,64 @@ LocalDatabaseBase::LocalDatabaseBase(const Clock& clock) : clock_(clock) {
 
 LocalDatabaseBase::~LocalDatabaseBase() = default;
 
+struct LocalDatabaseBase::BackgroundLoad {
+    QFuture<std::shared_ptr<LocalStoreContent>> reading;
+    QPromise<void> ready;
+};
+
 void LocalDatabaseBase::initialize() {
     if (initialized_) return;
-    initializeBackend();
-    for (auto& table : tables_)
-        table.rebuildIndex();
+    if (loading_) {
+        loading_->reading.waitForFinished();
+        return finishBackgroundLoad();
+    }
+    const auto content = contentReader()();
+    takeContent(*content);
     initialized_ = true;
+}
+
+QFuture<void> LocalDatabaseBase::initializeInBackground() {
+    if (initialized_) return QtFuture::makeReadyFuture();
+    if (loading_) return loading_->ready.future();
+    if (bytesToRead() < backgroundReadBytes) {
+        initialize();
+        return QtFuture::makeReadyFuture();
+    }
+    loading_ = std::make_shared<BackgroundLoad>();
+    loading_->ready.start();
+    loading_->reading =
+        QtConcurrent::run([read = contentReader()] { return std::shared_ptr<LocalStoreContent>(read()); });
+    whenFinished<std::shared_ptr<LocalStoreContent>>(loading_->reading, this,
+                                                     [this](const auto&) { finishBackgroundLoad(); });
+    return loading_->ready.future();
+}
+
+void LocalDatabaseBase::finishBackgroundLoad() {
+    if (initialized_ || !loading_) return;
+    const auto loading = std::move(loading_);
+    try {
+        takeContent(*loading->reading.result());
+    } catch (const std::exception& error) {
+        // The backend's reader reports its own failures; only memory running out ends up here.
+        Console::writeLine(QStringLiteral("LocalDatabase load failed: ") + QString::fromUtf8(error.what()));
+    }
+    initialized_ = true;
+    loading->ready.finish();
+}
+
+void LocalDatabaseBase::takeContent(LocalStoreContent& content) {
+    adoptContent(content);
+    for (const auto& line : std::as_const(content.consoleLines))
+        Console::writeLine(line);
+    for (const auto table : allLocalEntityTypes()) {
+        LocalTable& loaded = content.tables[localEntityTypeIndex(table)];
+        LocalTable& current = tableOf(table);
+        if (current.size() > 0) {
+            loaded.storeEveryRowOf(current);
+            scheduleRewrite(table);
+        }
+        current = std::move(loaded);
+    }
 }
 
 FailureOr<void> LocalDatabaseBase::put(LocalEntityType table, const Json& row) {
@@ -80,7 +136,7 @@ FailureOr<void> LocalDatabaseBase::putAll(LocalEntityType table, const std::vect
         if (repeated) {
             merged[earlier->second] = std::move(*next);
         } else {
-            positionInBatch.emplace(next->id, merged.size());
+            positionInBatch.emplace(next->id(), merged.size());
             merged.push_back(std::move(*next));
         }
     }
@@ -91,7 +147,7 @@ FailureOr<void> LocalDatabaseBase::putAll(LocalEntityType table, const std::vect
 }
 
 FailureOr<LocalRow> LocalDatabaseBase::mergedRow(const LocalRow* stored, std::string id, const Json& written) const {
-    Json merged = stored ? stored->value : Json::object();
+    Json merged = stored ? stored->value() : Json::object();
     for (const auto& [field, value] : written.items())
         merged[field] = value;
     merged["id"] = id;
@@ -103,12 +159,17 @@ FailureOr<LocalRow> LocalDatabaseBase::mergedRow(const LocalRow* stored, std::st
     if (!stored && isAbsent(merged, "syncStatus")) merged["syncStatus"] = "pending";
     if (isAbsent(merged, "version")) merged["version"] = 1;
 
+    return writtenRow(std::move(id), merged, stored);
+}
+
+FailureOr<LocalRow> LocalDatabaseBase::writtenRow(std::string id, const Json& value, const LocalRow* alike) {
+    std::string text;
     try {
-        std::string encoded = LocalTable::encodeRow(id, merged);
-        return LocalRow{std::move(id), std::move(merged), std::move(encoded), {}};
+        text = value.dump();
     } catch (const Json::exception& error) {
         return GenericFailure(QString::fromUtf8(error.what()));
     }
+    return LocalRow::written(std::move(id), text, alike);
 }
 
 void LocalDatabaseBase::storeRow(LocalEntityType table, LocalRow row) {
@@ -118,7 +179,7 @@ void LocalDatabaseBase::storeRow(LocalEntityType table, LocalRow row) {
 std::optional<Json> LocalDatabaseBase::getById(LocalEntityType table, const QString& id) const {
     const LocalRow* row = tableOf(table).find(toStd(id));
     if (!row) return std::nullopt;
-    return row->value;
+    return row->value();
 }
 
 std::vector<Json> LocalDatabaseBase::getAll(LocalEntityType table, const std::optional<QString>& schoolId) const {
@@ -158,7 +219,7 @@ std::vector<Json> LocalDatabaseBase::query(LocalEntityType table, const LocalQue
     std::vector<Json> result;
     result.reserve(page.size());
     for (const LocalRow* row : page)
-        result.push_back(row->value);
+        result.push_back(row->value());
     return result;
 }
 
@@ -169,10 +230,16 @@ LocalTableSnapshot LocalDatabaseBase::snapshot(LocalEntityType table) const {
 void LocalDatabaseBase::changeRow(LocalEntityType table, const QString& id, const std::function<void(Json&)>& change) {
     const LocalRow* stored = tableOf(table).find(toStd(id));
     if (!stored) return;
-    LocalRow changed{stored->id, stored->value, {}, {}};
-    change(changed.value);
-    changed.encoded = LocalTable::encodeRow(changed.id, changed.value);
-    tableOf(table).store(std::move(changed));
+    Json value = stored->value();
+    change(value);
+    auto changed = writtenRow(stored->id(), value, stored);
+    if (!changed) {
+        // Only a value the encoder refuses fails here, and a stored row holds none.
+        Console::writeLine(QStringLiteral("LocalDatabase change %1 failed: %2")
+                               .arg(localEntityTypeName(table), changed.failure().message));
+        return;
+    }
+    tableOf(table).store(std::move(*changed));
     scheduleRewrite(table);
 }
 
@@ -201,7 +268,8 @@ void LocalDatabaseBase::hardDelete(LocalEntityType table, const QString& id) {
 qsizetype LocalDatabaseBase::count(LocalEntityType table) const {
     qsizetype live = 0;
     tableOf(table).forEach([&live](const LocalRow& row, std::uint32_t) {
-        if (isAbsent(row.value, "deletedAt")) ++live;
+        const auto deletedAt = row.field(LocalRowShape::Known::deletedAt);
+        if (!deletedAt || deletedAt->isNull()) ++live;
     });
     return live;
 }
@@ -212,7 +280,7 @@ std::vector<QString> LocalDatabaseBase::indexedIds(LocalEntityType table, const 
     const auto position = LocalTable::indexedFieldPosition(toStd(field));
     if (!position) return ids;
     tableOf(table).forEachIndexed(*position, lowerCaseText(toStd(value)),
-                                  [&ids](const LocalRow& row, std::uint32_t) { ids.push_back(fromStd(row.id)); });
+                                  [&ids](const LocalRow& row, std::uint32_t) { ids.push_back(fromStd(row.id())); });
     std::sort(ids.begin(), ids.end());
     return ids;
 }
@@ -237,13 +305,6 @@ FailureOr<void> LocalDatabaseBase::flush() {
 
 bool LocalDatabaseBase::hasPendingRewrites() const {
     return std::any_of(rewritePending_.begin(), rewritePending_.end(), [](bool pending) { return pending; });
-}
-
-void LocalDatabaseBase::insertLoadedTable(LocalEntityType table, LoadedLocalTable loaded) {
-    auto& rows = tableOf(table);
-    rows.keepLoadedContent(std::move(loaded.content));
-    for (auto& row : loaded.rows)
-        rows.store(std::move(row), false);
 }
 
 QByteArray LocalDatabaseBase::encodeTable(LocalEntityType table) const {

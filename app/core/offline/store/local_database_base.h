@@ -3,23 +3,35 @@
 #include "app/core/offline/store/local_entity_type.h"
 #include "app/core/offline/store/local_query.h"
 #include "app/core/offline/store/local_table.h"
-#include "app/core/offline/store/local_table_file.h"
 #include "app/core/errors/failure_or.h"
 #include "morvik/platform/clock.h"
 #include "app/core/utils/json.h"
 
+#include <QtCore/QFuture>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QStringList>
 #include <QtCore/QTimer>
 
 #include <array>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace morvik {
 
 class LocalDatabaseBase;
+
+// What a backend read from its storage: the tables with their index, and the console lines to print
+// about it. A backend adds its own findings in a subclass.
+struct LocalStoreContent {
+    virtual ~LocalStoreContent() = default;
+
+    std::array<LocalTable, localEntityTypeCount> tables;
+    QStringList consoleLines;
+};
 
 // While a hold lives, the store's rewrites wait: a table changed meanwhile is written at most once
 // per held wait (see `heldRewriteWait`), and once more, with every change still pending, when the last
@@ -40,13 +52,22 @@ public:
 
 private:
     friend class LocalDatabaseBase;
+
+    // What a backend read from its storage: the tables with their index, and the console lines to print
+    // about it. A backend adds its own findings in a subclass.
+    struct LocalStoreContent {
+        virtual ~LocalStoreContent() = default;
+
+        std::array<LocalTable, localEntityTypeCount> tables;
+        QStringList consoleLines;
+    };
     explicit LocalRewriteHold(LocalDatabaseBase& store);
 
     QPointer<LocalDatabaseBase> store_;
 };
 
-// The tables, their index and every operation of the local store. A backend fills the tables from
-// its storage (`initializeBackend`) and stores one table (`persist`).
+// The tables, their index and every operation of the local store. A backend reads the tables from
+// its storage (`contentReader`, which may run on another thread) and stores one table (`persist`).
 //
 // Every operation changes memory and returns at once. A change marks its table for a rewrite; the
 // rewrites asked for within one turn of the event loop are joined into one per table that runs in the
@@ -65,8 +86,16 @@ public:
     explicit LocalDatabaseBase(const Clock& clock = Clock::system());
     ~LocalDatabaseBase() override;
 
-    // Once: the backend fills the tables, then every table's index is rebuilt. Later calls do nothing.
+    // Once: the backend's tables are read, each with its index, and taken in. Later calls do nothing;
+    // a call while `initializeInBackground` reads waits for that reading.
     void initialize();
+    // The same with the reading (the files, the parse, the index) on a worker thread through
+    // QtConcurrent, on content nothing else touches, and the tables taken in on this object's event loop,
+    // so that no turn of the loop waits for them. Finishes once the store is ready; a call while one
+    // reads gives the same future. Rows written meanwhile are stored over the rows read. A store with
+    // less than `backgroundReadBytes` to read (it reads that in a few milliseconds) is read at once.
+    QFuture<void> initializeInBackground();
+    static constexpr qint64 backgroundReadBytes = 4 * 1024 * 1024;
     bool isReady() const { return initialized_; }
 
     // Inserts or merges one row by its text `id`: the stored fields, the written fields over them (a
@@ -129,11 +158,15 @@ Q_SIGNALS:
     void rewriteFailed(morvik::LocalEntityType table, const QString& error);
 
 protected:
-    virtual void initializeBackend() = 0;
+    // The reading of the backend's storage: it may run on any thread, so it holds copies of what it
+    // needs and uses nothing of the store.
+    virtual std::function<std::unique_ptr<LocalStoreContent>()> contentReader() const = 0;
+    // How many bytes the reader will read (an estimate); none by default.
+    virtual qint64 bytesToRead() const { return 0; }
+    // On the store's thread, before the store takes the tables: the backend takes its own findings.
+    virtual void adoptContent(LocalStoreContent& content) { (void)content; }
     virtual FailureOr<void> persist(LocalEntityType table) = 0;
 
-    // For backends filling the tables: stores the rows as loaded (indexed by `initialize` afterwards).
-    void insertLoadedTable(LocalEntityType table, LoadedLocalTable loaded);
     // The whole table as the compact JSON object of its file.
     QByteArray encodeTable(LocalEntityType table) const;
     const Clock& clock() const { return clock_; }
@@ -141,9 +174,13 @@ protected:
 private:
     friend class LocalRewriteHold;
     void endHold();
+    void takeContent(LocalStoreContent& content);
+    void finishBackgroundLoad();
 
     // The row a write of `written` over `stored` (none on a first write) gives, with its encoded form.
     FailureOr<LocalRow> mergedRow(const LocalRow* stored, std::string id, const Json& written) const;
+    // The row of `value` under `id`, encoded; `alike` may lend it its shape.
+    static FailureOr<LocalRow> writtenRow(std::string id, const Json& value, const LocalRow* alike);
     void storeRow(LocalEntityType table, LocalRow row);
     void changeRow(LocalEntityType table, const QString& id, const std::function<void(Json&)>& change);
     void scheduleRewrite(LocalEntityType table);
@@ -159,6 +196,9 @@ private:
     int holds_ = 0;
     std::chrono::milliseconds heldRewriteInterval_ = defaultHeldRewriteInterval;
     bool initialized_ = false;
+    // The reading under way in the background, and the promise of its end.
+    struct BackgroundLoad;
+    std::shared_ptr<BackgroundLoad> loading_;
 };
 
 } // namespace morvik

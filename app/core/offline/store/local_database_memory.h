@@ -13,7 +13,9 @@ public:
     explicit LocalDatabaseMemory(const Clock& clock = Clock::system()) : LocalDatabaseBase(clock) {}
 
 protected:
-    void initializeBackend() override {}
+    std::function<std::unique_ptr<LocalStoreContent>()> contentReader() const override {
+        return [] { return std::make_unique<LocalStoreContent>(); };
+    }
     FailureOr<void> persist(LocalEntityType) override { return {}; }
 };
 

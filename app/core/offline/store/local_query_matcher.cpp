@@ -8,33 +8,38 @@ namespace morvik {
 
 namespace {
 
-const Json* fieldOf(const Json& row, const std::string& field) {
-    const auto it = row.find(field);
-    return it == row.end() ? nullptr : &*it;
+bool holdsText(const std::optional<LocalRowValue>& field, const std::string& wanted) {
+    if (!field || !field->isText()) return false;
+    if (const auto plain = field->plainText()) return *plain == wanted;
+    return field->text() == wanted;
 }
 
-bool isDeleted(const Json& row) {
-    const Json* deletedAt = fieldOf(row, "deletedAt");
-    return deletedAt && !deletedAt->is_null();
+bool isDeleted(const LocalRow& row) {
+    const auto deletedAt = row.field(LocalRowShape::Known::deletedAt);
+    return deletedAt && !deletedAt->isNull();
 }
 
-bool searchFieldMatches(const Json* value, const std::string& loweredSearch) {
-    if (!value || value->is_null()) return false;
-    if (value->is_string()) return lowerCaseContains(value->get_ref<const std::string&>(), loweredSearch);
-    return lowerCaseContains(rowValueText(*value), loweredSearch);
+bool searchFieldMatches(const std::optional<LocalRowValue>& value, const std::string& loweredSearch) {
+    if (!value || value->isNull()) return false;
+    if (const auto plain = value->plainText()) return lowerCaseContains(*plain, loweredSearch);
+    return lowerCaseContains(value->valueText(), loweredSearch);
 }
 
 } // namespace
 
-bool localFilterValueMatches(const Json* field, const Json& filterValue) {
-    if (filterValue.is_null()) return !field || field->is_null();
+bool localFilterValueMatches(const std::optional<LocalRowValue>& field, const Json& filterValue) {
+    if (filterValue.is_null()) return !field || field->isNull();
+    if (!field) return false;
+    if (filterValue.is_string()) return holdsText(field, filterValue.get_ref<const std::string&>());
     // JSON equality keeps types apart (a text never equals a boolean) and compares numbers by value.
-    return field && *field == filterValue;
+    return field->json() == filterValue;
 }
 
-LocalQueryMatcher::LocalQueryMatcher(const LocalQuery& query) : filters_(query.filters) {
+LocalQueryMatcher::LocalQueryMatcher(const LocalQuery& query) {
     if (query.schoolId) schoolId_ = toStd(*query.schoolId);
-    if (!filters_.is_object()) filters_ = Json::object();
+    if (query.filters.is_object())
+        for (const auto& [field, value] : query.filters.items())
+            filters_.emplace_back(field, value);
     const QString search = query.search.value_or(QString()).trimmed();
     if (!search.isEmpty()) {
         loweredSearch_ = toStd(search.toLower());
@@ -43,28 +48,23 @@ LocalQueryMatcher::LocalQueryMatcher(const LocalQuery& query) : filters_(query.f
     }
 }
 
-bool LocalQueryMatcher::matches(const Json& row) const {
-    if (schoolId_) {
-        const Json* school = fieldOf(row, "schoolId");
-        if (!school || !school->is_string() || school->get_ref<const std::string&>() != *schoolId_) return false;
-    }
+bool LocalQueryMatcher::matches(const LocalRow& row) const {
+    if (schoolId_ && !holdsText(row.field(LocalRowShape::Known::schoolId), *schoolId_)) return false;
     if (isDeleted(row)) return false;
     return matchesFilters(row) && matchesSearch(row);
 }
 
-bool LocalQueryMatcher::matchesFilters(const Json& row) const {
-    for (const auto& [field, value] : filters_.items())
-        if (!localFilterValueMatches(fieldOf(row, field), value)) return false;
+bool LocalQueryMatcher::matchesFilters(const LocalRow& row) const {
+    for (const auto& [field, value] : filters_)
+        if (!localFilterValueMatches(row.field(field), value)) return false;
     return true;
 }
 
-bool LocalQueryMatcher::matchesSearch(const Json& row) const {
+bool LocalQueryMatcher::matchesSearch(const LocalRow& row) const {
     if (loweredSearch_.empty()) return true;
-    const Json* payload = fieldOf(row, "payload");
-    if (payload && !payload->is_object()) payload = nullptr;
     for (const auto& field : searchFields_) {
-        if (searchFieldMatches(fieldOf(row, field), loweredSearch_)) return true;
-        if (payload && searchFieldMatches(fieldOf(*payload, field), loweredSearch_)) return true;
+        if (searchFieldMatches(row.field(field), loweredSearch_)) return true;
+        if (searchFieldMatches(row.payloadField(field), loweredSearch_)) return true;
     }
     return false;
 }
@@ -72,7 +72,7 @@ bool LocalQueryMatcher::matchesSearch(const Json& row) const {
 std::vector<std::pair<std::string, std::string>> LocalQueryMatcher::indexableConditions() const {
     std::vector<std::pair<std::string, std::string>> conditions;
     if (schoolId_) conditions.emplace_back("schoolId", *schoolId_);
-    for (const auto& [field, value] : filters_.items())
+    for (const auto& [field, value] : filters_)
         if (value.is_string()) conditions.emplace_back(field, value.get<std::string>());
     return conditions;
 }
@@ -81,13 +81,13 @@ LocalQueryResults::LocalQueryResults(const LocalQuery& query)
     : matcher_(query), offset_(std::max(query.offset, 0)), limit_(query.limit) {}
 
 void LocalQueryResults::consider(const LocalRow& row, std::uint32_t position) {
-    if (!matcher_.matches(row.value)) return;
-    const auto updatedAt = row.value.find("updatedAt");
+    if (!matcher_.matches(row)) return;
+    const auto updatedAt = row.field(LocalRowShape::Known::updatedAt);
     std::string_view text;
-    if (updatedAt != row.value.end() && updatedAt->is_string())
-        text = updatedAt->get_ref<const std::string&>();
-    else if (updatedAt != row.value.end())
-        text = otherTexts_.emplace_back(rowValueText(*updatedAt));
+    if (updatedAt && updatedAt->plainText())
+        text = *updatedAt->plainText();
+    else if (updatedAt)
+        text = otherTexts_.emplace_back(updatedAt->valueText());
     matches_.push_back(Match{&row, position, text});
 }
 

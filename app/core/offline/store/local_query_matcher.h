@@ -20,18 +20,19 @@ class LocalQueryMatcher {
 public:
     explicit LocalQueryMatcher(const LocalQuery& query);
 
-    bool matches(const Json& row) const;
+    bool matches(const LocalRow& row) const;
 
     // The conditions an index can narrow: the school and the filters on text values, as
     // (field, value text) pairs. Every matching row holds one of these texts in that field.
     std::vector<std::pair<std::string, std::string>> indexableConditions() const;
 
 private:
-    bool matchesFilters(const Json& row) const;
-    bool matchesSearch(const Json& row) const;
+    bool matchesFilters(const LocalRow& row) const;
+    bool matchesSearch(const LocalRow& row) const;
 
     std::optional<std::string> schoolId_;
-    Json filters_;
+    // The filters in their order, each field with its value.
+    std::vector<std::pair<std::string, Json>> filters_;
     std::string loweredSearch_;
     std::vector<std::string> searchFields_;
 };
@@ -67,6 +68,6 @@ private:
 
 // Whether a row's field value equals a filter value: the same JSON type (numbers compare by value),
 // and a null filter value matches a missing or null field.
-bool localFilterValueMatches(const Json* field, const Json& filterValue);
+bool localFilterValueMatches(const std::optional<LocalRowValue>& field, const Json& filterValue);
 
 } // namespace morvik

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/offline/store/local_query.h"
+#include "app/core/offline/store/local_row.h"
 #include "app/core/utils/json.h"
 
 #include <QtCore/QByteArray>
@@ -17,18 +18,6 @@
 #include <vector>
 
 namespace morvik {
-
-// One stored row with its encoded form `"<id>":{...}`, kept so that a rewrite of the table only
-// joins texts instead of encoding every row again. A row as loaded keeps a view of its text in the
-// file content it came from; a row written since owns its text.
-struct LocalRow {
-    std::string id;
-    Json value;
-    std::string encoded;
-    std::string_view loadedText;
-
-    std::string_view encodedText() const { return encoded.empty() ? loadedText : std::string_view(encoded); }
-};
 
 // The rows of a table in their slots: null where a row was removed. A stored row is never changed in
 // place, only replaced, so that the slots can be shared.
@@ -80,14 +69,24 @@ public:
     const LocalRow* find(const std::string& id) const;
 
     // Stores the row under its id: in place when the id is stored, else after the last row.
-    // `indexed` false leaves the index alone (loading fills rows first and indexes them all at once).
+    // `indexed` false leaves the index alone, and `rebuildIndex` must follow (loading fills rows first and
+    // indexes them all at once).
     void store(LocalRow row, bool indexed = true);
+    void store(std::shared_ptr<const LocalRow> row, bool indexed = true);
+    // Fills an empty table with rows in stored order (a later row of an id replaces the earlier one)
+    // and builds the id map and the index side by side on the thread pool (QtConcurrent).
+    void takeLoadedRows(std::vector<std::shared_ptr<const LocalRow>> rows);
     // Keeps loaded file content alive for the rows whose texts are views into it.
     void keepLoadedContent(std::shared_ptr<const void> content) { loadedContent_.push_back(std::move(content)); }
+    // Stores each row of `newer` over this table's, in `newer`'s order.
+    void storeEveryRowOf(const LocalTable& newer);
     // Removes the row and its index entries; false when no row has that id.
     bool remove(const std::string& id);
 
+    // Builds the index of every row again, the ten fields side by side on the thread pool
+    // (QtConcurrent): the rows do not change meanwhile.
     void rebuildIndex();
+    void rebuildFieldIndex(std::size_t field);
     // How many rows the index holds under `field` (its index position) for the lower-case text.
     std::size_t indexedCount(std::size_t field, const std::string& loweredText) const;
     // Calls `visit(const LocalRow&, std::uint32_t position)` for each of those rows, in no particular order.
@@ -110,10 +109,6 @@ public:
     // The whole table as one compact JSON object, rows in stored order.
     QByteArray encode() const;
 
-    // The encoded form of a row under its id, from its value or from its value's JSON text.
-    static std::string encodeRow(const std::string& id, const Json& value);
-    static std::string encodeRowText(const std::string& id, std::string_view valueText);
-
 private:
     static constexpr std::uint32_t none = UINT32_MAX;
     struct IndexEntry {
@@ -125,7 +120,18 @@ private:
         std::uint32_t next = none;
     };
 
+    // Hashes lower-case texts and finds them by view, so that a value already in lower case is looked
+    // up without a copy.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    using FieldIndex = std::unordered_map<std::string, IndexEntry, TextHash, std::equal_to<>>;
+
+    // Builds the id map of every slot; false when an id is in two slots.
+    bool mapEverySlot();
     void addToIndex(const LocalRow& row, std::uint32_t position);
+    void addToFieldIndex(std::size_t field, const LocalRow& row, std::uint32_t position);
     void removeFromIndex(const LocalRow& row, std::uint32_t position);
     void compactWhenSparse();
 
@@ -133,7 +139,7 @@ private:
     std::unordered_map<std::string, std::size_t> slotById_;
     std::size_t holes_ = 0;
     std::size_t encodedBytes_ = 0;
-    std::array<std::unordered_map<std::string, IndexEntry>, indexedFieldCount> index_;
+    std::array<FieldIndex, indexedFieldCount> index_;
     // Per field, the links of every slot's row within its value's chain.
     std::array<std::vector<Link>, indexedFieldCount> links_;
     std::vector<std::shared_ptr<const void>> loadedContent_;

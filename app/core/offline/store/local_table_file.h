@@ -5,20 +5,13 @@
 
 #include <QtCore/QString>
 
-#include <memory>
-#include <vector>
-
 namespace morvik {
 
-// The rows of a table file, whose encoded texts are views into `content`.
-struct LoadedLocalTable {
-    std::shared_ptr<const void> content;
-    std::vector<LocalRow> rows;
-};
-
-// Reads a table file: one JSON object of row id to row object. Entries whose value is not an object
-// are skipped. A file that cannot be read, content that is not JSON and JSON that is not an object
-// fail with the reason.
-FailureOr<LoadedLocalTable> readLocalTableFile(const QString& path);
+// Reads a table file: one JSON object of row id to row object, into a table with its index built.
+// The rows' encoded texts are views into the file's content, which the table keeps. Entries whose
+// value is not an object are skipped. A file that cannot be read, content that is not JSON and JSON
+// that is not an object fail with the reason. It touches nothing but the file, so it may run on any
+// thread.
+FailureOr<LocalTable> readLocalTableFile(const QString& path);
 
 } // namespace morvik

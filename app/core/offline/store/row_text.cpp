@@ -36,6 +36,11 @@ std::string lowerCaseValueText(const Json& value) {
     return lowerCaseText(rowValueText(value));
 }
 
+std::string lowerCaseValueText(const LocalRowValue& value) {
+    if (const auto plain = value.plainText()) return lowerCaseText(*plain);
+    return lowerCaseText(value.valueText());
+}
+
 bool lowerCaseContains(std::string_view text, std::string_view loweredNeedle) {
     if (loweredNeedle.empty()) return true;
     if (!isAscii(text)) return lowerCaseText(text).find(loweredNeedle) != std::string::npos;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/offline/store/local_row.h"
 #include "app/core/utils/json.h"
 
 #include <string>
@@ -16,6 +17,7 @@ std::string lowerCaseText(std::string_view text);
 
 // The value's text (as rowValueText) in lower case.
 std::string lowerCaseValueText(const Json& value);
+std::string lowerCaseValueText(const LocalRowValue& value);
 
 // Whether `text`, lower-cased, contains `loweredNeedle` (which the caller has lower-cased once).
 // ASCII text is compared byte by byte without building the lower-cased copy.

@@ -256,6 +256,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FileLocalDatabaseUnreadableCase{"content after the table", R"({"a":{"id":"a"}} {"b":{}})",
                                                       "after the table"},
                       FileLocalDatabaseUnreadableCase{"not UTF-8", "{\"a\":{\"name\":\"\xff\"}}", ""},
+                      FileLocalDatabaseUnreadableCase{"a bad literal deep in a row",
+                                                      R"({"a":{"id":"a","payload":{"tags":[1,{"x":tru}]}}})", ""},
+                      FileLocalDatabaseUnreadableCase{"a bad escape in a row", R"({"a":{"id":"a","n":"\q"}})", ""},
+                      FileLocalDatabaseUnreadableCase{"a bad number in a row", R"({"a":{"id":"a","n":01}})", ""},
                       FileLocalDatabaseUnreadableCase{"empty", "", ""}));
 
 TEST_F(FileLocalDatabaseTest, FilesWrittenElsewhereLoadWithTheirSpacingAndEscapes) {
@@ -267,6 +271,124 @@ TEST_F(FileLocalDatabaseTest, FilesWrittenElsewhereLoadWithTheirSpacingAndEscape
     const Json rewritten = parsed(file(LocalEntityType::result));
     EXPECT_EQ(rewritten["a\"b"]["list"], Json({1, 2}));
     EXPECT_EQ(rewritten.size(), 3u);
+}
+
+// The file holds, byte for byte, what the store always wrote: "{", each row as its JSON-encoded id, ":" and
+// its value's compact JSON in stored order, joined by ",", then "}" (so a file written now loads in
+// earlier versions and the other way round); rows read and left alone go back exactly as they were read.
+TEST_F(FileLocalDatabaseTest, TheTableFileIsTheCompactJsonOfItsRowsByteForByte) {
+    const Json first = {{"id", "r\"1"},
+                        {"name", "Zoë \"Z\" Nair"},
+                        {"score", 12.5},
+                        {"big", 9007199254740993},
+                        {"tags", {1, "ü", nullptr}},
+                        {"payload", {{"note", "line\nnext"}}}};
+    const Json second = {{"id", "r2"}, {"name", "Al"}, {"createdAt", "x"}, {"updatedAt", "y"}, {"version", 3}};
+    {
+        auto db = open();
+        ASSERT_TRUE(db->putAll(LocalEntityType::student, {first, second}));
+        ASSERT_TRUE(db->flush());
+    }
+    const auto expectedFile = [](const std::vector<Json>& rows) {
+        std::string text = "{";
+        for (const auto& row : rows) {
+            if (text.size() > 1) text += ',';
+            text += Json(row["id"]).dump() + ':' + row.dump();
+        }
+        return QByteArray::fromStdString(text + '}');
+    };
+    auto reopened = open();
+    const Json storedFirst = reopened->getById(LocalEntityType::student, "r\"1").value();
+    const Json storedSecond = reopened->getById(LocalEntityType::student, "r2").value();
+    EXPECT_EQ(storedFirst["big"].get<std::int64_t>(), 9007199254740993);
+    EXPECT_EQ(file(LocalEntityType::student), expectedFile({storedFirst, storedSecond}));
+
+    // A hand-spaced row read and left alone keeps its spacing; the changed row is written anew.
+    folder.write("fee.json", R"({"f1" : { "id" : "f1", "n" : 1 } ,"f2":{"id":"f2","n":2}})");
+    auto spaced = std::make_unique<LocalDatabase>(std::make_unique<FileLocalDatabase>(folder.path(), clock));
+    spaced->initialize();
+    ASSERT_TRUE(spaced->put(LocalEntityType::fee, {{"id", "f2"}, {"n", 3}}));
+    ASSERT_TRUE(spaced->flush());
+    const Json f2 = spaced->getById(LocalEntityType::fee, "f2").value();
+    EXPECT_EQ(file(LocalEntityType::fee),
+              QByteArray(R"({"f1" : { "id" : "f1", "n" : 1 },"f2":)") + QByteArray::fromStdString(f2.dump()) + '}');
+}
+
+// The store reads fields in the rows' own text: escapes, other scripts, numbers, spacing and a field
+// named twice must read as the decoded row has them.
+TEST_F(FileLocalDatabaseTest, QueriesAndTheIndexReadFieldsAsTheDecodedRowHasThem) {
+    folder.write(
+        "student.json",
+        "{\"a\":{\"id\":\"a\",\"name\":\"Zo\\u00eb \\\"Z\\\"\",\"schoolId\":\"S1\",\"updatedAt\":\"2026-01-02\"},"
+        "\"b\" : { \"id\" : \"b\" , \"name\" : 7 , \"schoolId\":\"S1\", \"payload\": {\"firstName\": \"ÅSA\"},"
+        " \"updatedAt\":\"2026-01-03\" },"
+        "\"c\":{\"id\":\"c\",\"status\":\"old\",\"status\":\"Present\",\"schoolId\":\"S2\",\"level\":2.0}}");
+    auto db = open();
+    const auto ids = [&](const LocalQuery& query) {
+        std::vector<std::string> found;
+        for (const auto& row : db->query(LocalEntityType::student, query))
+            found.push_back(row["id"].get<std::string>());
+        return found;
+    };
+    LocalQuery search;
+    search.search = QStringLiteral("zoë \"z");
+    EXPECT_EQ(ids(search), std::vector<std::string>{"a"});
+    search.search = QStringLiteral("7");
+    EXPECT_EQ(ids(search), std::vector<std::string>{"b"}) << "a number is searched by its text";
+    search.search = QStringLiteral("åsa");
+    search.searchFields = {QStringLiteral("firstName")};
+    EXPECT_EQ(ids(search), std::vector<std::string>{"b"}) << "the payload is searched when the row lacks the field";
+
+    LocalQuery filtered;
+    filtered.filters = {{"level", 2}};
+    EXPECT_EQ(ids(filtered), std::vector<std::string>{"c"}) << "numbers compare by value";
+    filtered.filters = {{"status", "Present"}};
+    EXPECT_EQ(ids(filtered), std::vector<std::string>{"c"}) << "the last of a field named twice counts";
+    filtered.filters = {{"name", "7"}};
+    EXPECT_TRUE(ids(filtered).empty()) << "a text never equals a number";
+    LocalQuery school;
+    school.schoolId = QStringLiteral("S1");
+    EXPECT_EQ(ids(school), (std::vector<std::string>{"b", "a"})) << "newest updatedAt first";
+
+    EXPECT_EQ(db->indexedIds(LocalEntityType::student, "name", "ZOË \"Z\""), std::vector<QString>{"a"});
+    EXPECT_EQ(db->indexedIds(LocalEntityType::student, "name", "7"), std::vector<QString>{"b"});
+    EXPECT_EQ(db->indexedIds(LocalEntityType::student, "status", "present"), std::vector<QString>{"c"});
+    EXPECT_TRUE(db->indexedIds(LocalEntityType::student, "status", "old").empty());
+    EXPECT_EQ(db->getById(LocalEntityType::student, "c").value()["status"], "Present");
+}
+
+// The load off the event loop (a store large enough to be read on a worker): the store is ready only once
+// the loop has taken the tables in; rows written meanwhile are kept over the rows read, and reach the file;
+// a corrupt file is still kept aside.
+TEST_F(FileLocalDatabaseTest, ALoadInTheBackgroundKeepsRowsWrittenMeanwhileAndKeepsACorruptFileAside) {
+    const std::string note(LocalDatabaseBase::backgroundReadBytes, 'n');
+    folder.write("student.json",
+                 QByteArray::fromStdString(R"({"s1":{"id":"s1","name":"Old"},"s2":{"id":"s2","name":"Kept","note":")" +
+                                           note + "\"}}"));
+    folder.write("teacher.json", R"({"t1":{"id":)");
+    ConsoleCapture console;
+    LocalDatabase db(std::make_unique<FileLocalDatabase>(folder.path(), clock));
+    const QFuture<void> loading = db.initializeInBackground();
+    EXPECT_FALSE(db.isReady());
+    const QFuture<void> again = db.initializeInBackground();
+    ASSERT_TRUE(db.put(LocalEntityType::student, {{"id", "s1"}, {"name", "New"}}));
+    ASSERT_TRUE(testing::waitForEventsUntil([&] { return loading.isFinished(); }));
+    ASSERT_TRUE(db.isReady());
+    EXPECT_TRUE(again.isFinished()) << "a second call waits for the same load";
+
+    EXPECT_EQ(db.getById(LocalEntityType::student, "s1").value()["name"], "New");
+    EXPECT_EQ(db.getById(LocalEntityType::student, "s2").value()["name"], "Kept");
+    EXPECT_EQ(db.indexedIds(LocalEntityType::student, "name", "new"), std::vector<QString>{"s1"});
+    EXPECT_EQ(console.matching("LocalDatabaseIo load teacher failed: ").size(), 1);
+    ASSERT_TRUE(db.hasPendingRewrites()) << "the row written during the load is written after it";
+    ASSERT_TRUE(db.flush());
+    EXPECT_EQ(parsed(file(LocalEntityType::student))["s1"]["name"], "New");
+    EXPECT_EQ(parsed(file(LocalEntityType::student))["s2"]["note"], note);
+
+    ASSERT_TRUE(db.put(LocalEntityType::teacher, {{"id", "t2"}}));
+    ASSERT_TRUE(db.flush());
+    EXPECT_TRUE(entries().contains("teacher.json.corrupt-2026-03-14T09-30-00.000"))
+        << entries().join(", ").toStdString();
 }
 
 TEST_F(FileLocalDatabaseTest, AnInterruptedRewriteKeepsThePreviousFileAndTheNextChangeWritesAll) {

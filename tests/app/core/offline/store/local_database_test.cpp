@@ -192,7 +192,7 @@ TEST_P(LocalDatabaseTest, OrderOfFirstStorageSurvivesUpdatesAndRemovals) {
 std::vector<Json> valuesOf(const std::vector<const LocalRow*>& rows) {
     std::vector<Json> values;
     for (const LocalRow* row : rows)
-        values.push_back(row->value);
+        values.push_back(row->value());
     return values;
 }
 
@@ -290,7 +290,7 @@ TEST_P(LocalQueryRules, ReturnsTheMatchingRowsNewestFirst) {
     const LocalTableSnapshot snapshot = db.snapshot(LocalEntityType::student);
     std::vector<std::string> snapshotIds;
     for (const LocalRow* found : snapshot.query(c.query))
-        snapshotIds.push_back(found->value["id"]);
+        snapshotIds.push_back(found->value()["id"]);
     EXPECT_EQ(snapshotIds, c.expectedIds) << "the same query over a snapshot";
 }
 
