@@ -5,6 +5,8 @@
 //   themes at 1000 and 600 pixels wide; ai_settings_keyed_* once an OpenAI key is kept
 //   and OpenAI chosen; ai_school_gpt_* while a reply streams into a teacher's stored
 //   conversation and ai_generator_* with a generated lesson plan.
+//   ai_nl_search_* for "Students below 75%" and ai_reports_* with a fee report of a principal of school C
+//   written from its stored records.
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/router/router_page_stack.h"
@@ -19,6 +21,11 @@
 #include "app/features/ai/presentation/screens/ai_generator_screen.h"
 #include "app/features/ai/presentation/screens/school_gpt_screen.h"
 #include "app/features/ai/presentation/widgets/markdown_lite.h"
+
+#include "app/core/state/clock_provider.h"
+#include "app/features/ai/presentation/screens/ai_nl_search_screen.h"
+#include "app/features/ai/presentation/screens/ai_reports_screen.h"
+#include "app/features/dashboard/presentation/executive_analytics_providers.h"
 #include "morvik/platform/collection_names.h"
 
 #include "support/fake_secret_sealer.h"
@@ -29,6 +36,7 @@
 #include <QtCore/QDir>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 
 using namespace morvik;
 using morvik::testing::saveScreenshot;
@@ -153,6 +161,61 @@ bool conversationScreenshots(const QDir& out) {
     return ok;
 }
 
+// A principal of school C with a few stored records and an assistant that answers from a script.
+class AiSearchReportShots final : public morvik::testing::SignedInContainer {
+public:
+    AiSearchReportShots()
+        : SignedInContainer(
+              AppUser{.uid = "principal-c", .role = UserRole::principal, .schoolId = QStringLiteral("C")}) {
+        start({aiProviderRegistryProvider.overrideWith(
+                   [registry = morvik::testing::scriptedAiRegistry(script, scheduler)](Ref&) { return registry; }),
+               clockProvider.overrideWithValue(&clock()),
+               executiveKpiSnapshotSourceProvider.overrideWith(
+                   [](Ref&) -> ExecutiveKpiSnapshotSource { return [](const QString&) { return Json::object(); }; })});
+    }
+    std::shared_ptr<morvik::testing::AiScript> script =
+        std::make_shared<morvik::testing::AiScript>(morvik::testing::AiScript{
+            .result = {.content = "# Fee Report\n\n## Executive summary\nFees of ₹18,500 were collected this "
+                                  "month; ₹6,000 is still outstanding.\n\n## Key KPIs\n- fee_collection: 18500.0\n"
+                                  "- outstanding: 6000.0\n\n## Risks / exceptions\n1. One ledger carries the whole "
+                                  "balance.\n\n## Recommended actions\n1. Remind the family before the 10th.\n"}});
+    ManualDelayScheduler scheduler;
+};
+
+bool searchAndReportScreenshots(const QDir& out) {
+    AiSearchReportShots env;
+    const DocumentDatabase& documents = env.documents();
+    if (!documents.collection(collections::feePayments)
+             .add({{"schoolId", "C"}, {"amount", 12500}, {"paymentDate", "2026-06-01T08:30:00"}}) ||
+        !documents.collection(collections::feePayments)
+             .add({{"schoolId", "C"}, {"amount", 6000}, {"paymentDate", "2026-06-01T08:45:00"}}) ||
+        !documents.collection(collections::feeLedgers).add({{"schoolId", "C"}, {"balance", 6000}}))
+        return false;
+    bool ok = true;
+    for (const int width : {1000, 600}) {
+        for (const bool dark : {false, true}) {
+            const QString suffix = QStringLiteral("%1_%2.png").arg(dark ? "dark" : "light").arg(width);
+            AppThemeApplier::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+            {
+                AiNlSearchScreen search(env.container());
+                search.resize(width, 900);
+                search.show();
+                search.search(QStringLiteral("Students below 75%"));
+                ok &= saveScreenshot(search, out.filePath(QStringLiteral("ai_nl_search_") + suffix));
+            }
+            AiReportsScreen reports(env.container());
+            reports.resize(width, 800);
+            reports.show();
+            auto* type = reports.findChild<QComboBox*>(QStringLiteral("aiReportsType"));
+            type->setCurrentIndex(type->findText(QStringLiteral("Fee Report")));
+            reports.generate();
+            ok &= morvik::testing::processEventsUntil([&reports] { return !reports.isBusy(); });
+            ok &= saveScreenshot(reports, out.filePath(QStringLiteral("ai_reports_") + suffix));
+        }
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -227,5 +290,6 @@ int main(int argc, char** argv) {
         return 1;
     shoot({{nullptr, "/dashboard/ai/usage"}, {"settings_keyed", "/dashboard/ai/settings"}});
     ok &= conversationScreenshots(out);
+    ok &= searchAndReportScreenshots(out);
     return ok ? 0 : 1;
 }

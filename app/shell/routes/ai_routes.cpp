@@ -13,7 +13,7 @@ Route aiArea(ProviderContainer& container) {
             .children = {
                 {.pattern = "chat", .page = aiChatPage(container)},
                 {.pattern = "school-gpt", .page = schoolGptPage(container)},
-                {.pattern = "search", .page = placeholderScreen("AiNlSearchScreen")},
+                {.pattern = "search", .page = aiNlSearchPage(container)},
                 {.pattern = "settings", .page = aiSettingsPage(container)},
                 {.pattern = "prompts", .page = aiPromptsPage(container)},
                 {.pattern = "usage", .page = aiUsagePage(container)},
@@ -21,7 +21,7 @@ Route aiArea(ProviderContainer& container) {
                 {.pattern = "generator",
                  .page = aiGeneratorPage(container,
                                          [](const RouteState& state) { return queryTextOr(state, "type", "Lesson"); })},
-                {.pattern = "reports", .page = placeholderScreen("AiReportsScreen")},
+                {.pattern = "reports", .page = aiReportsPage(container)},
                 {.pattern = "analytics", .page = placeholderScreen("AiAnalyticsScreen")},
                 {.pattern = "decision-support", .page = placeholderScreen("AiDecisionSupportScreen")},
             }};

@@ -9,6 +9,9 @@
 #include "app/features/ai/presentation/screens/ai_usage_screen.h"
 #include "app/features/ai/presentation/screens/school_gpt_screen.h"
 
+#include "app/features/ai/presentation/screens/ai_nl_search_screen.h"
+#include "app/features/ai/presentation/screens/ai_reports_screen.h"
+
 namespace morvik {
 
 Route::PageBuilder aiDashboardPage(ProviderContainer& container) {
@@ -40,6 +43,14 @@ Route::PageBuilder aiGeneratorPage(ProviderContainer& container,
 
 Route::PageBuilder aiChatPage(ProviderContainer& container) {
     return screenPage<AiChatScreen>(container);
+}
+
+Route::PageBuilder aiNlSearchPage(ProviderContainer& container) {
+    return screenPage<AiNlSearchScreen>(container);
+}
+
+Route::PageBuilder aiReportsPage(ProviderContainer& container) {
+    return screenPage<AiReportsScreen>(container);
 }
 
 } // namespace morvik

@@ -19,4 +19,8 @@ Route::PageBuilder schoolGptPage(ProviderContainer& container);
 Route::PageBuilder aiGeneratorPage(ProviderContainer& container, std::function<QString(const RouteState&)> contentType);
 Route::PageBuilder aiChatPage(ProviderContainer& container);
 
+// The natural-language search and the AI reports.
+Route::PageBuilder aiNlSearchPage(ProviderContainer& container);
+Route::PageBuilder aiReportsPage(ProviderContainer& container);
+
 } // namespace morvik
