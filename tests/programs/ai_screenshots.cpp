@@ -6,7 +6,7 @@
 //   and OpenAI chosen; ai_school_gpt_* while a reply streams into a teacher's stored
 //   conversation and ai_generator_* with a generated lesson plan.
 //   ai_nl_search_* for "Students below 75%" and ai_reports_* with a fee report of a principal of school C
-//   written from its stored records.
+//   written from its stored records (ai_reports_empty_* before it, at 600 pixels).
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/router/router_page_stack.h"
@@ -208,6 +208,7 @@ bool searchAndReportScreenshots(const QDir& out) {
             reports.show();
             auto* type = reports.findChild<QComboBox*>(QStringLiteral("aiReportsType"));
             type->setCurrentIndex(type->findText(QStringLiteral("Fee Report")));
+            if (width == 600) ok &= saveScreenshot(reports, out.filePath(QStringLiteral("ai_reports_empty_") + suffix));
             reports.generate();
             ok &= morvik::testing::processEventsUntil([&reports] { return !reports.isBusy(); });
             ok &= saveScreenshot(reports, out.filePath(QStringLiteral("ai_reports_") + suffix));

@@ -28,6 +28,16 @@ namespace {
 
 constexpr int aiReportsPeriodStart = 2; // "This month"
 
+// The card at the top of the body, as high as its text.
+QWidget* aiReportsTopCard(MorvikCard* card) {
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(card);
+    column->addStretch(1);
+    return holder;
+}
+
 QLabel* aiReportsTextLabel(const QString& text, const QString& objectName) {
     auto* label = new QLabel(text);
     label->setObjectName(objectName);
@@ -118,7 +128,7 @@ void AiReportsScreen::render() {
     } else if (!report_.isEmpty()) {
         auto* card = new MorvikCard(aiReportsTextLabel(report_, QStringLiteral("aiReportsText")));
         card->setObjectName(QStringLiteral("aiReportsCard"));
-        body_->setContent(card);
+        body_->setContent(aiReportsTopCard(card));
     } else if (!error_.isEmpty()) {
         QLabel* message = aiReportsTextLabel(error_, QStringLiteral("aiReportsError"));
         QPalette palette = message->palette();
@@ -126,7 +136,7 @@ void AiReportsScreen::render() {
         message->setPalette(palette);
         auto* card = new MorvikCard(message);
         card->setObjectName(QStringLiteral("aiReportsErrorCard"));
-        body_->setContent(card);
+        body_->setContent(aiReportsTopCard(card));
     } else {
         body_->setContent(new ErpEmptyState(
             {.icon = QStringLiteral("summarize"),
