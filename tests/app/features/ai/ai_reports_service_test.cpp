@@ -16,6 +16,7 @@
 #include "app/core/presentation/erp_empty_state.h"
 #include "app/core/presentation/morvik_primary_button.h"
 
+#include "platform/document_database/document_database_fixture.h"
 #include "support/console_capture.h"
 #include "support/event_loop.h"
 #include "support/fake_http_server.h"
@@ -231,6 +232,52 @@ TEST_F(AiReportsServiceTest, AFailedLoadOfTheSchoolsFiguresIsTheFailureAndAsksNo
     EXPECT_TRUE(script_->requests.empty());
     EXPECT_TRUE(events().empty());
 }
+
+// A principal's fee report on every backend under the application's access rules: the school's settings and
+// prompts are read and its usage event is written as the principal.
+class AiReportsCloudTest : public ::testing::TestWithParam<testing::BackendKind> {};
+
+TEST_P(AiReportsCloudTest, APrincipalWritesTheReportAndItsUsageEventOfTheSchool) {
+    testing::skipWhereBackendCannotStart(GetParam());
+    if (IsSkipped()) return;
+    const AppUser principal{.uid = "principal-1", .role = UserRole::principal, .schoolId = QStringLiteral("school-a")};
+    testing::RuledDocuments documents(principal, GetParam());
+    ASSERT_TRUE(documents.service()
+                    .collection(collections::aiSettings)
+                    .doc("school-a")
+                    .set({{"schoolId", "school-a"}, {"maxTokens", qint64(700)}}));
+    ManualClock clock{reportsNow()};
+    ManualDelayScheduler scheduler;
+    auto script = std::make_shared<testing::AiScript>(testing::AiScript{.result = {.content = "# Fee Report"}});
+    const DocumentDatabase& desk = *documents.asSignedInUser();
+    const AiReportsService reports(
+        AiReportsDependencies{.settings = std::make_shared<AiSettingsRepository>(desk),
+                              .prompts = std::make_shared<AiPromptRepository>(desk),
+                              .usage = std::make_shared<AiUsageAnalyticsService>(desk, clock),
+                              .registry = testing::scriptedAiRegistry(script, scheduler),
+                              .bundles = [](const QString&) { return reportsReady(reportsFixtureBundle()); },
+                              .clock = &clock},
+        RegisterAccessSources{[principal] { return std::optional(principal); },
+                              [] { return std::optional<QString>("school-a"); }});
+    std::optional<FailureOr<QString>> outcome;
+    const Subscription run = reports.generateSchoolReport("This month", AiReportType::fees, principal,
+                                                          [&](const FailureOr<QString>& text) { outcome = text; });
+    ASSERT_TRUE(testing::processEventsUntil([&] { return outcome.has_value(); }));
+    ASSERT_TRUE(*outcome) << outcome->failure().message.toStdString();
+    EXPECT_EQ(outcome->value(), "# Fee Report");
+    ASSERT_EQ(script->requests.size(), 1u);
+    EXPECT_EQ(script->requests[0].maxTokens, 700) << "the school's own settings";
+    const auto stored = documents.service().collection(collections::aiUsageEvents).get();
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->size(), 1u);
+    EXPECT_EQ(stored->begin()->data().value("feature"), DocumentValue("report_fees"));
+    EXPECT_EQ(stored->begin()->data().value("schoolId"), DocumentValue("school-a"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, AiReportsCloudTest,
+                         ::testing::Values(testing::memoryBackend(), testing::sqliteBackend(),
+                                           testing::postgresBackend()),
+                         [](const ::testing::TestParamInfo<testing::BackendKind>& info) { return info.param.name; });
 
 // A report through the OpenAI provider on the local fake server, with the school's key.
 class AiReportsLiveTest : public AiReportsServiceTest {
