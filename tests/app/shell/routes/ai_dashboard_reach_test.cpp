@@ -18,7 +18,7 @@ struct AiReachCase {
     UserRole role;
     bool sidebarEntry; // "Enterprise AI" in the sidebar
     bool administers;  // AI Settings opens
-    bool readsFigures; // the figures open: Usage, AI Reports and Decision Support
+    bool readsFigures; // Usage, Decision Support and AI Analytics open
 };
 
 AppUser aiReachUser(UserRole role) {

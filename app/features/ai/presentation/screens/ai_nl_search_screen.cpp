@@ -10,7 +10,7 @@
 #include "app/core/presentation/widgets/screen_scaffold.h"
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/state/provider_container.h"
-#include "app/features/ai/presentation/ai_module_route.h"
+#include "app/features/ai/presentation/ai_module_routes.h"
 #include "app/features/ai/presentation/ai_search_providers.h"
 
 #include <QtCore/QtMath>

@@ -1,4 +1,4 @@
-#include "app/features/ai/presentation/ai_module_route.h"
+#include "app/features/ai/presentation/ai_module_routes.h"
 
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
@@ -6,14 +6,14 @@
 
 namespace morvik {
 
-QString aiModuleLocation(const QString& route) {
+QString aiModuleOpenPath(const QString& route) {
     if (route == QLatin1String("/dashboard/transport")) return QStringLiteral("/dashboard/facilities/transport");
     if (route == QLatin1String("/dashboard/examinations")) return QStringLiteral("/dashboard/academics/examination");
     return route;
 }
 
 void openAiModule(ProviderContainer& container, const QString& route) {
-    if (const auto router = container.read(appRouterProvider)) router->push(aiModuleLocation(route));
+    container.read(appRouterProvider)->push(aiModuleOpenPath(route));
 }
 
 } // namespace morvik
