@@ -7,6 +7,7 @@
 
 #include "support/routed_screens.h"
 
+#include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
@@ -228,6 +229,14 @@ TEST(AiNlSearchScreen, ShowsTheFiltersAndRowsOfATypedQueryAndTheGlobalSearchForA
     EXPECT_EQ(harness.labelText("aiNlSearchFilters"), "{}");
     EXPECT_FALSE(harness.showsLabel(AiNlSearchScreen::previewHeading));
     EXPECT_EQ(harness.openedModule(), "/dashboard/search");
+
+    field = harness.screen()->findChild<MorvikTextField*>("aiNlSearchQuery");
+    QTest::keyClicks(field->lineEdit(), "hello");
+    QTest::keyClick(field->lineEdit(), Qt::Key_Return);
+    testing::drainEvents();
+    EXPECT_EQ(harness.labelText("aiNlSearchLabel"), "General search") << "submitting the field searches it";
+    EXPECT_TRUE(harness.labelText("aiNlSearchSubtitle").startsWith("Confidence: 35%\n"));
+    EXPECT_EQ(harness.openedModule(), "/dashboard/ai/decision-support");
 }
 
 } // namespace
