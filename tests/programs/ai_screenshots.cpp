@@ -5,8 +5,6 @@
 //   themes at 1000 and 600 pixels wide; ai_settings_keyed_* once an OpenAI key is kept
 //   and OpenAI chosen; ai_school_gpt_* while a reply streams into a teacher's stored
 //   conversation and ai_generator_* with a generated lesson plan.
-//   ai_nl_search_* for "Students below 75%" and ai_reports_* with a fee report of a principal of school C
-//   written from its stored records (ai_reports_empty_* before it, at 600 pixels).
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/router/router_page_stack.h"
@@ -113,55 +111,9 @@ bool storeShotConversation(DocumentDatabase& documents, const QString& id, const
                           {"updatedAt", Timestamp::fromDateTime(QDateTime(QDate(2026, 6, 1), QTime(9, minute)))}}));
 }
 
-bool conversationScreenshots(const QDir& out) {
-    AiConversationShots env;
-    if (!storeShotConversation(
-            env.documents(), "week", "Plan next week's maths lessons", true,
-            {"Plan next week's maths lessons for class 6", "Sure. Which topics does the class need?"}, 5) ||
-        !storeShotConversation(env.documents(), "ptm", "Parent meeting notes", false,
-                               {"Summarise the parent meeting", "The parents asked for **more homework help**."}, 1))
-        return false;
-    bool ok = true;
-    for (const int width : {1000, 600}) {
-        for (const bool dark : {false, true}) {
-            const QString suffix = QStringLiteral("%1_%2.png").arg(dark ? "dark" : "light").arg(width);
-            AppThemeApplier::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
-            {
-                SchoolGptScreen screen(env.container());
-                screen.resize(width, 800);
-                screen.show();
-                morvik::testing::drainEvents();
-                screen.findChild<MorvikTextField*>("schoolGptMessageInput")->setText("Make it a daily plan for Monday");
-                screen.findChild<QAbstractButton*>("schoolGptSendButton")->click();
-                morvik::testing::drainEvents();
-                env.scheduler.advance(env.script->pause * 2);
-                screen.streamingReply()->flush();
-                ok &= saveScreenshot(screen, out.filePath(QStringLiteral("ai_school_gpt_") + suffix));
-                while (screen.isBusy()) {
-                    env.scheduler.advance(env.script->pause);
-                    morvik::testing::drainEvents();
-                }
-            }
-            AiGeneratorScreen generator(env.container(), "Lesson");
-            generator.resize(width, 800);
-            generator.show();
-            for (MorvikTextField* field : generator.findChildren<MorvikTextField*>()) {
-                if (field->label() == "Class / grade") field->setText("6");
-                if (field->label() == "Subject") field->setText("Mathematics");
-                if (field->label() == "Prompt / requirements") field->setText("Fractions revision before the test");
-            }
-            generator.findChild<QAbstractButton*>("aiGeneratorGenerate")->click();
-            do {
-                env.scheduler.advance(env.script->pause);
-                morvik::testing::drainEvents();
-            } while (generator.isBusy());
-            ok &= saveScreenshot(generator, out.filePath(QStringLiteral("ai_generator_") + suffix));
-        }
-    }
-    return ok;
-}
-
-// A principal of school C with a few stored records and an assistant that answers from a script.
+// ai_nl_search_* for "Students below 75%" and ai_reports_* with a fee report of a principal of school C written
+// from its stored records (ai_reports_empty_* before it, at 600 pixels): a principal with a few stored records
+// and an assistant that answers from a script.
 class AiSearchReportShots final : public morvik::testing::SignedInContainer {
 public:
     AiSearchReportShots()
@@ -212,6 +164,54 @@ bool searchAndReportScreenshots(const QDir& out) {
             reports.generate();
             ok &= morvik::testing::processEventsUntil([&reports] { return !reports.isBusy(); });
             ok &= saveScreenshot(reports, out.filePath(QStringLiteral("ai_reports_") + suffix));
+        }
+    }
+    return ok;
+}
+
+bool conversationScreenshots(const QDir& out) {
+    AiConversationShots env;
+    if (!storeShotConversation(
+            env.documents(), "week", "Plan next week's maths lessons", true,
+            {"Plan next week's maths lessons for class 6", "Sure. Which topics does the class need?"}, 5) ||
+        !storeShotConversation(env.documents(), "ptm", "Parent meeting notes", false,
+                               {"Summarise the parent meeting", "The parents asked for **more homework help**."}, 1))
+        return false;
+    bool ok = true;
+    for (const int width : {1000, 600}) {
+        for (const bool dark : {false, true}) {
+            const QString suffix = QStringLiteral("%1_%2.png").arg(dark ? "dark" : "light").arg(width);
+            AppThemeApplier::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+            {
+                SchoolGptScreen screen(env.container());
+                screen.resize(width, 800);
+                screen.show();
+                morvik::testing::drainEvents();
+                screen.findChild<MorvikTextField*>("schoolGptMessageInput")->setText("Make it a daily plan for Monday");
+                screen.findChild<QAbstractButton*>("schoolGptSendButton")->click();
+                morvik::testing::drainEvents();
+                env.scheduler.advance(env.script->pause * 2);
+                screen.streamingReply()->flush();
+                ok &= saveScreenshot(screen, out.filePath(QStringLiteral("ai_school_gpt_") + suffix));
+                while (screen.isBusy()) {
+                    env.scheduler.advance(env.script->pause);
+                    morvik::testing::drainEvents();
+                }
+            }
+            AiGeneratorScreen generator(env.container(), "Lesson");
+            generator.resize(width, 800);
+            generator.show();
+            for (MorvikTextField* field : generator.findChildren<MorvikTextField*>()) {
+                if (field->label() == "Class / grade") field->setText("6");
+                if (field->label() == "Subject") field->setText("Mathematics");
+                if (field->label() == "Prompt / requirements") field->setText("Fractions revision before the test");
+            }
+            generator.findChild<QAbstractButton*>("aiGeneratorGenerate")->click();
+            do {
+                env.scheduler.advance(env.script->pause);
+                morvik::testing::drainEvents();
+            } while (generator.isBusy());
+            ok &= saveScreenshot(generator, out.filePath(QStringLiteral("ai_generator_") + suffix));
         }
     }
     return ok;
@@ -290,7 +290,7 @@ int main(int argc, char** argv) {
              .set({{"providerId", "openAi"}, {"model", "gpt-4o-mini"}}, SetOptions::merged()))
         return 1;
     shoot({{nullptr, "/dashboard/ai/usage"}, {"settings_keyed", "/dashboard/ai/settings"}});
-    ok &= conversationScreenshots(out);
     ok &= searchAndReportScreenshots(out);
+    ok &= conversationScreenshots(out);
     return ok ? 0 : 1;
 }
