@@ -41,16 +41,16 @@ Route::PageBuilder aiGeneratorPage(ProviderContainer& container,
     };
 }
 
-Route::PageBuilder aiChatPage(ProviderContainer& container) {
-    return screenPage<AiChatScreen>(container);
-}
-
 Route::PageBuilder aiNlSearchPage(ProviderContainer& container) {
     return screenPage<AiNlSearchScreen>(container);
 }
 
 Route::PageBuilder aiReportsPage(ProviderContainer& container) {
     return screenPage<AiReportsScreen>(container);
+}
+
+Route::PageBuilder aiChatPage(ProviderContainer& container) {
+    return screenPage<AiChatScreen>(container);
 }
 
 } // namespace morvik
