@@ -24,6 +24,8 @@ namespace morvik {
 namespace {
 
 constexpr int nlSearchChipSpacing = 8;
+// Below the last card, so that its shadow shows whole.
+constexpr int nlSearchShadowRoom = 8;
 
 // A label that shows its text as typed (a query may hold markup), wrapped.
 QLabel* nlSearchPlainLabel(const QString& text, const QString& objectName, bool muted = false) {
@@ -119,7 +121,7 @@ void AiNlSearchScreen::search(const std::optional<QString>& query) {
 QWidget* AiNlSearchScreen::buildResult(const NlSearchResult& result) {
     auto* section = new QWidget;
     auto* column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(0, 0, 0, nlSearchShadowRoom);
     column->setSpacing(12);
 
     auto* entry = new QWidget;
