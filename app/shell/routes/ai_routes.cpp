@@ -2,7 +2,6 @@
 
 #include "app/features/ai/presentation/ai_routes.h"
 #include "app/shell/routes/route_arguments.h"
-#include "app/shell/routes/route_placeholder.h"
 
 namespace morvik {
 
@@ -22,8 +21,8 @@ Route aiArea(ProviderContainer& container) {
                  .page = aiGeneratorPage(container,
                                          [](const RouteState& state) { return queryTextOr(state, "type", "Lesson"); })},
                 {.pattern = "reports", .page = aiReportsPage(container)},
-                {.pattern = "analytics", .page = placeholderScreen("AiAnalyticsScreen")},
-                {.pattern = "decision-support", .page = placeholderScreen("AiDecisionSupportScreen")},
+                {.pattern = "analytics", .page = aiAnalyticsPage(container)},
+                {.pattern = "decision-support", .page = aiDecisionSupportPage(container)},
             }};
 }
 

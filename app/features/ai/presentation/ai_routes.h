@@ -24,4 +24,8 @@ Route::PageBuilder aiReportsPage(ProviderContainer& container);
 
 Route::PageBuilder aiChatPage(ProviderContainer& container);
 
+// Decision support and the predictions over the school's executive figures.
+Route::PageBuilder aiDecisionSupportPage(ProviderContainer& container);
+Route::PageBuilder aiAnalyticsPage(ProviderContainer& container);
+
 } // namespace morvik

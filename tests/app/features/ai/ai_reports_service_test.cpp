@@ -19,6 +19,7 @@
 #include "platform/document_database/document_database_fixture.h"
 #include "support/console_capture.h"
 #include "support/event_loop.h"
+#include "support/executive_bundle_fixture.h"
 #include "support/fake_http_server.h"
 #include "support/ruled_signed_in_container.h"
 #include "support/scripted_ai_provider.h"
@@ -34,20 +35,6 @@ namespace {
 
 QDateTime reportsNow() {
     return QDateTime(QDate(2026, 6, 1), QTime(11, 0));
-}
-
-// A school with real figures: each map holds a few KPIs in the service's key order.
-ExecutiveAnalyticsBundle reportsFixtureBundle() {
-    ExecutiveAnalyticsBundle bundle;
-    bundle.generatedAt = reportsNow();
-    bundle.period = QStringLiteral("monthly");
-    bundle.overview = Json{{"students", 412}, {"teachers", 23}, {"admissions", 17}, {"attendance_pct", 91.4}};
-    bundle.academic = Json{{"exam_count", 3}, {"pass_pct", 86.2}, {"fail_pct", 13.8}};
-    bundle.financial = Json{{"fee_collection", 1250000.5}, {"outstanding", 84000.0}, {"cash_flow", 310000.0}};
-    bundle.hr = Json{{"employees", 41}, {"pending_leaves", 2}, {"payroll_total", 1830000.0}};
-    bundle.transport = Json{{"vehicles", 6}, {"occupancy_pct", 72.5}};
-    bundle.inventory = Json{{"assets", 120}, {"low_stock", 4}};
-    return bundle;
 }
 
 QFuture<FailureOr<ExecutiveAnalyticsBundle>> reportsReady(FailureOr<ExecutiveAnalyticsBundle> bundle) {
@@ -66,7 +53,7 @@ struct ReportMetricsCase {
 class AiReportSchoolMetrics : public ::testing::TestWithParam<ReportMetricsCase> {};
 
 TEST_P(AiReportSchoolMetrics, ReadsTheBundlesMapForTheReportType) {
-    const AiReportMetrics metrics = aiReportSchoolMetrics(reportsFixtureBundle(), GetParam().type);
+    const AiReportMetrics metrics = aiReportSchoolMetrics(testing::schoolWithFiguresBundle(), GetParam().type);
     ASSERT_FALSE(metrics.empty());
     EXPECT_EQ(metrics.front().first + ": " + metrics.front().second, QString::fromUtf8(GetParam().firstLine));
 }
@@ -74,12 +61,12 @@ TEST_P(AiReportSchoolMetrics, ReadsTheBundlesMapForTheReportType) {
 INSTANTIATE_TEST_SUITE_P(Types, AiReportSchoolMetrics,
                          ::testing::Values(ReportMetricsCase{AiReportType::attendance, "students: 412"},
                                            ReportMetricsCase{AiReportType::admissions, "students: 412"},
-                                           ReportMetricsCase{AiReportType::performance, "exam_count: 3"},
-                                           ReportMetricsCase{AiReportType::fees, "fee_collection: 1250000.5"},
+                                           ReportMetricsCase{AiReportType::performance, "attendance_trend_pct: 82.4"},
+                                           ReportMetricsCase{AiReportType::fees, "fee_collection: 1845000.0"},
                                            ReportMetricsCase{AiReportType::hr, "employees: 41"},
                                            ReportMetricsCase{AiReportType::payroll, "employees: 41"},
                                            ReportMetricsCase{AiReportType::transport, "vehicles: 6"},
-                                           ReportMetricsCase{AiReportType::inventory, "assets: 120"}));
+                                           ReportMetricsCase{AiReportType::inventory, "assets: 318"}));
 
 // The reports of a principal of school A under the application's rules, from the fixture bundle.
 class AiReportsServiceTest : public ::testing::Test {
@@ -131,16 +118,16 @@ protected:
     ManualClock clock_{reportsNow()};
     ManualDelayScheduler scheduler_;
     std::shared_ptr<testing::AiScript> script_ = std::make_shared<testing::AiScript>(testing::AiScript{
-        .result = {.content = "\n# Fee Report\nCollected 1250000.5.", .promptTokens = 210, .completionTokens = 95}});
+        .result = {.content = "\n# Fee Report\nCollected 1845000.0.", .promptTokens = 210, .completionTokens = 95}});
     std::shared_ptr<AiProviderRegistry> registry_ = testing::scriptedAiRegistry(script_, scheduler_);
-    FailureOr<ExecutiveAnalyticsBundle> bundle_ = reportsFixtureBundle();
+    FailureOr<ExecutiveAnalyticsBundle> bundle_ = testing::schoolWithFiguresBundle();
     QStringList bundleSchools_;
 };
 
 TEST_F(AiReportsServiceTest, WritesFromTheSchoolsKpisAtTemperatureFourTenthsAndReturnsTheReplyAsItCame) {
     const FailureOr<QString> written = report(AiReportType::fees, "This term");
     ASSERT_TRUE(written) << written.failure().message.toStdString();
-    EXPECT_EQ(written.value(), "\n# Fee Report\nCollected 1250000.5.") << "leading white space stays";
+    EXPECT_EQ(written.value(), "\n# Fee Report\nCollected 1845000.0.") << "leading white space stays";
     EXPECT_EQ(bundleSchools_, QStringList({"school-a"}));
     ASSERT_EQ(script_->requests.size(), 1u);
     const AiCompletionRequest& asked = script_->requests[0];
@@ -149,9 +136,15 @@ TEST_F(AiReportsServiceTest, WritesFromTheSchoolsKpisAtTemperatureFourTenthsAndR
     EXPECT_EQ(asked.turns[0].content, "Generate an executive Fee Report for period: This term.\n"
                                       "Focus: collection, pending, defaulters\n"
                                       "Metrics:\n"
-                                      "fee_collection: 1250000.5\n"
-                                      "outstanding: 84000.0\n"
-                                      "cash_flow: 310000.0\n"
+                                      "fee_collection: 1845000.0\n"
+                                      "outstanding: 615000.0\n"
+                                      "income: 2100000.0\n"
+                                      "expenses: 1720000.5\n"
+                                      "cash_in: 1845000.0\n"
+                                      "cash_out: 1720000.5\n"
+                                      "cash_flow: 124999.5\n"
+                                      "budget_utilized_pct: 0.0\n"
+                                      "net_income: 379999.5\n"
                                       "source: erp_summary\n"
                                       "generatedAt: 2026-06-01T11:00:00.000\n"
                                       "\nStructure:\n1. Executive summary\n2. Key KPIs\n3. Risks / exceptions\n"
@@ -251,12 +244,13 @@ TEST_P(AiReportsCloudTest, APrincipalWritesTheReportAndItsUsageEventOfTheSchool)
     auto script = std::make_shared<testing::AiScript>(testing::AiScript{.result = {.content = "# Fee Report"}});
     const DocumentDatabase& desk = *documents.asSignedInUser();
     const AiReportsService reports(
-        AiReportsDependencies{.settings = std::make_shared<AiSettingsRepository>(desk),
-                              .prompts = std::make_shared<AiPromptRepository>(desk),
-                              .usage = std::make_shared<AiUsageAnalyticsService>(desk, clock),
-                              .registry = testing::scriptedAiRegistry(script, scheduler),
-                              .bundles = [](const QString&) { return reportsReady(reportsFixtureBundle()); },
-                              .clock = &clock},
+        AiReportsDependencies{
+            .settings = std::make_shared<AiSettingsRepository>(desk),
+            .prompts = std::make_shared<AiPromptRepository>(desk),
+            .usage = std::make_shared<AiUsageAnalyticsService>(desk, clock),
+            .registry = testing::scriptedAiRegistry(script, scheduler),
+            .bundles = [](const QString&) { return reportsReady(testing::schoolWithFiguresBundle()); },
+            .clock = &clock},
         RegisterAccessSources{[principal] { return std::optional(principal); },
                               [] { return std::optional<QString>("school-a"); }});
     std::optional<FailureOr<QString>> outcome;
@@ -315,9 +309,9 @@ TEST_F(AiReportsLiveTest, SendsTheKpisAtTemperatureFourTenthsAndPricesTheReply) 
     EXPECT_EQ(sent["model"], "gpt-4o-mini");
     EXPECT_EQ(sent["max_tokens"], 900);
     const QString userTurn = QString::fromStdString(sent["messages"].back()["content"].get<std::string>());
-    EXPECT_TRUE(userTurn.contains("Metrics:\nfee_collection: 1250000.5\noutstanding: 84000.0\ncash_flow: 310000.0\n"))
+    EXPECT_TRUE(userTurn.contains("Metrics:\nfee_collection: 1845000.0\noutstanding: 615000.0\nincome: 2100000.0\n"))
         << userTurn.toStdString();
-    EXPECT_FALSE(server_.requests()[0].body.contains("1830000")) << "a fee report carries only the fee figures";
+    EXPECT_FALSE(server_.requests()[0].body.contains("1384500")) << "a fee report carries only the fee figures";
 
     const auto logged = events();
     ASSERT_EQ(logged.size(), 1u);

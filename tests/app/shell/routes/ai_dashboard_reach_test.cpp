@@ -97,6 +97,7 @@ TEST_P(AiDashboardReach, OpensTheHubAndItsTilesAsTheGateAdmits) {
         {"AI Settings", "/dashboard/ai/settings", "AiSettingsScreen", reach.administers},
         {"Usage", "/dashboard/ai/usage", "AiUsageScreen", reach.readsFigures},
         {"Decision Support", "/dashboard/ai/decision-support", "AiDecisionSupportScreen", reach.readsFigures},
+        {"AI Analytics", "/dashboard/ai/analytics", "AiAnalyticsScreen", reach.readsFigures},
     };
     for (const auto& tile : tiles) {
         SCOPED_TRACE(tile.label);
