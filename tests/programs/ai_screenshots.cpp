@@ -22,6 +22,11 @@
 #include "app/features/ai/presentation/screens/ai_generator_screen.h"
 #include "app/features/ai/presentation/screens/school_gpt_screen.h"
 #include "app/features/ai/presentation/widgets/markdown_lite.h"
+
+#include "app/core/state/clock_provider.h"
+#include "app/features/ai/presentation/screens/ai_nl_search_screen.h"
+#include "app/features/ai/presentation/screens/ai_reports_screen.h"
+#include "app/features/dashboard/presentation/executive_analytics_providers.h"
 #include "morvik/platform/collection_names.h"
 
 #include "support/executive_bundle_fixture.h"
@@ -33,6 +38,7 @@
 #include <QtCore/QDir>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 
 using namespace morvik;
 using morvik::testing::saveScreenshot;
@@ -107,6 +113,64 @@ bool storeShotConversation(DocumentDatabase& documents, const QString& id, const
                           {"pinned", pinned},
                           {"deleted", false},
                           {"updatedAt", Timestamp::fromDateTime(QDateTime(QDate(2026, 6, 1), QTime(9, minute)))}}));
+}
+
+// ai_nl_search_* for "Students below 75%" and ai_reports_* with a fee report of a principal of school C written
+// from its stored records (ai_reports_empty_* before it, at 600 pixels): a principal with a few stored records
+// and an assistant that answers from a script.
+class AiSearchReportShots final : public morvik::testing::SignedInContainer {
+public:
+    AiSearchReportShots()
+        : SignedInContainer(
+              AppUser{.uid = "principal-c", .role = UserRole::principal, .schoolId = QStringLiteral("C")}) {
+        start({aiProviderRegistryProvider.overrideWith(
+                   [registry = morvik::testing::scriptedAiRegistry(script, scheduler)](Ref&) { return registry; }),
+               clockProvider.overrideWithValue(&clock()),
+               executiveKpiSnapshotSourceProvider.overrideWith(
+                   [](Ref&) -> ExecutiveKpiSnapshotSource { return [](const QString&) { return Json::object(); }; })});
+    }
+    std::shared_ptr<morvik::testing::AiScript> script =
+        std::make_shared<morvik::testing::AiScript>(morvik::testing::AiScript{
+            .result = {.content = "# Fee Report\n\n## Executive summary\nFees of ₹18,500 were collected this "
+                                  "month; ₹6,000 is still outstanding.\n\n## Key KPIs\n- fee_collection: 18500.0\n"
+                                  "- outstanding: 6000.0\n\n## Risks / exceptions\n1. One ledger carries the whole "
+                                  "balance.\n\n## Recommended actions\n1. Remind the family before the 10th.\n"}});
+    ManualDelayScheduler scheduler;
+};
+
+bool searchAndReportScreenshots(const QDir& out) {
+    AiSearchReportShots env;
+    const DocumentDatabase& documents = env.documents();
+    if (!documents.collection(collections::feePayments)
+             .add({{"schoolId", "C"}, {"amount", 12500}, {"paymentDate", "2026-06-01T08:30:00"}}) ||
+        !documents.collection(collections::feePayments)
+             .add({{"schoolId", "C"}, {"amount", 6000}, {"paymentDate", "2026-06-01T08:45:00"}}) ||
+        !documents.collection(collections::feeLedgers).add({{"schoolId", "C"}, {"balance", 6000}}))
+        return false;
+    bool ok = true;
+    for (const int width : {1000, 600}) {
+        for (const bool dark : {false, true}) {
+            const QString suffix = QStringLiteral("%1_%2.png").arg(dark ? "dark" : "light").arg(width);
+            AppThemeApplier::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+            {
+                AiNlSearchScreen search(env.container());
+                search.resize(width, 900);
+                search.show();
+                search.search(QStringLiteral("Students below 75%"));
+                ok &= saveScreenshot(search, out.filePath(QStringLiteral("ai_nl_search_") + suffix));
+            }
+            AiReportsScreen reports(env.container());
+            reports.resize(width, 800);
+            reports.show();
+            auto* type = reports.findChild<QComboBox*>(QStringLiteral("aiReportsType"));
+            type->setCurrentIndex(type->findText(QStringLiteral("Fee Report")));
+            if (width == 600) ok &= saveScreenshot(reports, out.filePath(QStringLiteral("ai_reports_empty_") + suffix));
+            reports.generate();
+            ok &= morvik::testing::processEventsUntil([&reports] { return !reports.isBusy(); });
+            ok &= saveScreenshot(reports, out.filePath(QStringLiteral("ai_reports_") + suffix));
+        }
+    }
+    return ok;
 }
 
 bool conversationScreenshots(const QDir& out) {
@@ -276,6 +340,7 @@ int main(int argc, char** argv) {
              .set({{"providerId", "openAi"}, {"model", "gpt-4o-mini"}}, SetOptions::merged()))
         return 1;
     shoot({{nullptr, "/dashboard/ai/usage"}, {"settings_keyed", "/dashboard/ai/settings"}});
+    ok &= searchAndReportScreenshots(out);
     ok &= conversationScreenshots(out);
     ok &= decisionSupportScreenshots(out);
     return ok ? 0 : 1;

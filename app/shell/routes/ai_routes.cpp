@@ -2,7 +2,6 @@
 
 #include "app/features/ai/presentation/ai_routes.h"
 #include "app/shell/routes/route_arguments.h"
-#include "app/shell/routes/route_placeholder.h"
 
 namespace morvik {
 
@@ -13,7 +12,7 @@ Route aiArea(ProviderContainer& container) {
             .children = {
                 {.pattern = "chat", .page = aiChatPage(container)},
                 {.pattern = "school-gpt", .page = schoolGptPage(container)},
-                {.pattern = "search", .page = placeholderScreen("AiNlSearchScreen")},
+                {.pattern = "search", .page = aiNlSearchPage(container)},
                 {.pattern = "settings", .page = aiSettingsPage(container)},
                 {.pattern = "prompts", .page = aiPromptsPage(container)},
                 {.pattern = "usage", .page = aiUsagePage(container)},
@@ -21,7 +20,7 @@ Route aiArea(ProviderContainer& container) {
                 {.pattern = "generator",
                  .page = aiGeneratorPage(container,
                                          [](const RouteState& state) { return queryTextOr(state, "type", "Lesson"); })},
-                {.pattern = "reports", .page = placeholderScreen("AiReportsScreen")},
+                {.pattern = "reports", .page = aiReportsPage(container)},
                 {.pattern = "analytics", .page = aiAnalyticsPage(container)},
                 {.pattern = "decision-support", .page = aiDecisionSupportPage(container)},
             }};

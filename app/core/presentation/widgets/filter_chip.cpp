@@ -4,10 +4,15 @@
 
 namespace morvik {
 
-QPushButton* filterChip(const QString& text, const QString& objectName) {
+QPushButton* actionChip(const QString& text, const QString& objectName) {
     auto* chip = new QPushButton(text);
     if (!objectName.isEmpty()) chip->setObjectName(objectName);
     chip->setProperty("buttonStyle", QStringLiteral("chip"));
+    return chip;
+}
+
+QPushButton* filterChip(const QString& text, const QString& objectName) {
+    QPushButton* chip = actionChip(text, objectName);
     chip->setCheckable(true);
     return chip;
 }

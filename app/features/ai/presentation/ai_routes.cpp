@@ -11,6 +11,9 @@
 #include "app/features/ai/presentation/screens/ai_usage_screen.h"
 #include "app/features/ai/presentation/screens/school_gpt_screen.h"
 
+#include "app/features/ai/presentation/screens/ai_nl_search_screen.h"
+#include "app/features/ai/presentation/screens/ai_reports_screen.h"
+
 namespace morvik {
 
 Route::PageBuilder aiDashboardPage(ProviderContainer& container) {
@@ -38,6 +41,14 @@ Route::PageBuilder aiGeneratorPage(ProviderContainer& container,
     return [&container, contentType = std::move(contentType)](const RouteState& state) -> QWidget* {
         return new AiGeneratorScreen(container, contentType(state));
     };
+}
+
+Route::PageBuilder aiNlSearchPage(ProviderContainer& container) {
+    return screenPage<AiNlSearchScreen>(container);
+}
+
+Route::PageBuilder aiReportsPage(ProviderContainer& container) {
+    return screenPage<AiReportsScreen>(container);
 }
 
 Route::PageBuilder aiChatPage(ProviderContainer& container) {

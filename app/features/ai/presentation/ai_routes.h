@@ -17,6 +17,11 @@ Route::PageBuilder aiUsagePage(ProviderContainer& container);
 Route::PageBuilder schoolGptPage(ProviderContainer& container);
 // The content generator on the kind that `contentType` reads from the location.
 Route::PageBuilder aiGeneratorPage(ProviderContainer& container, std::function<QString(const RouteState&)> contentType);
+
+// The natural-language search and the AI reports.
+Route::PageBuilder aiNlSearchPage(ProviderContainer& container);
+Route::PageBuilder aiReportsPage(ProviderContainer& container);
+
 Route::PageBuilder aiChatPage(ProviderContainer& container);
 
 // Decision support and the predictions over the school's executive figures.

@@ -92,6 +92,8 @@ TEST_P(AiDashboardReach, OpensTheHubAndItsTilesAsTheGateAdmits) {
         {"Zerevo ZAZ", "/dashboard/ai/school-gpt", "SchoolGptScreen", true},
         {"Question Paper", "/dashboard/ai/generator", "AiGeneratorScreen", true},
         {"Prompts", "/dashboard/ai/prompts", "AiPromptsScreen", true},
+        {"AI Search", "/dashboard/ai/search", "AiNlSearchScreen", true},
+        {"AI Reports", "/dashboard/ai/reports", "AiReportsScreen", reach.readsFigures},
         {"AI Settings", "/dashboard/ai/settings", "AiSettingsScreen", reach.administers},
         {"Usage", "/dashboard/ai/usage", "AiUsageScreen", reach.readsFigures},
         {"Decision Support", "/dashboard/ai/decision-support", "AiDecisionSupportScreen", reach.readsFigures},
