@@ -1,17 +1,18 @@
 #include "app/shell/routes/dashboard_areas.h"
 
+#include "app/features/portals/presentation/portals_routes.h"
 #include "app/shell/routes/route_placeholder.h"
 
 namespace morvik {
 
-Route teacherPortalArea(ProviderContainer&) {
+Route teacherPortalArea(ProviderContainer& container) {
     return {.pattern = "/dashboard/teacher",
             .name = "teacher-portal",
             .page = placeholderScreen("TeacherPortalDashboardScreen"),
             .children = {
                 {.pattern = "profile", .page = placeholderScreen("TeacherPortalProfileScreen")},
                 {.pattern = "attendance", .page = placeholderScreen("TeacherPortalAttendanceScreen")},
-                {.pattern = "leave", .page = placeholderScreen("TeacherPortalLeaveScreen")},
+                {.pattern = "leave", .page = teacherPortalLeavePage(container)},
                 {.pattern = "homework", .page = placeholderScreen("TeacherPortalHomeworkScreen")},
                 {.pattern = "assignments", .page = placeholderScreen("TeacherPortalAssignmentsScreen")},
                 {.pattern = "results", .page = placeholderScreen("TeacherPortalResultsScreen")},
