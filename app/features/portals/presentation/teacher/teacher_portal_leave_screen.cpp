@@ -105,7 +105,6 @@ TeacherPortalLeaveScreen::TeacherPortalLeaveScreen(ProviderContainer& container,
     column->addWidget(state_, 1);
     list_ = new LazyRowList(requestRowHeight, [this](int row) { return buildRequestRow(row); });
     list_->setObjectName(QStringLiteral("teacherLeaveRequests"));
-    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     column->addWidget(list_, 1);
     refresh_->watch(*list_);
     floating_ = new FilledIconButton(QStringLiteral("event"), QStringLiteral("Apply Leave"), [this] { apply(); });
