@@ -1,13 +1,14 @@
 #include "app/shell/routes/dashboard_areas.h"
 
+#include "app/features/portals/presentation/portals_routes.h"
 #include "app/shell/routes/route_placeholder.h"
 
 namespace morvik {
 
-Route parentPortalArea(ProviderContainer&) {
+Route parentPortalArea(ProviderContainer& container) {
     return {.pattern = "/dashboard/parent",
             .name = "parent-portal",
-            .page = placeholderScreen("ParentPortalDashboardScreen"),
+            .page = parentPortalDashboardPage(container),
             .children = {
                 {.pattern = "child", .page = placeholderScreen("ParentPortalChildScreen")},
                 {.pattern = "attendance", .page = placeholderScreen("ParentPortalAttendanceScreen")},

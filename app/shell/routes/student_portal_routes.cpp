@@ -1,13 +1,14 @@
 #include "app/shell/routes/dashboard_areas.h"
 
+#include "app/features/portals/presentation/portals_routes.h"
 #include "app/shell/routes/route_placeholder.h"
 
 namespace morvik {
 
-Route studentPortalArea(ProviderContainer&) {
+Route studentPortalArea(ProviderContainer& container) {
     return {.pattern = "/dashboard/student",
             .name = "student-portal",
-            .page = placeholderScreen("StudentPortalDashboardScreen"),
+            .page = studentPortalDashboardPage(container),
             .children = {
                 {.pattern = "profile", .page = placeholderScreen("StudentPortalProfileScreen")},
                 {.pattern = "attendance", .page = placeholderScreen("StudentPortalAttendanceScreen")},

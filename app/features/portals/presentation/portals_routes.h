@@ -9,7 +9,15 @@ class ProviderContainer;
 // The pages of the role portals, for the rows of the shell's four portal areas
 // (app/shell/routes/<role>_portal_routes.cpp). Each page is built without arguments.
 
+// The parent portal: /dashboard/parent and its pages.
+Route::PageBuilder parentPortalDashboardPage(ProviderContainer& container);
+
+// The student portal: /dashboard/student and its pages.
+Route::PageBuilder studentPortalDashboardPage(ProviderContainer& container);
+
 // The teacher portal: /dashboard/teacher and its pages.
 Route::PageBuilder teacherPortalLeavePage(ProviderContainer& container);
+
+// The staff portal: /dashboard/staff and its pages.
 
 } // namespace morvik
