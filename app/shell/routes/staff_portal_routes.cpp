@@ -1,13 +1,14 @@
 #include "app/shell/routes/dashboard_areas.h"
 
+#include "app/features/portals/presentation/portals_routes.h"
 #include "app/shell/routes/route_placeholder.h"
 
 namespace morvik {
 
-Route staffPortalArea(ProviderContainer&) {
+Route staffPortalArea(ProviderContainer& container) {
     return {.pattern = "/dashboard/staff",
             .name = "staff-portal",
-            .page = placeholderScreen("StaffPortalDashboardScreen"),
+            .page = staffPortalDashboardPage(container),
             .children = {
                 {.pattern = "admissions", .page = placeholderScreen("StaffPortalAdmissionsScreen")},
                 {.pattern = "finance", .page = placeholderScreen("StaffPortalFinanceScreen")},

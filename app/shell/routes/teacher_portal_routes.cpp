@@ -8,7 +8,7 @@ namespace morvik {
 Route teacherPortalArea(ProviderContainer& container) {
     return {.pattern = "/dashboard/teacher",
             .name = "teacher-portal",
-            .page = placeholderScreen("TeacherPortalDashboardScreen"),
+            .page = teacherPortalDashboardPage(container),
             .children = {
                 {.pattern = "profile", .page = placeholderScreen("TeacherPortalProfileScreen")},
                 {.pattern = "attendance", .page = placeholderScreen("TeacherPortalAttendanceScreen")},

@@ -16,8 +16,10 @@ Route::PageBuilder parentPortalDashboardPage(ProviderContainer& container);
 Route::PageBuilder studentPortalDashboardPage(ProviderContainer& container);
 
 // The teacher portal: /dashboard/teacher and its pages.
+Route::PageBuilder teacherPortalDashboardPage(ProviderContainer& container);
 Route::PageBuilder teacherPortalLeavePage(ProviderContainer& container);
 
 // The staff portal: /dashboard/staff and its pages.
+Route::PageBuilder staffPortalDashboardPage(ProviderContainer& container);
 
 } // namespace morvik
