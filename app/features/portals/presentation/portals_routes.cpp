@@ -2,10 +2,13 @@
 
 #include "app/core/router/route_pages.h"
 #include "app/features/portals/presentation/parent/parent_portal_dashboard_screen.h"
+#include "app/features/portals/presentation/staff/staff_portal_attendance_screen.h"
 #include "app/features/portals/presentation/staff/staff_portal_dashboard_screen.h"
+#include "app/features/portals/presentation/staff/staff_portal_pages.h"
 #include "app/features/portals/presentation/student/student_portal_dashboard_screen.h"
 #include "app/features/portals/presentation/teacher/teacher_portal_dashboard_screen.h"
 #include "app/features/portals/presentation/teacher/teacher_portal_leave_screen.h"
+#include "app/features/portals/presentation/teacher/teacher_portal_pages.h"
 
 namespace morvik {
 
@@ -27,14 +30,82 @@ Route::PageBuilder teacherPortalDashboardPage(ProviderContainer& container) {
     return screenPage<TeacherPortalDashboardScreen>(container);
 }
 
+Route::PageBuilder teacherPortalProfilePage(ProviderContainer& container) {
+    return screenPage<TeacherPortalProfileScreen>(container);
+}
+
+Route::PageBuilder teacherPortalAttendancePage(ProviderContainer& container) {
+    return screenPage<TeacherPortalAttendanceScreen>(container);
+}
+
 Route::PageBuilder teacherPortalLeavePage(ProviderContainer& container) {
     return screenPage<TeacherPortalLeaveScreen>(container);
+}
+
+Route::PageBuilder teacherPortalHomeworkPage(ProviderContainer& container) {
+    return screenPage<TeacherPortalHomeworkScreen>(container);
+}
+
+Route::PageBuilder teacherPortalAssignmentsPage(ProviderContainer& container) {
+    return screenPage<TeacherPortalAssignmentsScreen>(container);
+}
+
+Route::PageBuilder teacherPortalResultsPage(ProviderContainer& container) {
+    return screenPage<TeacherPortalResultsScreen>(container);
+}
+
+Route::PageBuilder teacherPortalTimetablePage(ProviderContainer& container) {
+    return screenPage<TeacherPortalTimetableScreen>(container);
+}
+
+Route::PageBuilder teacherPortalLibraryPage(ProviderContainer& container) {
+    return screenPage<TeacherPortalLibraryScreen>(container);
+}
+
+Route::PageBuilder teacherPortalSalaryPage(ProviderContainer& container) {
+    return screenPage<TeacherPortalSalaryScreen>(container);
+}
+
+Route::PageBuilder teacherPortalNotificationsPage(ProviderContainer& container) {
+    return screenPage<TeacherPortalNotificationsScreen>(container);
+}
+
+Route::PageBuilder teacherPortalMessagesPage(ProviderContainer& container) {
+    return screenPage<TeacherPortalMessagesScreen>(container);
 }
 
 // The staff portal.
 
 Route::PageBuilder staffPortalDashboardPage(ProviderContainer& container) {
     return screenPage<StaffPortalDashboardScreen>(container);
+}
+
+Route::PageBuilder staffPortalAdmissionsPage(ProviderContainer& container) {
+    return screenPage<StaffPortalAdmissionsScreen>(container);
+}
+
+Route::PageBuilder staffPortalFinancePage(ProviderContainer& container) {
+    return screenPage<StaffPortalFinanceScreen>(container);
+}
+
+Route::PageBuilder staffPortalLibraryPage(ProviderContainer& container) {
+    return screenPage<StaffPortalLibraryScreen>(container);
+}
+
+Route::PageBuilder staffPortalAttendancePage(ProviderContainer& container) {
+    return screenPage<StaffPortalAttendanceScreen>(container);
+}
+
+Route::PageBuilder staffPortalSalaryPage(ProviderContainer& container) {
+    return screenPage<StaffPortalSalaryScreen>(container);
+}
+
+Route::PageBuilder staffPortalNotificationsPage(ProviderContainer& container) {
+    return screenPage<StaffPortalNotificationsScreen>(container);
+}
+
+Route::PageBuilder staffPortalMessagesPage(ProviderContainer& container) {
+    return screenPage<StaffPortalMessagesScreen>(container);
 }
 
 } // namespace morvik
