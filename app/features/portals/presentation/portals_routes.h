@@ -11,9 +11,27 @@ class ProviderContainer;
 
 // The parent portal: /dashboard/parent and its pages.
 Route::PageBuilder parentPortalDashboardPage(ProviderContainer& container);
+Route::PageBuilder parentPortalChildPage(ProviderContainer& container);
+Route::PageBuilder parentPortalAttendancePage(ProviderContainer& container);
+Route::PageBuilder parentPortalResultsPage(ProviderContainer& container);
+Route::PageBuilder parentPortalHomeworkPage(ProviderContainer& container);
+Route::PageBuilder parentPortalTimetablePage(ProviderContainer& container);
+Route::PageBuilder parentPortalLibraryPage(ProviderContainer& container);
+Route::PageBuilder parentPortalFeesPage(ProviderContainer& container);
+Route::PageBuilder parentPortalNotificationsPage(ProviderContainer& container);
+Route::PageBuilder parentPortalMessagesPage(ProviderContainer& container);
 
 // The student portal: /dashboard/student and its pages.
 Route::PageBuilder studentPortalDashboardPage(ProviderContainer& container);
+Route::PageBuilder studentPortalProfilePage(ProviderContainer& container);
+Route::PageBuilder studentPortalAttendancePage(ProviderContainer& container);
+Route::PageBuilder studentPortalHomeworkPage(ProviderContainer& container);
+Route::PageBuilder studentPortalTimetablePage(ProviderContainer& container);
+Route::PageBuilder studentPortalLibraryPage(ProviderContainer& container);
+Route::PageBuilder studentPortalResultsPage(ProviderContainer& container);
+Route::PageBuilder studentPortalFeesPage(ProviderContainer& container);
+Route::PageBuilder studentPortalNotificationsPage(ProviderContainer& container);
+Route::PageBuilder studentPortalMessagesPage(ProviderContainer& container);
 
 // The teacher portal: /dashboard/teacher and its pages.
 Route::PageBuilder teacherPortalDashboardPage(ProviderContainer& container);

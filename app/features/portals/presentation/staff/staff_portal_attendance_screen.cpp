@@ -8,6 +8,7 @@
 #include "app/core/session/session_providers.h"
 #include "app/core/state/clock_provider.h"
 #include "app/features/attendance/presentation/attendance_providers.h"
+#include "app/features/portals/presentation/shared/portal_texts.h"
 
 #include "morvik/platform/clock.h"
 
@@ -57,7 +58,7 @@ void StaffPortalAttendanceScreen::render() {
 
 QWidget* StaffPortalAttendanceScreen::buildRow(int row) const {
     const AttendanceRecord& record = records_.at(static_cast<size_t>(row));
-    auto* date = new QLabel(attendanceDateKey(record.date));
+    auto* date = new QLabel(portalShortDate(record.date));
     date->setObjectName(QStringLiteral("staffAttendanceDate"));
     return new ListTile({.title = record.targetId,
                          .subtitle = QStringLiteral("Status: ") + attendanceStatusNames().name(record.status),

@@ -2,6 +2,7 @@
 
 #include "app/core/state/async_value.h"
 #include "app/core/state/consumer_scope.h"
+#include "app/features/portals/presentation/teacher/teacher_leave_dialog.h"
 #include "app/features/hr/domain/hr_employee.h"
 #include "app/features/hr/domain/leave_records.h"
 
@@ -19,7 +20,6 @@ namespace morvik {
 class ContentSlot;
 class LazyRowList;
 class ListRefresh;
-class TeacherLeaveDialog;
 struct AppUser;
 struct TeacherLeaveChoice;
 
