@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 
 #include <functional>
@@ -36,6 +37,10 @@ struct PortalHomeCase {
     const char* hint;
     std::vector<PortalHomeTileRow> tiles;
 };
+
+void PrintTo(const PortalHomeCase& home, std::ostream* out) {
+    *out << home.name;
+}
 
 const std::vector<PortalHomeCase>& portalHomeCases() {
     static const std::vector<PortalHomeCase> cases{
@@ -135,7 +140,6 @@ TEST_P(PortalHomeTest, ShowsItsHeadingHintAndTilesInOrder) {
     PortalHomeScreens env(home);
     ASSERT_NE(env.home(), nullptr);
     EXPECT_EQ(env.home()->heading()->text(), QString::fromLatin1(home.heading));
-    EXPECT_TRUE(env.home()->heading()->font().bold());
     EXPECT_EQ(env.home()->hint()->text(), QString::fromLatin1(home.hint));
     const std::vector<DashboardCard*> tiles = env.tiles();
     ASSERT_EQ(tiles.size(), home.tiles.size());
@@ -144,6 +148,19 @@ TEST_P(PortalHomeTest, ShowsItsHeadingHintAndTilesInOrder) {
         EXPECT_EQ(tiles[i]->options().title, QString::fromLatin1(home.tiles[i].title)) << i;
         EXPECT_EQ(tiles[i]->height(), PortalHome::tileHeight) << i;
     }
+}
+
+// Under a style sheet (the program's theme has one), a font set on a label inside a scroll area is lost
+// when the page is placed in its window.
+TEST_P(PortalHomeTest, TheHeadingKeepsItsLargeBoldTypeUnderAStyleSheet) {
+    const QString previous = qApp->styleSheet();
+    qApp->setStyleSheet(QStringLiteral("QPushButton { padding: 4px; }"));
+    {
+        PortalHomeScreens env(GetParam());
+        EXPECT_EQ(env.home()->heading()->font().pixelSize(), 32);
+        EXPECT_TRUE(env.home()->heading()->font().bold());
+    }
+    qApp->setStyleSheet(previous);
 }
 
 TEST_P(PortalHomeTest, ColumnsFollowTheGridsWidth) {

@@ -49,12 +49,13 @@ PortalHome::PortalHome(ProviderContainer& container, PortalHomeContent content, 
     column->addWidget(grid_);
     column->addStretch();
 
+    // Styled before they go into the scroll area: a font set on a label inside one is lost when the page
+    // is later placed in its window.
+    applyTheme();
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &PortalHome::applyTheme);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(makePlainScrollArea(page));
-
-    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &PortalHome::applyTheme);
-    applyTheme();
 }
 
 void PortalHome::applyTheme() {

@@ -20,19 +20,27 @@ PortalRowView* PortalList::rowView(int index) const {
     return list_ ? qobject_cast<PortalRowView*>(list_->rowWidget(index)) : nullptr;
 }
 
-QWidget* PortalList::rowsView(PortalRows rows) {
-    if (rows.count == 0) return centredMessage(options_.emptyText);
-    const bool cards = options_.cards;
-    list_ = new LazyRowList(options_.rowHeight, [rows, cards](int index) -> QWidget* {
-        std::function<void()> onTap;
-        if (rows.onTap) onTap = [onTap = rows.onTap, index] { onTap(index); };
-        return new PortalRowView(rows.rowAt(index), cards, std::move(onTap));
-    });
-    list_->setObjectName(QStringLiteral("portalRows"));
-    if (cards) list_->setContentsMargins(0, 8, 0, 8);
-    list_->setRowCount(rows.count);
-    if (refresh_) refresh_->watch(*list_);
-    return list_;
+void PortalList::showRows(PortalRows rows) {
+    rows_ = std::move(rows);
+    if (rows_.count == 0) {
+        list_ = nullptr;
+        slot_->setContent(centredMessage(options_.emptyText));
+        return;
+    }
+    if (!list_) {
+        list_ = new LazyRowList(options_.rowHeight, [this](int index) { return buildRow(index); });
+        list_->setObjectName(QStringLiteral("portalRows"));
+        if (options_.cards) list_->setContentsMargins(0, 8, 0, 8);
+        if (refresh_) refresh_->watch(*list_);
+        slot_->setContent(list_);
+    }
+    list_->setRowCount(rows_.count);
+}
+
+QWidget* PortalList::buildRow(int index) const {
+    std::function<void()> onTap;
+    if (rows_.onTap) onTap = [onTap = rows_.onTap, index] { onTap(index); };
+    return new PortalRowView(rows_.rowAt(index), options_.cards, std::move(onTap));
 }
 
 } // namespace morvik

@@ -55,10 +55,13 @@ public:
 
     // Shows `value`, its data through `rowsOf`.
     template <class T, class RowsOf> void show(const AsyncValue<T>& value, RowsOf rowsOf) {
-        list_ = nullptr;
-        showAsyncContent(
-            *slot_, value, [this, &rowsOf](const T& data) { return rowsView(rowsOf(data)); },
-            FailureDisplay::kindAndMessage);
+        if (value.isLoading() || value.hasError() || !value.hasValue()) {
+            list_ = nullptr;
+            showAsyncContent(
+                *slot_, value, [](const T&) -> QWidget* { return nullptr; }, FailureDisplay::kindAndMessage);
+            return;
+        }
+        showRows(rowsOf(value.value()));
     }
     // Shows a list of records, each record's row made by `rowOf`.
     template <class T, class RowOf>
@@ -67,6 +70,9 @@ public:
             return portalRowsOf(std::make_shared<const std::vector<T>>(records), rowOf, onTap);
         });
     }
+    // Shows `rows`, or the empty text when there are none. A list already shown takes the new rows in
+    // place (a search typed into a page of 20,000 rows builds no new list).
+    void showRows(PortalRows rows);
 
     ContentSlot* slot() const { return slot_; }
     // The list while rows show, else null.
@@ -75,12 +81,13 @@ public:
     PortalRowView* rowView(int index) const;
 
 private:
-    QWidget* rowsView(PortalRows rows);
+    QWidget* buildRow(int index) const;
 
     PortalListOptions options_;
     ContentSlot* slot_;
     LazyRowList* list_ = nullptr;
     ListRefresh* refresh_ = nullptr;
+    PortalRows rows_;
 };
 
 } // namespace morvik

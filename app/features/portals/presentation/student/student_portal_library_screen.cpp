@@ -44,6 +44,7 @@ void StudentPortalLibraryScreen::loadBooks() {
         for (const Book& book : *books)
             loaded_.push_back({book, book.title.toLower(), book.author.toLower()});
     }
+    catalogue_ = read.whenData([](const std::vector<Book>&) { return true; });
     render();
 }
 
@@ -53,7 +54,7 @@ void StudentPortalLibraryScreen::render() {
         const SearchedBook& entry = loaded_[static_cast<std::size_t>(index)];
         if (entry.title.contains(searchText_) || entry.author.contains(searchText_)) matches_.push_back(index);
     }
-    list_->show(container_.read(booksProvider), [this](const std::vector<Book>&) {
+    list_->show(catalogue_, [this](bool) {
         return PortalRows{.count = static_cast<int>(matches_.size()), .rowAt = [this](int row) {
                               return studentBookRow(
                                   loaded_[static_cast<std::size_t>(matches_[static_cast<std::size_t>(row)])].book);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/state/async_value.h"
 #include "app/core/state/consumer_scope.h"
 #include "app/features/library/domain/library_records.h"
 
@@ -45,6 +46,8 @@ private:
     MorvikTextField* search_;
     PortalList* list_;
     QString searchText_;
+    // Whether the catalogue loads, failed or is there; its books are `loaded_`.
+    AsyncValue<bool> catalogue_ = AsyncValue<bool>::loading();
     std::vector<SearchedBook> loaded_;
     std::vector<int> matches_;
 };
