@@ -4,12 +4,15 @@
 //   school's real records under the access rules: the parent's and the student's homes, the parent's
 //   children (the second one tapped), fees, attendance and results pages, and the student's library
 //   searched for "nar" and profile. A shot is a row of `portalShots`: who is signed in, where the page
-//   is, and what is done on it before the picture.
+//   is, and what is done on it before the picture. Then the teacher's and the staff member's homes, the
+//   teacher's leave page and its application dialog, and an accountant's attendance of the day
+//   (`deskPortalShots`).
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/theme/app_theme_applier.h"
 #include "app/features/portals/presentation/student/student_portal_library_screen.h"
 
+#include "app/features/portals/desk_portal_shots.h"
 #include "app/features/portals/portal_screens_harness.h"
 #include "support/screenshots.h"
 
@@ -145,5 +148,16 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (const PortalShot& shot : portalShots)
         ok &= shoot(shot, *out);
+    for (const int width : {1000, 600}) {
+        for (const bool dark : {false, true}) {
+            AppThemeApplier::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+            ok &= morvik::testing::deskPortalShots(
+                [&](const QString& shot) {
+                    return out->filePath(
+                        QStringLiteral("portal_%1_%2_%3.png").arg(shot, dark ? "dark" : "light").arg(width));
+                },
+                width);
+        }
+    }
     return ok ? 0 : 1;
 }

@@ -30,7 +30,8 @@ StaffPortalAttendanceScreen::StaffPortalAttendanceScreen(ProviderContainer& cont
       state_(new ContentSlot), list_(new LazyRowList(rowHeight, [this](int row) { return buildRow(row); })) {
     setObjectName(QStringLiteral("staffPortalAttendanceScreen"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // With the dense tiles' own 8 pixels, the rows stand 16 pixels in from the sides.
+    layout->setContentsMargins(8, 0, 8, 0);
     layout->addWidget(state_, 1);
     list_->setObjectName(QStringLiteral("staffAttendanceList"));
     layout->addWidget(list_, 1);
