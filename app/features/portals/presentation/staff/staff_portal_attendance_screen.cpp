@@ -42,16 +42,14 @@ StaffPortalAttendanceScreen::StaffPortalAttendanceScreen(ProviderContainer& cont
 void StaffPortalAttendanceScreen::render() {
     const AsyncValue<std::vector<AttendanceRecord>> records = scope_.container().read(attendanceListProvider(query_));
     records_.clear();
-    records.when([this] { state_->setContent(centredBusyIndicator()); },
-                 [this](const Failure& failure) {
-                     state_->setContent(centredMessage(failureDisplayText(failure, FailureDisplay::kindAndMessage)));
-                 },
-                 [this](const std::vector<AttendanceRecord>& all) {
-                     records_ = all;
-                     state_->setContent(records_.empty()
-                                            ? centredMessage(QStringLiteral("No attendance records found for today."))
-                                            : nullptr);
-                 });
+    showAsyncContent(
+        *state_, records,
+        [this](const std::vector<AttendanceRecord>& all) -> QWidget* {
+            records_ = all;
+            return records_.empty() ? centredMessage(QStringLiteral("No attendance records found for today."))
+                                    : nullptr;
+        },
+        FailureDisplay::kindAndMessage);
     state_->setVisible(state_->content() != nullptr);
     list_->setRowCount(static_cast<int>(records_.size()));
     list_->setVisible(!records_.empty());
