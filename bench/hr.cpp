@@ -3,9 +3,13 @@
 // documents that decodes every document and nothing more. The cloud is read once before it is measured.
 // Also a payroll run of 200 employees (structures, 22 staff attendance records each, 40 approved leave
 // requests) beside a plain loop over the same documents that sums each pay in doubles and writes the 200
-// payslips in one batch.
+// payslips in one batch. The run goes on the event loop; `longestTurnMs` is its longest pass of the event
+// loop (the call that starts it counted as one), as bench/cloud_backup.cpp measures it, and `mostTurnCpuMs`
+// the most processor time of a pass; the bound is 50 ms. `firstRunLongestTurnMs` is that of the unmeasured
+// first run on the new cloud, which declares the store's field indexes.
 #include "bench/bench_main.h"
 
+#include "app/core/async/future_outcome.h"
 #include "app/features/hr/data/hr_employee_document.h"
 #include "app/features/hr/data/hr_repository.h"
 #include "app/features/hr/data/payroll_documents.h"
@@ -16,9 +20,12 @@
 #include "morvik/platform/document_database.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <memory>
 
@@ -123,13 +130,72 @@ constexpr int payrollBenchEmployees = 200;
 constexpr int payrollBenchMonth = 3;
 constexpr int payrollBenchYear = 2025;
 
+// The floor's work: the same documents queried, each pay summed in doubles, the payslips written in one
+// batch; false when a query or the commit fails.
+bool plainPayrollPass(const DocumentDatabase& db) {
+    const QDateTime start(QDate(payrollBenchYear, payrollBenchMonth, 1), QTime(0, 0));
+    const auto structures =
+        db.collection(collections::hrSalaryStructures).whereEqualTo(QStringLiteral("schoolId"), hrBenchSchool).get();
+    const auto attendance = db.collection(collections::attendance)
+                                .whereEqualTo(QStringLiteral("schoolId"), hrBenchSchool)
+                                .whereGreaterThanOrEqualTo(QStringLiteral("date"), Timestamp::fromDateTime(start))
+                                .get();
+    const auto leave = db.collection(collections::hrLeaveRequests)
+                           .whereEqualTo(QStringLiteral("schoolId"), hrBenchSchool)
+                           .whereEqualTo(QStringLiteral("status"), QStringLiteral("approved"))
+                           .get();
+    if (!structures || !attendance || !leave) return false;
+    std::map<QString, double> absent;
+    for (const DocumentSnapshot& document : *attendance)
+        if (document.get(QStringLiteral("status")).toText() == QLatin1String("absent"))
+            absent[document.get(QStringLiteral("targetId")).toText()] += 1;
+    double leaveDays = 0;
+    for (const DocumentSnapshot& document : *leave)
+        leaveDays += document.get(QStringLiteral("days")).toNumber();
+    benchmark::DoNotOptimize(leaveDays);
+    WriteBatch batch = db.batch();
+    for (const DocumentSnapshot& document : *structures) {
+        double gross = 0;
+        for (const char* key : {"basic", "hra", "da", "specialAllowance"})
+            gross += document.get(QString::fromLatin1(key)).toNumber();
+        const double net = gross - gross / 21 * absent[document.id()];
+        // The same stored form as a run's payslip, so that both write documents of one size.
+        Payslip payslip;
+        payslip.schoolId = hrBenchSchool;
+        payslip.employeeId = document.id();
+        payslip.gross = Money::fromRupees(gross);
+        payslip.net = Money::fromRupees(net);
+        for (const QString& key : payslipBreakdownKeys())
+            payslip.breakdown.emplace_back(key, Money());
+        batch.set(db.collection(collections::hrPayslips).doc(), payslipToDocument(payslip));
+    }
+    return bool(batch.commit());
+}
+
+// The longest pass of the event loop in wall time, and the most processor time one pass took (a long
+// pass of little processor time waited for the disk or the machine).
+struct PayrollTurns {
+    qint64 longestNs = 0;
+    double mostCpuMs = 0;
+
+    template <class Pass> void measure(const Pass& pass) {
+        QElapsedTimer wall;
+        wall.start();
+        const std::clock_t cpu = std::clock();
+        pass();
+        longestNs = std::max(longestNs, wall.nsecsElapsed());
+        mostCpuMs = std::max(mostCpuMs, double(std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC);
+    }
+};
+
 // A school of 200 paid employees on its own embedded cloud, with a payroll keeper signed in.
 struct PayrollCloud {
     QTemporaryDir folder;
     std::shared_ptr<DocumentDatabase> db;
-    std::optional<HrRepository> repository;
+    std::shared_ptr<HrRepository> repository;
     std::vector<HrEmployee> employees;
     std::map<QString, SalaryStructure> structures;
+    PayrollTurns firstRun;
 
     PayrollCloud() {
         auto backend = SqliteDocumentDatabase::open(folder.path());
@@ -175,7 +241,24 @@ struct PayrollCloud {
         const AppUser keeper{.uid = QStringLiteral("hr-1"), .role = UserRole::hrManager, .schoolId = hrBenchSchool};
         options.access = RegisterAccessSources{[keeper] { return std::optional(keeper); },
                                                [] { return std::optional(hrBenchSchool); }};
-        repository.emplace(*db, std::move(options));
+        repository = std::make_shared<HrRepository>(*db, std::move(options));
+        // The store declares the index of a queried field on its first query (a one-time cost of a new
+        // cloud); no measured run pays it, as in bench/cloud_backup.cpp. The first run's longest turn is
+        // kept apart.
+        if (!measuredRun(firstRun) || !plainPayrollPass(*db)) std::abort();
+        clearRuns();
+    }
+
+    // The month's run to its end, measuring the passes of the event loop while it goes on.
+    FailureOr<PayrollRunResult> measuredRun(PayrollTurns& turns) const {
+        QFuture<FailureOr<PayrollRunResult>> run;
+        turns.measure([&] {
+            run = HrRepository::processPayroll(repository, employees, payrollBenchMonth, payrollBenchYear, structures);
+        });
+        while (!run.isFinished())
+            turns.measure(
+                [] { QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5); });
+        return futureAnswer(run);
     }
 
     // Takes the payslips and runs away again, so that every run starts from the same month.
@@ -198,15 +281,18 @@ PayrollCloud& payrollCloud() {
 
 void HrProcessPayroll(benchmark::State& state) {
     PayrollCloud& cloud = payrollCloud();
+    PayrollTurns turns;
     for (auto _ : state) {
         state.PauseTiming();
         cloud.clearRuns();
         state.ResumeTiming();
-        const auto run =
-            cloud.repository->processPayroll(cloud.employees, payrollBenchMonth, payrollBenchYear, cloud.structures);
+        const auto run = cloud.measuredRun(turns);
         if (!run || run->processed != payrollBenchEmployees) state.SkipWithError("unexpected run");
     }
     state.SetItemsProcessed(state.iterations() * payrollBenchEmployees);
+    state.counters["longestTurnMs"] = static_cast<double>(turns.longestNs) / 1e6;
+    state.counters["mostTurnCpuMs"] = turns.mostCpuMs;
+    state.counters["firstRunLongestTurnMs"] = static_cast<double>(cloud.firstRun.longestNs) / 1e6;
 }
 BENCHMARK(HrProcessPayroll)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -218,44 +304,7 @@ void PlainPayrollLoop(benchmark::State& state) {
         state.PauseTiming();
         cloud.clearRuns();
         state.ResumeTiming();
-        const QDateTime start(QDate(payrollBenchYear, payrollBenchMonth, 1), QTime(0, 0));
-        const auto structures = db.collection(collections::hrSalaryStructures)
-                                    .whereEqualTo(QStringLiteral("schoolId"), hrBenchSchool)
-                                    .get();
-        const auto attendance = db.collection(collections::attendance)
-                                    .whereEqualTo(QStringLiteral("schoolId"), hrBenchSchool)
-                                    .whereGreaterThanOrEqualTo(QStringLiteral("date"), Timestamp::fromDateTime(start))
-                                    .get();
-        const auto leave = db.collection(collections::hrLeaveRequests)
-                               .whereEqualTo(QStringLiteral("schoolId"), hrBenchSchool)
-                               .whereEqualTo(QStringLiteral("status"), QStringLiteral("approved"))
-                               .get();
-        if (!structures || !attendance || !leave) state.SkipWithError("unexpected query");
-        std::map<QString, double> absent;
-        for (const DocumentSnapshot& document : *attendance)
-            if (document.get(QStringLiteral("status")).toText() == QLatin1String("absent"))
-                absent[document.get(QStringLiteral("targetId")).toText()] += 1;
-        double leaveDays = 0;
-        for (const DocumentSnapshot& document : *leave)
-            leaveDays += document.get(QStringLiteral("days")).toNumber();
-        benchmark::DoNotOptimize(leaveDays);
-        WriteBatch batch = db.batch();
-        for (const DocumentSnapshot& document : *structures) {
-            double gross = 0;
-            for (const char* key : {"basic", "hra", "da", "specialAllowance"})
-                gross += document.get(QString::fromLatin1(key)).toNumber();
-            const double net = gross - gross / 21 * absent[document.id()];
-            // The same stored form as a run's payslip, so that both write documents of one size.
-            Payslip payslip;
-            payslip.schoolId = hrBenchSchool;
-            payslip.employeeId = document.id();
-            payslip.gross = Money::fromRupees(gross);
-            payslip.net = Money::fromRupees(net);
-            for (const QString& key : payslipBreakdownKeys())
-                payslip.breakdown.emplace_back(key, Money());
-            batch.set(db.collection(collections::hrPayslips).doc(), payslipToDocument(payslip));
-        }
-        if (!batch.commit()) state.SkipWithError("unexpected commit");
+        if (!plainPayrollPass(db)) state.SkipWithError("unexpected query or commit");
     }
     state.SetItemsProcessed(state.iterations() * payrollBenchEmployees);
 }

@@ -5,6 +5,7 @@
 //   themes at 1000 and 600 pixels wide; ai_settings_keyed_* once an OpenAI key is kept
 //   and OpenAI chosen; ai_school_gpt_* while a reply streams into a teacher's stored
 //   conversation and ai_generator_* with a generated lesson plan.
+//   ai_decision_risks_* (the risks tab) and ai_analytics_* over the month of a school with real figures.
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/router/router_page_stack.h"
@@ -14,13 +15,16 @@
 #include "app/core/plugins/platform_providers.h"
 #include "app/core/async/delay_scheduler.h"
 #include "app/core/presentation/morvik_text_field.h"
+#include "app/features/ai/presentation/ai_decision_support_providers.h"
 #include "app/features/ai/presentation/ai_providers.h"
 #include "app/features/ai/presentation/ai_routes.h"
+#include "app/features/ai/presentation/screens/ai_decision_support_screen.h"
 #include "app/features/ai/presentation/screens/ai_generator_screen.h"
 #include "app/features/ai/presentation/screens/school_gpt_screen.h"
 #include "app/features/ai/presentation/widgets/markdown_lite.h"
 #include "morvik/platform/collection_names.h"
 
+#include "support/executive_bundle_fixture.h"
 #include "support/fake_secret_sealer.h"
 #include "support/screenshots.h"
 #include "support/scripted_ai_provider.h"
@@ -153,6 +157,52 @@ bool conversationScreenshots(const QDir& out) {
     return ok;
 }
 
+// Decision support: a school administrator of school A, the month's figures of a school with real records.
+class AiDecisionShots final : public morvik::testing::SignedInContainer {
+public:
+    AiDecisionShots()
+        : SignedInContainer(AppUser{.uid = "admin-a", .role = UserRole::schoolAdmin, .schoolId = QStringLiteral("A")}) {
+        start({aiDecisionSupportServiceProvider.overrideWith([](Ref&) {
+                   return std::make_shared<AiDecisionSupportService>(
+                       [](const QString&, const QString&) {
+                           return QtFuture::makeReadyFuture(
+                               FailureOr<ExecutiveAnalyticsBundle>(morvik::testing::schoolWithFiguresBundle()));
+                       },
+                       std::make_shared<AiAnalyticsService>());
+               }),
+               appRouterProvider.overrideWith([](Ref& ref) {
+                   ProviderContainer& container = ref.container();
+                   std::vector<Route> routes{
+                       {.pattern = "/dashboard/ai/decision-support", .page = aiDecisionSupportPage(container)},
+                       {.pattern = "/dashboard/ai/analytics", .page = aiAnalyticsPage(container)}};
+                   return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
+                                                      QStringLiteral("/dashboard/ai/decision-support"));
+               })});
+    }
+};
+
+bool decisionSupportScreenshots(const QDir& out) {
+    AiDecisionShots env;
+    RouterPageStack window(env.container().read(appRouterProvider));
+    window.show();
+    AppRouter& router = *env.container().read(appRouterProvider);
+    bool ok = true;
+    for (const int width : {1000, 600}) {
+        window.resize(width, 1400);
+        for (const bool dark : {false, true}) {
+            const QString suffix = QStringLiteral("%1_%2.png").arg(dark ? "dark" : "light").arg(width);
+            AppThemeApplier::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+            router.go(QStringLiteral("/dashboard/ai/decision-support"));
+            morvik::testing::drainEvents();
+            if (auto* screen = qobject_cast<AiDecisionSupportScreen*>(window.currentPage())) screen->selectTab(2);
+            ok &= saveScreenshot(window, out.filePath(QStringLiteral("ai_decision_risks_") + suffix));
+            router.go(QStringLiteral("/dashboard/ai/analytics"));
+            ok &= saveScreenshot(window, out.filePath(QStringLiteral("ai_analytics_") + suffix));
+        }
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -227,5 +277,6 @@ int main(int argc, char** argv) {
         return 1;
     shoot({{nullptr, "/dashboard/ai/usage"}, {"settings_keyed", "/dashboard/ai/settings"}});
     ok &= conversationScreenshots(out);
+    ok &= decisionSupportScreenshots(out);
     return ok ? 0 : 1;
 }

@@ -76,7 +76,7 @@ void storeHrShots(morvik::testing::HrScreensHarness& env) {
     }
 }
 
-// Three structures, a run of March and one of its payslips voided.
+// Three structures, a run of March under way and over, and one of its payslips voided.
 bool payrollShot(morvik::testing::HrScreensHarness& env, const QDir& out, const QString& suffix) {
     const auto structures = env.service().collection(collections::hrSalaryStructures);
     for (const char* id : {"e1", "e2", "e4"})
@@ -89,7 +89,9 @@ bool payrollShot(morvik::testing::HrScreensHarness& env, const QDir& out, const 
     if (!payroll) return false;
     morvik::testing::drainEvents();
     payroll->process();
-    morvik::testing::drainEvents();
+    // The run under way: its month, void and exports wait.
+    if (!saveScreenshot(*env.window, out.filePath(QStringLiteral("hr_payroll_busy_%1").arg(suffix)))) return false;
+    if (!morvik::testing::processEventsUntil([payroll] { return !payroll->isBusy(); })) return false;
     const auto slips = env.service().collection(collections::hrPayslips).whereEqualTo("employeeId", "e4").get();
     if (!slips || slips->size() != 1) return false;
     (void)env.service()

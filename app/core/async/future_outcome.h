@@ -56,4 +56,10 @@ inline FailureOr<void> futureOutcome(const QFuture<FailureOr<void>>& future) {
     return future.result();
 }
 
+// The same for work with a value: the future's error and the work's failure read alike.
+template <class T> FailureOr<T> futureAnswer(const QFuture<FailureOr<T>>& future) {
+    if (auto error = detail::futureError(future, future.resultCount() > 0)) return *error;
+    return future.result();
+}
+
 } // namespace morvik

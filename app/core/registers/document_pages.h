@@ -13,12 +13,17 @@ public:
     static constexpr qint64 pageSize = 500;
 
     explicit DocumentPages(Query query);
+    // The pages of a query in its own order (a range of a field, ties in document id order).
+    static DocumentPages inQueryOrder(const Query& ordered);
 
     // The next page; once a page comes back shorter than `pageSize` (or fails) the read is finished.
     PlatformResult<QuerySnapshot> next();
     bool finished() const { return finished_; }
 
 private:
+    struct KeptOrder {};
+    DocumentPages(const Query& ordered, KeptOrder);
+
     Query query_;
     std::optional<DocumentSnapshot> last_;
     bool finished_ = false;

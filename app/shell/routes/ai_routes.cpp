@@ -22,8 +22,8 @@ Route aiArea(ProviderContainer& container) {
                  .page = aiGeneratorPage(container,
                                          [](const RouteState& state) { return queryTextOr(state, "type", "Lesson"); })},
                 {.pattern = "reports", .page = placeholderScreen("AiReportsScreen")},
-                {.pattern = "analytics", .page = placeholderScreen("AiAnalyticsScreen")},
-                {.pattern = "decision-support", .page = placeholderScreen("AiDecisionSupportScreen")},
+                {.pattern = "analytics", .page = aiAnalyticsPage(container)},
+                {.pattern = "decision-support", .page = aiDecisionSupportPage(container)},
             }};
 }
 

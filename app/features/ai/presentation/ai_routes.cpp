@@ -1,8 +1,10 @@
 #include "app/features/ai/presentation/ai_routes.h"
 
 #include "app/core/router/route_pages.h"
+#include "app/features/ai/presentation/screens/ai_analytics_screen.h"
 #include "app/features/ai/presentation/screens/ai_chat_screen.h"
 #include "app/features/ai/presentation/screens/ai_dashboard_screen.h"
+#include "app/features/ai/presentation/screens/ai_decision_support_screen.h"
 #include "app/features/ai/presentation/screens/ai_generator_screen.h"
 #include "app/features/ai/presentation/screens/ai_prompts_screen.h"
 #include "app/features/ai/presentation/screens/ai_settings_screen.h"
@@ -40,6 +42,14 @@ Route::PageBuilder aiGeneratorPage(ProviderContainer& container,
 
 Route::PageBuilder aiChatPage(ProviderContainer& container) {
     return screenPage<AiChatScreen>(container);
+}
+
+Route::PageBuilder aiDecisionSupportPage(ProviderContainer& container) {
+    return screenPage<AiDecisionSupportScreen>(container);
+}
+
+Route::PageBuilder aiAnalyticsPage(ProviderContainer& container) {
+    return screenPage<AiAnalyticsScreen>(container);
 }
 
 } // namespace morvik

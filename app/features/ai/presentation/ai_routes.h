@@ -19,4 +19,8 @@ Route::PageBuilder schoolGptPage(ProviderContainer& container);
 Route::PageBuilder aiGeneratorPage(ProviderContainer& container, std::function<QString(const RouteState&)> contentType);
 Route::PageBuilder aiChatPage(ProviderContainer& container);
 
+// Decision support and the predictions over the school's executive figures.
+Route::PageBuilder aiDecisionSupportPage(ProviderContainer& container);
+Route::PageBuilder aiAnalyticsPage(ProviderContainer& container);
+
 } // namespace morvik

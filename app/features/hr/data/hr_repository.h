@@ -10,6 +10,8 @@
 
 #include "morvik/platform/document_database.h"
 
+#include <QtCore/QFuture>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -138,24 +140,30 @@ public:
     Subscription watchDesignations(HrListener<std::vector<HrDesignation>> listener) const;
 
     // Payroll (hr_salary_structures, hr_payslips, hr_payroll_runs).
-    // The payslips a run writes in one batch, and the attendance and leave documents read per page.
+    // The payslips a run writes in one batch.
     static constexpr qsizetype payrollBatchSize = 400;
-    static constexpr qint64 payrollPageSize = 500;
     // The weekdays of the month that are none of the school's holidays; at least 1.
     int workingDaysInMonth(int month, const QString& schoolId, int year) const;
     // One summary per employee from the month's staff attendance and approved leave of the school, every
-    // page of them; a failed read fails the whole.
-    FailureOr<std::map<QString, EmployeeAttendanceSummary>>
+    // page of them, a read per turn of the event loop; a failed read fails the whole.
+    QFuture<FailureOr<std::map<QString, EmployeeAttendanceSummary>>>
     loadAttendanceSummaries(const std::vector<HrEmployee>& employees, int month, const QString& schoolId,
                             int year) const;
     // Pays the school's active and probation employees that have a structure for the month of the school
-    // in effect: reads the month's attendance first, voids the month's earlier payslips, writes one
-    // payslip each and the run document, then posts the net total. For holders of payrollManage.
-    FailureOr<PayrollRunResult> processPayroll(const std::vector<HrEmployee>& employees, int month, int year,
-                                               const std::map<QString, SalaryStructure>& structures);
+    // in effect: reads the month's attendance first, voids the month's earlier payslips, reserves the run
+    // document, writes one payslip each, completes the run document, then posts the net total. For
+    // holders of payrollManage. The refusals come at once; a run goes on the event loop one read, batch or
+    // write per turn, so that no turn holds the loop long, and runs to its end whoever waits for it (it
+    // keeps `hr`, whose mirror rows it writes); the future answers once it is over. One run or void of a
+    // repository goes at a time: another is refused until it is over.
+    static QFuture<FailureOr<PayrollRunResult>> processPayroll(std::shared_ptr<HrRepository> hr,
+                                                               const std::vector<HrEmployee>& employees, int month,
+                                                               int year,
+                                                               const std::map<QString, SalaryStructure>& structures);
     // Voids every payslip of the school's month that is not void yet and reverses each of their runs'
-    // vouchers once; how many were voided. For holders of payrollManage.
-    FailureOr<int> voidPayrollPeriod(int month, int year);
+    // vouchers once, one read, batch or reversal per turn of the event loop; how many were voided. For
+    // holders of payrollManage; the refusals come at once, also while a run or void goes on.
+    QFuture<FailureOr<int>> voidPayrollPeriod(int month, int year);
     // Replaces the stored structure (its allowance and deduction maps whole; a stored `effectiveFrom`
     // stays when the structure has none) under its id, or its employee's; that id. For payrollManage.
     FailureOr<QString> saveSalaryStructure(const SalaryStructure& structure);
@@ -219,11 +227,11 @@ private:
     FailureOr<QString> school() const;
     template <class Record> FailureOr<QString> saveMaster(const Record& record);
     template <class Record> FailureOr<void> setMasterActive(const QString& id, bool active);
-    // Voids the school's payslips of the month page by page; the runs whose payslips it voided.
-    FailureOr<int> voidPayslipsOf(const QString& schoolId, int month, int year, QSet<QString>& voidedRuns);
+    class PayrollRunSteps;
+    // The school in effect when the signed-in user holds payrollManage.
+    FailureOr<QString> payrollSchool() const;
     // A new run document under "PAY-<yyyyMM>-<ms>", the milliseconds raised by one while the id is taken.
     FailureOr<QString> reserveRunId(const QString& schoolId, int month, int year);
-    void reverseRunPostings(const QString& schoolId, const QSet<QString>& runIds) const;
     // A partial update of one employee for a holder of the employees' write permissions.
     FailureOr<void> updateEmployee(const QString& id, DocumentMap fields);
     // Nothing when an upload may go under the employee: an id without "/" that names no employee of
@@ -236,6 +244,8 @@ private:
     HrRepositoryOptions options_;
     const Clock& clock_;
     std::optional<HrLocalCache> cache_;
+    // Whether a payroll run or void goes on.
+    std::shared_ptr<bool> payrollUnderWay_ = std::make_shared<bool>(false);
 };
 
 } // namespace morvik

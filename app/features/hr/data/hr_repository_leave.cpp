@@ -13,7 +13,6 @@ namespace morvik {
 namespace {
 
 constexpr qint64 newestLeaveRequests = 100;
-constexpr qint64 holidaysRead = 500;
 
 LeaveBalance restoredLeaveBalance(LeaveBalance balance, LeaveType type, double days) {
     switch (LeaveTypeX::bucket(type)) {
@@ -217,14 +216,7 @@ FailureOr<LeaveBalance> HrRepository::readLeaveBalance(const QString& employeeId
 }
 
 QSet<QString> HrRepository::holidayKeysForSchool(const QString& schoolId) const {
-    Query query = database_.collection(collections::hrHolidays);
-    if (!schoolId.isEmpty()) query = query.whereEqualTo(QStringLiteral("schoolId"), schoolId);
-    const auto holidays = query.limit(holidaysRead).get();
-    QSet<QString> keys;
-    if (!holidays) return keys;
-    for (const DocumentSnapshot& holiday : *holidays)
-        if (const std::optional<QString> key = holidayDateKey(holiday.data())) keys.insert(*key);
-    return keys;
+    return schoolHolidayKeys(database_, schoolId);
 }
 
 double HrRepository::calculateLeaveDays(const QDateTime& from, const QDateTime& to, bool isHalfDay,

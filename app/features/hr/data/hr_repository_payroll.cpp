@@ -1,11 +1,12 @@
 #include "app/features/hr/data/hr_repository.h"
 
-#include "app/core/registers/document_pages.h"
+#include "app/core/async/step_per_turn.h"
 #include "app/core/session/require_permission.h"
-#include "app/core/utils/field_reader.h"
 #include "app/features/accounting/data/accounting_posting_service.h"
+#include "app/features/hr/data/payroll_attendance_read.h"
 #include "app/features/hr/data/payroll_documents.h"
 #include "app/features/hr/data/payroll_engine.h"
+#include "app/features/hr/data/payroll_period_void.h"
 
 #include "morvik/platform/clock.h"
 #include "morvik/platform/collection_names.h"
@@ -16,184 +17,221 @@ namespace morvik {
 
 namespace {
 
-const QString payslipVoidStatus = QStringLiteral("void");
+using PayrollSummaries = PayrollAttendanceRead::Summaries;
 
-// Every document of a query ordered by `field`, a page at a time, handed to `take` in order.
-template <class Take> PlatformResult<void> readPayrollPages(const Query& ordered, qint64 pageSize, const Take& take) {
-    std::optional<DocumentSnapshot> last;
-    for (;;) {
-        const Query page = (last ? ordered.startAfter(*last) : ordered).limit(pageSize);
-        const auto documents = page.get();
-        if (!documents) return documents.error();
-        for (const DocumentSnapshot& document : *documents)
-            take(document.data());
-        if (documents->size() < pageSize) return {};
-        last = documents->documents().back();
-    }
+template <class T> QFuture<FailureOr<T>> refusedPayrollStep(const Failure& failure) {
+    return QtFuture::makeReadyFuture(FailureOr<T>(failure));
+}
+
+// A repository's payroll marked under way while this lives (while the steps of a run or void are kept).
+class PayrollUnderWay {
+public:
+    explicit PayrollUnderWay(std::shared_ptr<bool> flag) : flag_(std::move(flag)) { *flag_ = true; }
+    ~PayrollUnderWay() { *flag_ = false; }
+    PayrollUnderWay(const PayrollUnderWay&) = delete;
+    PayrollUnderWay& operator=(const PayrollUnderWay&) = delete;
+
+private:
+    std::shared_ptr<bool> flag_;
+};
+
+Failure payrollAlreadyUnderWay() {
+    return ServerFailure(QStringLiteral("A payroll run or void is already under way"));
 }
 
 } // namespace
+
+// One run after its refusals, a step per turn: every read of the month's attendance, then the void of the
+// month's earlier payslips, the run's id reserved, the payslips a batch at a time, and the run completed.
+class HrRepository::PayrollRunSteps {
+public:
+    PayrollRunSteps(std::shared_ptr<HrRepository> hr, const QString& schoolId, std::vector<HrEmployee> employees,
+                    int month, int year, std::map<QString, SalaryStructure> structures)
+        : hr_(std::move(hr)), employees_(std::move(employees)), structures_(std::move(structures)),
+          attendance_(hr_->database_, employees_, month, schoolId, year),
+          void_(hr_->database_, hr_->options_.posting, schoolId, month, year) {
+        run_.schoolId = schoolId;
+        run_.month = month;
+        run_.year = year;
+    }
+
+    // One read or write; true once the run is over, done or failed.
+    bool step() {
+        switch (stage_) {
+        case Stage::attendance:
+            // Everything the pay depends on is read before anything is written: a failed read pays nobody.
+            if (attendance_.step())
+                next(attendance_.result(), [this](PayrollSummaries read) {
+                    summaries_ = std::move(read);
+                    stage_ = Stage::voiding;
+                });
+            break;
+        case Stage::voiding:
+            if (void_.step()) next(void_.result(), [this](int) { stage_ = Stage::reserving; });
+            break;
+        case Stage::reserving:
+            next(hr_->reserveRunId(run_.schoolId, run_.month, run_.year), [this](QString runId) {
+                run_.runId = std::move(runId);
+                context_ = PayslipRunContext{run_.schoolId, run_.runId, run_.month, run_.year, hr_->clock_.now()};
+                stage_ = Stage::writing;
+            });
+            break;
+        case Stage::writing:
+            writeBatch();
+            break;
+        case Stage::completing:
+            complete();
+            break;
+        case Stage::over:
+            break;
+        }
+        return stage_ == Stage::over;
+    }
+
+    FailureOr<PayrollRunResult> result() const {
+        if (failure_) return *failure_;
+        return PayrollRunResult{run_.runId, run_.processed, run_.skipped, PayrollRunResult::statusFor(run_.processed)};
+    }
+
+private:
+    enum class Stage { attendance, voiding, reserving, writing, completing, over };
+
+    template <class T, class Go> void next(FailureOr<T> outcome, const Go& go) {
+        if (!outcome) return fail(outcome.failure());
+        go(std::move(*outcome));
+    }
+    void fail(const Failure& failure) {
+        failure_ = failure;
+        stage_ = Stage::over;
+    }
+
+    // The payslips of the next employees, up to a batch of them, worked out in one turn and committed in
+    // the next.
+    void writeBatch() {
+        if (!staged_) return stageBatch();
+        if (auto committed = staged_->batch.commit(); !committed)
+            return fail(ServerFailure(committed.error().message()));
+        for (const Payslip& payslip : staged_->payslips) {
+            // The mirror rows serve this machine's reports; their failure does not stop the run.
+            if (hr_->cache_) (void)hr_->cache_->putPayslip(payslip, payslip.id);
+            run_.netTotal += payslip.net;
+        }
+        run_.processed += int(staged_->payslips.size());
+        staged_.reset();
+        if (nextEmployee_ == employees_.size()) stage_ = Stage::completing;
+    }
+
+    void stageBatch() {
+        const CollectionReference payslips = hr_->database_.collection(collections::hrPayslips);
+        StagedPayslips staged{hr_->database_.batch(), {}};
+        for (; nextEmployee_ < employees_.size() && staged.batch.size() < payrollBatchSize; ++nextEmployee_) {
+            const HrEmployee& employee = employees_[nextEmployee_];
+            const auto structure = structures_.find(employee.id);
+            if (structure == structures_.end()) {
+                ++run_.skipped;
+                continue;
+            }
+            const auto summary = summaries_.find(employee.id);
+            Payslip payslip = calculatePayslip(employee, structure->second, *context_,
+                                               summary != summaries_.end() ? summary->second
+                                                                           : fullyPresent(attendance_.workingDays()));
+            const DocumentReference reference = payslips.doc();
+            payslip.id = reference.id();
+            DocumentMap document = payslipToDocument(payslip);
+            document.set(QStringLiteral("id"), payslip.id);
+            staged.batch.set(reference, document);
+            staged.payslips.push_back(std::move(payslip));
+        }
+        if (!staged.payslips.empty())
+            staged_ = std::move(staged);
+        else
+            stage_ = Stage::completing; // the last employees have no structure
+    }
+
+    void complete() {
+        if (auto stored = hr_->database_.collection(collections::hrPayrollRuns)
+                              .doc(run_.runId)
+                              .set(payrollRunToDocument(run_), SetOptions::merged());
+            !stored)
+            return fail(ServerFailure(stored.error().message()));
+        hr_->log(QStringLiteral("payroll.execute"), QStringLiteral("Run %1 processed=%2 skipped=%3 period=%4/%5")
+                                                        .arg(run_.runId)
+                                                        .arg(run_.processed)
+                                                        .arg(run_.skipped)
+                                                        .arg(run_.month)
+                                                        .arg(run_.year));
+        if (run_.processed > 0 && run_.netTotal.isPositive() && hr_->options_.posting)
+            (void)hr_->options_.posting->postPayroll(
+                PayrollPosting{run_.schoolId, run_.runId, run_.month, run_.year, run_.netTotal.rupees()});
+        stage_ = Stage::over;
+    }
+
+    std::shared_ptr<HrRepository> hr_;
+    std::vector<HrEmployee> employees_;
+    std::map<QString, SalaryStructure> structures_;
+    PayrollAttendanceRead attendance_;
+    PayrollPeriodVoid void_;
+    Stage stage_ = Stage::attendance;
+    PayrollSummaries summaries_;
+    std::optional<PayslipRunContext> context_;
+    size_t nextEmployee_ = 0;
+    struct StagedPayslips {
+        WriteBatch batch;
+        std::vector<Payslip> payslips;
+    };
+    std::optional<StagedPayslips> staged_;
+    PayrollRun run_;
+    std::optional<Failure> failure_;
+};
 
 int HrRepository::workingDaysInMonth(int month, const QString& schoolId, int year) const {
     return workingDaysIn(month, year, holidayKeysForSchool(schoolId));
 }
 
-FailureOr<std::map<QString, EmployeeAttendanceSummary>>
-HrRepository::loadAttendanceSummaries(const std::vector<HrEmployee>& employees, int month, const QString& schoolId,
-                                      int year) const {
-    const int workingDays = workingDaysInMonth(month, schoolId, year);
-    const PayrollWindow window = PayrollWindow::of(month, year);
-    AttendanceTally tally(employees, window);
-    const Query attendance =
-        database_.collection(collections::attendance)
-            .whereEqualTo(QStringLiteral("schoolId"), schoolId)
-            .whereEqualTo(QStringLiteral("targetType"), QStringLiteral("staff"))
-            .whereGreaterThanOrEqualTo(QStringLiteral("date"), Timestamp::fromDateTime(window.start))
-            .whereLessThanOrEqualTo(QStringLiteral("date"), Timestamp::fromDateTime(window.end))
-            .orderBy(QStringLiteral("date"));
-    if (auto read = readPayrollPages(attendance, payrollPageSize,
-                                     [&tally](const DocumentMap& record) { tally.addAttendance(record); });
-        !read)
-        return ServerFailure(read.error().message());
-    const Query leave = database_.collection(collections::hrLeaveRequests)
-                            .whereEqualTo(QStringLiteral("schoolId"), schoolId)
-                            .whereEqualTo(QStringLiteral("status"), QStringLiteral("approved"))
-                            .whereGreaterThanOrEqualTo(QStringLiteral("toDate"), Timestamp::fromDateTime(window.start))
-                            .orderBy(QStringLiteral("toDate"));
-    if (auto read =
-            readPayrollPages(leave, payrollPageSize, [&tally](const DocumentMap& request) { tally.addLeave(request); });
-        !read)
-        return ServerFailure(read.error().message());
-    return tally.summaries(workingDays);
+QFuture<FailureOr<PayrollSummaries>> HrRepository::loadAttendanceSummaries(const std::vector<HrEmployee>& employees,
+                                                                           int month, const QString& schoolId,
+                                                                           int year) const {
+    auto read = std::make_shared<PayrollAttendanceRead>(database_, employees, month, schoolId, year);
+    return stepPerTurnFuture<PayrollSummaries>([read] { return read->step(); }, [read] { return read->result(); });
 }
 
-FailureOr<PayrollRunResult> HrRepository::processPayroll(const std::vector<HrEmployee>& employees, int month, int year,
-                                                         const std::map<QString, SalaryStructure>& structures) {
-    if (month < 1 || month > 12) return ServerFailure(QStringLiteral("Invalid payroll month"));
-    if (year < 2000 || year > 2100) return ServerFailure(QStringLiteral("Invalid payroll year"));
+FailureOr<QString> HrRepository::payrollSchool() const {
     if (auto allowed = requirePermission(options_.access.signedInUser(), AppPermission::payrollManage); !allowed)
         return allowed.failure();
-    const FailureOr<QString> school = this->school();
-    if (!school) return school.failure();
+    return school();
+}
+
+QFuture<FailureOr<PayrollRunResult>>
+HrRepository::processPayroll(std::shared_ptr<HrRepository> hr, const std::vector<HrEmployee>& employees, int month,
+                             int year, const std::map<QString, SalaryStructure>& structures) {
+    if (month < 1 || month > 12)
+        return refusedPayrollStep<PayrollRunResult>(ServerFailure(QStringLiteral("Invalid payroll month")));
+    if (year < 2000 || year > 2100)
+        return refusedPayrollStep<PayrollRunResult>(ServerFailure(QStringLiteral("Invalid payroll year")));
+    const FailureOr<QString> school = hr->payrollSchool();
+    if (!school) return refusedPayrollStep<PayrollRunResult>(school.failure());
     std::vector<HrEmployee> kept;
     std::copy_if(employees.begin(), employees.end(), std::back_inserter(kept), [](const HrEmployee& employee) {
         return employee.status == EmployeeStatus::active || employee.status == EmployeeStatus::probation;
     });
-    if (kept.empty()) return ServerFailure(QStringLiteral("No active/probation employees to pay"));
-
-    // Everything the pay depends on is read before anything is written: a failed read pays nobody.
-    const FailureOr<std::map<QString, EmployeeAttendanceSummary>> summaries =
-        loadAttendanceSummaries(kept, month, *school, year);
-    if (!summaries) return summaries.failure();
-    QSet<QString> voidedRuns;
-    if (auto voided = voidPayslipsOf(*school, month, year, voidedRuns); !voided) return voided.failure();
-    reverseRunPostings(*school, voidedRuns);
-    const FailureOr<QString> runId = reserveRunId(*school, month, year);
-    if (!runId) return runId.failure();
-
-    const int workingDays =
-        summaries->empty() ? workingDaysInMonth(month, *school, year) : summaries->begin()->second.workingDays;
-    const PayslipRunContext context{*school, *runId, month, year, clock_.now()};
-    const CollectionReference payslips = database_.collection(collections::hrPayslips);
-    WriteBatch batch = database_.batch();
-    PayrollRun run{*runId, *school, month, year, 0, 0, Money()};
-    for (const HrEmployee& employee : kept) {
-        const auto structure = structures.find(employee.id);
-        if (structure == structures.end()) {
-            ++run.skipped;
-            continue;
-        }
-        const auto summary = summaries->find(employee.id);
-        Payslip payslip = calculatePayslip(employee, structure->second, context,
-                                           summary != summaries->end() ? summary->second : fullyPresent(workingDays));
-        const DocumentReference reference = payslips.doc();
-        payslip.id = reference.id();
-        DocumentMap document = payslipToDocument(payslip);
-        document.set(QStringLiteral("id"), payslip.id);
-        batch.set(reference, document);
-        // The mirror row serves this machine's reports; its failure does not stop the run.
-        if (cache_) (void)cache_->putPayslip(payslip, payslip.id);
-        if (batch.size() >= payrollBatchSize) {
-            if (auto committed = batch.commit(); !committed) return ServerFailure(committed.error().message());
-            batch = database_.batch();
-        }
-        run.netTotal += payslip.net;
-        ++run.processed;
-    }
-    if (batch.size() > 0)
-        if (auto committed = batch.commit(); !committed) return ServerFailure(committed.error().message());
-    if (auto written = database_.collection(collections::hrPayrollRuns)
-                           .doc(*runId)
-                           .set(payrollRunToDocument(run), SetOptions::merged());
-        !written)
-        return ServerFailure(written.error().message());
-    log(QStringLiteral("payroll.execute"), QStringLiteral("Run %1 processed=%2 skipped=%3 period=%4/%5")
-                                               .arg(*runId)
-                                               .arg(run.processed)
-                                               .arg(run.skipped)
-                                               .arg(month)
-                                               .arg(year));
-    if (run.processed > 0 && run.netTotal.isPositive() && options_.posting)
-        (void)options_.posting->postPayroll(PayrollPosting{*school, *runId, month, year, run.netTotal.rupees()});
-    return PayrollRunResult{*runId, run.processed, run.skipped, PayrollRunResult::statusFor(run.processed)};
+    if (kept.empty())
+        return refusedPayrollStep<PayrollRunResult>(
+            ServerFailure(QStringLiteral("No active/probation employees to pay")));
+    if (*hr->payrollUnderWay_) return refusedPayrollStep<PayrollRunResult>(payrollAlreadyUnderWay());
+    auto underWay = std::make_shared<PayrollUnderWay>(hr->payrollUnderWay_);
+    auto run = std::make_shared<PayrollRunSteps>(std::move(hr), *school, std::move(kept), month, year, structures);
+    return stepPerTurnFuture<PayrollRunResult>([run, underWay] { return run->step(); },
+                                               [run] { return run->result(); });
 }
 
-FailureOr<int> HrRepository::voidPayrollPeriod(int month, int year) {
-    if (auto allowed = requirePermission(options_.access.signedInUser(), AppPermission::payrollManage); !allowed)
-        return allowed.failure();
-    const FailureOr<QString> school = this->school();
-    if (!school) return school.failure();
-    QSet<QString> voidedRuns;
-    const FailureOr<int> voided = voidPayslipsOf(*school, month, year, voidedRuns);
-    if (voided) reverseRunPostings(*school, voidedRuns);
-    return voided;
-}
-
-FailureOr<int> HrRepository::voidPayslipsOf(const QString& schoolId, int month, int year, QSet<QString>& voidedRuns) {
-    DocumentPages pages(database_.collection(collections::hrPayslips)
-                            .whereEqualTo(QStringLiteral("schoolId"), schoolId)
-                            .whereEqualTo(QStringLiteral("month"), month)
-                            .whereEqualTo(QStringLiteral("year"), year));
-    const CollectionReference payslips = database_.collection(collections::hrPayslips);
-    int count = 0;
-    WriteBatch batch = database_.batch();
-    while (!pages.finished()) {
-        const auto page = pages.next();
-        if (!page) return ServerFailure(page.error().message());
-        for (const DocumentSnapshot& document : *page) {
-            const DocumentValue status = document.get(QStringLiteral("status"));
-            if (status.isText() && status.toText() == payslipVoidStatus) continue;
-            batch.update(payslips.doc(document.id()),
-                         {{"status", payslipVoidStatus}, {"voidedAt", FieldValue::serverTimestamp()}});
-            ++count;
-            if (const DocumentValue run = document.get(QStringLiteral("runId"));
-                run.isText() && !run.toText().isEmpty())
-                voidedRuns.insert(run.toText());
-            if (batch.size() >= payrollBatchSize) {
-                if (auto committed = batch.commit(); !committed) return ServerFailure(committed.error().message());
-                batch = database_.batch();
-            }
-        }
-    }
-    if (batch.size() > 0)
-        if (auto committed = batch.commit(); !committed) return ServerFailure(committed.error().message());
-    return count;
-}
-
-void HrRepository::reverseRunPostings(const QString& schoolId, const QSet<QString>& runIds) const {
-    if (!options_.posting) return;
-    QStringList ordered(runIds.begin(), runIds.end());
-    ordered.sort();
-    for (const QString& runId : ordered) {
-        // The reversal, like the posting, never fails the payroll step that starts it.
-        const auto stored = database_.collection(collections::hrPayrollRuns).doc(runId).get();
-        if (!stored || !stored->exists()) continue;
-        DocumentFieldReader reader(stored->data());
-        const Money netTotal = Money::fromRupees(reader.number("netTotal"));
-        if (!netTotal.isPositive()) continue;
-        (void)options_.posting->postPayrollReversal(PayrollPosting{schoolId, runId, int(reader.integer("month", 1)),
-                                                                   int(reader.integer("year")), netTotal.rupees()});
-    }
+QFuture<FailureOr<int>> HrRepository::voidPayrollPeriod(int month, int year) {
+    const FailureOr<QString> school = payrollSchool();
+    if (!school) return refusedPayrollStep<int>(school.failure());
+    if (*payrollUnderWay_) return refusedPayrollStep<int>(payrollAlreadyUnderWay());
+    auto underWay = std::make_shared<PayrollUnderWay>(payrollUnderWay_);
+    auto voiding = std::make_shared<PayrollPeriodVoid>(database_, options_.posting, *school, month, year);
+    return stepPerTurnFuture<int>([voiding, underWay] { return voiding->step(); },
+                                  [voiding] { return voiding->result(); });
 }
 
 FailureOr<QString> HrRepository::reserveRunId(const QString& schoolId, int month, int year) {
@@ -219,9 +257,7 @@ FailureOr<QString> HrRepository::reserveRunId(const QString& schoolId, int month
 }
 
 FailureOr<QString> HrRepository::saveSalaryStructure(const SalaryStructure& structure) {
-    if (auto allowed = requirePermission(options_.access.signedInUser(), AppPermission::payrollManage); !allowed)
-        return allowed.failure();
-    const FailureOr<QString> school = this->school();
+    const FailureOr<QString> school = payrollSchool();
     if (!school) return school.failure();
     const QString id = salaryStructureDocumentId(structure);
     if (id.isEmpty()) return ServerFailure(QStringLiteral("Salary structure needs an employee"));

@@ -3,11 +3,14 @@
 #include "app/core/utils/field_reader.h"
 
 #include "morvik/platform/clock.h"
+#include "morvik/platform/collection_names.h"
 #include "morvik/platform/document_database.h"
 
 namespace morvik {
 
 namespace {
+
+constexpr qint64 schoolHolidaysRead = 500;
 
 // A leave date: the stored timestamp, or the fallback for anything else.
 QDateTime leaveTimestampOr(const DocumentFieldReader& reader, const char* key, const QDateTime& fallback) {
@@ -82,6 +85,17 @@ DocumentMap leaveBalanceToDocument(const LeaveBalance& balance, const QString& s
 std::optional<QString> holidayDateKey(const DocumentMap& holiday) {
     const DocumentValue* date = holiday.find(QStringLiteral("date"));
     return date ? LeaveDayCalculator::dateKey(*date) : std::nullopt;
+}
+
+QSet<QString> schoolHolidayKeys(const DocumentDatabase& database, const QString& schoolId) {
+    Query query = database.collection(collections::hrHolidays);
+    if (!schoolId.isEmpty()) query = query.whereEqualTo(QStringLiteral("schoolId"), schoolId);
+    const auto holidays = query.limit(schoolHolidaysRead).get();
+    QSet<QString> keys;
+    if (!holidays) return keys;
+    for (const DocumentSnapshot& holiday : *holidays)
+        if (const std::optional<QString> key = holidayDateKey(holiday.data())) keys.insert(*key);
+    return keys;
 }
 
 } // namespace morvik

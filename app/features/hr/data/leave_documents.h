@@ -8,6 +8,7 @@
 namespace morvik {
 
 class Clock;
+class DocumentDatabase;
 class DocumentSnapshot;
 
 // The request of a document of hr_leave_requests: dates that are no timestamps are the clock's now,
@@ -25,5 +26,7 @@ DocumentMap leaveBalanceToDocument(const LeaveBalance& balance, const QString& s
 
 // The date key of a holiday document of hr_holidays; none when its `date` gives none.
 std::optional<QString> holidayDateKey(const DocumentMap& holiday);
+// The date keys of the school's holidays (at most 500; all schools' for an empty id); none on any error.
+QSet<QString> schoolHolidayKeys(const DocumentDatabase& database, const QString& schoolId);
 
 } // namespace morvik

@@ -1,5 +1,6 @@
 #include "app/features/hr/presentation/hr_payroll_screen.h"
 
+#include "app/core/async/future_outcome.h"
 #include "app/core/plugins/printing_providers.h"
 #include "app/core/presentation/erp_empty_state.h"
 #include "app/core/presentation/filled_icon_button.h"
@@ -23,7 +24,6 @@
 #include <QtCore/QLocale>
 
 #include <algorithm>
-#include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QComboBox>
@@ -129,6 +129,7 @@ HrPayrollScreen::HrPayrollScreen(ProviderContainer& container, QWidget* parent)
     controls->addWidget(voidButton);
     controls->addWidget(processButton_);
     column->addLayout(controls);
+    idleOnly_ = {month_, year_, voidButton};
     lastRun_ = payrollSmallText(QString(), "hrPayrollLastRun");
     lastRun_->hide();
     column->addWidget(lastRun_);
@@ -145,6 +146,7 @@ HrPayrollScreen::HrPayrollScreen(ProviderContainer& container, QWidget* parent)
     registerExcel->setObjectName(QStringLiteral("hrPayrollRegisterExcel"));
     registers->addWidget(registerPdf);
     registers->addWidget(registerExcel);
+    idleOnly_.insert(idleOnly_.end(), {registerPdf, registerExcel});
     registers->addStretch(1);
     column->addLayout(registers);
     column->addWidget(sectionHeading(QStringLiteral("Salary structures")));
@@ -171,6 +173,7 @@ HrPayrollScreen::HrPayrollScreen(ProviderContainer& container, QWidget* parent)
     auto* bank = new FilledIconButton(QStringLiteral("account_balance"), QStringLiteral("Bank export"),
                                       [this] { exportBank(); });
     bank->setObjectName(QStringLiteral("hrPayrollBank"));
+    idleOnly_.push_back(bank);
     floating->addWidget(sample, 0, Qt::AlignRight);
     floating->addWidget(bank, 0, Qt::AlignRight);
     outer->addLayout(floating);
@@ -184,11 +187,12 @@ HrPayrollScreen::HrPayrollScreen(ProviderContainer& container, QWidget* parent)
 HrPayrollScreen::~HrPayrollScreen() = default;
 
 void HrPayrollScreen::setPeriod(PayrollPeriod period) {
-    if (period == period_) return;
+    if (busy_ || period == period_) return;
     period_ = period;
     month_->setCurrentIndex(period.month - 1);
     year_->setCurrentIndex(year_->findData(period.year));
     watchPeriod();
+    renderLastRun();
 }
 
 void HrPayrollScreen::watchPeriod() {
@@ -246,66 +250,90 @@ void HrPayrollScreen::renderPayslips() {
     payslips_->setContent(list);
 }
 
+void HrPayrollScreen::setBusy(bool busy) {
+    busy_ = busy;
+    processButton_->setLoading(busy);
+    for (QWidget* control : idleOnly_)
+        control->setEnabled(!busy);
+}
+
+void HrPayrollScreen::finishOperation(const QString& message) {
+    setBusy(false);
+    showSnackBar(*this, message);
+}
+
+void HrPayrollScreen::renderLastRun() {
+    lastRun_->setText(QStringLiteral("Last run: ") + lastRunId_);
+    lastRun_->setVisible(!lastRunId_.isEmpty() && lastRunPeriod_ == period_);
+}
+
 void HrPayrollScreen::process() {
     if (busy_) return;
-    busy_ = true;
-    processButton_->setLoading(true);
-    // The run starts after this press has been handled, so that a second press finds the screen busy.
-    QTimer::singleShot(0, this, [this] { runPayroll(); });
+    setBusy(true);
+    runPayroll();
 }
 
 void HrPayrollScreen::runPayroll() {
     ProviderContainer& container = scope_.container();
-    const auto finish = [this](const QString& message) {
-        busy_ = false;
-        processButton_->setLoading(false);
-        showSnackBar(*this, message);
-    };
-    const std::shared_ptr<HrRepository> repository = hrRepositoryOf(container);
-    if (!repository) return finish(documentDatabaseUnavailable().message);
+    std::shared_ptr<HrRepository> repository = hrRepositoryOf(container);
+    if (!repository) return finishOperation(documentDatabaseUnavailable().message);
     // A list that failed or has not loaded is not an empty one: a run on it would void the month and pay
     // nobody.
     const AsyncValue<std::vector<HrEmployee>> employees = container.read(hrEmployeesProvider);
-    if (employees.hasError()) return finish(failureText(employees.failure()));
+    if (employees.hasError()) return finishOperation(failureText(employees.failure()));
     const AsyncValue<std::vector<SalaryStructure>> structures = container.read(hrSalaryStructuresProvider);
-    if (structures.hasError()) return finish(failureText(structures.failure()));
+    if (structures.hasError()) return finishOperation(failureText(structures.failure()));
     if (!employees.hasValue() || !structures.hasValue())
-        return finish(QStringLiteral("Employees and structures are still loading"));
+        return finishOperation(QStringLiteral("Employees and structures are still loading"));
     std::map<QString, SalaryStructure> byEmployee;
     for (const SalaryStructure& structure : structures.value())
         byEmployee[structure.employeeId] = structure;
-    const FailureOr<PayrollRunResult> run =
-        repository->processPayroll(employees.value(), period_.month, period_.year, byEmployee);
-    if (!run) return finish(run.failure().message);
-    lastRunId_ = run->runId;
-    lastRun_->setText(QStringLiteral("Last run: ") + lastRunId_);
-    lastRun_->show();
-    container.invalidate(hrPeriodPayslipsProvider(period_));
-    QString message = QStringLiteral("Payroll %1: %2 payslips").arg(run->status).arg(run->processed);
-    if (run->skipped > 0) message += QStringLiteral(", skipped %1").arg(run->skipped);
-    finish(message + QStringLiteral("\nRun ") + run->runId);
+    const PayrollPeriod period = period_;
+    // The run goes to its end even when this screen goes first; its answer is then dropped.
+    whenFinished<FailureOr<PayrollRunResult>>(
+        HrRepository::processPayroll(std::move(repository), employees.value(), period.month, period.year, byEmployee),
+        this, [this, period](const QFuture<FailureOr<PayrollRunResult>>& done) {
+            const FailureOr<PayrollRunResult> run = futureAnswer(done);
+            if (!run) return finishOperation(run.failure().message);
+            lastRunId_ = run->runId;
+            lastRunPeriod_ = period;
+            renderLastRun();
+            scope_.container().invalidate(hrPeriodPayslipsProvider(period));
+            QString message = QStringLiteral("Payroll %1: %2 payslips").arg(run->status).arg(run->processed);
+            if (run->skipped > 0) message += QStringLiteral(", skipped %1").arg(run->skipped);
+            finishOperation(message + QStringLiteral("\nRun ") + run->runId);
+        });
 }
 
 ConfirmationDialog* HrPayrollScreen::voidPeriod() {
+    if (busy_) return nullptr;
     auto* dialog =
         new ConfirmationDialog(QStringLiteral("Void payroll period?"),
                                QStringLiteral("Mark all payslips for %1 as void (rollback). You can re-process after.")
                                    .arg(payrollPeriodLabel(period_)),
                                QStringLiteral("Void"), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this, [this, period = period_] {
-        const std::shared_ptr<HrRepository> repository = hrRepositoryOf(scope_.container());
-        if (!repository) return showSnackBar(*this, documentDatabaseUnavailable().message);
-        const FailureOr<int> voided = repository->voidPayrollPeriod(period.month, period.year);
-        if (!voided) return showSnackBar(*this, voided.failure().message);
-        scope_.container().invalidate(hrPeriodPayslipsProvider(period));
-        showSnackBar(*this, QStringLiteral("Voided %1 payslip(s)").arg(*voided));
-    });
+    connect(dialog, &QDialog::accepted, this, [this, period = period_] { voidPeriodNow(period); });
     dialog->open();
     return dialog;
 }
 
+void HrPayrollScreen::voidPeriodNow(PayrollPeriod period) {
+    if (busy_) return;
+    const std::shared_ptr<HrRepository> repository = hrRepositoryOf(scope_.container());
+    if (!repository) return showSnackBar(*this, documentDatabaseUnavailable().message);
+    setBusy(true);
+    whenFinished<FailureOr<int>>(repository->voidPayrollPeriod(period.month, period.year), this,
+                                 [this, period](const QFuture<FailureOr<int>>& done) {
+                                     const FailureOr<int> voided = futureAnswer(done);
+                                     if (!voided) return finishOperation(voided.failure().message);
+                                     scope_.container().invalidate(hrPeriodPayslipsProvider(period));
+                                     finishOperation(QStringLiteral("Voided %1 payslip(s)").arg(*voided));
+                                 });
+}
+
 void HrPayrollScreen::exportRegister(bool withSpreadsheet) {
+    if (busy_) return;
     std::vector<Payslip> payslips = currentPayslips();
     std::erase_if(payslips, [](const Payslip& p) { return p.status == payrollScreenVoid; });
     if (payslips.empty()) return showSnackBar(*this, QStringLiteral("No payslips for selected period"));
@@ -322,6 +350,7 @@ void HrPayrollScreen::exportRegister(bool withSpreadsheet) {
 }
 
 void HrPayrollScreen::exportBank() {
+    if (busy_) return;
     std::vector<Payslip> payslips = currentPayslips();
     std::erase_if(payslips, [](const Payslip& p) { return p.status == payrollScreenVoid; });
     std::map<QString, HrEmployee> employees;

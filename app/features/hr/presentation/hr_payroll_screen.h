@@ -7,6 +7,7 @@
 #include <QtWidgets/QWidget>
 
 #include <memory>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -20,7 +21,9 @@ class HrPayrollExports;
 class MorvikPrimaryButton;
 
 // The payroll desk: a month and year, the run and the void of that period, the register and bank
-// exports, the school's salary structures and the period's payslips, each openable and printable.
+// exports, the school's salary structures and the period's payslips, each openable and printable. A run
+// or a void goes over several turns of the event loop; while one goes on the screen is busy: the period,
+// the void, the exports and a second run wait until it is over.
 class HrPayrollScreen final : public QWidget {
     Q_OBJECT
 
@@ -29,14 +32,17 @@ public:
     ~HrPayrollScreen() override;
 
     PayrollPeriod period() const { return period_; }
+    // Nothing while a run or a void goes on.
     void setPeriod(PayrollPeriod period);
+    // This screen's last run, shown with the period it paid.
     const QString& lastRunId() const { return lastRunId_; }
     bool isBusy() const { return busy_; }
 
-    // Starts a run of the period on the next turn of the event loop; nothing while one is under way.
+    // Starts a run of the period; nothing while a run or a void goes on.
     void process();
-    // Asks first; the dialog, open.
+    // Asks first; the dialog, open. None while a run or a void goes on.
     ConfirmationDialog* voidPeriod();
+    // Nothing while a run or a void goes on (the period's payslips are changing).
     void exportRegister(bool withSpreadsheet);
     void exportBank();
     void seedStructure();
@@ -45,6 +51,11 @@ public:
 
 private:
     void runPayroll();
+    void voidPeriodNow(PayrollPeriod period);
+    // Marks the screen busy, or idle again with the message of the operation's end.
+    void setBusy(bool busy);
+    void finishOperation(const QString& message);
+    void renderLastRun();
     void watchPeriod();
     void renderStructures();
     void renderPayslips();
@@ -56,11 +67,14 @@ private:
     PayrollPeriod period_;
     bool busy_ = false;
     QString lastRunId_;
+    PayrollPeriod lastRunPeriod_;
     std::unique_ptr<HrPayrollExports> exports_;
     Subscription payslipsWatch_;
     QComboBox* month_;
     QComboBox* year_;
     MorvikPrimaryButton* processButton_;
+    // The controls that wait while a run or a void goes on.
+    std::vector<QWidget*> idleOnly_;
     QLabel* lastRun_;
     ContentSlot* structures_;
     ContentSlot* payslips_;

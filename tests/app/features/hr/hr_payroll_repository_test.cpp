@@ -1,5 +1,6 @@
 #include "app/features/hr/data/hr_repository.h"
 
+#include "app/core/async/future_outcome.h"
 #include "app/features/accounting/data/accounting_posting_service.h"
 #include "app/features/accounting/data/accounting_repository.h"
 #include "morvik/platform/clock.h"
@@ -12,6 +13,11 @@
 #include "support/ruled_signed_in_container.h"
 
 #include <gtest/gtest.h>
+
+#include <QtCore/QTimer>
+
+#include <algorithm>
+#include <functional>
 
 namespace morvik {
 namespace {
@@ -36,6 +42,18 @@ Timestamp payrollDay(int year, int month, int day, int hour = 9) {
     return Timestamp::fromDateTime(QDateTime(QDate(year, month, day), QTime(hour, 0), Qt::LocalTime));
 }
 
+// The answer of a payroll operation once its steps have run on the event loop.
+template <class T> FailureOr<T> payrollAnswer(const QFuture<FailureOr<T>>& future) {
+    EXPECT_TRUE(testing::processEventsUntil([&] { return future.isFinished(); }));
+    return futureAnswer(future);
+}
+
+FailureOr<PayrollRunResult> payrollRunOf(const std::shared_ptr<HrRepository>& hr,
+                                         const std::vector<HrEmployee>& employees, int month, int year,
+                                         const std::map<QString, SalaryStructure>& structures) {
+    return payrollAnswer(HrRepository::processPayroll(hr, employees, month, year, structures));
+}
+
 // A school's payroll over the application's rules, as `role`, with the ledger postings of the runs.
 class PayrollDesk {
 public:
@@ -50,12 +68,17 @@ public:
             RegisterAccessSources{[signedIn] { return signedIn; }, [] { return std::optional(payrollSchool); }};
         options.clock = &clock;
         options.posting = posting;
-        hr.emplace(*documents.asSignedInUser(), std::move(options));
+        hr = std::make_shared<HrRepository>(*documents.asSignedInUser(), std::move(options));
     }
 
     // The postings a run left queued go before the database they write to.
     ~PayrollDesk() { testing::drainEvents(); }
 
+    FailureOr<PayrollRunResult> run(const std::vector<HrEmployee>& employees, int month, int year,
+                                    const std::map<QString, SalaryStructure>& structures) const {
+        return payrollRunOf(hr, employees, month, year, structures);
+    }
+    FailureOr<int> voidPeriod(int month, int year) const { return payrollAnswer(hr->voidPayrollPeriod(month, year)); }
     std::map<QString, SalaryStructure> structuresFor(const std::vector<HrEmployee>& employees) const {
         std::map<QString, SalaryStructure> structures;
         for (const HrEmployee& employee : employees)
@@ -96,7 +119,7 @@ public:
     testing::RuledDocuments documents;
     DocumentDatabase service;
     std::shared_ptr<AccountingPostingService> posting;
-    std::optional<HrRepository> hr;
+    std::shared_ptr<HrRepository> hr;
 };
 
 TEST(HrPayrollRun, RefusesBadPeriodsAndUnpaidStaffBeforeWritingAnything) {
@@ -118,12 +141,12 @@ TEST(HrPayrollRun, RefusesBadPeriodsAndUnpaidStaffBeforeWritingAnything) {
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.message);
-        const auto run = desk.hr->processPayroll(r.employees, r.month, r.year, desk.structuresFor(r.employees));
+        const auto run = desk.run(r.employees, r.month, r.year, desk.structuresFor(r.employees));
         ASSERT_FALSE(run);
         EXPECT_EQ(run.failure().message, QLatin1String(r.message));
     }
     EXPECT_EQ(desk.service.collection(collections::hrPayrollRuns).get()->size(), 0);
-    const auto december = desk.hr->processPayroll(active, 12, 2100, desk.structuresFor(active));
+    const auto december = desk.run(active, 12, 2100, desk.structuresFor(active));
     ASSERT_TRUE(december) << december.failure().message.toStdString();
     EXPECT_TRUE(december->runId.startsWith("PAY-210012-"));
 }
@@ -137,7 +160,7 @@ TEST(HrPayrollRun, WritesPayslipsInBatchesRecordsTheRunAndPostsItsNetTotal) {
     employees[451].status = EmployeeStatus::resigned;
     std::map<QString, SalaryStructure> structures = desk.structuresFor(employees);
     structures.erase("e007");
-    const auto run = desk.hr->processPayroll(employees, 3, 2025, structures);
+    const auto run = desk.run(employees, 3, 2025, structures);
     ASSERT_TRUE(run) << run.failure().message.toStdString();
     EXPECT_EQ(run->runId, QStringLiteral("PAY-202503-%1").arg(desk.clock.now().toMSecsSinceEpoch()));
     EXPECT_EQ(run->processed, 450);
@@ -156,6 +179,15 @@ TEST(HrPayrollRun, WritesPayslipsInBatchesRecordsTheRunAndPostsItsNetTotal) {
     EXPECT_EQ(desk.salaryExpense(), rupees(450 * 43300.0));
 }
 
+// An HR manager's payroll straight over `backend`, without access rules.
+std::shared_ptr<HrRepository> payrollKeeperOver(std::shared_ptr<DocumentDatabaseBackend> backend) {
+    const std::optional<AppUser> keeper = payrollUser(UserRole::hrManager);
+    HrRepositoryOptions options;
+    options.access = RegisterAccessSources{[keeper] { return keeper; }, [] { return std::optional(payrollSchool); }};
+    return std::make_shared<HrRepository>(DocumentDatabase(std::move(backend), serviceCallerIdentity()),
+                                          std::move(options));
+}
+
 // The sizes of the commits that write payslips, in order.
 class PayslipCommitSizes final : public testing::ForwardingBackend {
 public:
@@ -172,26 +204,90 @@ public:
 
 TEST(HrPayrollRun, WritesAndVoidsInBatchesOfAtMost400) {
     auto backend = std::make_shared<PayslipCommitSizes>(std::make_shared<MemoryDocumentDatabase>());
-    const std::optional<AppUser> keeper = payrollUser(UserRole::hrManager);
-    HrRepositoryOptions options;
-    options.access = RegisterAccessSources{[keeper] { return keeper; }, [] { return std::optional(payrollSchool); }};
-    HrRepository hr(DocumentDatabase(backend, serviceCallerIdentity()), std::move(options));
+    const std::shared_ptr<HrRepository> hr = payrollKeeperOver(backend);
     std::vector<HrEmployee> employees;
     std::map<QString, SalaryStructure> structures;
     for (int i = 0; i < 450; ++i) {
         employees.push_back(payrollEmployee(QString::asprintf("e%03d", i)));
         structures[employees.back().id] = SalaryStructure::defaultFor(employees.back().id);
     }
-    ASSERT_TRUE(hr.processPayroll(employees, 3, 2025, structures));
+    ASSERT_TRUE(payrollRunOf(hr, employees, 3, 2025, structures));
     EXPECT_EQ(backend->sizes, std::vector<size_t>({400, 50}));
     backend->sizes.clear();
-    ASSERT_TRUE(hr.processPayroll(employees, 3, 2025, structures));
+    ASSERT_TRUE(payrollRunOf(hr, employees, 3, 2025, structures));
     EXPECT_EQ(backend->sizes, std::vector<size_t>({400, 50, 400, 50})) << "the void, then the new payslips";
+}
+
+// The turn of the event loop of each query and commit: `tick` counts the turns.
+class PayrollTurnLog final : public testing::ForwardingBackend {
+public:
+    using ForwardingBackend::ForwardingBackend;
+    int tick = 0;
+    std::vector<int> turns;
+
+    PlatformResult<std::vector<StoredDocument>> runQuery(const CallerIdentity& caller,
+                                                         const QuerySpec& query) override {
+        turns.push_back(tick);
+        return ForwardingBackend::runQuery(caller, query);
+    }
+    PlatformResult<void> commit(const CallerIdentity& caller, const std::vector<DocumentWrite>& writes,
+                                const std::vector<ReadVersion>& reads) override {
+        turns.push_back(tick);
+        return ForwardingBackend::commit(caller, writes, reads);
+    }
+};
+
+TEST(HrPayrollRun, YieldsToTheEventLoopBetweenItsReadsAndBatches) {
+    auto backend = std::make_shared<PayrollTurnLog>(std::make_shared<MemoryDocumentDatabase>());
+    const std::shared_ptr<HrRepository> hr = payrollKeeperOver(backend);
+    const DocumentDatabase service(backend, serviceCallerIdentity());
+    std::vector<HrEmployee> employees;
+    std::map<QString, SalaryStructure> structures;
+    WriteBatch attendance = service.batch();
+    for (int i = 0; i < 450; ++i) {
+        employees.push_back(payrollEmployee(QString::asprintf("e%03d", i)));
+        structures[employees.back().id] = SalaryStructure::defaultFor(employees.back().id);
+        if (i >= 300) continue;
+        // Two pages of the month's attendance.
+        for (int day : {3, 4})
+            attendance.set(service.collection(collections::attendance).doc(QString::asprintf("a%03d-%d", i, day)),
+                           {{"schoolId", payrollSchool},
+                            {"targetType", "staff"},
+                            {"targetId", employees.back().id},
+                            {"date", payrollDay(2025, 3, day)},
+                            {"status", "absent"}});
+        if (attendance.size() >= 398) {
+            ASSERT_TRUE(attendance.commit());
+            attendance = service.batch();
+        }
+    }
+    ASSERT_TRUE(attendance.commit());
+    ASSERT_TRUE(payrollRunOf(hr, employees, 3, 2025, structures));
+
+    // A re-run, with a tick each turn of the event loop beside its steps.
+    QObject ticking;
+    std::function<void()> tick = [&] {
+        ++backend->tick;
+        QTimer::singleShot(0, &ticking, tick);
+    };
+    tick();
+    backend->turns.clear();
+    const QFuture<FailureOr<PayrollRunResult>> rerun = HrRepository::processPayroll(hr, employees, 3, 2025, structures);
+    EXPECT_TRUE(backend->turns.empty()) << "nothing is read or written in the call";
+    const FailureOr<PayrollRunResult> run = payrollAnswer(rerun);
+    ASSERT_TRUE(run) << run.failure().message.toStdString();
+    EXPECT_EQ(run->processed, 450);
+    // The holidays, two attendance pages, the leave, the void's page and two batches, the reservation, two
+    // payslip batches and the run document: each in a turn of its own.
+    EXPECT_GE(backend->turns.size(), 11u);
+    EXPECT_EQ(std::adjacent_find(backend->turns.begin(), backend->turns.end(), std::greater_equal<int>()),
+              backend->turns.end())
+        << "two reads or writes in one turn";
 }
 
 TEST(HrPayrollRun, ARunWithoutStructuresFailsAndPostsNothing) {
     PayrollDesk desk;
-    const auto run = desk.hr->processPayroll({payrollEmployee("e1"), payrollEmployee("e2")}, 3, 2025, {});
+    const auto run = desk.run({payrollEmployee("e1"), payrollEmployee("e2")}, 3, 2025, {});
     ASSERT_TRUE(run);
     EXPECT_EQ(run->status, "failed");
     EXPECT_EQ(run->processed, 0);
@@ -206,11 +302,11 @@ TEST(HrPayrollRun, ARerunVoidsEveryEarlierPayslipAndReversesTheEarlierVoucherOnc
     for (int i = 0; i < 600; ++i)
         employees.push_back(payrollEmployee(QString::asprintf("e%03d", i)));
     const auto structures = desk.structuresFor(employees);
-    const auto first = desk.hr->processPayroll(employees, 3, 2025, structures);
+    const auto first = desk.run(employees, 3, 2025, structures);
     ASSERT_TRUE(first);
     EXPECT_EQ(desk.salaryExpense(), rupees(600 * 43300.0));
     // The same millisecond: the second run takes the next free id.
-    const auto second = desk.hr->processPayroll(employees, 3, 2025, structures);
+    const auto second = desk.run(employees, 3, 2025, structures);
     ASSERT_TRUE(second) << second.failure().message.toStdString();
     EXPECT_NE(second->runId, first->runId);
     EXPECT_EQ(second->runId, QStringLiteral("PAY-202503-%1").arg(desk.clock.now().toMSecsSinceEpoch() + 1));
@@ -218,28 +314,46 @@ TEST(HrPayrollRun, ARerunVoidsEveryEarlierPayslipAndReversesTheEarlierVoucherOnc
     EXPECT_EQ(desk.payslips("completed"), 600);
     EXPECT_EQ(desk.salaryExpense(), rupees(600 * 43300.0)) << "one run's salary expense";
 
-    const auto voided = desk.hr->voidPayrollPeriod(3, 2025);
+    const auto voided = desk.voidPeriod(3, 2025);
     ASSERT_TRUE(voided);
     EXPECT_EQ(*voided, 600);
     EXPECT_EQ(desk.salaryExpense(), Money());
-    const auto again = desk.hr->voidPayrollPeriod(3, 2025);
+    const auto again = desk.voidPeriod(3, 2025);
     ASSERT_TRUE(again);
     EXPECT_EQ(*again, 0);
     EXPECT_EQ(desk.salaryExpense(), Money()) << "each voucher is reversed once";
     EXPECT_EQ(desk.payslips("void"), 1200);
-    const auto empty = desk.hr->voidPayrollPeriod(4, 2025);
+    const auto empty = desk.voidPeriod(4, 2025);
     ASSERT_TRUE(empty);
     EXPECT_EQ(*empty, 0);
+}
+
+TEST(HrPayrollRun, OneRunOrVoidGoesAtATime) {
+    PayrollDesk desk;
+    const std::vector<HrEmployee> employees{payrollEmployee("e1")};
+    const auto first = HrRepository::processPayroll(desk.hr, employees, 3, 2025, desk.structuresFor(employees));
+    const auto secondRun = desk.run(employees, 4, 2025, desk.structuresFor(employees));
+    ASSERT_FALSE(secondRun);
+    EXPECT_EQ(secondRun.failure().message, "A payroll run or void is already under way");
+    const auto voidDuringRun = desk.voidPeriod(3, 2025);
+    ASSERT_FALSE(voidDuringRun);
+    EXPECT_EQ(voidDuringRun.failure().message, "A payroll run or void is already under way");
+    ASSERT_TRUE(payrollAnswer(first));
+    EXPECT_EQ(desk.payslips("completed"), 1);
+    const auto voided = desk.voidPeriod(3, 2025);
+    ASSERT_TRUE(voided) << "the run is over";
+    EXPECT_EQ(*voided, 1);
+    EXPECT_EQ(desk.service.collection(collections::hrPayrollRuns).get()->size(), 1);
 }
 
 TEST(HrPayrollRun, NeedsPayrollManage) {
     for (const UserRole role : {UserRole::teacher, UserRole::receptionist}) {
         PayrollDesk desk(role);
         const std::vector<HrEmployee> employees{payrollEmployee("e1")};
-        const auto run = desk.hr->processPayroll(employees, 3, 2025, desk.structuresFor(employees));
+        const auto run = desk.run(employees, 3, 2025, desk.structuresFor(employees));
         ASSERT_FALSE(run);
         EXPECT_EQ(run.failure().message, "Permission denied: payrollManage");
-        const auto voided = desk.hr->voidPayrollPeriod(3, 2025);
+        const auto voided = desk.voidPeriod(3, 2025);
         ASSERT_FALSE(voided);
         EXPECT_EQ(voided.failure().message, "Permission denied: payrollManage");
         const auto saved = desk.hr->saveSalaryStructure(SalaryStructure::defaultFor("e1"));
@@ -248,16 +362,17 @@ TEST(HrPayrollRun, NeedsPayrollManage) {
     }
     PayrollDesk accountant(UserRole::accountant);
     const std::vector<HrEmployee> employees{payrollEmployee("e1")};
-    EXPECT_TRUE(accountant.hr->processPayroll(employees, 3, 2025, accountant.structuresFor(employees)));
+    EXPECT_TRUE(accountant.run(employees, 3, 2025, accountant.structuresFor(employees)));
 }
 
 TEST(HrPayrollRun, AFailedAttendanceReadPaysNobody) {
     PayrollDesk desk;
     const std::vector<HrEmployee> employees{payrollEmployee("e1")};
-    ASSERT_TRUE(desk.hr->processPayroll(employees, 3, 2025, desk.structuresFor(employees)));
+    ASSERT_TRUE(desk.run(employees, 3, 2025, desk.structuresFor(employees)));
+    testing::drainEvents(); // the first run's posting is written
     // The holiday read tolerates its failure; the attendance read after it may not.
     desk.documents.ruledBackend()->failNextOperations(2, "unavailable");
-    const auto run = desk.hr->processPayroll(employees, 3, 2025, desk.structuresFor(employees));
+    const auto run = desk.run(employees, 3, 2025, desk.structuresFor(employees));
     ASSERT_FALSE(run);
     EXPECT_EQ(desk.payslips("completed"), 1) << "the earlier run stands";
     EXPECT_EQ(desk.payslips("void"), 0);
@@ -302,7 +417,7 @@ TEST(HrAttendanceSummaries, CountTheMonthsStaffRecordsAndApprovedLeave) {
                                       {"fromDate", payrollDay(2025, 1, 20)},
                                       {"toDate", payrollDay(2025, 1, 21)}}));
     const std::vector<HrEmployee> employees{asha, bala, chitra, dev};
-    const auto january = desk.hr->loadAttendanceSummaries(employees, 1, payrollSchool, 2025);
+    const auto january = payrollAnswer(desk.hr->loadAttendanceSummaries(employees, 1, payrollSchool, 2025));
     ASSERT_TRUE(january) << january.failure().message.toStdString();
     const EmployeeAttendanceSummary& a = january->at("e1");
     EXPECT_EQ(a.workingDays, 23);
@@ -316,7 +431,7 @@ TEST(HrAttendanceSummaries, CountTheMonthsStaffRecordsAndApprovedLeave) {
     EXPECT_DOUBLE_EQ(january->at("e3").leaveDays, 2);
     EXPECT_DOUBLE_EQ(january->at("e4").presentDays, 23) << "nothing counted: every working day present";
     EXPECT_DOUBLE_EQ(january->at("e4").leaveDays, 0);
-    const auto february = desk.hr->loadAttendanceSummaries(employees, 2, payrollSchool, 2025);
+    const auto february = payrollAnswer(desk.hr->loadAttendanceSummaries(employees, 2, payrollSchool, 2025));
     ASSERT_TRUE(february);
     EXPECT_DOUBLE_EQ(february->at("e2").leaveDays, 4);
     EXPECT_DOUBLE_EQ(february->at("e3").leaveDays, 2);
@@ -345,7 +460,7 @@ TEST(HrAttendanceSummaries, ReadEveryPageOfTheMonth) {
     std::vector<HrEmployee> employees;
     for (int i = 0; i < 100; ++i)
         employees.push_back(payrollEmployee(QString::asprintf("e%03d", i)));
-    const auto march = desk.hr->loadAttendanceSummaries(employees, 3, payrollSchool, 2025);
+    const auto march = payrollAnswer(desk.hr->loadAttendanceSummaries(employees, 3, payrollSchool, 2025));
     ASSERT_TRUE(march);
     double absent = 0;
     for (const auto& [id, summary] : *march)

@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
 namespace morvik {
@@ -129,13 +131,49 @@ TEST(HrPayrollScreen, TwoQuickPressesStartOneRun) {
     testing::hrClickNoDrain(*process);
     EXPECT_TRUE(screen.isBusy());
     screen.process();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !screen.isBusy(); }));
     testing::drainEvents();
-    EXPECT_FALSE(screen.isBusy());
     EXPECT_EQ(desk.storedRuns(), 1);
     EXPECT_TRUE(screen.lastRunId().startsWith("PAY-202503-"));
     EXPECT_EQ(desk.snackMessage(), "Payroll completed: 2 payslips, skipped 1\nRun " + screen.lastRunId());
     EXPECT_TRUE(testing::hrShownTexts(screen).contains("Last run: " + screen.lastRunId()));
     EXPECT_EQ(payslipTitles(screen).size(), 2);
+}
+
+TEST(HrPayrollScreen, ARunKeepsTheLoopLiveAndTheScreenOnItsMonthUntilItEnds) {
+    PayrollScreenDesk desk;
+    desk.storeEmployee("e1", "Asha", "Science");
+    desk.storeStructure("e1");
+    desk.storePayslip("e2", "Bala Rao", 3, "completed");
+    HrPayrollScreen& screen = desk.open();
+    auto* month = screen.findChild<QComboBox*>("hrPayrollMonth");
+    testing::hrClickNoDrain(*screen.findChild<QPushButton*>("hrPayrollProcess"));
+    ASSERT_TRUE(screen.isBusy());
+    // An event posted after the press, while the run has only begun to read.
+    std::optional<int> runsInALaterEvent;
+    QTimer::singleShot(0, &screen, [&] {
+        if (screen.isBusy()) runsInALaterEvent = desk.storedRuns();
+    });
+
+    EXPECT_FALSE(month->isEnabled());
+    screen.setPeriod({4, 2025});
+    EXPECT_EQ(screen.period(), (PayrollPeriod{3, 2025})) << "no month switch while the run goes on";
+    EXPECT_EQ(screen.voidPeriod(), nullptr);
+    QGuiApplication::clipboard()->setText("kept");
+    screen.exportBank();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept") << "no bank file of a month being rewritten";
+
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !screen.isBusy(); }));
+    EXPECT_EQ(runsInALaterEvent, std::optional(0)) << "another event ran before the run wrote anything";
+    EXPECT_TRUE(month->isEnabled());
+    EXPECT_EQ(desk.storedRuns(), 1);
+    const auto* lastRun = screen.findChild<QLabel*>("hrPayrollLastRun");
+    EXPECT_EQ(lastRun->text(), "Last run: " + screen.lastRunId());
+    EXPECT_TRUE(lastRun->isVisibleTo(&screen));
+    screen.setPeriod({4, 2025});
+    EXPECT_FALSE(lastRun->isVisibleTo(&screen)) << "March's run is not April's";
+    screen.setPeriod({3, 2025});
+    EXPECT_TRUE(lastRun->isVisibleTo(&screen));
 }
 
 TEST(HrPayrollScreen, SaysWhyARunOrASampleCannotStart) {
@@ -148,7 +186,7 @@ TEST(HrPayrollScreen, SaysWhyARunOrASampleCannotStart) {
     desk.storeEmployee("e1", "Asha", "Science", [](HrEmployee& e) { e.status = EmployeeStatus::resigned; });
     testing::drainEvents();
     screen.process();
-    testing::drainEvents();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !screen.isBusy(); }));
     EXPECT_EQ(desk.snackMessage(), "No active/probation employees to pay");
     EXPECT_EQ(desk.storedRuns(), 0);
     screen.seedStructure();
@@ -169,6 +207,7 @@ TEST(HrPayrollScreen, VoidsOnlyWhenConfirmed) {
     EXPECT_EQ(desk.service().collection(collections::hrPayslips).whereEqualTo("status", "void").get()->size(), 0);
     ConfirmationDialog* confirmed = screen.voidPeriod();
     testing::hrClick(*confirmed->button("Void"));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !screen.isBusy(); }));
     EXPECT_EQ(desk.snackMessage(), "Voided 2 payslip(s)");
     EXPECT_EQ(desk.service().collection(collections::hrPayslips).whereEqualTo("status", "void").get()->size(), 2);
     screen.exportRegister(false);

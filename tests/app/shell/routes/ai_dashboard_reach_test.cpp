@@ -18,7 +18,7 @@ struct AiReachCase {
     UserRole role;
     bool sidebarEntry; // "Enterprise AI" in the sidebar
     bool administers;  // AI Settings opens
-    bool readsFigures; // Usage and Decision Support open
+    bool readsFigures; // Usage, Decision Support and AI Analytics open
 };
 
 AppUser aiReachUser(UserRole role) {
@@ -95,6 +95,7 @@ TEST_P(AiDashboardReach, OpensTheHubAndItsTilesAsTheGateAdmits) {
         {"AI Settings", "/dashboard/ai/settings", "AiSettingsScreen", reach.administers},
         {"Usage", "/dashboard/ai/usage", "AiUsageScreen", reach.readsFigures},
         {"Decision Support", "/dashboard/ai/decision-support", "AiDecisionSupportScreen", reach.readsFigures},
+        {"AI Analytics", "/dashboard/ai/analytics", "AiAnalyticsScreen", reach.readsFigures},
     };
     for (const auto& tile : tiles) {
         SCOPED_TRACE(tile.label);
