@@ -15,6 +15,7 @@ namespace morvik {
 namespace {
 
 using testing::DeskPortalScreens;
+using testing::drainEvents;
 
 const QString staffAttendanceUid = QStringLiteral("acct-1");
 

@@ -14,6 +14,7 @@ namespace morvik {
 namespace {
 
 using testing::DeskPortalScreens;
+using testing::drainEvents;
 
 // What each staff page leads to: its rows, its row buttons and its floating button, each a target or
 // nothing; the rows of a sample page show under the sample line.

@@ -26,6 +26,7 @@ namespace morvik {
 namespace {
 
 using testing::DeskPortalScreens;
+using testing::drainEvents;
 
 // Ten characters, so that the employee code takes six of them.
 const QString leaveTeacherUid = QStringLiteral("tch-5a2b9c");
