@@ -113,7 +113,7 @@ public:
         ASSERT_TRUE(service().collection(collections::attendance).doc(id).set(attendanceRecordToDocument(record)));
     }
     // A published card of `obtained` marks out of 300, with the percentage and grade they make.
-    void storeReportCard(const QString& id, const QString& studentId, const QString& term, double obtained,
+    void storeReportCard(const QString& id, const QString& studentId, const QString& term, qint64 obtained,
                          const QString& grade) {
         ReportCard card;
         card.id = id;
@@ -123,7 +123,7 @@ public:
         card.term = term;
         card.totalMarksObtained = obtained;
         card.totalMaxMarks = 300;
-        card.percentage = obtained * 100 / 300;
+        card.percentage = static_cast<double>(obtained) * 100 / 300;
         card.finalGrade = grade;
         card.status = QStringLiteral("Published");
         card.createdAt = QDateTime(QDate(2026, 5, 1), QTime(9, 0), Qt::UTC);
