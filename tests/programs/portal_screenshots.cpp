@@ -60,9 +60,9 @@ void storeShotSchool(PortalScreens& env) {
     env.storeAttendance("a-2", "st-07", AttendanceStatus::late, 26, QStringLiteral("Bus delayed"));
     env.storeAttendance("a-3", "st-12", AttendanceStatus::present, 25);
     env.storeAttendance("a-4", "st-12", AttendanceStatus::halfDay, 26);
-    env.storeReportCard("rc-1", "st-07", "Term 1", 66.666);
-    env.storeReportCard("rc-2", "st-12", "Term 1", 91.5);
-    env.storeReportCard("rc-3", "st-12", "Term 2", 88.25);
+    env.storeReportCard("rc-1", "st-07", "Term 1", 200, "B");
+    env.storeReportCard("rc-2", "st-12", "Term 1", 275, "A+");
+    env.storeReportCard("rc-3", "st-12", "Term 2", 265, "A");
     env.storePeriod("p-1", "class-6", "Monday", "Mathematics");
     env.storePeriod("p-2", "class-4", "Tuesday", "Science");
     env.storeHomework("hw-1", "class-6", "Fractions worksheet");

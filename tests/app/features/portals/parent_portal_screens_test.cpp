@@ -71,9 +71,9 @@ TEST_F(ParentPortalScreensTest, AttendanceShowsOnlyTheChildrensRecords) {
 }
 
 TEST_F(ParentPortalScreensTest, ResultsAndTimetableFollowTheChildTappedLast) {
-    env.storeReportCard("rc-07", "st-07", "Term 1", 66.666);
-    env.storeReportCard("rc-21", "st-21", "Term 2", 80);
-    env.storeReportCard("rc-05", "st-05", "Term 9", 10);
+    env.storeReportCard("rc-07", "st-07", "Term 1", 200, "B");
+    env.storeReportCard("rc-21", "st-21", "Term 2", 240, "A");
+    env.storeReportCard("rc-05", "st-05", "Term 9", 30, "F");
     env.storePeriod("p-6", "class-6", "Monday", "Mathematics");
     env.storePeriod("p-5", "class-5", "Tu", "Science");
     env.storePeriod("p-7", "class-7", "Friday", "History");

@@ -7,9 +7,13 @@
 #include "app/core/presentation/elided_text_label.h"
 #include "app/core/presentation/erp_status_badge.h"
 #include "app/core/presentation/morvik_card.h"
+#include "app/core/theme/app_theme.h"
+#include "app/core/theme/app_theme_applier.h"
+#include "app/features/portals/presentation/shared/portal_list.h"
 
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 
 #include <functional>
@@ -219,7 +223,7 @@ TEST(PortalRowView, ShowsTheRowInACardThatCanBeTapped) {
     EXPECT_EQ(view.titleLabel()->text(), "Term: Term 2");
     ASSERT_NE(view.card(), nullptr);
     EXPECT_TRUE(view.card()->isTappable());
-    const auto ends = view.findChildren<QLabel*>(QStringLiteral("portalRowEnd"));
+    const auto ends = view.findChildren<ElidedTextLabel*>(QStringLiteral("portalRowEnd"));
     ASSERT_EQ(ends.size(), 1);
     EXPECT_EQ(ends.front()->text(), "A");
     EXPECT_TRUE(ends.front()->font().bold());
@@ -234,6 +238,45 @@ TEST(PortalRowView, APlainRowHasNoCardAndALabelEndIsABadge) {
     EXPECT_EQ(badge->label(), "12 Marks");
     EXPECT_EQ(badge->status(), ErpBadgeStatus::info);
     EXPECT_TRUE(view.titleLabel()->font().bold());
+}
+
+// How many pixels of `part`, as `whole` draws it, are `colour` give or take a little.
+int portalRowPixelsOf(QWidget& whole, const QWidget& part, const QColor& colour) {
+    const QImage drawn = whole.grab().toImage();
+    const QRect area(part.mapTo(&whole, QPoint(0, 0)), part.size());
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = drawn.pixelColor(x, y);
+            if (std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green()) +
+                    std::abs(pixel.blue() - colour.blue()) <=
+                12)
+                ++count;
+        }
+    return count;
+}
+
+// Under the program's theme a list draws a label in the theme's text colour whatever its palette says:
+// the trailing texts and the footnote keep their own colours there.
+TEST(PortalRowView, ARowInAListUnderTheThemeKeepsItsColours) {
+    AppThemeApplier::apply(AppTheme::lightTheme());
+    PortalList list({.emptyText = QStringLiteral("None")});
+    list.resize(600, 400);
+    const std::vector<PortalRow> rows{parentLibraryRow({.title = "Malgudi Days", .availableCopies = 0}),
+                                      parentLibraryRow({.title = "The Guide", .availableCopies = 2}),
+                                      {.title = "Sports day", .footnote = "2026-05-22T10:00:00"}};
+    list.show(AsyncValue<bool>::data(true), [&rows](bool) {
+        return PortalRows{.count = 3, .rowAt = [&rows](int index) { return rows[static_cast<std::size_t>(index)]; }};
+    });
+    list.QWidget::show();
+    QApplication::processEvents();
+    const auto partOf = [&list](int row, const char* name) {
+        return list.rowView(row)->findChild<QWidget*>(QString::fromLatin1(name));
+    };
+    EXPECT_GT(portalRowPixelsOf(list, *partOf(0, "portalRowEnd"), portalColors::red), 0);
+    EXPECT_GT(portalRowPixelsOf(list, *partOf(1, "portalRowEnd"), portalColors::green), 0);
+    EXPECT_GT(portalRowPixelsOf(list, *partOf(2, "portalRowFootnote"), Qt::gray), 0);
+    AppThemeApplier::apply(AppTheme::darkTheme());
 }
 
 } // namespace

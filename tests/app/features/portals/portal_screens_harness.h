@@ -112,17 +112,19 @@ public:
                                 .notes = std::move(notes)};
         ASSERT_TRUE(service().collection(collections::attendance).doc(id).set(attendanceRecordToDocument(record)));
     }
-    void storeReportCard(const QString& id, const QString& studentId, const QString& term, double percentage) {
+    // A published card of `obtained` marks out of 300, with the percentage and grade they make.
+    void storeReportCard(const QString& id, const QString& studentId, const QString& term, qint64 obtained,
+                         const QString& grade) {
         ReportCard card;
         card.id = id;
         card.schoolId = portalSchool;
         card.studentId = studentId;
         card.examId = QStringLiteral("exam-1");
         card.term = term;
-        card.totalMarksObtained = 200;
+        card.totalMarksObtained = obtained;
         card.totalMaxMarks = 300;
-        card.percentage = percentage;
-        card.finalGrade = QStringLiteral("B");
+        card.percentage = static_cast<double>(obtained) * 100 / 300;
+        card.finalGrade = grade;
         card.status = QStringLiteral("Published");
         card.createdAt = QDateTime(QDate(2026, 5, 1), QTime(9, 0), Qt::UTC);
         ASSERT_TRUE(

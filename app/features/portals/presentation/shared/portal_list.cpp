@@ -12,7 +12,8 @@ PortalList::PortalList(PortalListOptions options, QWidget* parent)
     : QWidget(parent), options_(std::move(options)), slot_(new ContentSlot) {
     setObjectName(QStringLiteral("portalList"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    // Cards stand 8 clear of the page's top and bottom edges (each card keeps 4 around itself).
+    column->setContentsMargins(0, options_.cards ? 8 : 0, 0, options_.cards ? 8 : 0);
     column->addWidget(slot_);
 }
 
@@ -30,7 +31,6 @@ void PortalList::showRows(PortalRows rows) {
     if (!list_) {
         list_ = new LazyRowList(options_.rowHeight, [this](int index) { return buildRow(index); });
         list_->setObjectName(QStringLiteral("portalRows"));
-        if (options_.cards) list_->setContentsMargins(0, 8, 0, 8);
         if (refresh_) refresh_->watch(*list_);
         slot_->setContent(list_);
     }

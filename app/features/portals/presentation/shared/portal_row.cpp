@@ -40,12 +40,14 @@ QWidget* portalRowEndWidget(const PortalRowEnd& end) {
     case PortalRowEnd::Kind::label:
         return new ErpStatusBadge(end.text, ErpBadgeStatus::info);
     case PortalRowEnd::Kind::text: {
-        auto* label = new QLabel(end.text);
+        // Painted in its own colour: a label's palette is not what a list under the theme draws it in.
+        auto* label = new ElidedTextLabel(end.text, 1);
         label->setObjectName(QStringLiteral("portalRowEnd"));
         QFont font = theme.font(TextRole::bodyMedium);
         font.setPixelSize(end.pixelSize);
         if (end.bold) font.setWeight(QFont::Bold);
-        applyLabelStyle(*label, font, end.color.isValid() ? end.color : theme.mutedText());
+        label->setTextFont(font);
+        label->setColor(end.color.isValid() ? end.color : theme.mutedText());
         return label;
     }
     }
@@ -103,11 +105,12 @@ PortalRowView::PortalRowView(const PortalRow& row, bool card, std::function<void
         texts->addWidget(subtitle);
     }
     if (!row.footnote.isEmpty()) {
-        auto* footnote = new QLabel(row.footnote);
+        auto* footnote = new ElidedTextLabel(row.footnote, 1);
         footnote->setObjectName(QStringLiteral("portalRowFootnote"));
         QFont small = theme.font(TextRole::bodySmall);
         small.setPixelSize(12);
-        applyLabelStyle(*footnote, small, Qt::gray);
+        footnote->setTextFont(small);
+        footnote->setColor(Qt::gray);
         texts->addSpacing(4);
         texts->addWidget(footnote);
     }

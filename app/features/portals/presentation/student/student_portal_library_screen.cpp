@@ -11,7 +11,7 @@
 namespace morvik {
 
 StudentPortalLibraryScreen::StudentPortalLibraryScreen(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), container_(container), scope_(container),
+    : QWidget(parent), scope_(container),
       search_(new MorvikTextField({.label = QStringLiteral("Search Books (Title, Author)"),
                                    .prefixIcon = QStringLiteral("search"),
                                    .onChanged =
@@ -32,13 +32,13 @@ StudentPortalLibraryScreen::StudentPortalLibraryScreen(ProviderContainer& contai
     column->addWidget(list_, 1);
     list_->setRefresh(new ListRefresh(*this, [&container] { container.invalidate(booksProvider); }));
 
-    scope_.watch(booksProvider, [this](const AsyncValue<std::vector<Book>>&) { loadBooks(); });
-    loadBooks();
+    // The state the watch hands over is read in place: a copy of a whole catalogue would cost its turn twice.
+    scope_.watch(booksProvider, [this](const AsyncValue<std::vector<Book>>& books) { loadBooks(books); });
+    loadBooks(container.read(booksProvider));
 }
 
-void StudentPortalLibraryScreen::loadBooks() {
+void StudentPortalLibraryScreen::loadBooks(const AsyncValue<std::vector<Book>>& read) {
     loaded_.clear();
-    const AsyncValue<std::vector<Book>> read = container_.read(booksProvider);
     if (const std::vector<Book>* books = read.valueOrNull()) {
         loaded_.reserve(books->size());
         for (const Book& book : *books)

@@ -38,10 +38,9 @@ private:
         QString author;
     };
 
-    void loadBooks();
+    void loadBooks(const AsyncValue<std::vector<Book>>& read);
     void render();
 
-    ProviderContainer& container_;
     ConsumerScope scope_;
     MorvikTextField* search_;
     PortalList* list_;
