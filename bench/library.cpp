@@ -3,7 +3,8 @@
 // beside a plain query of the same documents that decodes every document and nothing more, and one
 // keystroke into the catalogue screen over the 20,000 loaded books (its filter and its list redrawn),
 // whose longest turn of the event loop is the counter "longest turn ms" (and the longest turn of its
-// reading the books a page per turn, "longest load turn ms"). Each cloud is
+// reading the books a page per turn, "longest load turn ms"); the same keystroke into the student
+// portal's library page over those books, beside the plain query of the books. Each cloud is
 // read once before it is measured, so that every measure finds it equally warm.
 #include "bench/bench_main.h"
 
@@ -12,6 +13,8 @@
 #include "app/features/library/data/library_workflow_service.h"
 #include "app/features/library/presentation/library_books_screen.h"
 #include "app/features/library/presentation/library_providers.h"
+#include "app/features/portals/presentation/shared/portal_list.h"
+#include "app/features/portals/presentation/student/student_portal_library_screen.h"
 #include "app/core/plugins/platform_providers.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/session/session_providers.h"
@@ -184,36 +187,40 @@ void PlainLoansQuery(benchmark::State& state) {
 }
 BENCHMARK(PlainLoansQuery)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The catalogue screen over the 20,000 loaded books: each iteration types one letter into an empty search
-// (a seventh of the titles hold it) and times that keystroke's turn of the event loop, painting included;
-// clearing the search again is not timed.
-void CatalogueScreenKeystroke(benchmark::State& state) {
-    LibraryCloud& cloud = libraryCloud();
-    const AppUser librarian{.uid = QStringLiteral("lib-1"), .role = UserRole::librarian, .schoolId = benchSchool};
-    ProviderContainer container({
+// A container of `user` of the bench school over the bench cloud.
+std::unique_ptr<ProviderContainer> libraryBenchContainer(LibraryCloud& cloud, const AppUser& user) {
+    return std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
         documentDatabaseProvider.overrideWithValue(cloud.db),
-        signedInUserProvider.overrideWithValue(std::optional<AppUser>(librarian)),
+        signedInUserProvider.overrideWithValue(std::optional<AppUser>(user)),
         effectiveSchoolIdProvider.overrideWithValue(std::optional<QString>(benchSchool)),
         tenantSessionProvider.overrideWithValue(TenantSession{}),
         clockProvider.overrideWithValue(&Clock::system()),
     });
-    // The screen opens on the first page and reads the rest a page per turn: the longest of those turns
-    // is the counter "longest load turn ms".
-    qint64 longestLoad = 0;
+}
+
+// Shows `screen` and lets it read the books a page per turn; gives the longest of those turns.
+qint64 showAndLoadBooks(QWidget& screen, ProviderContainer& container, qint64 buildTurn) {
     QElapsedTimer loadTurn;
     loadTurn.start();
-    LibraryBooksScreen screen(container);
     screen.resize(1000, 700);
     screen.show();
-    longestLoad = loadTurn.nsecsElapsed();
+    qint64 longest = buildTurn + loadTurn.nsecsElapsed();
     while (container.read(booksProvider).isLoading()) {
         loadTurn.start();
         QApplication::processEvents();
-        longestLoad = std::max(longestLoad, loadTurn.nsecsElapsed());
+        longest = std::max(longest, loadTurn.nsecsElapsed());
     }
-    if (screen.shownBooks().size() != std::size_t(benchRecords)) std::abort();
+    return longest;
+}
+
+// One screen's keystroke: each iteration types one letter into an empty search (a seventh of the titles
+// hold it) and times that keystroke's turn of the event loop, painting included; clearing the search
+// again is not timed.
+template <class Screen, class Shown>
+void searchKeystroke(benchmark::State& state, Screen& screen, qint64 longestLoad, Shown shown) {
+    if (shown(screen) != std::size_t(benchRecords)) std::abort();
     qint64 longest = 0;
-    std::size_t shown = 0;
+    std::size_t matches = 0;
     for (auto _ : state) {
         QElapsedTimer turn;
         turn.start();
@@ -222,17 +229,45 @@ void CatalogueScreenKeystroke(benchmark::State& state) {
         QApplication::processEvents();
         longest = std::max(longest, turn.nsecsElapsed());
         state.PauseTiming();
-        shown = screen.shownBooks().size();
+        matches = shown(screen);
         screen.searchField()->setText(QString());
         QApplication::processEvents();
         state.ResumeTiming();
     }
-    if (shown != std::size_t((benchRecords + 6) / 7)) state.SkipWithError("unexpected matches");
+    if (matches != std::size_t((benchRecords + 6) / 7)) state.SkipWithError("unexpected matches");
     state.counters["longest turn ms"] = double(longest) / 1e6;
     state.counters["longest load turn ms"] = double(longestLoad) / 1e6;
     reportRecords(state);
 }
+
+// The catalogue screen over the 20,000 loaded books. It opens on the first page and reads the rest a page
+// per turn: the longest of those turns is the counter "longest load turn ms".
+void CatalogueScreenKeystroke(benchmark::State& state) {
+    LibraryCloud& cloud = libraryCloud();
+    const auto container = libraryBenchContainer(
+        cloud, AppUser{.uid = QStringLiteral("lib-1"), .role = UserRole::librarian, .schoolId = benchSchool});
+    QElapsedTimer build;
+    build.start();
+    LibraryBooksScreen screen(*container);
+    const qint64 longestLoad = showAndLoadBooks(screen, *container, build.nsecsElapsed());
+    searchKeystroke(state, screen, longestLoad,
+                    [](const LibraryBooksScreen& shown) { return shown.shownBooks().size(); });
+}
 BENCHMARK(CatalogueScreenKeystroke)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The student portal's library page over the same 20,000 books, for a student of the school.
+void StudentLibraryPageKeystroke(benchmark::State& state) {
+    LibraryCloud& cloud = libraryCloud();
+    const auto container = libraryBenchContainer(
+        cloud, AppUser{.uid = QStringLiteral("st-1"), .role = UserRole::student, .schoolId = benchSchool});
+    QElapsedTimer build;
+    build.start();
+    StudentPortalLibraryScreen screen(*container);
+    const qint64 longestLoad = showAndLoadBooks(screen, *container, build.nsecsElapsed());
+    searchKeystroke(state, screen, longestLoad,
+                    [](const StudentPortalLibraryScreen& shown) { return shown.shownBooks().size(); });
+}
+BENCHMARK(StudentLibraryPageKeystroke)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace morvik

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <vector>
 
 namespace morvik {
@@ -62,6 +63,37 @@ int shadowSourceLine(int at, int whole, int blurred) {
 uint shadowTimesCoverage(uint channel, uint coverage) {
     const uint product = channel * coverage + 128;
     return (product + (product >> 8)) >> 8;
+}
+
+// A shadow made lately.
+struct SurfaceMadeShadow {
+    QSizeF size;
+    qreal ratio;
+    double radius;
+    SurfaceShadow shadow;
+    QImage image;
+};
+
+// The shadows made lately by any surface, newest first, together no larger than `surfaceMadeShadowBytes`:
+// the cards of a list, all of one size, make their shadow once between them, and a card built anew in place
+// of another finds it ready. Widgets paint on the program's one thread, so the list needs no lock.
+std::deque<SurfaceMadeShadow>& surfaceMadeShadows() {
+    static std::deque<SurfaceMadeShadow> made;
+    return made;
+}
+constexpr qsizetype surfaceMadeShadowBytes = 16 * 1024 * 1024;
+
+void keepSurfaceShadow(SurfaceMadeShadow shadow) {
+    std::deque<SurfaceMadeShadow>& made = surfaceMadeShadows();
+    made.push_front(std::move(shadow));
+    qsizetype bytes = 0;
+    for (auto kept = made.begin(); kept != made.end(); ++kept) {
+        bytes += kept->image.sizeInBytes();
+        if (bytes > surfaceMadeShadowBytes && kept != made.begin()) {
+            made.erase(kept, made.end());
+            break;
+        }
+    }
 }
 
 } // namespace
@@ -125,7 +157,17 @@ const QImage& RoundedBoxShadow::image(const QSizeF& boxSize, double radius, cons
     size_ = boxSize * devicePixelRatio;
     radius_ = radius;
     shadow_ = shadow;
+    const std::deque<SurfaceMadeShadow>& made = surfaceMadeShadows();
+    const auto same = std::find_if(made.begin(), made.end(), [&](const SurfaceMadeShadow& shadowMade) {
+        return shadowMade.size == boxSize && shadowMade.ratio == devicePixelRatio && shadowMade.radius == radius &&
+               shadowMade.shadow == shadow;
+    });
+    if (same != made.end()) {
+        image_ = same->image;
+        return image_;
+    }
     image_ = roundedBoxShadow(boxSize, radius, shadow, devicePixelRatio);
+    keepSurfaceShadow({boxSize, devicePixelRatio, radius, shadow, image_});
     return image_;
 }
 

@@ -1,23 +1,23 @@
 #include "app/shell/routes/dashboard_areas.h"
 
-#include "app/shell/routes/route_placeholder.h"
+#include "app/features/portals/presentation/portals_routes.h"
 
 namespace morvik {
 
-Route parentPortalArea(ProviderContainer&) {
+Route parentPortalArea(ProviderContainer& container) {
     return {.pattern = "/dashboard/parent",
             .name = "parent-portal",
-            .page = placeholderScreen("ParentPortalDashboardScreen"),
+            .page = parentPortalDashboardPage(container),
             .children = {
-                {.pattern = "child", .page = placeholderScreen("ParentPortalChildScreen")},
-                {.pattern = "attendance", .page = placeholderScreen("ParentPortalAttendanceScreen")},
-                {.pattern = "results", .page = placeholderScreen("ParentPortalResultsScreen")},
-                {.pattern = "homework", .page = placeholderScreen("ParentPortalHomeworkScreen")},
-                {.pattern = "timetable", .page = placeholderScreen("ParentPortalTimetableScreen")},
-                {.pattern = "library", .page = placeholderScreen("ParentPortalLibraryScreen")},
-                {.pattern = "fees", .page = placeholderScreen("ParentPortalFeesScreen")},
-                {.pattern = "notifications", .page = placeholderScreen("ParentPortalNotificationsScreen")},
-                {.pattern = "messages", .page = placeholderScreen("ParentPortalMessagesScreen")},
+                {.pattern = "child", .page = parentPortalChildPage(container)},
+                {.pattern = "attendance", .page = parentPortalAttendancePage(container)},
+                {.pattern = "results", .page = parentPortalResultsPage(container)},
+                {.pattern = "homework", .page = parentPortalHomeworkPage(container)},
+                {.pattern = "timetable", .page = parentPortalTimetablePage(container)},
+                {.pattern = "library", .page = parentPortalLibraryPage(container)},
+                {.pattern = "fees", .page = parentPortalFeesPage(container)},
+                {.pattern = "notifications", .page = parentPortalNotificationsPage(container)},
+                {.pattern = "messages", .page = parentPortalMessagesPage(container)},
             }};
 }
 

@@ -1,21 +1,21 @@
 #include "app/shell/routes/dashboard_areas.h"
 
-#include "app/shell/routes/route_placeholder.h"
+#include "app/features/portals/presentation/portals_routes.h"
 
 namespace morvik {
 
-Route staffPortalArea(ProviderContainer&) {
+Route staffPortalArea(ProviderContainer& container) {
     return {.pattern = "/dashboard/staff",
             .name = "staff-portal",
-            .page = placeholderScreen("StaffPortalDashboardScreen"),
+            .page = staffPortalDashboardPage(container),
             .children = {
-                {.pattern = "admissions", .page = placeholderScreen("StaffPortalAdmissionsScreen")},
-                {.pattern = "finance", .page = placeholderScreen("StaffPortalFinanceScreen")},
-                {.pattern = "library", .page = placeholderScreen("StaffPortalLibraryScreen")},
-                {.pattern = "attendance", .page = placeholderScreen("StaffPortalAttendanceScreen")},
-                {.pattern = "salary", .page = placeholderScreen("StaffPortalSalaryScreen")},
-                {.pattern = "notifications", .page = placeholderScreen("StaffPortalNotificationsScreen")},
-                {.pattern = "messages", .page = placeholderScreen("StaffPortalMessagesScreen")},
+                {.pattern = "admissions", .page = staffPortalAdmissionsPage(container)},
+                {.pattern = "finance", .page = staffPortalFinancePage(container)},
+                {.pattern = "library", .page = staffPortalLibraryPage(container)},
+                {.pattern = "attendance", .page = staffPortalAttendancePage(container)},
+                {.pattern = "salary", .page = staffPortalSalaryPage(container)},
+                {.pattern = "notifications", .page = staffPortalNotificationsPage(container)},
+                {.pattern = "messages", .page = staffPortalMessagesPage(container)},
             }};
 }
 

@@ -1,23 +1,23 @@
 #include "app/shell/routes/dashboard_areas.h"
 
-#include "app/shell/routes/route_placeholder.h"
+#include "app/features/portals/presentation/portals_routes.h"
 
 namespace morvik {
 
-Route studentPortalArea(ProviderContainer&) {
+Route studentPortalArea(ProviderContainer& container) {
     return {.pattern = "/dashboard/student",
             .name = "student-portal",
-            .page = placeholderScreen("StudentPortalDashboardScreen"),
+            .page = studentPortalDashboardPage(container),
             .children = {
-                {.pattern = "profile", .page = placeholderScreen("StudentPortalProfileScreen")},
-                {.pattern = "attendance", .page = placeholderScreen("StudentPortalAttendanceScreen")},
-                {.pattern = "homework", .page = placeholderScreen("StudentPortalHomeworkScreen")},
-                {.pattern = "timetable", .page = placeholderScreen("StudentPortalTimetableScreen")},
-                {.pattern = "library", .page = placeholderScreen("StudentPortalLibraryScreen")},
-                {.pattern = "results", .page = placeholderScreen("StudentPortalResultsScreen")},
-                {.pattern = "fees", .page = placeholderScreen("StudentPortalFeesScreen")},
-                {.pattern = "notifications", .page = placeholderScreen("StudentPortalNotificationsScreen")},
-                {.pattern = "messages", .page = placeholderScreen("StudentPortalMessagesScreen")},
+                {.pattern = "profile", .page = studentPortalProfilePage(container)},
+                {.pattern = "attendance", .page = studentPortalAttendancePage(container)},
+                {.pattern = "homework", .page = studentPortalHomeworkPage(container)},
+                {.pattern = "timetable", .page = studentPortalTimetablePage(container)},
+                {.pattern = "library", .page = studentPortalLibraryPage(container)},
+                {.pattern = "results", .page = studentPortalResultsPage(container)},
+                {.pattern = "fees", .page = studentPortalFeesPage(container)},
+                {.pattern = "notifications", .page = studentPortalNotificationsPage(container)},
+                {.pattern = "messages", .page = studentPortalMessagesPage(container)},
             }};
 }
 

@@ -1,25 +1,25 @@
 #include "app/shell/routes/dashboard_areas.h"
 
-#include "app/shell/routes/route_placeholder.h"
+#include "app/features/portals/presentation/portals_routes.h"
 
 namespace morvik {
 
-Route teacherPortalArea(ProviderContainer&) {
+Route teacherPortalArea(ProviderContainer& container) {
     return {.pattern = "/dashboard/teacher",
             .name = "teacher-portal",
-            .page = placeholderScreen("TeacherPortalDashboardScreen"),
+            .page = teacherPortalDashboardPage(container),
             .children = {
-                {.pattern = "profile", .page = placeholderScreen("TeacherPortalProfileScreen")},
-                {.pattern = "attendance", .page = placeholderScreen("TeacherPortalAttendanceScreen")},
-                {.pattern = "leave", .page = placeholderScreen("TeacherPortalLeaveScreen")},
-                {.pattern = "homework", .page = placeholderScreen("TeacherPortalHomeworkScreen")},
-                {.pattern = "assignments", .page = placeholderScreen("TeacherPortalAssignmentsScreen")},
-                {.pattern = "results", .page = placeholderScreen("TeacherPortalResultsScreen")},
-                {.pattern = "timetable", .page = placeholderScreen("TeacherPortalTimetableScreen")},
-                {.pattern = "library", .page = placeholderScreen("TeacherPortalLibraryScreen")},
-                {.pattern = "salary", .page = placeholderScreen("TeacherPortalSalaryScreen")},
-                {.pattern = "notifications", .page = placeholderScreen("TeacherPortalNotificationsScreen")},
-                {.pattern = "messages", .page = placeholderScreen("TeacherPortalMessagesScreen")},
+                {.pattern = "profile", .page = teacherPortalProfilePage(container)},
+                {.pattern = "attendance", .page = teacherPortalAttendancePage(container)},
+                {.pattern = "leave", .page = teacherPortalLeavePage(container)},
+                {.pattern = "homework", .page = teacherPortalHomeworkPage(container)},
+                {.pattern = "assignments", .page = teacherPortalAssignmentsPage(container)},
+                {.pattern = "results", .page = teacherPortalResultsPage(container)},
+                {.pattern = "timetable", .page = teacherPortalTimetablePage(container)},
+                {.pattern = "library", .page = teacherPortalLibraryPage(container)},
+                {.pattern = "salary", .page = teacherPortalSalaryPage(container)},
+                {.pattern = "notifications", .page = teacherPortalNotificationsPage(container)},
+                {.pattern = "messages", .page = teacherPortalMessagesPage(container)},
             }};
 }
 

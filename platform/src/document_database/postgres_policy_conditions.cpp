@@ -435,6 +435,18 @@ QByteArray PostgresPolicyConditions::writeCondition(const TenantAccessRule& rule
         }
         ways << member;
         break;
+    case TenantWriteAccess::ownRecordCreateOrSchool:
+        // Created once, under the caller's uid, naming the caller as its owner; never changed nor removed.
+        if (before.kind == PolicySide::Kind::none && after.kind == PolicySide::Kind::row &&
+            !rule.ownerField.isEmpty() && !rolesHolding(rule.ownCreatePermissions).isEmpty()) {
+            QByteArrayList create{
+                policyCallerHasRole(rolesHolding(rule.ownCreatePermissions)), after.row + "id = " + policyCallerUid,
+                "coalesce(" + policyOwnedByCaller(rule, after.row) + ", false)", policyInCallerSchool(rule, after.row)};
+            if (!rule.roleField.isEmpty()) create << policyNamesNoOtherThanSchoolRole(rule, after.row);
+            ways << policyAllOf(create);
+        }
+        ways << member;
+        break;
     case TenantWriteAccess::school:
     case TenantWriteAccess::platform:
     case TenantWriteAccess::members:

@@ -415,6 +415,7 @@ bool TenantAccessRules::allowsRead(const TenantAccessRule& rule, const DocumentA
         isSharedUnscopedDocument(rule, request.key, request.stored))
         return true;
     if (readsOwnRecordsOnly(rule, caller)) return allowsLinkedRead(rule, request);
+    if (asksForOwnRecordNotYetCreated(rule, request)) return true;
     if (rule.read == TenantReadAccess::ownProfileOrSchool && request.key.id == caller.uid) return true;
     if (rule.read == TenantReadAccess::ownerOrSchool && ownedByCaller(rule, caller, request.key, request.stored))
         return true;
@@ -510,6 +511,22 @@ bool TenantAccessRules::isAddressedWithinSchool(const TenantAccessRule& rule,
     return school && school->isText() && school->toText() == caller.schoolId;
 }
 
+bool TenantAccessRules::isOwnRecordCreate(const TenantAccessRule& rule, const DocumentAccessRequest& request) const {
+    const CallerIdentity& caller = request.caller;
+    return request.access == DocumentAccess::create && !request.stored && request.incoming && !caller.uid.isEmpty() &&
+           request.key.id == caller.uid && ownedByCaller(rule, caller, request.key, request.incoming) &&
+           roleHoldsAny(caller, rule.ownCreatePermissions) &&
+           belongsToCallerSchool(rule, caller, request.key, *request.incoming) &&
+           namesNoOtherThanSchoolRole(rule, request.incoming);
+}
+
+bool TenantAccessRules::asksForOwnRecordNotYetCreated(const TenantAccessRule& rule,
+                                                      const DocumentAccessRequest& request) const {
+    return rule.write == TenantWriteAccess::ownRecordCreateOrSchool && request.access == DocumentAccess::get &&
+           !request.stored && !request.caller.uid.isEmpty() && request.key.id == request.caller.uid &&
+           !request.caller.schoolId.isEmpty() && roleHoldsAny(request.caller, rule.ownCreatePermissions);
+}
+
 bool TenantAccessRules::isOwnSchoolCreate(const TenantAccessRule& rule, const DocumentAccessRequest& request) const {
     return request.access == DocumentAccess::create && !request.stored && request.incoming &&
            roleHoldsAny(request.caller, rule.createPermissions) &&
@@ -556,6 +573,9 @@ bool TenantAccessRules::allowsWrite(const TenantAccessRule& rule, const Document
         break;
     case TenantWriteAccess::schoolOrOwnReceipt:
         if (roleHoldsAny(caller, rule.readPermissions) && addsOnlyOwnReceipt(rule, request)) return true;
+        break;
+    case TenantWriteAccess::ownRecordCreateOrSchool:
+        if (isOwnRecordCreate(rule, request)) return true;
         break;
     case TenantWriteAccess::school:
         break;

@@ -55,6 +55,10 @@ private:
     bool isOwnPeopleWrite(const TenantAccessRule& rule, const DocumentAccessRequest& request) const;
     // A create addressed to a user of the caller's school (`TenantWriteAccess::ownerOrSchoolCreates`).
     bool isAddressedWithinSchool(const TenantAccessRule& rule, const DocumentAccessRequest& request) const;
+    // The create of the caller's own record (`TenantWriteAccess::ownRecordCreateOrSchool`).
+    bool isOwnRecordCreate(const TenantAccessRule& rule, const DocumentAccessRequest& request) const;
+    // A holder of the row's own-create permissions asking by id for their own record before it exists.
+    bool asksForOwnRecordNotYetCreated(const TenantAccessRule& rule, const DocumentAccessRequest& request) const;
     // A new document of the caller's school made by a holder of one of the row's create permissions.
     bool isOwnSchoolCreate(const TenantAccessRule& rule, const DocumentAccessRequest& request) const;
     // The own row of the collection a document of an `asNamedCollection` row names (a text holding one

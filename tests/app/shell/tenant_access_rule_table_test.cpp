@@ -309,6 +309,37 @@ INSTANTIATE_TEST_SUITE_P(EveryRole, NoticeCreation, ::testing::ValuesIn([] {
                                  .toStdString();
                          });
 
+// Who creates their own employee record and its leave balance (id and owner their uid): HR's keepers, and
+// the teachers who apply for leave (`leaveManage`) before HR has made one; only HR's keepers change it
+// afterwards or make another's.
+class OwnEmployeeRecordCreation : public SchoolRoleAccess {};
+
+TEST_P(OwnEmployeeRecordCreation, LeaveApplicantsCreateTheirOwnOnceAndHrKeepsIt) {
+    const AccessCase& c = GetParam();
+    const DocumentDatabase caller = as(c.role);
+    const bool keeper = c.role == R::superAdmin || hrKeepers.contains(c.role);
+    const bool creates = keeper || teachers.contains(c.role);
+    const CollectionReference records = caller.collection(c.row.collection);
+    const DocumentMap own{{"schoolId", ownSchool}, {"userId", callerUid}, {"casual", 12}};
+    EXPECT_EQ(bool(records.doc(callerUid).set(own)), creates) << "their own";
+    EXPECT_EQ(bool(records.doc(callerUid).set(own)), keeper) << "their own again";
+    const DocumentMap another{{"schoolId", ownSchool}, {"userId", "colleague-2"}, {"casual", 12}};
+    EXPECT_EQ(bool(records.doc("colleague-2").set(another)), keeper) << "another's";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRole, OwnEmployeeRecordCreation, ::testing::ValuesIn([] {
+                             std::vector<AccessCase> cases;
+                             for (UserRole role : allUserRoles())
+                                 for (const char* collection : {"hr_employees", "hr_leave_balances"})
+                                     cases.push_back({role, {collection, hrReaders, hrKeepers}, Access::write});
+                             return cases;
+                         }()),
+                         [](const ::testing::TestParamInfo<AccessCase>& info) {
+                             return (userRoleName(info.param.role) + QLatin1Char('_') +
+                                     QString(info.param.row.collection).remove(QLatin1Char('_')))
+                                 .toStdString();
+                         });
+
 TEST(TenantAccessRuleRows, EveryCollectionHasItsOwnRowAndAnyOtherIsThePlatformsAlone) {
     const TenantAccessRules rules(tenantAccessRuleTable());
     for (const CollectionRow& row : expectedRows) {

@@ -1364,5 +1364,92 @@ INSTANTIATE_TEST_SUITE_P(Backends, CreateOnlyAccess,
                          ::testing::Values(memoryBackend(), sqliteBackend(), postgresBackend()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A row's own-record create: a holder of its own-create permissions makes the one record whose id and
+// owner are their uid, in their school, once; the row's writers keep every record as before.
+class OwnRecordCreateAccess : public TenantIsolation {
+protected:
+    void SetUp() override {
+        backend_ = GetParam().make(folder_.path(), [] { return Timestamp::fromMicrosSinceEpoch(1'000'000); });
+        ASSERT_TRUE(backend_);
+        TenantAccessRule employees = row("staff_records", {"hrView"}, {"hrManage"});
+        employees.read = TenantReadAccess::ownerOrSchool;
+        employees.write = TenantWriteAccess::ownRecordCreateOrSchool;
+        employees.ownerField = "userId";
+        employees.ownCreatePermissions = {"leaveManage"};
+        TenantAccessRule balances = row("staff_balances", {"hrView"}, {"hrManage"});
+        balances.read = TenantReadAccess::ownerOrSchool;
+        balances.write = TenantWriteAccess::ownRecordCreateOrSchool;
+        balances.ownerField = documentIdOwner;
+        balances.ownCreatePermissions = {"leaveManage"};
+        backend_->setAccessRules(tenantAccessRulesFor(
+            backend_, TenantAccessRuleTable{
+                          {employees, balances},
+                          {{"schooladmin", {"hrView", "hrManage"}}, {"teacher", {"leaveManage"}}, {"student", {}}}}));
+        ASSERT_TRUE(DocumentDatabase(backend_, serviceCallerIdentity())
+                        .collection("staff_records")
+                        .doc("kept")
+                        .set({{"schoolId", "school-a"}, {"userId", "teacher-a"}, {"code", "HR-1"}}));
+    }
+};
+
+std::function<PlatformResult<void>(const DocumentDatabase&)> setStaffRecord(const char* id, const char* owner,
+                                                                            const char* school) {
+    return [=](const DocumentDatabase& db) {
+        return db.collection("staff_records").doc(id).set({{"schoolId", school}, {"userId", owner}, {"code", "T-1"}});
+    };
+}
+
+std::function<PlatformResult<void>(const DocumentDatabase&)> setStaffBalance(const char* id, const char* school) {
+    return [=](const DocumentDatabase& db) {
+        return db.collection("staff_balances").doc(id).set({{"schoolId", school}, {"casual", 12}});
+    };
+}
+
+std::function<PlatformResult<void>(const DocumentDatabase&)> getStaffRecord(const char* id) {
+    return [=](const DocumentDatabase& db) { return succeeded(db.collection("staff_records").doc(id).get()); };
+}
+
+TEST_P(OwnRecordCreateAccess, AHolderCreatesTheirOwnRecordOnceAndNeverChangesItOrAnothers) {
+    expectCases({
+        {"their own record read before it exists", teacherOfA, getStaffRecord("teacher-a"), true},
+        {"another's record read before it exists", teacherOfA, getStaffRecord("teacher-x"), false},
+        {"another's record created under their own uid", teacherOfA,
+         setStaffRecord("teacher-a", "teacher-x", "school-a"), false},
+        {"their own record created under another id", teacherOfA, setStaffRecord("other", "teacher-a", "school-a"),
+         false},
+        {"their own record naming another school", teacherOfA, setStaffRecord("teacher-a", "teacher-a", "school-b"),
+         false},
+        {"a role without the permission creates its own", studentOfA,
+         setStaffRecord("student-a", "student-a", "school-a"), false},
+        {"their own record created", teacherOfA, setStaffRecord("teacher-a", "teacher-a", "school-a"), true},
+        {"their own record read once made", teacherOfA, getStaffRecord("teacher-a"), true},
+        {"their own record written again", teacherOfA, setStaffRecord("teacher-a", "teacher-a", "school-a"), false},
+        {"their own record updated", teacherOfA,
+         [](const DocumentDatabase& db) {
+             return db.collection("staff_records").doc("teacher-a").update({{"code", "T-2"}});
+         },
+         false},
+        {"their own record removed", teacherOfA,
+         [](const DocumentDatabase& db) { return db.collection("staff_records").doc("teacher-a").remove(); }, false},
+        {"a record the school keeps for them changed", teacherOfA,
+         [](const DocumentDatabase& db) {
+             return db.collection("staff_records").doc("kept").update({{"code", "HR-2"}});
+         },
+         false},
+        {"their own balance created", teacherOfA, setStaffBalance("teacher-a", "school-a"), true},
+        {"their own balance written again", teacherOfA, setStaffBalance("teacher-a", "school-a"), false},
+        {"another's balance created", teacherOfA, setStaffBalance("teacher-x", "school-a"), false},
+        {"a writer creates another's record", adminOfA, setStaffRecord("teacher-x", "teacher-x", "school-a"), true},
+        {"a writer changes a teacher's own record", adminOfA, setStaffRecord("teacher-a", "teacher-a", "school-a"),
+         true},
+        {"a writer changes a teacher's own balance", adminOfA, setStaffBalance("teacher-a", "school-a"), true},
+        {"signed out", nobody, setStaffRecord("teacher-y", "teacher-y", "school-a"), false},
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, OwnRecordCreateAccess,
+                         ::testing::Values(memoryBackend(), sqliteBackend(), postgresBackend()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace morvik::testing

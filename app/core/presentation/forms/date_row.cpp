@@ -49,8 +49,10 @@ DateRow::DateRow(const QString& label, const QDateTime& value, QWidget* parent)
 }
 
 void DateRow::setValue(const QDateTime& value) {
+    const bool changed = value != value_;
     value_ = value;
     text_->setText(shownText());
+    if (changed) Q_EMIT valueChanged(value_);
 }
 
 QString DateRow::shownText() const {

@@ -50,6 +50,10 @@ public:
     // Opens the picker (what a tap does); it closes by itself.
     DatePickerDialog* openPicker();
 
+Q_SIGNALS:
+    // A picked day or a new value set.
+    void valueChanged(const QDateTime& value);
+
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 

@@ -21,7 +21,8 @@ class LetterAvatar final : public QWidget {
 public:
     enum class Shows { letter, icon };
 
-    LetterAvatar(const QString& text, Shows shows, QWidget* parent) : QWidget(parent), text_(text), shows_(shows) {
+    LetterAvatar(const QString& text, Shows shows, const AvatarColours& colours, QWidget* parent)
+        : QWidget(parent), text_(text), shows_(shows), colours_(colours) {
         setObjectName(shows == Shows::letter ? QStringLiteral("letterAvatar") : QStringLiteral("iconAvatar"));
         setAccessibleName(text);
         setFixedSize(40, 40);
@@ -31,18 +32,20 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        if (shows_ == Shows::letter) return paintLetterAvatar(painter, QRectF(rect()), text_);
+        if (shows_ == Shows::letter) return paintLetterAvatar(painter, QRectF(rect()), text_, colours_);
         const AppThemeData& theme = ActiveTheme::data();
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(theme.colors.primaryContainer);
+        painter.setBrush(colours_.circle.isValid() ? colours_.circle : theme.colors.primaryContainer);
         painter.drawEllipse(QRectF(rect()));
-        MaterialIcons::paint(painter, QRectF(rect()), text_, 22, theme.colors.onPrimaryContainer);
+        MaterialIcons::paint(painter, QRectF(rect()), text_, 22,
+                             colours_.content.isValid() ? colours_.content : theme.colors.onPrimaryContainer);
     }
 
 private:
     QString text_;
     Shows shows_;
+    AvatarColours colours_;
 };
 
 } // namespace
@@ -70,27 +73,39 @@ QToolButton* iconToolButton(const QString& icon, const QString& tooltip, const Q
 }
 
 void paintLetterAvatar(QPainter& painter, const QRectF& box, const QString& letter) {
+    paintLetterAvatar(painter, box, letter, AvatarColours{});
+}
+
+void paintLetterAvatar(QPainter& painter, const QRectF& box, const QString& letter, const AvatarColours& colours) {
     const AppThemeData& theme = ActiveTheme::data();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(theme.colors.primaryContainer);
+    painter.setBrush(colours.circle.isValid() ? colours.circle : theme.colors.primaryContainer);
     painter.drawEllipse(box);
     QFont font = painter.font();
-    font.setPixelSize(16);
+    font.setPixelSize(letter.size() > 2 ? 13 : 16);
     font.setWeight(QFont::DemiBold);
     painter.setFont(font);
-    painter.setPen(theme.colors.onPrimaryContainer);
+    painter.setPen(colours.content.isValid() ? colours.content : theme.colors.onPrimaryContainer);
     painter.drawText(box, Qt::AlignCenter, letter);
     painter.restore();
 }
 
 QWidget* letterAvatar(const QString& letter, QWidget* parent) {
-    return new LetterAvatar(letter, LetterAvatar::Shows::letter, parent);
+    return letterAvatar(letter, AvatarColours{}, parent);
+}
+
+QWidget* letterAvatar(const QString& letter, const AvatarColours& colours, QWidget* parent) {
+    return new LetterAvatar(letter, LetterAvatar::Shows::letter, colours, parent);
 }
 
 QWidget* iconAvatar(const QString& icon, QWidget* parent) {
-    return new LetterAvatar(icon, LetterAvatar::Shows::icon, parent);
+    return iconAvatar(icon, AvatarColours{}, parent);
+}
+
+QWidget* iconAvatar(const QString& icon, const AvatarColours& colours, QWidget* parent) {
+    return new LetterAvatar(icon, LetterAvatar::Shows::icon, colours, parent);
 }
 
 ListTile::ListTile(ListTileOptions options, QWidget* parent)

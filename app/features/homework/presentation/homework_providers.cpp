@@ -9,6 +9,7 @@
 #include "app/features/homework/data/hybrid_homework_repository.h"
 #include "app/features/parents/presentation/parent_providers.h"
 #include "app/core/session/session_providers.h"
+#include "app/features/students/domain/student_access.h"
 #include "app/features/students/presentation/student_providers.h"
 
 #include <algorithm>
@@ -239,11 +240,21 @@ const FutureProvider<std::vector<Student>> parentChildrenProvider = FutureProvid
         const std::shared_ptr<ParentRepository> parents = ref.read(parentRepositoryProvider);
         const std::shared_ptr<StudentRepository> students = ref.read(studentRepositoryProvider);
         if (!parents || !students) return std::vector<Student>{};
+        // A parent without a record has no children, and a linked student no longer kept is left out; any
+        // other failed read is the list's error, never a shorter list.
         const auto parent = parents->getParentById(user->uid);
-        if (!parent) return std::vector<Student>{};
+        if (!parent) {
+            if (parent.failure() == parentNotFound()) return std::vector<Student>{};
+            return parent.failure();
+        }
         std::vector<Student> children;
-        for (const QString& id : parent->linkedStudentIds)
-            if (auto student = students->getStudentById(id)) children.push_back(std::move(*student));
+        for (const QString& id : parent->linkedStudentIds) {
+            auto student = students->getStudentById(id);
+            if (student)
+                children.push_back(std::move(*student));
+            else if (student.failure() != studentNotFound())
+                return student.failure();
+        }
         return children;
     },
     "parentChildrenProvider");

@@ -93,7 +93,8 @@ private:
 };
 extern const ProviderFamily<NotifierKind<TeacherSubmissionsNotifier>, QString> teacherSubmissionsProvider;
 
-// The signed-in parent's children in link order; those that cannot be read are left out.
+// The signed-in parent's children in link order: none without a parent record, a linked student no
+// longer kept left out; a read that fails is the error.
 extern const FutureProvider<std::vector<Student>> parentChildrenProvider;
 
 } // namespace morvik

@@ -18,6 +18,10 @@ std::vector<TenantAccessRule> hrAccessRules() {
             row.read = TenantReadAccess::ownerOrSchool;
             row.ownerField = access.ownerField == HrAreaAccess::byDocumentId ? documentIdOwner : access.ownerField;
             if (access.ownWrite) row.write = TenantWriteAccess::ownerOrSchool;
+            if (access.ownCreate) {
+                row.write = TenantWriteAccess::ownRecordCreateOrSchool;
+                row.ownCreatePermissions = {appPermissionName(*access.ownCreate)};
+            }
         }
         rows.push_back(std::move(row));
     }

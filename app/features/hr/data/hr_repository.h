@@ -121,6 +121,9 @@ public:
     FailureOr<void> decideLeave(const QString& approverId, const QString& requestId, LeaveRequestStatus status);
     // The stored balance; the default one for a missing document or any error.
     LeaveBalance getLeaveBalance(const QString& employeeId) const;
+    // The same, failing where the read or the stored document fails (a balance that cannot be read is
+    // not the default one).
+    FailureOr<LeaveBalance> readLeaveBalance(const QString& employeeId) const;
     // The date keys of the school's holidays (at most 500); none on any error.
     QSet<QString> holidayKeysForSchool(const QString& schoolId) const;
     double calculateLeaveDays(const QDateTime& from, const QDateTime& to, bool isHalfDay,

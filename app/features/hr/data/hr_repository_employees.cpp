@@ -56,8 +56,12 @@ FailureOr<QString> HrRepository::saveEmployee(const HrEmployee& employee) {
     if (const std::optional<QString> invalid = employee.validate()) return ServerFailure(*invalid);
     const FailureOr<QString> school = this->school();
     if (!school) return school.failure();
-    if (auto allowed = requireHrWrite(options_.access.signedInUser(), HrArea::employees); !allowed)
-        return allowed.failure();
+    const std::optional<AppUser> user = options_.access.signedInUser();
+    const FailureOr<void> writer = requireHrWrite(user, HrArea::employees);
+    // Without HR's write permission, a user may only create their own record (its id and userId their uid).
+    const bool ownRecord =
+        user && !user->uid.isEmpty() && employee.id == user->uid && employee.userId == std::optional(user->uid);
+    if (!writer && !(ownRecord && requireHrOwnCreate(user, HrArea::employees))) return writer.failure();
     const CollectionReference employees = database_.collection(collections::hrEmployees);
     bool creation = employee.id.isEmpty();
     const DocumentReference reference = creation ? employees.doc() : employees.doc(employee.id);
@@ -66,6 +70,8 @@ FailureOr<QString> HrRepository::saveEmployee(const HrEmployee& employee) {
         if (!stored) return hrEmployeeFailure(stored.error());
         creation = !stored->exists();
     }
+    // Once made, their own record is HR's to change.
+    if (!writer && !creation) return writer.failure();
     HrEmployee saved = employee;
     saved.id = reference.id();
     saved.schoolId = *school;

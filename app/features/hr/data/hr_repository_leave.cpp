@@ -201,11 +201,16 @@ FailureOr<void> HrRepository::decideLeave(const QString& approverId, const QStri
 }
 
 LeaveBalance HrRepository::getLeaveBalance(const QString& employeeId) const {
+    FailureOr<LeaveBalance> balance = readLeaveBalance(employeeId);
+    return balance ? *balance : LeaveBalance::defaultFor(employeeId);
+}
+
+FailureOr<LeaveBalance> HrRepository::readLeaveBalance(const QString& employeeId) const {
     if (employeeId.isEmpty()) return LeaveBalance::defaultFor(employeeId);
     const auto stored = database_.collection(collections::hrLeaveBalances).doc(employeeId).get();
-    if (!stored) return LeaveBalance::defaultFor(employeeId);
+    if (!stored) return ServerFailure(stored.error().message());
     FailureOr<LeaveBalance> balance = leaveBalanceFromDocument(*stored);
-    if (!balance) return LeaveBalance::defaultFor(employeeId);
+    if (!balance) return balance.failure();
     balance->employeeId = employeeId;
     return *balance;
 }

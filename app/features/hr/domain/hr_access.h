@@ -39,6 +39,10 @@ struct HrAreaAccess {
     QString ownerField;
     // Whether a user writes their own records too, holding `ownWrite`.
     std::optional<AppPermission> ownWrite;
+    // Whether a user holding `ownCreate` creates their own record once (its id and owner their uid: a
+    // teacher's employee record and its leave balance, made on their first leave application), never
+    // changing it afterwards.
+    std::optional<AppPermission> ownCreate;
 
     static inline const QString byDocumentId = QStringLiteral("<document id>");
 };
@@ -58,5 +62,9 @@ HrListReach hrListReach(const std::optional<AppUser>& user, HrArea area);
 // area's own-write permission too); else the refusal of requirePermission, naming the first write
 // permission (platformManage for an area the platform alone writes).
 FailureOr<void> requireHrWrite(const std::optional<AppUser>& user, HrArea area, bool ownRecord = false);
+
+// Nothing when the user may create their own record of the area by its own-create permission; else the
+// refusal of requireHrWrite.
+FailureOr<void> requireHrOwnCreate(const std::optional<AppUser>& user, HrArea area);
 
 } // namespace morvik

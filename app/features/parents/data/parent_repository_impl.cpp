@@ -14,7 +14,7 @@ QStringList parentSearchTexts(const Parent& parent) {
 // A list never holds more than 20 parents, whatever the parameters ask.
 CloudRegisterForm<Parent> parentRegisterForm() {
     return {.rules = {.collection = collections::parents,
-                      .notFound = GenericFailure(QStringLiteral("Parent not found")),
+                      .notFound = parentNotFound(),
                       .writers = {AppPermission::parentManage},
                       .listCap = 20},
             .fromDocument = parentFromDocument,
@@ -23,6 +23,10 @@ CloudRegisterForm<Parent> parentRegisterForm() {
 }
 
 } // namespace
+
+Failure parentNotFound() {
+    return GenericFailure(QStringLiteral("Parent not found"));
+}
 
 ParentRepositoryImpl::ParentRepositoryImpl(DocumentDatabase database, RegisterAccessSources access)
     : parents_(std::move(database), std::move(access), parentRegisterForm()) {}

@@ -9,6 +9,10 @@
 
 namespace morvik {
 
+// What `getParentById` answers for a parent that is not there or not of the school: GenericFailure
+// "Parent not found".
+Failure parentNotFound();
+
 // The one interface to the parent register. Every operation answers with its value or a failure.
 class ParentRepository {
 public:
@@ -16,7 +20,7 @@ public:
 
     // At most 20 parents of the school with the asked `archived` value, narrowed by the search.
     virtual FailureOr<std::vector<Parent>> getParents(const ParentQueryParams& params) = 0;
-    // GenericFailure "Parent not found" when there is none of the school.
+    // `parentNotFound()` when there is none of the school.
     virtual FailureOr<Parent> getParentById(const QString& id) = 0;
     // The parent given with the id the database chose; the given id is ignored.
     virtual FailureOr<Parent> createParent(const Parent& parent) = 0;

@@ -69,6 +69,11 @@ enum class TenantWriteAccess {
     // update of a document of their school that adds their own uid at the end of the list under
     // `receiptField` (or leaves the list as it was) and changes nothing else.
     schoolOrOwnReceipt,
+    // Also the members of the document's school whose role holds one of `ownCreatePermissions`: they
+    // create, and never change nor remove, the one document whose id is their own uid and whose
+    // `ownerField` holds it too (their own employee record, made when they first need it). Such a member
+    // also reads that document by id while it does not exist, which shows nothing.
+    ownRecordCreateOrSchool,
     // Only the members (see `TenantReadAccess::members`) whose role holds one of the row's write
     // permissions, nobody deleting. A document with its own list is created listing exactly the caller
     // and then another user whose document in `addresseeCollection` exists, and changed by a member
@@ -94,6 +99,8 @@ struct TenantAccessRule {
     // The permission names that let a member of the school create a new document of their school, and
     // neither change nor remove one (a notice that the stores publish).
     QStringList createPermissions{};
+    // For `ownRecordCreateOrSchool`: the permission names that let a member create their own record.
+    QStringList ownCreatePermissions{};
     // For `ownProfile`: the only fields the user may change (add, alter or remove) in their own document.
     QStringList ownerEditableFields{};
     // The field holding the uid of the user a document belongs to; `parentDocumentOwner` for the

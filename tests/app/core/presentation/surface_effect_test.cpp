@@ -45,5 +45,18 @@ TEST(SurfaceEffect, TheShadowFadesOutTowardsItsEdgeAndIsFullUnderTheBox) {
     EXPECT_LT(qAlpha(shadow.pixel(0, 0)), 2);
 }
 
+// Surfaces of one size share one shadow image, made once; another size, pixel ratio or shadow gets its own.
+TEST(SurfaceEffect, SurfacesOfOneSizeShareTheShadowMadeOnce) {
+    const SurfaceShadow shadow{QColor(0, 0, 0, 40), 12, QPointF(0, 4)};
+    RoundedBoxShadow first, second, wider, sharper, darker;
+    const qint64 made = first.image({480, 88}, 16, shadow, 1).cacheKey();
+    EXPECT_EQ(second.image({480, 88}, 16, shadow, 1).cacheKey(), made);
+    EXPECT_NE(wider.image({481, 88}, 16, shadow, 1).cacheKey(), made);
+    EXPECT_NE(sharper.image({480, 88}, 16, shadow, 2).cacheKey(), made);
+    const QImage& dark = darker.image({480, 88}, 16, {QColor(0, 0, 0, 120), 12, QPointF(0, 4)}, 1);
+    EXPECT_NE(dark.cacheKey(), made);
+    EXPECT_EQ(dark, roundedBoxShadow({480, 88}, 16, {QColor(0, 0, 0, 120), 12, QPointF(0, 4)}, 1));
+}
+
 } // namespace
 } // namespace morvik

@@ -283,7 +283,7 @@ TEST(HomeworkProviders, TheParentsChildrenComeInLinkOrderWithUnreadableOnesSkipp
     parent.linkedStudentIds = {"child-2", "missing", "child-1"};
     env.putParent(parent);
     const auto children = env.container().read(parentChildrenProvider);
-    ASSERT_TRUE(children.hasValue());
+    ASSERT_TRUE(children.hasValue()) << children.failure().toString().toStdString();
     QStringList ids;
     for (const Student& student : children.value())
         ids << student.id;

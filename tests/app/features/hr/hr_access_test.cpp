@@ -75,6 +75,31 @@ TEST(HrAccessTable, AgreesWithTheAccessRulesForEveryRoleAndArea) {
     }
 }
 
+// For every role and HR area, the one create of a user's own record (its id and owner their uid) that the
+// access table allows is the one the application's rules allow; where the table names no own create,
+// only HR's writers make it.
+TEST(HrAccessTable, AgreesWithTheAccessRulesOnTheOwnRecordCreate) {
+    for (UserRole role : allUserRoles()) {
+        const auto backend = std::make_shared<MemoryDocumentDatabase>();
+        backend->setAccessRules(tenantAccessRulesFor(backend, tenantAccessRuleTable()));
+        const AppUser user{.uid = accessCaller,
+                           .role = role,
+                           .schoolId = role == UserRole::superAdmin ? std::nullopt : std::optional(accessSchool)};
+        const DocumentDatabase db(backend, testing::ruledCallerOf(user));
+        for (const HrAreaAccess& area : hrAreaAccessTable()) {
+            SCOPED_TRACE(userRoleName(role).toStdString() + ' ' + area.collection.toStdString());
+            if (!area.ownCreate) {
+                EXPECT_EQ(bool(requireHrOwnCreate(user, area.area)), bool(requireHrWrite(user, area.area)));
+                continue;
+            }
+            DocumentMap own{{"schoolId", accessSchool}, {"note", "x"}};
+            if (area.ownerField != HrAreaAccess::byDocumentId) own.set(area.ownerField, accessCaller);
+            EXPECT_EQ(bool(db.collection(area.collection).doc(accessCaller).set(own)),
+                      bool(requireHrOwnCreate(user, area.area)));
+        }
+    }
+}
+
 TEST(HrAccessTable, DecidesOwnLeaveAndTheRefusalsAsRequirePermissionWordsThem) {
     const AppUser teacher{.uid = accessCaller, .role = UserRole::teacher, .schoolId = accessSchool};
     const AppUser parent{.uid = accessCaller, .role = UserRole::parent, .schoolId = accessSchool};

@@ -1,0 +1,31 @@
+#include "app/features/portals/presentation/staff/staff_portal_dashboard_screen.h"
+
+#include "app/features/portals/presentation/shared/portal_colors.h"
+
+namespace morvik {
+
+PortalHomeContent staffPortalHome() {
+    namespace c = portalColors;
+    const auto tile = [](const char* title, const char* icon, const QColor& color, const char* page) {
+        return PortalHomeTile{QString::fromLatin1(title), QString::fromLatin1(icon), color,
+                              QStringLiteral("/dashboard/staff/") + QString::fromLatin1(page)};
+    };
+    return {.heading = QStringLiteral("Welcome, Staff Member"),
+            .hint = QStringLiteral("Select a module to manage operations."),
+            .tiles = {
+                tile("Admissions", "person_add", c::blue, "admissions"),
+                tile("Finance", "account_balance_wallet", c::green, "finance"),
+                tile("Library", "local_library", c::orange, "library"),
+                tile("Attendance", "checklist", c::teal, "attendance"),
+                tile("Salary", "monetization_on", c::purple, "salary"),
+                tile("Notifications", "notifications", c::redAccent, "notifications"),
+                tile("Messages", "message", c::indigo, "messages"),
+            }};
+}
+
+StaffPortalDashboardScreen::StaffPortalDashboardScreen(ProviderContainer& container, QWidget* parent)
+    : PortalHome(container, staffPortalHome(), parent) {
+    setObjectName(QStringLiteral("staffPortalDashboardScreen"));
+}
+
+} // namespace morvik

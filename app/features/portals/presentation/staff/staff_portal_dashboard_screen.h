@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/features/portals/presentation/shared/portal_home.h"
+
+namespace morvik {
+
+// The staff portal's home: "Welcome, Staff Member" over its seven tiles.
+PortalHomeContent staffPortalHome();
+
+class StaffPortalDashboardScreen final : public PortalHome {
+    Q_OBJECT
+
+public:
+    explicit StaffPortalDashboardScreen(ProviderContainer& container, QWidget* parent = nullptr);
+};
+
+} // namespace morvik

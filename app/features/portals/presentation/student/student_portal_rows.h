@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/features/attendance/domain/attendance_record.h"
+#include "app/features/examination/domain/examination.h"
+#include "app/features/homework/domain/homework.h"
+#include "app/features/library/domain/library_records.h"
+#include "app/features/portals/presentation/shared/portal_row.h"
+#include "app/features/timetable_calendar/domain/timetable_records.h"
+
+namespace morvik {
+
+// The rows of the student portal's pages.
+
+// A green check in a circle on present, else a red cancel mark; "Date: <short date>", "Status: <status>".
+PortalRow studentAttendanceRow(const AttendanceRecord& record);
+// "Homework ID: <id>", "Status: <status>", the short date it was marked at the end (none while unmarked).
+PortalRow studentSubmissionRow(const HomeworkSubmission& submission);
+// The subject in bold, "<start> - <end>", the day as stored at the end.
+PortalRow studentTimetableRow(const TimetablePeriod& period);
+// The subject in bold, "Exam: <exam>", the label "<marks> Marks".
+PortalRow studentMarkRow(const StudentMark& mark);
+// A book of 40, the title in bold, "Author: <author> | Copies Available: <copies>".
+PortalRow studentBookRow(const Book& book);
+
+} // namespace morvik

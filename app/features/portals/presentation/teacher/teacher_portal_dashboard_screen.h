@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/features/portals/presentation/shared/portal_home.h"
+
+namespace morvik {
+
+// The teacher portal's home: "Welcome, Teacher" over its eleven tiles.
+PortalHomeContent teacherPortalHome();
+
+class TeacherPortalDashboardScreen final : public PortalHome {
+    Q_OBJECT
+
+public:
+    explicit TeacherPortalDashboardScreen(ProviderContainer& container, QWidget* parent = nullptr);
+};
+
+} // namespace morvik
