@@ -7,6 +7,7 @@
 #include "portal_screens_harness.h"
 
 #include <QtTest/QTest>
+#include <QtWidgets/QPushButton>
 
 namespace morvik {
 namespace {
@@ -68,6 +69,22 @@ TEST_F(ParentPortalScreensTest, AttendanceShowsOnlyTheChildrensRecords) {
     EXPECT_EQ(rows[1].mark.content, "close");
     EXPECT_EQ(rows[1].mark.colours.content, portalColors::red);
     EXPECT_EQ(rows[1].end.text, "Bus was late");
+}
+
+// A record stored after the page loaded shows once Refresh (or F5) loads the children's lists again.
+TEST_F(ParentPortalScreensTest, RefreshLoadsTheChildrensRecordsAgain) {
+    env.storeAttendance("a-1", "st-07", AttendanceStatus::present, 4);
+    env.open(QStringLiteral("/dashboard/parent/attendance"));
+    ASSERT_EQ(env.shownRows().size(), 1u) << env.shownMessage().toStdString();
+    env.storeAttendance("a-2", "st-21", AttendanceStatus::absent, 5);
+    drainEvents();
+    ASSERT_EQ(env.shownRows().size(), 1u);
+    auto* refresh = env.window->currentPage()->findChild<QPushButton*>(QStringLiteral("refreshButton"));
+    ASSERT_NE(refresh, nullptr);
+    EXPECT_EQ(refresh->text(), "Refresh");
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    drainEvents();
+    EXPECT_EQ(env.shownRows().size(), 2u) << env.shownMessage().toStdString();
 }
 
 TEST_F(ParentPortalScreensTest, ResultsAndTimetableFollowTheChildTappedLast) {

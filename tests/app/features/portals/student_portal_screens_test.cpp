@@ -135,6 +135,18 @@ TEST_F(StudentPortalScreensTest, TheLibrarySearchIsLowerCasedUntrimmedOverTitleA
     }
 }
 
+TEST_F(StudentPortalScreensTest, RefreshReadsTheCatalogueAgain) {
+    env.storeBook("b-1", "The Guide", "R. K. Narayan", 2);
+    env.open(QStringLiteral("/dashboard/student/library"));
+    ASSERT_EQ(env.shownTitles(), QStringList{"The Guide"});
+    env.storeBook("b-2", "Wings of Fire", "A. P. J. Abdul Kalam", 1);
+    auto* refresh = env.page<StudentPortalLibraryScreen>()->findChild<QPushButton*>(QStringLiteral("refreshButton"));
+    ASSERT_NE(refresh, nullptr);
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    drainEvents();
+    EXPECT_EQ(env.shownTitles(), (QStringList{"The Guide", "Wings of Fire"}));
+}
+
 TEST_F(StudentPortalScreensTest, TheFeesPageIsTheLedgerOfTheStudentsOwnId) {
     env.open(QStringLiteral("/dashboard/student/fees"));
     auto* fees = env.page<StudentPortalFeesScreen>();

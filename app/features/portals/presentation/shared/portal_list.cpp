@@ -4,6 +4,8 @@
 #include "app/core/presentation/widgets/list_refresh.h"
 #include "app/core/presentation/widgets/screen_states.h"
 
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
 namespace morvik {
@@ -15,6 +17,16 @@ PortalList::PortalList(PortalListOptions options, QWidget* parent)
     // Cards stand 8 clear of the page's top and bottom edges (each card keeps 4 around itself).
     column->setContentsMargins(0, options_.cards ? 8 : 0, 0, options_.cards ? 8 : 0);
     column->addWidget(slot_);
+}
+
+void PortalList::setRefresh(ListRefresh* refresh) {
+    refresh_ = refresh;
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(16, 0, 16, 0);
+    bar->addStretch(1);
+    bar->addWidget(refresh->makeButton());
+    static_cast<QVBoxLayout*>(layout())->insertLayout(0, bar);
+    if (list_) refresh->watch(*list_);
 }
 
 PortalRowView* PortalList::rowView(int index) const {

@@ -51,7 +51,9 @@ class PortalList final : public QWidget {
 public:
     explicit PortalList(PortalListOptions options, QWidget* parent = nullptr);
 
-    void setRefresh(ListRefresh* refresh) { refresh_ = refresh; }
+    // Loads the list again through `refresh`: its "Refresh" button over the list's right end, its gesture
+    // on every list shown, F5.
+    void setRefresh(ListRefresh* refresh);
 
     // Shows `value`, its data through `rowsOf`.
     template <class T, class RowsOf> void show(const AsyncValue<T>& value, RowsOf rowsOf) {
