@@ -52,7 +52,8 @@ void jsonTextAppendInteger(std::string& text, qint64 value) {
     text.append(digits, written.ptr);
 }
 
-void jsonTextAppendValue(std::string& text, const DocumentValue& value) {
+void jsonTextAppendValue(std::string& text, const DocumentValue& value,
+                         const TimestampJsonTextAppender& appendTimestamp) {
     switch (value.type()) {
     case DocumentValue::Type::null:
         text += "null";
@@ -68,6 +69,7 @@ void jsonTextAppendValue(std::string& text, const DocumentValue& value) {
         return;
     case DocumentValue::Type::timestamp: {
         const Timestamp at = value.toTimestamp();
+        if (appendTimestamp) return appendTimestamp(text, at);
         text += "{\"$timestamp\":{\"seconds\":";
         jsonTextAppendInteger(text, at.seconds());
         text += ",\"nanoseconds\":";
@@ -81,13 +83,13 @@ void jsonTextAppendValue(std::string& text, const DocumentValue& value) {
         for (const DocumentValue& element : value.toList()) {
             if (!first) text += ',';
             first = false;
-            jsonTextAppendValue(text, element);
+            jsonTextAppendValue(text, element, appendTimestamp);
         }
         text += ']';
         return;
     }
     case DocumentValue::Type::map:
-        appendDocumentMapJsonText(text, value.toMap());
+        appendDocumentMapJsonText(text, value.toMap(), appendTimestamp);
         return;
     case DocumentValue::Type::real:
     case DocumentValue::Type::fieldValue:
@@ -122,7 +124,8 @@ void appendJsonStringText(std::string& text, const QString& value) {
     text += '"';
 }
 
-void appendDocumentMapJsonText(std::string& text, const DocumentMap& map) {
+void appendDocumentMapJsonText(std::string& text, const DocumentMap& map,
+                               const TimestampJsonTextAppender& appendTimestamp) {
     text += '{';
     bool first = true;
     for (const auto& entry : map) {
@@ -130,7 +133,7 @@ void appendDocumentMapJsonText(std::string& text, const DocumentMap& map) {
         first = false;
         appendJsonStringText(text, entry.name);
         text += ':';
-        jsonTextAppendValue(text, entry.value);
+        jsonTextAppendValue(text, entry.value, appendTimestamp);
     }
     text += '}';
 }

@@ -2,10 +2,28 @@
 
 #include "app/core/utils/date_time_text.h"
 
+#include "morvik/platform/document_json_text.h"
+
 namespace morvik {
 
+namespace {
+
+QString entityTimestampIsoText(const Timestamp& timestamp) {
+    return isoDateTimeText(timestamp.toDateTime(), timestamp.extraMicroseconds());
+}
+
+} // namespace
+
 Json EntityJsonCodec::timestampText(const Timestamp& timestamp) {
-    return toStd(isoDateTimeText(timestamp.toDateTime(), timestamp.extraMicroseconds()));
+    return toStd(entityTimestampIsoText(timestamp));
+}
+
+std::string EntityJsonCodec::normalizedText(const DocumentMap& object) {
+    std::string text;
+    appendDocumentMapJsonText(text, object, [](std::string& into, const Timestamp& timestamp) {
+        appendJsonStringText(into, entityTimestampIsoText(timestamp));
+    });
+    return text;
 }
 
 Json EntityJsonCodec::normalize(const DocumentMap& object) {

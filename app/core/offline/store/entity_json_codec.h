@@ -4,6 +4,8 @@
 
 #include <QtCore/QStringList>
 
+#include <string>
+
 #include "morvik/platform/document_value.h"
 
 namespace morvik {
@@ -17,6 +19,8 @@ public:
     // value unchanged. A special write value (server time, increment, ...) keeps its tagged form.
     static Json normalize(const DocumentMap& object);
     static Json normalizeValue(const DocumentValue& value);
+    // The compact text of normalize(object).dump(), written without building the JSON tree.
+    static std::string normalizedText(const DocumentMap& object);
     // A stored document as its record's JSON form: its fields normalised, with `id` set to the document
     // id (over any stored `id`).
     static Json recordForm(const QString& documentId, const DocumentMap& data);

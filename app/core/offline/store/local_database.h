@@ -29,6 +29,9 @@ public:
     FailureOr<void> putAll(LocalEntityType table, const std::vector<Json>& rows) {
         return backend_->putAll(table, rows);
     }
+    FailureOr<void> putAllDocuments(LocalEntityType table, std::vector<DocumentMap> rows) {
+        return backend_->putAllDocuments(table, std::move(rows));
+    }
     std::optional<Json> getById(LocalEntityType table, const QString& id) const { return backend_->getById(table, id); }
     std::vector<Json> getAll(LocalEntityType table, const std::optional<QString>& schoolId = std::nullopt) const {
         return backend_->getAll(table, schoolId);

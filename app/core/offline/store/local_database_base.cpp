@@ -1,5 +1,6 @@
 #include "app/core/offline/store/local_database_base.h"
 
+#include "app/core/offline/store/entity_json_codec.h"
 #include "app/core/offline/store/local_query_matcher.h"
 #include "app/core/offline/store/row_text.h"
 #include "app/core/utils/console.h"
@@ -146,6 +147,35 @@ FailureOr<void> LocalDatabaseBase::putAll(LocalEntityType table, const std::vect
     return {};
 }
 
+FailureOr<void> LocalDatabaseBase::putAllDocuments(LocalEntityType table, std::vector<DocumentMap> rows) {
+    // As putAll: every row is made before any is stored.
+    std::vector<LocalRow> made;
+    std::unordered_map<std::string, std::size_t> positionInBatch;
+    made.reserve(rows.size());
+    for (auto& row : rows) {
+        const DocumentValue* idValue = row.find(QStringLiteral("id"));
+        if (!idValue || idValue->isNull()) continue;
+        std::string id = idValue->isText() ? toStd(idValue->toText()) : std::string();
+        if (id.empty()) return writtenId(EntityJsonCodec::normalize(row)).failure();
+        const auto earlier = positionInBatch.find(id);
+        const bool repeated = earlier != positionInBatch.end();
+        const LocalRow* base = repeated ? &made[earlier->second] : tableOf(table).find(id);
+        auto next = base ? mergedRow(base, std::move(id), EntityJsonCodec::normalize(row))
+                         : firstDocumentRow(std::move(id), std::move(row));
+        if (!next) return next.failure();
+        if (repeated) {
+            made[earlier->second] = std::move(*next);
+        } else {
+            positionInBatch.emplace(next->id(), made.size());
+            made.push_back(std::move(*next));
+        }
+    }
+    for (auto& row : made)
+        storeRow(table, std::move(row));
+    scheduleRewrite(table);
+    return {};
+}
+
 FailureOr<LocalRow> LocalDatabaseBase::mergedRow(const LocalRow* stored, std::string id, const Json& written) const {
     Json merged = stored ? stored->value() : Json::object();
     for (const auto& [field, value] : written.items())
@@ -170,6 +200,20 @@ FailureOr<LocalRow> LocalDatabaseBase::writtenRow(std::string id, const Json& va
         return GenericFailure(QString::fromUtf8(error.what()));
     }
     return LocalRow::written(std::move(id), text, alike);
+}
+
+FailureOr<LocalRow> LocalDatabaseBase::firstDocumentRow(std::string id, DocumentMap row) const {
+    const QString now = isoDateTimeText(clock_.now().toLocalTime());
+    const auto setWhenAbsent = [&row](const QString& field, DocumentValue value) {
+        const DocumentValue* current = row.find(field);
+        if (!current || current->isNull()) row.set(field, std::move(value));
+    };
+    setWhenAbsent(QStringLiteral("createdAt"), now);
+    setWhenAbsent(QStringLiteral("updatedAt"), now);
+    setWhenAbsent(QStringLiteral("dirty"), false);
+    setWhenAbsent(QStringLiteral("syncStatus"), QStringLiteral("pending"));
+    setWhenAbsent(QStringLiteral("version"), 1);
+    return LocalRow::written(std::move(id), EntityJsonCodec::normalizedText(row), nullptr);
 }
 
 void LocalDatabaseBase::storeRow(LocalEntityType table, LocalRow row) {

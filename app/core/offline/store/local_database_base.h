@@ -6,6 +6,7 @@
 #include "app/core/errors/failure_or.h"
 #include "morvik/platform/clock.h"
 #include "app/core/utils/json.h"
+#include "morvik/platform/document_value.h"
 
 #include <QtCore/QFuture>
 #include <QtCore/QObject>
@@ -107,6 +108,10 @@ public:
     // The same for each row in order, with one rewrite; rows without an id (absent or null) are
     // skipped. Every row is merged before any is stored, so a failure changes nothing.
     FailureOr<void> putAll(LocalEntityType table, const std::vector<Json>& rows);
+    // The same for rows of cloud values, stored as putAll stores their EntityJsonCodec::normalize
+    // forms. A row with no stored row under its id (a first download) is written straight to its
+    // stored text, without the JSON tree in between.
+    FailureOr<void> putAllDocuments(LocalEntityType table, std::vector<DocumentMap> rows);
 
     std::optional<Json> getById(LocalEntityType table, const QString& id) const;
     // `query` with the default search settings and the default limit, for one school or all.
@@ -181,6 +186,8 @@ private:
     FailureOr<LocalRow> mergedRow(const LocalRow* stored, std::string id, const Json& written) const;
     // The row of `value` under `id`, encoded; `alike` may lend it its shape.
     static FailureOr<LocalRow> writtenRow(std::string id, const Json& value, const LocalRow* alike);
+    // The row a first write of `row` (cloud values) gives, as mergedRow(nullptr, id, normalize(row)).
+    FailureOr<LocalRow> firstDocumentRow(std::string id, DocumentMap row) const;
     void storeRow(LocalEntityType table, LocalRow row);
     void changeRow(LocalEntityType table, const QString& id, const std::function<void(Json&)>& change);
     void scheduleRewrite(LocalEntityType table);

@@ -1,6 +1,5 @@
 #include "app/core/offline/sync/collection_download.h"
 
-#include "app/core/offline/store/entity_json_codec.h"
 #include "app/core/offline/sync/conflict_resolver.h"
 #include "app/core/offline/sync/deletion_log.h"
 #include "app/core/offline/sync/download_plan.h"
@@ -206,7 +205,7 @@ private:
     }
 
     FailureOr<void> storePage(const QuerySnapshot& documents) {
-        std::vector<Json> rows;
+        std::vector<DocumentMap> rows;
         rows.reserve(static_cast<std::size_t>(documents.size()));
         for (const auto& document : documents) {
             auto row = rowFor(document);
@@ -214,16 +213,17 @@ private:
             if (*row) rows.push_back(std::move(**row));
         }
         if (rows.empty()) return {};
-        if (auto written = context_.localDb.putAll(target_.table, rows); !written) return written;
-        counters().downloadsSucceeded += static_cast<qint64>(rows.size());
+        const auto stored = static_cast<qint64>(rows.size());
+        if (auto written = context_.localDb.putAllDocuments(target_.table, std::move(rows)); !written) return written;
+        counters().downloadsSucceeded += stored;
         ++counters().batchWrites;
-        storedCount_ += static_cast<qint64>(rows.size());
+        storedCount_ += stored;
         return {};
     }
 
     // The row to store for a document, or none when a local change wins over it.
-    FailureOr<std::optional<Json>> rowFor(const DocumentSnapshot& document) {
-        const DocumentMap remote = downloadedRow(target_, document.id(), document.data(), schoolId_);
+    FailureOr<std::optional<DocumentMap>> rowFor(const DocumentSnapshot& document) {
+        DocumentMap remote = downloadedRow(target_, document.id(), document.data(), schoolId_);
         const auto local = context_.localDb.getById(target_.table, target_.localId(document.id()));
         if (local && isDirty(*local)) {
             auto resolved =
@@ -233,19 +233,18 @@ private:
             switch (resolved->winner) {
             case ConflictWinner::local:
                 ++counters().conflictsClientWins;
-                return std::optional<Json>();
+                return std::optional<DocumentMap>();
             case ConflictWinner::merge:
                 // The local change is still to be sent, so its document does not move the checkpoint on.
                 ++counters().conflictsMerged;
-                return std::optional<Json>(
-                    EntityJsonCodec::normalize(mergedRow(std::move(resolved->document), remote)));
+                return std::optional<DocumentMap>(mergedRow(std::move(resolved->document), remote));
             case ConflictWinner::remote:
                 ++counters().conflictsServerWins;
                 break;
             }
         }
         noteUpdateTime(document.data());
-        return std::optional<Json>(EntityJsonCodec::normalize(remote));
+        return std::optional<DocumentMap>(std::move(remote));
     }
 
     void noteUpdateTime(const DocumentMap& document) {

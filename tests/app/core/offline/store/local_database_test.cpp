@@ -1,5 +1,6 @@
 // One behaviour suite, run unchanged over every local store backend.
 #include "app/core/offline/store/local_database.h"
+#include "app/core/offline/store/entity_json_codec.h"
 #include "app/core/offline/store/file_local_database.h"
 #include "app/core/offline/store/local_database_memory.h"
 
@@ -117,6 +118,55 @@ TEST_P(LocalDatabaseTest, PutAllSkipsRowsWithoutIdMergesRepeatsAndFailsWholeOnAB
     const auto failed = db.putAll(LocalEntityType::fee, {Json{{"id", "2"}}, Json{{"id", ""}}});
     EXPECT_FALSE(failed);
     EXPECT_FALSE(db.getById(LocalEntityType::fee, "2"));
+}
+
+// Rows of cloud values written straight to their text are the rows their normalised JSON gives, byte
+// for byte: on a first write, over a stored row and repeated in one batch.
+TEST_P(LocalDatabaseTest, PutAllDocumentsStoresWhatPutAllOfTheNormalisedRowsStores) {
+    const Timestamp at = Timestamp::fromMicrosSinceEpoch(1'770'000'000'123'456);
+    const DocumentMap nested{{QStringLiteral("when"), Timestamp::fromMillisSinceEpoch(1'600'000'000'000)},
+                             {QStringLiteral("list"), DocumentList{1, QStringLiteral("two"), nullptr, at}},
+                             {QStringLiteral("empty"), DocumentMap()},
+                             {QStringLiteral("none"), DocumentList()}};
+    const std::vector<DocumentMap> rows = {
+        {{QStringLiteral("id"), QStringLiteral("s1")},
+         {QStringLiteral("name"), QStringLiteral("Ananyā \"Ann\" \\ शर्मा 😀\t\n\x01/")},
+         {QStringLiteral("updatedAt"), at},
+         {QStringLiteral("createdAt"), nullptr},
+         {QStringLiteral("payload"), nested},
+         {QStringLiteral("big"), qint64{-9'007'199'254'740'993}},
+         {QStringLiteral("ratio"), 0.1},
+         {QStringLiteral("huge"), 1e300},
+         {QStringLiteral("negativeZero"), -0.0},
+         {QStringLiteral("flag"), true},
+         {QStringLiteral("dirty"), false},
+         {QStringLiteral("syncStatus"), QStringLiteral("synced")}},
+        {{QStringLiteral("id"), QStringLiteral("s2")}, {QStringLiteral("version"), nullptr}},
+        {{QStringLiteral("name"), QStringLiteral("no id: skipped")}},
+        {{QStringLiteral("id"), QStringLiteral("s2")}, {QStringLiteral("extra"), at}},
+    };
+    std::vector<Json> normalised;
+    for (const auto& row : rows)
+        normalised.push_back(EntityJsonCodec::normalize(row));
+
+    LocalStoreOver direct{GetParam()};
+    for (int write = 0; write < 2; ++write) {
+        ASSERT_TRUE(db.putAll(LocalEntityType::student, normalised));
+        ASSERT_TRUE(direct.db().putAllDocuments(LocalEntityType::student, rows));
+        for (const char* id : {"s1", "s2"})
+            EXPECT_EQ(direct.db().getById(LocalEntityType::student, QString::fromLatin1(id)).value().dump(),
+                      stored(id).dump())
+                << id << " on write " << write;
+        clock.advanceSeconds(5);
+        direct.clock.advanceSeconds(5);
+    }
+    EXPECT_EQ(direct.db().count(LocalEntityType::student), 2);
+
+    const auto refused = direct.db().putAllDocuments(
+        LocalEntityType::student, {{{QStringLiteral("id"), QStringLiteral("s3")}}, {{QStringLiteral("id"), 7}}});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.failure().message, db.putAll(LocalEntityType::student, {Json{{"id", 7}}}).failure().message);
+    EXPECT_FALSE(direct.db().getById(LocalEntityType::student, QStringLiteral("s3")));
 }
 
 TEST_P(LocalDatabaseTest, RowsHandedOutAreCopies) {
