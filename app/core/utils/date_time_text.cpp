@@ -4,27 +4,50 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimeZone>
 
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 
 namespace morvik {
 
+namespace {
+
+// `value` (not negative) in at least `width` decimal digits, zeros in front.
+void appendPaddedDigits(std::string& text, int value, int width) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    for (auto length = static_cast<int>(end - digits); length < width; ++length)
+        text += '0';
+    text.append(digits, end);
+}
+
+} // namespace
+
 QString isoDateTimeText(const QDateTime& value, int extraMicroseconds) {
+    // Written digit by digit: a download writes two of these for every document.
     const QDate date = value.date();
     const QTime time = value.time();
     const int year = date.year();
-    QString text = (year < 0 ? QStringLiteral("-") : QString()) + QStringLiteral("%1-%2-%3T%4:%5:%6.%7")
-                                                                      .arg(std::abs(year), 4, 10, QChar(u'0'))
-                                                                      .arg(date.month(), 2, 10, QChar(u'0'))
-                                                                      .arg(date.day(), 2, 10, QChar(u'0'))
-                                                                      .arg(time.hour(), 2, 10, QChar(u'0'))
-                                                                      .arg(time.minute(), 2, 10, QChar(u'0'))
-                                                                      .arg(time.second(), 2, 10, QChar(u'0'))
-                                                                      .arg(time.msec(), 3, 10, QChar(u'0'));
-    if (extraMicroseconds > 0 && extraMicroseconds < 1000)
-        text += QStringLiteral("%1").arg(extraMicroseconds, 3, 10, QChar(u'0'));
-    if (value.timeSpec() == Qt::UTC) text += u'Z';
-    return text;
+    std::string text;
+    text.reserve(32);
+    if (year < 0) text += '-';
+    appendPaddedDigits(text, std::abs(year), 4);
+    text += '-';
+    appendPaddedDigits(text, date.month(), 2);
+    text += '-';
+    appendPaddedDigits(text, date.day(), 2);
+    text += 'T';
+    appendPaddedDigits(text, time.hour(), 2);
+    text += ':';
+    appendPaddedDigits(text, time.minute(), 2);
+    text += ':';
+    appendPaddedDigits(text, time.second(), 2);
+    text += '.';
+    appendPaddedDigits(text, time.msec(), 3);
+    if (extraMicroseconds > 0 && extraMicroseconds < 1000) appendPaddedDigits(text, extraMicroseconds, 3);
+    if (value.timeSpec() == Qt::UTC) text += 'Z';
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 bool PreciseDateTime::operator==(const PreciseDateTime& other) const {

@@ -22,6 +22,13 @@ TEST(IsoDateTimeText, MarksOnlyUtcWithZ) {
     EXPECT_EQ(isoDateTimeText(offset), "2026-01-01T10:00:00.000");
 }
 
+TEST(IsoDateTimeText, PadsYearsToFourDigitsAndKeepsLongerAndNegativeOnes) {
+    const QTime noon(12, 0);
+    EXPECT_EQ(isoDateTimeText(QDateTime(QDate(5, 1, 2), noon, Qt::UTC)), "0005-01-02T12:00:00.000Z");
+    EXPECT_EQ(isoDateTimeText(QDateTime(QDate(12345, 6, 7), noon, Qt::UTC)), "12345-06-07T12:00:00.000Z");
+    EXPECT_EQ(isoDateTimeText(QDateTime(QDate(-44, 3, 15), noon, Qt::UTC)), "-0044-03-15T12:00:00.000Z");
+}
+
 struct ParseCase {
     const char* text;
     std::optional<QDateTime> expected;
