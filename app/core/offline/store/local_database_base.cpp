@@ -37,6 +37,34 @@ FailureOr<std::string> writtenId(const Json& row) {
     return it->get<std::string>();
 }
 
+// The rows of one batch write in the order first written, a repeated id merging over its earlier row in place:
+// every row is made before any is stored, so that a failing row leaves the table as it was.
+class LocalWriteBatch {
+public:
+    explicit LocalWriteBatch(std::size_t size) { rows_.reserve(size); }
+
+    // The row a write of `id` merges over: the batch's earlier one, else `stored`.
+    const LocalRow* base(const std::string& id, const LocalRow* stored) const {
+        const auto earlier = position_.find(id);
+        return earlier == position_.end() ? stored : &rows_[earlier->second];
+    }
+
+    void add(LocalRow row) {
+        const auto [earlier, added] = position_.try_emplace(row.id(), rows_.size());
+        if (added) {
+            rows_.push_back(std::move(row));
+        } else {
+            rows_[earlier->second] = std::move(row);
+        }
+    }
+
+    std::vector<LocalRow>& rows() { return rows_; }
+
+private:
+    std::vector<LocalRow> rows_;
+    std::unordered_map<std::string, std::size_t> position_;
+};
+
 } // namespace
 
 LocalDatabaseBase::LocalDatabaseBase(const Clock& clock) : clock_(clock) {
@@ -121,59 +149,41 @@ FailureOr<void> LocalDatabaseBase::put(LocalEntityType table, const Json& row) {
 }
 
 FailureOr<void> LocalDatabaseBase::putAll(LocalEntityType table, const std::vector<Json>& rows) {
-    // Every row is merged before any is stored, so that a failing row leaves the table as it was.
-    std::vector<LocalRow> merged;
-    std::unordered_map<std::string, std::size_t> positionInBatch;
-    merged.reserve(rows.size());
+    LocalWriteBatch batch(rows.size());
     for (const auto& row : rows) {
         if (row.is_object() && isAbsent(row, "id")) continue;
         auto id = writtenId(row);
         if (!id) return id.failure();
-        const auto earlier = positionInBatch.find(*id);
-        const bool repeated = earlier != positionInBatch.end();
-        const LocalRow* base = repeated ? &merged[earlier->second] : tableOf(table).find(*id);
+        const LocalRow* base = batch.base(*id, tableOf(table).find(*id));
         auto next = mergedRow(base, std::move(*id), row);
         if (!next) return next.failure();
-        if (repeated) {
-            merged[earlier->second] = std::move(*next);
-        } else {
-            positionInBatch.emplace(next->id(), merged.size());
-            merged.push_back(std::move(*next));
-        }
+        batch.add(std::move(*next));
     }
-    for (auto& row : merged)
-        storeRow(table, std::move(row));
-    scheduleRewrite(table);
+    storeBatch(table, batch.rows());
     return {};
 }
 
 FailureOr<void> LocalDatabaseBase::putAllDocuments(LocalEntityType table, std::vector<DocumentMap> rows) {
-    // As putAll: every row is made before any is stored.
-    std::vector<LocalRow> made;
-    std::unordered_map<std::string, std::size_t> positionInBatch;
-    made.reserve(rows.size());
+    LocalWriteBatch batch(rows.size());
     for (auto& row : rows) {
         const DocumentValue* idValue = row.find(QStringLiteral("id"));
         if (!idValue || idValue->isNull()) continue;
         std::string id = idValue->isText() ? toStd(idValue->toText()) : std::string();
         if (id.empty()) return writtenId(EntityJsonCodec::normalize(row)).failure();
-        const auto earlier = positionInBatch.find(id);
-        const bool repeated = earlier != positionInBatch.end();
-        const LocalRow* base = repeated ? &made[earlier->second] : tableOf(table).find(id);
+        const LocalRow* base = batch.base(id, tableOf(table).find(id));
         auto next = base ? mergedRow(base, std::move(id), EntityJsonCodec::normalize(row))
                          : firstDocumentRow(std::move(id), std::move(row));
         if (!next) return next.failure();
-        if (repeated) {
-            made[earlier->second] = std::move(*next);
-        } else {
-            positionInBatch.emplace(next->id(), made.size());
-            made.push_back(std::move(*next));
-        }
+        batch.add(std::move(*next));
     }
-    for (auto& row : made)
+    storeBatch(table, batch.rows());
+    return {};
+}
+
+void LocalDatabaseBase::storeBatch(LocalEntityType table, std::vector<LocalRow>& rows) {
+    for (auto& row : rows)
         storeRow(table, std::move(row));
     scheduleRewrite(table);
-    return {};
 }
 
 FailureOr<LocalRow> LocalDatabaseBase::mergedRow(const LocalRow* stored, std::string id, const Json& written) const {

@@ -189,6 +189,8 @@ private:
     // The row a first write of `row` (cloud values) gives, as mergedRow(nullptr, id, normalize(row)).
     FailureOr<LocalRow> firstDocumentRow(std::string id, DocumentMap row) const;
     void storeRow(LocalEntityType table, LocalRow row);
+    // Stores a made batch and writes its table once.
+    void storeBatch(LocalEntityType table, std::vector<LocalRow>& rows);
     void changeRow(LocalEntityType table, const QString& id, const std::function<void(Json&)>& change);
     void scheduleRewrite(LocalEntityType table);
     Json nowText() const;
