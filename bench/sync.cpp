@@ -404,18 +404,21 @@ BENCHMARK(PlainReads)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecon
 // The first download of a year of attendance into an empty desk, over the runs it takes (a run reads at
 // most 50 pages of a collection and the next goes on from the checkpoint), the memory store (store 0)
 // or the file-backed one (store 1). Beside it, in the same run: the plain reads of the same documents
-// (the best of three) and the download's rate against them, and the peak resident memory of the
-// download above what was resident before it.
+// (the first of three, and the best) and the download's time against the best, and the peak resident
+// memory of the download above what was resident before it.
 void SyncFirstDownloadOfAttendance(benchmark::State& state) {
     const auto store = static_cast<StoreKind>(state.range(0));
     Cloud cloud;
     cloud.fillWithAttendance();
+    // The first round also declares the cloud's index of the school field; the best round reads only.
     double plainSeconds = 1e9;
+    double firstPlainSeconds = 0;
     for (int round = 0; round < 3; ++round) {
         const auto start = std::chrono::steady_clock::now();
         if (!readAllPages(cloud, collections::attendance, attendanceCount)) state.SkipWithError("not all read");
-        plainSeconds =
-            std::min(plainSeconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (round == 0) firstPlainSeconds = seconds;
+        plainSeconds = std::min(plainSeconds, seconds);
     }
     int runs = 0;
     double downloadSeconds = 0;
@@ -450,6 +453,7 @@ void SyncFirstDownloadOfAttendance(benchmark::State& state) {
     reportItems(state, attendanceCount);
     state.counters["runs"] = runs;
     state.counters["plain_docs_per_s"] = attendanceCount / plainSeconds;
+    state.counters["first_plain_docs_per_s"] = attendanceCount / firstPlainSeconds;
     state.counters["x_plain_reads"] = downloadSeconds / plainSeconds;
     state.counters["peak_MB"] = peakBytes / 1e6;
 }

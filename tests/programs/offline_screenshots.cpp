@@ -58,7 +58,7 @@ OfflineSyncOverview runningDownload() {
             {.collection = collections::homeworks,
              .state = S::running,
              .done = 600,
-             .countError = "permission-denied: Missing or insufficient permissions."},
+             .countError = "unavailable: The server did not answer in time"},
         }};
     for (const QString& later : {collections::feeStructures, collections::feeLedgers, collections::feePayments,
                                  collections::studentMarks, collections::examinations, collections::settings})

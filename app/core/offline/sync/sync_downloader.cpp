@@ -107,14 +107,20 @@ QFuture<void> SyncDownloader::downloadLatest(bool incremental, const QString& sc
     if (progress_.isEmpty())
         for (const SyncDownloadTarget& target : syncDownloadTargets())
             progress_.collections.push_back(CollectionDownloadProgress{.collection = target.collection});
+    cursorsAtRunStart_.clear();
+    for (const CollectionDownloadProgress& collection : progress_.collections)
+        cursorsAtRunStart_.push_back(collection.cursor);
     return std::make_shared<DownloadRun>(context_, incremental, schoolId, steps_.get(), progress_)->start();
 }
 
 bool SyncDownloader::leftCollectionsToContinue() const {
-    return std::any_of(progress_.collections.begin(), progress_.collections.end(),
-                       [](const CollectionDownloadProgress& collection) {
-                           return collection.state == CollectionDownloadState::continuing;
-                       });
+    for (std::size_t i = 0; i < progress_.collections.size() && i < cursorsAtRunStart_.size(); ++i) {
+        const CollectionDownloadProgress& collection = progress_.collections[i];
+        // A run that ended where it began would only read the same pages again.
+        if (collection.state == CollectionDownloadState::continuing && collection.cursor != cursorsAtRunStart_[i])
+            return true;
+    }
+    return false;
 }
 
 } // namespace morvik

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace morvik {
 
@@ -73,12 +74,15 @@ public:
 
     // The running download's, or the last one's; empty before the first.
     const SyncDownloadProgress& progress() const { return progress_; }
-    // Whether the last run left a collection at its page limit, for the next run to go on with.
+    // Whether the last run left a collection at its page limit further on than it began, for the next
+    // run to go on with.
     bool leftCollectionsToContinue() const;
 
 private:
     SyncDownloadContext context_;
     SyncDownloadProgress progress_;
+    // Where each collection's download stood when the last run began.
+    std::vector<std::optional<QString>> cursorsAtRunStart_;
     // The parent of every pending step of a download.
     std::unique_ptr<QObject> steps_;
 };
