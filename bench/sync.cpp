@@ -37,6 +37,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -111,6 +112,16 @@ DocumentMap attendanceDocument(int index) {
 void runUntilFinished(const QFuture<void>& future) {
     while (!future.isFinished())
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// The same, keeping the longest pass over the waiting events (one turn of the event loop or more).
+void runUntilFinished(const QFuture<void>& future, double& longestPassSeconds) {
+    while (!future.isFinished()) {
+        const auto start = std::chrono::steady_clock::now();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        longestPassSeconds = std::max(longestPassSeconds,
+                                      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
 }
 
 enum class CloudKind { sqlite = 0, postgres = 1 };
@@ -404,8 +415,8 @@ BENCHMARK(PlainReads)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecon
 // The first download of a year of attendance into an empty desk, over the runs it takes (a run reads at
 // most 50 pages of a collection and the next goes on from the checkpoint), the memory store (store 0)
 // or the file-backed one (store 1). Beside it, in the same run: the plain reads of the same documents
-// (the first of three, and the best) and the download's time against the best, and the peak resident
-// memory of the download above what was resident before it.
+// (the first of three, and the best) and the download's time against the best, the peak resident
+// memory of the download above what was resident before it, and its longest pass over the event loop.
 void SyncFirstDownloadOfAttendance(benchmark::State& state) {
     const auto store = static_cast<StoreKind>(state.range(0));
     Cloud cloud;
@@ -423,6 +434,7 @@ void SyncFirstDownloadOfAttendance(benchmark::State& state) {
     int runs = 0;
     double downloadSeconds = 0;
     double peakBytes = 0;
+    double longestPassSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto device = std::make_unique<Device>(cloud.db, store);
@@ -439,7 +451,7 @@ void SyncFirstDownloadOfAttendance(benchmark::State& state) {
             // As a sync run does, the store's files are written together (at most a second apart).
             const LocalRewriteHold held = device->db.holdRewrites();
             for (runs = 0; !complete() && runs < 2 * attendanceCount / (pageSize * SyncDownloader::maxPages); ++runs)
-                runUntilFinished(device->manager.downloadLatest(true, school));
+                runUntilFinished(device->manager.downloadLatest(true, school), longestPassSeconds);
         }
         if (!device->db.flush()) state.SkipWithError("the store could not be written");
 
@@ -456,6 +468,8 @@ void SyncFirstDownloadOfAttendance(benchmark::State& state) {
     state.counters["first_plain_docs_per_s"] = attendanceCount / firstPlainSeconds;
     state.counters["x_plain_reads"] = downloadSeconds / plainSeconds;
     state.counters["peak_MB"] = peakBytes / 1e6;
+    // An upper bound of the longest turn of the event loop during the download.
+    state.counters["longest_pass_ms"] = longestPassSeconds * 1e3;
 }
 BENCHMARK(SyncFirstDownloadOfAttendance)
     ->ArgName("store")

@@ -208,12 +208,13 @@ private:
         const LocalQueryMatcher ofSchool(LocalQuery{.schoolId = schoolId_});
         std::vector<std::string> candidates;
         context_.localDb.snapshot(target_.table).forEach([&](const LocalRow& row, std::uint32_t) {
-            const std::string& rowId = row.id();
-            if (!ofSchool.matches(row) || isDirty(row) || rowId.size() <= prefix.size() || !rowId.starts_with(prefix))
-                return;
-            std::string documentId = rowId.substr(prefix.size());
-            // Ids compared by their UTF-8 bytes, as the cloud orders them.
-            if (!plan_.cursor || cursor < documentId) candidates.push_back(std::move(documentId));
+            const std::string_view rowId = row.id();
+            if (rowId.size() <= prefix.size() || !rowId.starts_with(prefix)) return;
+            const std::string_view documentId = rowId.substr(prefix.size());
+            // Ids compared by their UTF-8 bytes, as the cloud orders them; the rows already passed go first,
+            // so that a download's later runs look no further at the rows its earlier runs stored.
+            if (plan_.cursor && documentId <= cursor) return;
+            if (ofSchool.matches(row) && !isDirty(row)) candidates.emplace_back(documentId);
         });
         std::sort(candidates.begin(), candidates.end());
         refreshCandidates_.reserve(candidates.size());
