@@ -4,6 +4,8 @@
 // from the checkpoint after another desk changed 9,000 and deleted 1,000 of them), each
 // beside a plain loop of the same document writes or page reads without the synchroniser. The 10,000
 // uploads and their plain writes run against the PostgreSQL backend too, on a throw-away local server.
+// A school's year of attendance, 200,000 documents, is downloaded into an empty desk over the runs it
+// takes, with the plain reads of the same documents and the peak memory measured in the same run.
 #include "bench/bench_main.h"
 
 #include "app/core/offline/store/file_local_database.h"
@@ -21,17 +23,22 @@
 #include "app/core/offline/sync/sync_manager.h"
 #include "app/core/offline/sync/sync_observability.h"
 #include "app/core/offline/queue/sync_queue_store.h"
+#include "app/features/attendance/data/attendance_dto.h"
 #include "app/shell/sync_hooks.h"
 
 #include "document_database/postgres_document_database.h"
 #include "document_database/sqlite_document_database.h"
+#include "morvik/platform/collection_names.h"
 #include "morvik/platform/document_database.h"
 
+#include "bench/process_memory.h"
 #include "support/postgres_test_server.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -70,9 +77,51 @@ DocumentMap studentDocument(int n) {
     return document;
 }
 
+// A year of a school's attendance: 2,000 students over 100 school days.
+constexpr int attendanceCount = 200'000;
+
+QString attendanceId(int index) {
+    return QStringLiteral("att-%1").arg(index, 6, 10, QLatin1Char('0'));
+}
+
+// One attendance mark as the attendance repository writes it: nine in ten present, a few absent or late
+// (those with a note), saved in the morning of its day.
+DocumentMap attendanceDocument(int index) {
+    static const QDate firstDay(2026, 6, 1);
+    const int student = index % 2000;
+    const QDateTime day(firstDay.addDays(index / 2000), QTime(0, 0));
+    const QDateTime saved = day.addSecs(9 * 3600 + (index * 7919) % 3600);
+    const int roll = (index * 37) % 100;
+    AttendanceRecord record;
+    record.id = attendanceId(index);
+    record.schoolId = school;
+    record.targetId = QStringLiteral("st-%1").arg(student);
+    record.targetType = attendanceStudentTarget;
+    record.date = day;
+    record.status = roll < 90   ? AttendanceStatus::present
+                    : roll < 96 ? AttendanceStatus::absent
+                                : AttendanceStatus::late;
+    record.classId = QStringLiteral("class-%1").arg(1 + student / 200);
+    record.sectionId = QStringLiteral("class-%1-%2").arg(1 + student / 200).arg(QChar(u'A' + (student / 50) % 4));
+    if (roll >= 96) record.notes = QStringLiteral("Came in after assembly");
+    record.createdAt = saved;
+    record.updatedAt = saved;
+    return attendanceRecordToDocument(record);
+}
+
 void runUntilFinished(const QFuture<void>& future) {
     while (!future.isFinished())
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// The same, keeping the longest pass over the waiting events (one turn of the event loop or more).
+void runUntilFinished(const QFuture<void>& future, double& longestPassSeconds) {
+    while (!future.isFinished()) {
+        const auto start = std::chrono::steady_clock::now();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        longestPassSeconds = std::max(longestPassSeconds,
+                                      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
 }
 
 enum class CloudKind { sqlite = 0, postgres = 1 };
@@ -88,16 +137,21 @@ struct Cloud {
         db = std::make_shared<DocumentDatabase>(std::move(backend));
     }
 
-    void fillWithStudents() const {
-        for (int from = 0; from < itemCount; from += static_cast<int>(maxWritesPerCommit)) {
+    void fillWithStudents() const { fill(students, itemCount, studentId, studentDocument); }
+    void fillWithAttendance() const {
+        fill(collections::attendance, attendanceCount, attendanceId, attendanceDocument);
+    }
+
+private:
+    void fill(const QString& collection, int count, QString (*id)(int), DocumentMap (*document)(int)) const {
+        for (int from = 0; from < count; from += static_cast<int>(maxWritesPerCommit)) {
             auto batch = db->batch();
-            for (int n = from; n < from + static_cast<int>(maxWritesPerCommit); ++n)
-                batch.set(db->collection(students).doc(studentId(n)), studentDocument(n));
+            for (int n = from; n < std::min(count, from + static_cast<int>(maxWritesPerCommit)); ++n)
+                batch.set(db->collection(collection).doc(id(n)), document(n));
             if (!batch.commit()) std::abort();
         }
     }
 
-private:
     std::shared_ptr<DocumentDatabaseBackend> openSqlite() const {
         auto backend = SqliteDocumentDatabase::open(folder.path());
         if (!backend) return nullptr;
@@ -331,30 +385,99 @@ void SyncDownloadWithDeletions(benchmark::State& state) {
 }
 BENCHMARK(SyncDownloadWithDeletions)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// Every one of the school's documents of the collection in pages in id order, read and dropped; false
+// when a read failed or the documents were not `expected`.
+bool readAllPages(const Cloud& cloud, const QString& collection, int expected) {
+    const Query query = cloud.db->collection(collection).whereEqualTo("schoolId", school).orderByDocumentId();
+    int read = 0;
+    std::optional<DocumentSnapshot> last;
+    for (;;) {
+        auto page = (last ? query.startAfter(*last) : query).limit(pageSize).get();
+        if (!page) return false;
+        read += static_cast<int>(page->size());
+        benchmark::DoNotOptimize(page->documents().data());
+        if (page->size() < pageSize) break;
+        last = page->documents().back();
+    }
+    return read == expected;
+}
+
 // The same 50 pages of the school's documents in id order, read and dropped.
 void PlainReads(benchmark::State& state) {
     Cloud cloud;
     cloud.fillWithStudents();
-    const Query query = cloud.db->collection(students).whereEqualTo("schoolId", school).orderByDocumentId();
-    for (auto _ : state) {
-        int read = 0;
-        std::optional<DocumentSnapshot> last;
-        for (;;) {
-            auto page = (last ? query.startAfter(*last) : query).limit(pageSize).get();
-            if (!page) {
-                state.SkipWithError("read failed");
-                break;
-            }
-            read += static_cast<int>(page->size());
-            benchmark::DoNotOptimize(page->documents().data());
-            if (page->size() < pageSize || read == itemCount) break;
-            last = page->documents().back();
-        }
-        if (read != itemCount) state.SkipWithError("not all read");
-    }
+    for (auto _ : state)
+        if (!readAllPages(cloud, students, itemCount)) state.SkipWithError("not all read");
     reportItems(state);
 }
 BENCHMARK(PlainReads)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The first download of a year of attendance into an empty desk, over the runs it takes (a run reads at
+// most 50 pages of a collection and the next goes on from the checkpoint), the memory store (store 0)
+// or the file-backed one (store 1). Beside it, in the same run: the plain reads of the same documents
+// (the first of three, and the best) and the download's time against the best, the peak resident
+// memory of the download above what was resident before it, and its longest pass over the event loop.
+void SyncFirstDownloadOfAttendance(benchmark::State& state) {
+    const auto store = static_cast<StoreKind>(state.range(0));
+    Cloud cloud;
+    cloud.fillWithAttendance();
+    // The first round also declares the cloud's index of the school field; the best round reads only.
+    double plainSeconds = 1e9;
+    double firstPlainSeconds = 0;
+    for (int round = 0; round < 3; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!readAllPages(cloud, collections::attendance, attendanceCount)) state.SkipWithError("not all read");
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (round == 0) firstPlainSeconds = seconds;
+        plainSeconds = std::min(plainSeconds, seconds);
+    }
+    int runs = 0;
+    double downloadSeconds = 0;
+    double peakBytes = 0;
+    double longestPassSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto device = std::make_unique<Device>(cloud.db, store);
+        const double residentBefore = bench::residentBytes();
+        bench::resetPeakResidentMemory();
+        const auto start = std::chrono::steady_clock::now();
+        state.ResumeTiming();
+
+        const auto complete = [&] {
+            const auto checkpoint = device->checkpoints.get(school, collections::attendance);
+            return checkpoint && checkpoint->completed;
+        };
+        {
+            // As a sync run does, the store's files are written together (at most a second apart).
+            const LocalRewriteHold held = device->db.holdRewrites();
+            for (runs = 0; !complete() && runs < 2 * attendanceCount / (pageSize * SyncDownloader::maxPages); ++runs)
+                runUntilFinished(device->manager.downloadLatest(true, school), longestPassSeconds);
+        }
+        if (!device->db.flush()) state.SkipWithError("the store could not be written");
+
+        state.PauseTiming();
+        downloadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        peakBytes = bench::peakResidentBytes() - residentBefore;
+        if (device->db.count(LocalEntityType::attendance) != attendanceCount) state.SkipWithError("not all downloaded");
+        device.reset();
+        state.ResumeTiming();
+    }
+    reportItems(state, attendanceCount);
+    state.counters["runs"] = runs;
+    state.counters["plain_docs_per_s"] = attendanceCount / plainSeconds;
+    state.counters["first_plain_docs_per_s"] = attendanceCount / firstPlainSeconds;
+    state.counters["x_plain_reads"] = downloadSeconds / plainSeconds;
+    state.counters["peak_MB"] = peakBytes / 1e6;
+    // An upper bound of the longest turn of the event loop during the download.
+    state.counters["longest_pass_ms"] = longestPassSeconds * 1e3;
+}
+BENCHMARK(SyncFirstDownloadOfAttendance)
+    ->ArgName("store")
+    ->Arg(static_cast<int>(StoreKind::memory))
+    ->Arg(static_cast<int>(StoreKind::file))
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace morvik

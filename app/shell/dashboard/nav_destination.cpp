@@ -83,6 +83,11 @@ std::vector<NavDestination> administrationItems(const AppUser& user) {
         entry("Settings", "/dashboard/settings", P::settingsView, "settings"),
     };
     items.insert(items.end(), shared.begin(), shared.end());
+    // The desk's own synchronisation: its queued changes and its downloads.
+    const std::vector<NavDestination> sync = schoolSetUpItems(
+        user,
+        {entry("Offline Sync", "/dashboard/offline", superAdmin ? P::platformManage : P::dashboardAdminView, "sync")});
+    items.insert(items.end(), sync.begin(), sync.end());
     return items;
 }
 

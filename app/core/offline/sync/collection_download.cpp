@@ -3,12 +3,15 @@
 #include "app/core/offline/sync/conflict_resolver.h"
 #include "app/core/offline/sync/deletion_log.h"
 #include "app/core/offline/sync/download_plan.h"
+#include "app/core/offline/sync/download_progress.h"
 #include "app/core/offline/sync/downloaded_row.h"
 #include "app/core/offline/sync/sync_checkpoint_store.h"
 #include "app/core/offline/sync/sync_document_fields.h"
 #include "app/core/offline/sync/sync_downloader.h"
 #include "app/core/offline/sync/sync_observability.h"
 #include "app/core/utils/console.h"
+#include "app/core/offline/store/local_query_matcher.h"
+#include "app/core/offline/store/local_table.h"
 #include "app/core/utils/field_reader.h"
 
 #include "morvik/platform/document_database.h"
@@ -19,6 +22,7 @@
 #include <QtCore/QTimer>
 
 #include <algorithm>
+#include <string>
 
 namespace morvik {
 
@@ -26,8 +30,18 @@ namespace {
 
 const QString schoolIdField = QStringLiteral("schoolId");
 
+// The most documents a count of the download's documents goes over: one run's worth, so that asking
+// never reads more than the run itself (a cloud whose access rules look at every document reads them to
+// count them).
+constexpr qint64 downloadCountLimit = qint64{SyncDownloader::pageSize} * SyncDownloader::maxPages;
+
 bool isDirty(const Json& row) {
     return JsonFieldReader(row).flag("dirty");
+}
+
+bool isDirty(const LocalRow& row) {
+    const auto dirty = row.field("dirty");
+    return dirty && dirty->kind() == LocalValueKind::boolean && dirty->raw() == "true";
 }
 
 // Document ids compared as the cloud orders them (by their UTF-8 bytes).
@@ -50,9 +64,9 @@ DocumentMap mergedRow(DocumentMap merged, const DocumentMap& remoteRow) {
 class CollectionDownload : public std::enable_shared_from_this<CollectionDownload> {
 public:
     CollectionDownload(SyncDownloadContext& context, SyncDownloadTarget target, QString schoolId, bool incremental,
-                       QObject* steps)
+                       QObject* steps, CollectionDownloadProgress& progress, std::function<void()> progressChanged)
         : context_(context), target_(std::move(target)), schoolId_(std::move(schoolId)), incremental_(incremental),
-          steps_(steps) {}
+          steps_(steps), progress_(progress), progressChanged_(std::move(progressChanged)) {}
 
     QFuture<void> start() {
         promise_.start();
@@ -103,10 +117,50 @@ private:
         if (refresh_) takeRefreshCandidates();
         // From the checkpoint's time also when every document is read: a page does not tell which
         // rows' records are gone.
-        if (away || !checkpoint || !checkpoint->lastModifiedAt) return readPage();
-        deletions_ = deletionsSince(*cloud_, schoolId_, target_.collection,
-                                    Timestamp::fromDateTime(*checkpoint->lastModifiedAt));
+        readsDeletions_ = !away && checkpoint && checkpoint->lastModifiedAt;
+        if (readsDeletions_)
+            deletions_ = deletionsSince(*cloud_, schoolId_, target_.collection,
+                                        Timestamp::fromDateTime(*checkpoint->lastModifiedAt));
+        startProgress();
+        if (!progress_.total || progress_.totalIsLowerBound) return schedule(&CollectionDownload::countDocuments);
+        startReading();
+    }
+
+    void startReading() {
+        if (!readsDeletions_) return readPage();
         readDeletions();
+    }
+
+    // The same download as the last run's, which stopped at its page limit right here, goes on with its
+    // figures; any other starts afresh, from what an interrupted run had read when it resumes one.
+    void startProgress() {
+        const bool goesOn =
+            progress_.state == CollectionDownloadState::continuing && plan_.cursor && progress_.cursor == plan_.cursor;
+        if (!goesOn) {
+            progress_ = CollectionDownloadProgress{.collection = target_.collection};
+            progress_.done = qint64{plan_.pagesBefore} * SyncDownloader::pageSize;
+            if (plan_.pagesBefore > 0) progress_.resumedAt = progress_.done;
+        }
+        progress_.state = CollectionDownloadState::running;
+        progressChanged_();
+    }
+
+    // How many documents are left to read, as the cloud counts them for the caller; the download goes
+    // on whatever the answer.
+    void countDocuments() {
+        const Query remaining = (after_ ? query_.startAfter(*after_) : query_).limit(downloadCountLimit + 1);
+        const auto counted = remaining.count();
+        if (counted) {
+            progress_.total = progress_.done + std::min(*counted, downloadCountLimit);
+            progress_.totalIsLowerBound = *counted > downloadCountLimit;
+            progress_.countError.reset();
+        } else {
+            progress_.total.reset();
+            progress_.totalIsLowerBound = false;
+            progress_.countError = counted.error().message();
+        }
+        progressChanged_();
+        schedule(&CollectionDownload::startReading);
     }
 
     // The local rows of the deletion log's entries since the checkpoint go, unless they hold a change
@@ -145,15 +199,27 @@ private:
     // Read in id order, every document of the collection: the clean rows of the school's records after
     // the cursor that the pages do not hold are of records the cloud no longer has. Rows written after
     // this are not candidates, so a record saved meanwhile is not taken for one the cloud dropped.
+    // The rows are looked at where they are stored, none decoded: a download that goes on over many runs
+    // meets every row it has stored so far at the start of each.
     void takeRefreshCandidates() {
-        const QString prefix = target_.kind ? *target_.kind + u'_' : QString();
-        for (const Json& row : context_.localDb.getAll(target_.table, schoolId_)) {
-            const QString rowId = JsonFieldReader(row).text("id");
-            if (isDirty(row) || rowId.isEmpty() || !rowId.startsWith(prefix)) continue;
-            const QString documentId = rowId.mid(prefix.size());
-            if (!plan_.cursor || idBefore(*plan_.cursor, documentId)) refreshCandidates_.push_back(documentId);
-        }
-        std::sort(refreshCandidates_.begin(), refreshCandidates_.end(), idBefore);
+        const std::string prefix = target_.kind ? (*target_.kind + u'_').toStdString() : std::string();
+        const std::string cursor = plan_.cursor ? plan_.cursor->toStdString() : std::string();
+        // The school's rows as its queries find them, without the order a query's page puts them in.
+        const LocalQueryMatcher ofSchool(LocalQuery{.schoolId = schoolId_});
+        std::vector<std::string> candidates;
+        context_.localDb.snapshot(target_.table).forEach([&](const LocalRow& row, std::uint32_t) {
+            const std::string_view rowId = row.id();
+            if (rowId.size() <= prefix.size() || !rowId.starts_with(prefix)) return;
+            const std::string_view documentId = rowId.substr(prefix.size());
+            // Ids compared by their UTF-8 bytes, as the cloud orders them; the rows already passed go first,
+            // so that a download's later runs look no further at the rows its earlier runs stored.
+            if (plan_.cursor && documentId <= cursor) return;
+            if (ofSchool.matches(row) && !isDirty(row)) candidates.emplace_back(documentId);
+        });
+        std::sort(candidates.begin(), candidates.end());
+        refreshCandidates_.reserve(candidates.size());
+        for (const std::string& candidate : candidates)
+            refreshCandidates_.push_back(QString::fromStdString(candidate));
     }
 
     // Drops the candidates before `upTo` (all that are left without one) that the documents read do not
@@ -184,6 +250,9 @@ private:
         }
 
         if (auto stored = storePage(*documents); !stored) return fail(stored.failure().message);
+        progress_.done += documents->size();
+        progress_.cursor = documents->documents().back().id();
+        progressChanged_();
         if (refresh_) {
             QSet<QString> listed;
             for (const auto& document : *documents)
@@ -199,7 +268,11 @@ private:
 
         if (documents->size() < SyncDownloader::pageSize) return complete();
         // The page limit of a run: the checkpoint keeps the place and the next run goes on from it.
-        if (pagesThisRun_ == SyncDownloader::maxPages) return finish();
+        if (pagesThisRun_ == SyncDownloader::maxPages) {
+            progress_.state = CollectionDownloadState::continuing;
+            progressChanged_();
+            return finish();
+        }
         after_ = last;
         schedule(&CollectionDownload::readPage);
     }
@@ -265,6 +338,12 @@ private:
         const QDateTime newest = completionTime();
         auto completed = context_.checkpoints.markComplete(target_.collection, newest, schoolId_);
         if (!completed) return fail(completed.failure().message);
+        // Every document there was is read: that is the total now, whatever was counted at the start.
+        progress_.state = CollectionDownloadState::completed;
+        progress_.total = progress_.done;
+        progress_.totalIsLowerBound = false;
+        progress_.cursor.reset();
+        progressChanged_();
         finish();
     }
 
@@ -297,6 +376,9 @@ private:
         fields.level = SyncLogLevel::warning;
         fields.schoolId = schoolId_;
         fields.entityType = target_.collection;
+        progress_.state = CollectionDownloadState::failed;
+        progress_.error = error;
+        progressChanged_();
         const auto marked = context_.checkpoints.markFailed(target_.collection, error, schoolId_);
         const auto logged = context_.observability.log().append(QStringLiteral("sync.download_failed"), error, fields);
         for (const auto* bookkeeping : {&marked, &logged})
@@ -311,6 +393,8 @@ private:
     const QString schoolId_;
     const bool incremental_;
     QPointer<QObject> steps_;
+    CollectionDownloadProgress& progress_;
+    std::function<void()> progressChanged_;
     QPromise<void> promise_;
 
     std::shared_ptr<DocumentDatabase> cloud_;
@@ -318,7 +402,8 @@ private:
     Query query_;
     // The document the next page starts after.
     std::optional<DocumentSnapshot> after_;
-    // The deletion log's entries since the checkpoint, and the last one read.
+    // The deletion log's entries since the checkpoint, when they are read, and the last one read.
+    bool readsDeletions_ = false;
     Query deletions_;
     std::optional<DocumentSnapshot> lastDeletion_;
     // A download in id order that drops the rows of records the cloud no longer holds (a desk away too
@@ -339,8 +424,11 @@ QString cloudUnavailableError() {
 }
 
 QFuture<void> downloadCollection(SyncDownloadContext& context, const SyncDownloadTarget& target,
-                                 const QString& schoolId, bool incremental, QObject* steps) {
-    return std::make_shared<CollectionDownload>(context, target, schoolId, incremental, steps)->start();
+                                 const QString& schoolId, bool incremental, QObject* steps,
+                                 CollectionDownloadProgress& progress, std::function<void()> progressChanged) {
+    return std::make_shared<CollectionDownload>(context, target, schoolId, incremental, steps, progress,
+                                                std::move(progressChanged))
+        ->start();
 }
 
 } // namespace morvik

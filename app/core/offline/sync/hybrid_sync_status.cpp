@@ -20,6 +20,7 @@ HybridSyncStatus HybridSyncStatus::copyWith(const HybridSyncStatusChanges& chang
     take(next.downloadedCount, changes.downloadedCount);
     take(next.conflictCount, changes.conflictCount);
     take(next.deadLetterCount, changes.deadLetterCount);
+    take(next.download, changes.download);
     return next;
 }
 

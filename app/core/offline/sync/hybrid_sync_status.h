@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/offline/sync/download_progress.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
 
@@ -33,6 +35,8 @@ struct HybridSyncStatus {
     qint64 downloadedCount = 0;
     qint64 conflictCount = 0;
     qint64 deadLetterCount = 0;
+    // Each collection's documents read of those counted, in the running download or the last one.
+    SyncDownloadProgress download;
 
     HybridSyncStatus copyWith(const HybridSyncStatusChanges& changes) const;
 
@@ -54,6 +58,7 @@ struct HybridSyncStatusChanges {
     std::optional<qint64> downloadedCount = std::nullopt;
     std::optional<qint64> conflictCount = std::nullopt;
     std::optional<qint64> deadLetterCount = std::nullopt;
+    std::optional<SyncDownloadProgress> download = std::nullopt;
     bool clearError = false;
 };
 

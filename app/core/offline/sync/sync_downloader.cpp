@@ -21,11 +21,18 @@ namespace {
 // One download of every target and the school profile.
 class DownloadRun : public std::enable_shared_from_this<DownloadRun> {
 public:
-    DownloadRun(SyncDownloadContext& context, bool incremental, QString schoolId, QObject* steps)
-        : context_(context), incremental_(incremental), schoolId_(std::move(schoolId)), steps_(steps) {}
+    DownloadRun(SyncDownloadContext& context, bool incremental, QString schoolId, QObject* steps,
+                SyncDownloadProgress& progress)
+        : context_(context), incremental_(incremental), schoolId_(std::move(schoolId)), steps_(steps),
+          progress_(progress) {}
 
     QFuture<void> start() {
         promise_.start();
+        // A collection the last run left at its page limit keeps its figures until it goes on.
+        for (CollectionDownloadProgress& collection : progress_.collections)
+            if (collection.state != CollectionDownloadState::continuing)
+                collection = CollectionDownloadProgress{.collection = collection.collection};
+        progressChanged();
         startGroup(0);
         return promise_.future();
     }
@@ -37,7 +44,9 @@ private:
         const std::size_t end = std::min(targets.size(), first + SyncDownloader::parallelism);
         unfinished_ = end - first;
         for (std::size_t i = first; i < end; ++i) {
-            const auto collection = downloadCollection(context_, targets[i], schoolId_, incremental_, steps_);
+            const auto collection =
+                downloadCollection(context_, targets[i], schoolId_, incremental_, steps_, progress_.collections[i],
+                                   [self = shared_from_this()] { self->progressChanged(); });
             whenFinished<void>(collection, steps_, [self = shared_from_this(), first](const QFuture<void>&) {
                 if (--self->unfinished_ == 0) self->groupFinished(first);
             });
@@ -51,6 +60,10 @@ private:
         context_.observability.setProgress(QStringLiteral("download"), progress);
         if (context_.reportProgress) context_.reportProgress(progress);
         startGroup(first + SyncDownloader::parallelism);
+    }
+
+    void progressChanged() {
+        if (context_.progressChanged) context_.progressChanged(progress_);
     }
 
     void finish() {
@@ -77,6 +90,7 @@ private:
     const bool incremental_;
     const QString schoolId_;
     QObject* steps_;
+    SyncDownloadProgress& progress_;
     QPromise<void> promise_;
     std::size_t unfinished_ = 0;
 };
@@ -89,7 +103,24 @@ SyncDownloader::SyncDownloader(SyncDownloadContext context)
 SyncDownloader::~SyncDownloader() = default;
 
 QFuture<void> SyncDownloader::downloadLatest(bool incremental, const QString& schoolId) {
-    return std::make_shared<DownloadRun>(context_, incremental, schoolId, steps_.get())->start();
+    // One entry per target, made once, so that the collections' downloads may hold on to theirs.
+    if (progress_.isEmpty())
+        for (const SyncDownloadTarget& target : syncDownloadTargets())
+            progress_.collections.push_back(CollectionDownloadProgress{.collection = target.collection});
+    cursorsAtRunStart_.clear();
+    for (const CollectionDownloadProgress& collection : progress_.collections)
+        cursorsAtRunStart_.push_back(collection.cursor);
+    return std::make_shared<DownloadRun>(context_, incremental, schoolId, steps_.get(), progress_)->start();
+}
+
+bool SyncDownloader::leftCollectionsToContinue() const {
+    for (std::size_t i = 0; i < progress_.collections.size() && i < cursorsAtRunStart_.size(); ++i) {
+        const CollectionDownloadProgress& collection = progress_.collections[i];
+        // A run that ended where it began would only read the same pages again.
+        if (collection.state == CollectionDownloadState::continuing && collection.cursor != cursorsAtRunStart_[i])
+            return true;
+    }
+    return false;
 }
 
 } // namespace morvik

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/offline/sync/deletion_log_retention.h"
+#include "app/core/offline/sync/download_progress.h"
 
 #include "morvik/platform/clock.h"
 
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace morvik {
 
@@ -42,6 +44,8 @@ struct SyncDownloadContext {
     std::chrono::days deletionLogRetention = defaultDeletionLogRetention;
     // After each collection: the failure's text, or none when the cloud answered every read.
     std::function<void(const std::optional<QString>& failure)> cloudAnswered = {};
+    // Whenever a collection's progress moves (at most once per page of each collection).
+    std::function<void(const SyncDownloadProgress&)> progressChanged = {};
 };
 
 // Brings the school's documents of the download targets into the local tables, page by page and
@@ -50,6 +54,8 @@ struct SyncDownloadContext {
 // document drops the clean rows of records the cloud no longer holds. Local rows with unsent
 // changes meet their documents in the conflict resolver. All of it runs on the event loop: each
 // page is one step, so the collections of a group take turns and the program stays responsive.
+// The progress of each collection, its documents read of those the cloud counts, is kept over the
+// runs a long download takes.
 class SyncDownloader {
 public:
     static constexpr int pageSize = 200;
@@ -66,8 +72,17 @@ public:
     // Never fails: errors are handled per collection and for the school profile.
     QFuture<void> downloadLatest(bool incremental, const QString& schoolId);
 
+    // The running download's, or the last one's; empty before the first.
+    const SyncDownloadProgress& progress() const { return progress_; }
+    // Whether the last run left a collection at its page limit further on than it began, for the next
+    // run to go on with.
+    bool leftCollectionsToContinue() const;
+
 private:
     SyncDownloadContext context_;
+    SyncDownloadProgress progress_;
+    // Where each collection's download stood when the last run began.
+    std::vector<std::optional<QString>> cursorsAtRunStart_;
     // The parent of every pending step of a download.
     std::unique_ptr<QObject> steps_;
 };

@@ -15,6 +15,7 @@
 #include "morvik/platform/async_failure.h"
 
 #include <QtCore/QPromise>
+#include <QtCore/QTimer>
 
 #include <exception>
 #include <vector>
@@ -73,7 +74,8 @@ SyncManager::SyncManager(SyncManagerDependencies dependencies)
         .clock = deps_.clock,
         .deletionLogRetention = deps_.deletionLogRetention,
 
-        .cloudAnswered = [this](const std::optional<QString>& failure) { noteCloudAnswer(failure); }});
+        .cloudAnswered = [this](const std::optional<QString>& failure) { noteCloudAnswer(failure); },
+        .progressChanged = [this](const SyncDownloadProgress& progress) { update({.download = progress}); }});
 }
 
 SyncManager::~SyncManager() {
@@ -168,7 +170,7 @@ void SyncManager::cleanUp(const std::shared_ptr<Run>& run) {
 
 bool SyncManager::downloadIsDue(const QString& schoolId, bool force) const {
     if (schoolId.isEmpty()) return false;
-    if (force || !lastDownloadAt_ || lastDownloadSchoolId_ != schoolId) return true;
+    if (force || downloadToContinue_ || !lastDownloadAt_ || lastDownloadSchoolId_ != schoolId) return true;
     return lastDownloadAt_->msecsTo(deps_.clock.now()) >
            std::chrono::duration_cast<std::chrono::milliseconds>(downloadInterval).count();
 }
@@ -183,6 +185,7 @@ void SyncManager::download(const std::shared_ptr<Run>& run) {
     continueRun(downloadLatest(!run->force, run->schoolId), run, [this, run] {
         lastDownloadAt_ = deps_.clock.now();
         lastDownloadSchoolId_ = run->schoolId;
+        downloadToContinue_ = downloader_ && downloader_->leftCollectionsToContinue();
         uploadAgain(run);
     });
 }
@@ -214,6 +217,13 @@ void SyncManager::complete(const std::shared_ptr<Run>& run) {
             .deadLetterCount = counters.deadLetterCount,
             .clearError = true});
     run->end();
+    // A collection longer than a run goes on in the next run at once, not at the next tick.
+    if (downloadToContinue_)
+        QTimer::singleShot(0, &context_, [this, schoolId = run->schoolId] {
+            if (!downloadToContinue_ || paused_ || !deps_.connectivity.online()) return;
+            logTrigger(QStringLiteral("download_continues"));
+            (void)syncAll(schoolId, false);
+        });
 }
 
 void SyncManager::fail(const std::shared_ptr<Run>& run, const QString& error) {

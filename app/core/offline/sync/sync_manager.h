@@ -52,8 +52,9 @@ struct SyncManagerDependencies {
 // The two-way synchroniser between the local store and the cloud. A run uploads the queue's eligible
 // items, clears finished ones, downloads the school's recent changes and uploads what is still
 // pending; it yields to the event loop between items, so the user interface stays live and `pause`
-// takes effect. Runs never overlap: one asked for during another returns at once. The status is
-// broadcast on every change.
+// takes effect. Runs never overlap: one asked for during another returns at once. A download that
+// leaves a collection at the page limit of a run is followed by another run at once, which goes on
+// from the checkpoint. The status is broadcast on every change.
 class SyncManager {
 public:
     // A download for the same school again within this time is skipped unless forced.
@@ -129,6 +130,8 @@ private:
     bool started_ = false;
     bool paused_ = false;
     std::optional<QDateTime> lastDownloadAt_;
+    // The last download left a collection at its page limit: the next run goes on with it at once.
+    bool downloadToContinue_ = false;
     QString lastDownloadSchoolId_;
     QString deviceId_;
     std::optional<QString> currentSchoolId_;

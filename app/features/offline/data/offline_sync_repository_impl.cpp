@@ -60,6 +60,11 @@ FailureOr<OfflineSyncOverview> OfflineSyncRepositoryImpl::overview() const {
                                .statistics = stack_.observability().statistics()};
 }
 
+Subscription OfflineSyncRepositoryImpl::watchStatus(std::function<void(const HybridSyncStatus&)> listener) const {
+    if (!stack_.isReady()) return Subscription();
+    return stack_.syncManager().statusStream().listen(std::move(listener));
+}
+
 FailureOr<std::optional<SyncQueueItemModel>> OfflineSyncRepositoryImpl::openItem(const QString& id) const {
     auto all = stack_.syncQueue().allItems();
     if (!all) return all.failure();

@@ -29,6 +29,7 @@ public:
 
     FailureOr<std::vector<SyncQueueItem>> getPendingItems() const override;
     FailureOr<OfflineSyncOverview> overview() const override;
+    Subscription watchStatus(std::function<void(const HybridSyncStatus&)> listener) const override;
     QFuture<FailureOr<void>> retryOperation(const QString& id) override;
     FailureOr<void> discardOperation(const QString& id) override;
 

@@ -4,14 +4,17 @@
 #include "app/core/offline/sync/hybrid_sync_status.h"
 #include "app/core/offline/sync/sync_metrics.h"
 #include "app/features/offline/domain/sync_queue_item.h"
+#include "morvik/platform/subscription.h"
 
 #include <QtCore/QFuture>
 
+#include <functional>
 #include <vector>
 
 namespace morvik {
 
-// What the synchroniser reports about itself: its current status and its run statistics.
+// What the synchroniser reports about itself: its current status (the download's progress by
+// collection among it) and its run statistics.
 struct OfflineSyncOverview {
     HybridSyncStatus status;
     SyncStatistics statistics;
@@ -28,6 +31,9 @@ public:
     // and given up. Finished and cancelled ones are left out.
     virtual FailureOr<std::vector<SyncQueueItem>> getPendingItems() const = 0;
     virtual FailureOr<OfflineSyncOverview> overview() const = 0;
+    // The synchroniser's status after each change, from the event loop, until the subscription ends;
+    // nothing while the offline stack is not ready.
+    virtual Subscription watchStatus(std::function<void(const HybridSyncStatus&)> listener) const = 0;
     // Puts the change back through the queue and runs a sync; succeeds only once the change has left
     // the queue of changes needing attention (an id no longer there succeeds at once).
     virtual QFuture<FailureOr<void>> retryOperation(const QString& id) = 0;

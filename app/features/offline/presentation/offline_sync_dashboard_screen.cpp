@@ -9,7 +9,10 @@
 #include "app/core/presentation/snack_bar.h"
 #include "app/core/theme/material_icons.h"
 #include "app/features/offline/presentation/offline_sync_providers.h"
+#include "app/features/offline/presentation/sync_download_progress_view.h"
 #include "app/core/presentation/widgets/content_slot.h"
+
+#include <QtCore/QTimer>
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -106,11 +109,23 @@ QLabel* centredText(const QString& text, const QString& name) {
 } // namespace
 
 OfflineSyncDashboardScreen::OfflineSyncDashboardScreen(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), scope_(container), overviewSlot_(new ContentSlot), itemsSlot_(new ContentSlot) {
+    : QWidget(parent), scope_(container), overviewText_(new QLabel), downloadView_(new SyncDownloadProgressView),
+      itemsSlot_(new ContentSlot) {
+    overviewText_->setObjectName(QStringLiteral("syncOverview"));
+    overviewText_->setWordWrap(true);
+    auto* overview = new QWidget;
+    auto* overviewColumn = new QVBoxLayout(overview);
+    overviewColumn->setContentsMargins(0, 0, 0, 0);
+    overviewColumn->setSpacing(12);
+    overviewColumn->addWidget(overviewText_);
+    overviewColumn->addWidget(downloadView_);
+    overviewCard_ = new MorvikCard(overview);
+    overviewCard_->hide();
+
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
-    column->addWidget(overviewSlot_);
+    column->addWidget(overviewCard_);
     column->addWidget(itemsSlot_, 1);
 
     scope_.watch(offlineSyncOverviewProvider,
@@ -124,11 +139,34 @@ OfflineSyncDashboardScreen::OfflineSyncDashboardScreen(ProviderContainer& contai
 void OfflineSyncDashboardScreen::renderOverview(const AsyncValue<OfflineSyncOverview>& value) {
     // The list below says why the stack cannot be read; the summary only shows what is known.
     if (!value.hasValue() || value.hasError()) {
-        overviewSlot_->setContent(nullptr);
+        overview_.reset();
+        overviewCard_->hide();
         return;
     }
-    const HybridSyncStatus& status = value.value().status;
-    const SyncStatistics& statistics = value.value().statistics;
+    overview_ = value.value();
+    if (!statusWatch_.isActive())
+        statusWatch_ =
+            scope_.container().read(offlineSyncRepositoryProvider)->watchStatus([this](const HybridSyncStatus& status) {
+                followStatus(status);
+            });
+    showOverview();
+}
+
+void OfflineSyncDashboardScreen::followStatus(const HybridSyncStatus& status) {
+    if (!overview_) return;
+    overview_->status = status;
+    if (overviewDue_) return;
+    overviewDue_ = true;
+    QTimer::singleShot(0, this, [this] {
+        overviewDue_ = false;
+        showOverview();
+    });
+}
+
+void OfflineSyncDashboardScreen::showOverview() {
+    if (!overview_) return;
+    const HybridSyncStatus& status = overview_->status;
+    const SyncStatistics& statistics = overview_->statistics;
     QStringList lines{
         QStringLiteral("Network: %1 | Pending: %2 | Last sync: %3")
             .arg(networkText(status.networkState), QString::number(status.pendingCount), timeText(status.lastSyncAt)),
@@ -138,10 +176,9 @@ void OfflineSyncDashboardScreen::renderOverview(const AsyncValue<OfflineSyncOver
             .arg(statistics.failedSyncRuns)
             .arg(statistics.lifetime.deadLetterCount)};
     if (status.lastError) lines << QStringLiteral("Last sync error: ") + *status.lastError;
-    auto* text = new QLabel(lines.join('\n'));
-    text->setObjectName(QStringLiteral("syncOverview"));
-    text->setWordWrap(true);
-    overviewSlot_->setContent(new MorvikCard(text));
+    overviewText_->setText(lines.join('\n'));
+    downloadView_->setProgress(status.download, status.isRunning);
+    overviewCard_->show();
 }
 
 void OfflineSyncDashboardScreen::renderItems(const AsyncValue<std::vector<SyncQueueItem>>& value) {

@@ -11,6 +11,8 @@
 #include "app/core/offline/sync/sync_manager.h"
 #include "app/features/offline/data/offline_sync_repository_impl.h"
 #include "app/features/offline/presentation/offline_sync_providers.h"
+#include "app/features/offline/presentation/sync_download_progress_view.h"
+#include "app/core/presentation/morvik_card.h"
 
 #include "support/event_loop.h"
 #include "support/temporary_folder.h"
@@ -18,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <QtWidgets/QLabel>
+
+#include <set>
 #include <QtWidgets/QToolButton>
 
 namespace morvik {
@@ -279,6 +283,37 @@ TEST_F(OfflineSyncDashboardTest, ARefusedChangeCanBeDiscarded) {
 
     OfflineSyncRepositoryImpl repository(stack, QStringLiteral("s1"));
     EXPECT_FALSE(repository.discardOperation(waiting)) << "a change still to be sent is not discarded";
+}
+
+// The download's figures by collection follow the synchroniser as it runs, without the screen being
+// read again.
+TEST_F(OfflineSyncDashboardTest, FollowsTheDownloadCollectionByCollectionWhileItRuns) {
+    auto screen = openScreen();
+    ASSERT_TRUE(processEventsUntil([&] { return screen->findChild<MorvikCard*>()->isVisibleTo(screen.get()); }));
+    const auto text = [&](const char* name) {
+        const auto* label = screen->findChild<QLabel*>(name);
+        return label ? label->text() : QString();
+    };
+    EXPECT_EQ(text("downloadSummary"), SyncDownloadProgressView::noDownloadText);
+
+    for (int from = 0; from < 450; from += 150) {
+        auto batch = offline.cloud->batch();
+        for (int n = from; n < from + 150; ++n)
+            batch.set(
+                offline.cloud->collection(collections::students).doc(QStringLiteral("st%1").arg(n, 3, 10, QChar(u'0'))),
+                {{"firstName", "Asha"}, {"schoolId", "s1"}});
+        ASSERT_TRUE(batch.commit());
+    }
+    std::set<QString> shown;
+    ASSERT_TRUE(processEventsUntil([&] { return !stack.syncManager().currentStatus().isRunning; }));
+    const QFuture<void> run = stack.syncManager().syncAll(QStringLiteral("s1"));
+    ASSERT_TRUE(processEventsUntil([&] {
+        shown.insert(text("download:students"));
+        return run.isFinished() && text("download:students") == "450 of 450, done";
+    })) << QStringList(shown.begin(), shown.end()).join(" | ").toStdString();
+    EXPECT_TRUE(shown.count("200 of 450") + shown.count("400 of 450") > 0) << "seen while it ran";
+    ASSERT_TRUE(processEventsUntil([&] { return text("downloadSummary") == "Last download: 450 documents read"; }));
+    EXPECT_EQ(text("download:attendance"), "Up to date, nothing new");
 }
 
 } // namespace

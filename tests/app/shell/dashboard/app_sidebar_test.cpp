@@ -51,7 +51,8 @@ const char* const administrationTail = "Admissions /dashboard/admissions\n"
                                        "Live Chat /dashboard/chat\n"
                                        "Helpdesk & Support /dashboard/support\n"
                                        "Executive Analytics /dashboard/analytics\n"
-                                       "Settings /dashboard/settings";
+                                       "Settings /dashboard/settings\n"
+                                       "Offline Sync /dashboard/offline";
 
 const std::string superAdminList = std::string("Platform Overview /dashboard/super-admin\n"
                                                "Schools /dashboard/schools\n"
@@ -85,7 +86,8 @@ const std::string schoolAdminList = "Dashboard /dashboard/school-admin\n"
                                     "Live Chat /dashboard/chat\n"
                                     "Helpdesk & Support /dashboard/support\n"
                                     "Executive Analytics /dashboard/analytics\n"
-                                    "Settings /dashboard/settings";
+                                    "Settings /dashboard/settings\n"
+                                    "Offline Sync /dashboard/offline";
 
 const std::string teacherList = "Dashboard /dashboard/teacher\n"
                                 "Profile /dashboard/teacher/profile\n"
@@ -212,7 +214,7 @@ TEST(AppSidebar, TheFilterNarrowsTheListAndSurvivesCollapsing) {
     EXPECT_EQ(listed(sidebar), "Financials /dashboard/financials");
 
     sidebar.filterField()->clear();
-    EXPECT_EQ(sidebar.tiles().size(), 26);
+    EXPECT_EQ(sidebar.tiles().size(), 27);
 }
 
 TEST(AppSidebar, ACollapseAnimatesTheWidthOver220Ms) {

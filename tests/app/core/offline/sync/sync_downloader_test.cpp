@@ -7,6 +7,7 @@
 #include "app/core/offline/sync/downloaded_row.h"
 #include "app/core/offline/sync/sync_checkpoint_store.h"
 #include "app/core/offline/sync/sync_observability.h"
+#include "app/core/session/user_role.h"
 #include "app/core/utils/date_time_text.h"
 
 #include "app/shell/tenant_access_rule_table.h"
@@ -17,11 +18,13 @@
 #include "support/conflict_strategies.h"
 #include "support/console_capture.h"
 #include "support/event_loop.h"
+#include "support/forwarding_backend.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <set>
+#include <tuple>
 
 namespace morvik {
 namespace {
@@ -96,7 +99,12 @@ protected:
         .shouldStop = [this] { return stopWhen(); },
         .reportProgress = [this](double p) { progress.push_back(p); },
         .clock = clock,
+        .progressChanged =
+            [this](const SyncDownloadProgress& now) {
+                if (progressChanged) progressChanged(now);
+            },
     });
+    std::function<void(const SyncDownloadProgress&)> progressChanged;
 
     void SetUp() override { db.initialize(); }
 
@@ -138,6 +146,12 @@ protected:
     }
 
     Json row(LocalEntityType table, const QString& id) { return db.getById(table, id).value_or(Json()); }
+
+    CollectionDownloadProgress progressOf(const QString& collection) const {
+        const auto* found = downloader->progress().find(collection);
+        EXPECT_NE(found, nullptr) << collection.toStdString();
+        return found ? *found : CollectionDownloadProgress{};
+    }
 };
 
 TEST_F(SyncDownloaderTest, AFirstDownloadReadsEveryDocumentOfTheSchoolInPagesOrderedById) {
@@ -659,6 +673,143 @@ TEST_F(SyncDownloaderTest, ADownloaderGoneMidRunLeavesItsFutureCancelled) {
     EXPECT_TRUE(future.isFinished());
     EXPECT_TRUE(future.isCanceled());
     EXPECT_LT(db.count(LocalEntityType::student), 450) << "nothing runs after the downloader is gone";
+}
+
+// ---- progress ----------------------------------------------------------------------------------------
+
+// A collection's state, documents read and total, as the dashboard sees them.
+using ProgressFigures = std::tuple<CollectionDownloadState, qint64, std::optional<qint64>, bool>;
+
+ProgressFigures figuresOf(const CollectionDownloadProgress& progress) {
+    return {progress.state, progress.done, progress.total, progress.totalIsLowerBound};
+}
+
+// Counts refused for one collection, as a cloud that cannot count them; its documents can still be read.
+class CountRefused final : public testing::ForwardingBackend {
+public:
+    CountRefused(std::shared_ptr<DocumentDatabaseBackend> inner, QString collection)
+        : ForwardingBackend(std::move(inner)), collection_(std::move(collection)) {}
+    PlatformResult<qint64> runCount(const CallerIdentity& caller, const QuerySpec& query) override {
+        if (query.collectionPath == collection_)
+            return PlatformError(errorCodes::unavailable, QStringLiteral("Counting is not available"));
+        return ForwardingBackend::runCount(caller, query);
+    }
+
+private:
+    QString collection_;
+};
+
+TEST_F(SyncDownloaderTest, EachCollectionShowsItsDocumentsReadOfThoseTheCloudCounted) {
+    putMany("students", 0, 450, [](int n) { return doc(minute(n)); });
+    std::vector<ProgressFigures> seen;
+    progressChanged = [&](const SyncDownloadProgress& now) {
+        const ProgressFigures figures = figuresOf(*now.find("students"));
+        if (seen.empty() || seen.back() != figures) seen.push_back(figures);
+    };
+    download();
+
+    using S = CollectionDownloadState;
+    const std::vector<ProgressFigures> expected = {
+        {S::waiting, 0, std::nullopt, false}, {S::running, 0, std::nullopt, false}, {S::running, 0, 450, false},
+        {S::running, 200, 450, false},        {S::running, 400, 450, false},        {S::running, 450, 450, false},
+        {S::completed, 450, 450, false}};
+    EXPECT_EQ(seen, expected) << "counted before the first page, then page by page";
+    EXPECT_FALSE(progressOf("students").resumedAt);
+    EXPECT_EQ(figuresOf(progressOf("teachers")), (ProgressFigures{S::completed, 0, 0, false}));
+    ASSERT_EQ(downloader->progress().collections.size(), 10u);
+}
+
+TEST_F(LongDownloads, ADownloadLongerThanARunKeepsItsFiguresIntoTheNextRun) {
+    putTwelveThousand(false);
+    download();
+    using S = CollectionDownloadState;
+    EXPECT_EQ(figuresOf(progressOf("students")), (ProgressFigures{S::continuing, 10000, 10000, true}))
+        << "the count goes over one run's worth at most: more than 10,000";
+
+    std::optional<ProgressFigures> atTheCount;
+    progressChanged = [&](const SyncDownloadProgress& now) {
+        const auto& students = *now.find("students");
+        if (!atTheCount && students.state == S::running && students.total && !students.totalIsLowerBound)
+            atTheCount = figuresOf(students);
+    };
+    download();
+    EXPECT_EQ(atTheCount, (ProgressFigures{S::running, 10000, 12000, false})) << "what is left, counted exactly";
+    EXPECT_EQ(figuresOf(progressOf("students")), (ProgressFigures{S::completed, 12000, 12000, false}));
+    EXPECT_FALSE(progressOf("students").resumedAt) << "the same download, not one taken up after an interruption";
+}
+
+// A program closed after the first page: the next program's download goes on from the checkpoint and
+// says so, counting the documents read before it.
+TEST_F(SyncDownloaderTest, ADownloadInterruptedAndResumedSaysWhereItTookUpAgain) {
+    putMany("students", 0, 450, [](int n) { return doc(minute(n)); });
+    auto interrupted = downloader->downloadLatest(true, downloadSchool);
+    ASSERT_TRUE(processEventsUntil([&] { return checkpoints.get(downloadSchool, "students").has_value(); }));
+    downloader.reset();
+    testing::drainEvents();
+    ASSERT_EQ(db.count(LocalEntityType::student), 200);
+
+    downloader = std::make_unique<SyncDownloader>(SyncDownloadContext{
+        .cloud = [this] { return cloud; },
+        .localDb = db,
+        .checkpoints = checkpoints,
+        .conflictResolver = resolver,
+        .observability = observability,
+        .shouldStop = [] { return false; },
+        .reportProgress = {},
+        .clock = clock,
+    });
+    download();
+    const auto students = progressOf("students");
+    EXPECT_EQ(students.resumedAt, 200);
+    EXPECT_EQ(figuresOf(students), (ProgressFigures{CollectionDownloadState::completed, 450, 450, false}));
+    EXPECT_EQ(db.count(LocalEntityType::student), 450);
+}
+
+TEST_F(SyncDownloaderTest, ACountTheCloudCannotAnswerIsShownAsSuchAndTheDownloadGoesOn) {
+    cloud = std::make_shared<DocumentDatabase>(std::make_shared<CountRefused>(backend, "students"),
+                                               CallerIdentity{"admin-1", "schooladmin", "s1"});
+    putMany("students", 0, 450, [](int n) { return doc(minute(n)); });
+    std::optional<CollectionDownloadProgress> midway;
+    progressChanged = [&](const SyncDownloadProgress& now) {
+        if (now.find("students")->done == 200) midway = *now.find("students");
+    };
+    download();
+
+    ASSERT_TRUE(midway);
+    EXPECT_EQ(midway->countError, "unavailable: Counting is not available");
+    EXPECT_FALSE(midway->total) << "no total is made up";
+    EXPECT_EQ(db.count(LocalEntityType::student), 450);
+    EXPECT_EQ(figuresOf(progressOf("students")), (ProgressFigures{CollectionDownloadState::completed, 450, 450, false}))
+        << "once every document is read, that is the total";
+}
+
+// The school's administrators and the super administrator, under the application's access rules: the
+// counts and pages of every collection are allowed, and another school's documents are not counted.
+TEST_F(SyncDownloaderTest, UnderTheAppsRulesTheAdministratorsCountsAndPagesAreAllowed) {
+    backend->setAccessRules(tenantAccessRulesFor(backend, tenantAccessRuleTable()));
+    const DocumentDatabase service(backend, serviceCallerIdentity());
+    for (int n = 0; n < 250; ++n)
+        ASSERT_TRUE(service.collection("attendance").doc(docId(n)).set(doc(minute(n))));
+    ASSERT_TRUE(service.collection("attendance").doc("other-school").set(doc(minute(1), {}, "s2")));
+    ASSERT_TRUE(service.collection("students").doc("st1").set(doc(minute(1))));
+    const CallerIdentity callers[] = {{"admin-1", userRoleString(UserRole::schoolAdmin), downloadSchool},
+                                      {"super-1", userRoleString(UserRole::superAdmin), QString()}};
+    for (const CallerIdentity& caller : callers) {
+        SCOPED_TRACE(caller.role.toStdString());
+        cloud->setCaller(caller);
+        std::optional<qint64> counted;
+        progressChanged = [&](const SyncDownloadProgress& now) {
+            if (!counted && now.find("attendance")->total) counted = now.find("attendance")->total;
+        };
+        download(false);
+        EXPECT_EQ(counted, 250);
+        for (const CollectionDownloadProgress& collection : downloader->progress().collections) {
+            EXPECT_EQ(collection.state, CollectionDownloadState::completed) << collection.collection.toStdString();
+            EXPECT_FALSE(collection.countError) << collection.collection.toStdString();
+        }
+        EXPECT_EQ(figuresOf(progressOf("students")),
+                  (ProgressFigures{CollectionDownloadState::completed, 1, 1, false}));
+    }
 }
 
 } // namespace

@@ -872,6 +872,39 @@ TEST_F(SyncManagerTest, ItsOwnDownloaderFillsTheLocalTablesAndReportsProgressInT
     EXPECT_EQ(run().downloadsAttempted, 8);
 }
 
+// A first download longer than a run goes on in the next run at once, not at the scheduler's next tick,
+// until the collection is whole; the status carries the collection's progress.
+TEST_F(SyncManagerTest, ADownloadLongerThanARunGoesOnInTheNextRunAtOnce) {
+    manager = makeManager(true);
+    startManager();
+    constexpr int studentCount = 10'200;
+    for (int from = 0; from < studentCount; from += static_cast<int>(maxWritesPerCommit)) {
+        auto batch = cloud->batch();
+        for (int n = from; n < std::min(studentCount, from + static_cast<int>(maxWritesPerCommit)); ++n)
+            batch.set(cloud->collection("students").doc(QStringLiteral("st%1").arg(n, 5, 10, QChar(u'0'))),
+                      {{"name", "Asha"}, {"schoolId", "s1"}});
+        ASSERT_TRUE(batch.commit());
+    }
+    const qint64 runsBefore = observability.statistics().totalSyncRuns;
+
+    sync(QStringLiteral("s1"));
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return db.count(LocalEntityType::student) == studentCount && !manager->currentStatus().isRunning; },
+        100000));
+    testing::drainEvents();
+
+    EXPECT_EQ(observability.statistics().totalSyncRuns, runsBefore + 2) << "one more run, and no other after it";
+    std::vector<QString> triggers;
+    for (const auto& entry : logged("sync.trigger"))
+        triggers.push_back(entry.message);
+    EXPECT_EQ(triggers, (std::vector<QString>{"app_start", "download_continues"}));
+    const CollectionDownloadProgress* students = manager->currentStatus().download.find("students");
+    ASSERT_NE(students, nullptr);
+    EXPECT_EQ(students->state, CollectionDownloadState::completed);
+    EXPECT_EQ(students->done, studentCount);
+    EXPECT_EQ(students->total, studentCount);
+}
+
 // ---- start, connectivity, scheduler, disposal -------------------------------------------------------
 
 TEST_F(SyncManagerTest, StartRollsBackPublishesTheFirstStatusAndRunsWhenOnline) {

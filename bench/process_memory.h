@@ -1,0 +1,30 @@
+#pragma once
+
+#include <fstream>
+#include <string>
+
+namespace morvik::bench {
+
+// A figure of /proc/self/status in bytes ("VmRSS", "VmHWM"); 0 where the system has none.
+inline double processStatusBytes(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1)) * 1024.0;
+    return 0;
+}
+
+inline double residentBytes() {
+    return processStatusBytes("VmRSS");
+}
+
+inline double peakResidentBytes() {
+    return processStatusBytes("VmHWM");
+}
+
+// Sets the peak resident memory back to the memory resident now.
+inline void resetPeakResidentMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+} // namespace morvik::bench
