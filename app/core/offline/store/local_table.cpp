@@ -79,7 +79,7 @@ void LocalTable::LoadedRun::add(std::shared_ptr<const LocalRow> row) {
     rows_.push_back(std::move(row));
 }
 
-void LocalTable::takeLoadedRuns(std::vector<LoadedRun> runs) {
+void LocalTable::takeLoadedRuns(std::vector<LoadedRun> runs, QThreadPool& pool) {
     std::size_t total = 0;
     for (const auto& run : runs)
         total += run.size();
@@ -93,7 +93,7 @@ void LocalTable::takeLoadedRuns(std::vector<LoadedRun> runs) {
     std::array<std::size_t, indexedFieldCount + 1> tasks{};
     std::iota(tasks.begin(), tasks.end(), std::size_t{0});
     bool idsUnique = true;
-    QtConcurrent::blockingMap(tasks, [this, &runs, &idsUnique](std::size_t task) {
+    QtConcurrent::blockingMap(&pool, tasks, [this, &runs, &idsUnique](std::size_t task) {
         if (task == indexedFieldCount)
             idsUnique = mapLoadedIds(runs);
         else

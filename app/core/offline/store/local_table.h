@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+class QThreadPool;
+
 namespace morvik {
 
 // Calls `visit(const LocalRow&, std::uint32_t position)` for every row in stored order (a smaller
@@ -84,8 +86,8 @@ public:
         std::size_t encodedBytes_ = 0;
     };
     // Fills an empty table with runs of rows in stored order (a later row of an id replaces the earlier
-    // one) and builds the id map and the index side by side on the thread pool (QtConcurrent).
-    void takeLoadedRuns(std::vector<LoadedRun> runs);
+    // one) and builds the id map and the index side by side on `pool` (QtConcurrent).
+    void takeLoadedRuns(std::vector<LoadedRun> runs, QThreadPool& pool);
     // Keeps loaded file content alive for the rows whose texts are views into it.
     void keepLoadedContent(std::shared_ptr<const void> content) { loadedContent_.push_back(std::move(content)); }
     // Stores each row of `newer` over this table's, in `newer`'s order.

@@ -4,6 +4,8 @@
 
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtCore/QFile>
+#include <QtCore/QThread>
+#include <QtCore/QThreadPool>
 
 #include <simdjson.h>
 
@@ -259,10 +261,21 @@ const char* likelyLocalTableEntry(const char* from, const char* until, const cha
     return nullptr;
 }
 
+// The threads a table file is read with: with the reading thread, one fewer than the machine's cores, so
+// that a core stays free for the event loop while the store loads in the background.
+struct LocalTableReadingPool : QThreadPool {
+    LocalTableReadingPool() { setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 2)); }
+};
+
+QThreadPool& localTableReadingPool() {
+    static LocalTableReadingPool pool;
+    return pool;
+}
+
 constexpr std::size_t localTablePieceBytes = 4 * 1024 * 1024;
 constexpr std::size_t localTableStretchBytes = 1024 * 1024;
 
-// Reads the file into the padded buffer. A large file is read in pieces side by side on the thread pool
+// Reads the file into the padded buffer. A large file is read in pieces side by side on the reading pool
 // (one descriptor, each piece at its own offset), so that the copy out of the system's cache and the first
 // touch of the buffer's pages are shared out.
 FailureOr<LocalTableContent> readLocalTableContent(const QString& path) {
@@ -282,7 +295,7 @@ FailureOr<LocalTableContent> readLocalTableContent(const QString& path) {
             pieces.push_back(offset);
         std::atomic<int> failedWith{0};
         const int descriptor = file.handle();
-        QtConcurrent::blockingMap(pieces, [&](std::size_t offset) {
+        QtConcurrent::blockingMap(&localTableReadingPool(), pieces, [&](std::size_t offset) {
             const std::size_t end = std::min(size, offset + localTablePieceBytes);
             while (offset < end) {
                 const auto read = ::pread(descriptor, buffer + offset, end - offset, static_cast<off_t>(offset));
@@ -318,7 +331,7 @@ FailureOr<LocalTable> readLocalTableFile(const QString& path) {
     const char* first = afterLocalTableSpace(open + 1, end);
     if (first == end) return localTableFileFailure(simdjson::INCOMPLETE_ARRAY_OR_OBJECT);
 
-    // The entries are read in stretches side by side on the thread pool (QtConcurrent). Each stretch but
+    // The entries are read in stretches side by side on the reading pool (QtConcurrent). Each stretch but
     // the first starts at a guessed entry; the stretch before it, read from a known entry, ends exactly
     // there when the guess was right, and a stretch whose start turns out wrong is read again from where
     // the one before ended.
@@ -336,8 +349,9 @@ FailureOr<LocalTable> readLocalTableFile(const QString& path) {
                 stretches.push_back({guess, end, end, {}, nullptr, false, false, {}});
             }
         }
-        QtConcurrent::blockingMap(
-            stretches, [&content](LocalTableStretch& stretch) { LocalTableStretchReader(content).read(stretch); });
+        QtConcurrent::blockingMap(&localTableReadingPool(), stretches, [&content](LocalTableStretch& stretch) {
+            LocalTableStretchReader(content).read(stretch);
+        });
     }
 
     std::vector<LocalTable::LoadedRun> runs;
@@ -368,7 +382,7 @@ FailureOr<LocalTable> readLocalTableFile(const QString& path) {
 
     LocalTable table;
     table.keepLoadedContent(content.buffer);
-    table.takeLoadedRuns(std::move(runs));
+    table.takeLoadedRuns(std::move(runs), localTableReadingPool());
     return table;
 }
 
