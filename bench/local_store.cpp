@@ -348,9 +348,12 @@ void LoadAttendance(benchmark::State& state) {
     const double fileBytes = static_cast<double>(made.fileBytes);
     state.counters["rows"] = size;
     state.counters["fileMB"] = fileBytes / 1e6;
+    const double meanLoadSeconds = loadSeconds / static_cast<double>(state.iterations());
+    state.counters["loadMs"] = meanLoadSeconds * 1e3;
     state.counters["bareParseMs"] = bareSeconds * 1e3;
-    state.counters["xBareParse"] = loadSeconds / static_cast<double>(state.iterations()) / bareSeconds;
+    state.counters["xBareParse"] = meanLoadSeconds / bareSeconds;
     state.counters["loadPeakMB"] = peakBytes / 1e6;
+    state.counters["peakXFile"] = peakBytes / fileBytes;
     state.counters["keptMB"] = keptBytes / 1e6;
     state.counters["keptXFile"] = keptBytes / fileBytes;
 }
