@@ -3,6 +3,7 @@
 // repository writes) beside a bare simdjson parse of the same file, with the memory the load takes, and
 // that load as the program starts it, off the event loop, with the loop's longest pass meanwhile.
 #include "bench/bench_main.h"
+#include "bench/process_memory.h"
 
 #include "app/core/offline/store/local_database.h"
 #include "app/core/offline/store/file_local_database.h"
@@ -20,7 +21,6 @@
 #include <malloc.h>
 
 #include <chrono>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
@@ -292,20 +292,6 @@ AttendanceTable& attendanceTable(int size) {
     return *made;
 }
 
-// A figure of /proc/self/status in bytes ("VmRSS", "VmHWM").
-double processStatusBytes(const std::string& key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1)) * 1024.0;
-    return 0;
-}
-
-// Sets the peak resident memory back to the memory resident now.
-void resetPeakResidentMemory() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 double bareSimdjsonParseSeconds(const QString& path) {
     auto content = simdjson::padded_string::load(path.toStdString());
     simdjson::dom::parser parser;
@@ -331,14 +317,14 @@ void LoadAttendance(benchmark::State& state) {
     double keptBytes = 0;
     double loadSeconds = 0;
     for (auto _ : state) {
-        const double before = processStatusBytes("VmRSS");
-        resetPeakResidentMemory();
+        const double before = bench::residentBytes();
+        bench::resetPeakResidentMemory();
         const auto start = std::chrono::steady_clock::now();
         auto db = std::make_unique<LocalDatabase>(std::make_unique<FileLocalDatabase>(made.folder.path()));
         db->initialize();
         loadSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        peakBytes = std::max(peakBytes, processStatusBytes("VmHWM") - before);
-        keptBytes = std::max(keptBytes, processStatusBytes("VmRSS") - before);
+        peakBytes = std::max(peakBytes, bench::peakResidentBytes() - before);
+        keptBytes = std::max(keptBytes, bench::residentBytes() - before);
         benchmark::DoNotOptimize(db->count(LocalEntityType::attendance));
         state.PauseTiming();
         db.reset();
