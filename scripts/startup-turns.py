@@ -18,6 +18,9 @@ them again).
   DISPLAY=:91 MORVIK_DATA_DIR=/tmp/startup-400k scripts/startup-turns.py --out /tmp/startup-run
   kill $XVFB
 
+The first start on a new data folder also makes the desk's own files (its sign-in store, push token and
+keys), with a few synchronous writes; --starts 4 measures that first start and three later ones.
+
 TMPDIR is set to a folder of the run's own, so that the program's single-instance socket does not meet a
 copy that someone else runs on the machine.
 """
@@ -175,6 +178,8 @@ def main():
     parser.add_argument("--program", default=os.path.join(os.path.dirname(__file__), "..", "build",
                                                           "morvik_school_erp"))
     parser.add_argument("--out", required=True, help="folder for the program's output and strace's log")
+    parser.add_argument("--starts", type=int, default=1,
+                        help="starts one after the other on the same data folder, each in <out>/start-<n>")
     parser.add_argument("--settle", type=float, default=5.0,
                         help="seconds to keep running once the desktop services have started")
     parser.add_argument("--limit", type=float, default=60.0, help="seconds before giving up")
@@ -183,17 +188,21 @@ def main():
     arguments = parser.parse_args()
     if not arguments.report_only and not os.environ.get("MORVIK_DATA_DIR"):
         parser.error("MORVIK_DATA_DIR names the data folder to start on")
-    trace = os.path.join(arguments.out, "strace.log")
-    closed_file = os.path.join(arguments.out, "closed-at")
-    if not arguments.report_only:
-        trace, closed_at = run(os.path.abspath(arguments.program), arguments.out, arguments.settle, arguments.limit)
-        with open(closed_file, "w") as closed:
-            closed.write(f"{closed_at:.6f}\n")
-    with open(closed_file) as closed:
-        closed_at = float(closed.read())
-    started, polls = parse_strace(trace)
-    lines = boot_lines(os.path.join(arguments.out, "stdout.log"))
-    report(started, polls, lines, arguments.threshold, closed_at, sys.stdout)
+    for start in range(1, arguments.starts + 1):
+        out = os.path.join(arguments.out, f"start-{start}") if arguments.starts > 1 else arguments.out
+        trace = os.path.join(out, "strace.log")
+        closed_file = os.path.join(out, "closed-at")
+        if not arguments.report_only:
+            trace, closed_at = run(os.path.abspath(arguments.program), out, arguments.settle, arguments.limit)
+            with open(closed_file, "w") as closed:
+                closed.write(f"{closed_at:.6f}\n")
+        with open(closed_file) as closed:
+            closed_at = float(closed.read())
+        started, polls = parse_strace(trace)
+        lines = boot_lines(os.path.join(out, "stdout.log"))
+        if arguments.starts > 1:
+            print(f"== start {start}")
+        report(started, polls, lines, arguments.threshold, closed_at, sys.stdout)
 
 
 if __name__ == "__main__":
