@@ -160,19 +160,14 @@ void MorvikSchoolErpApp::addPostFrameCallback(std::function<void()> callback) {
 }
 
 void MorvikSchoolErpApp::renderFirstFrame(std::function<void()> onFirstFrame) {
-    // Each step on a turn of the event loop of its own. The work queued before the frame (the sign-in
-    // state's first answer, which brings the sign-in page) runs on the turn before it: building that page
-    // and drawing the frame would otherwise add up in one turn. The frame then shows the page.
-    QTimer::singleShot(0, this, [this, onFirstFrame = std::move(onFirstFrame)]() mutable {
-        QTimer::singleShot(0, this, [this, onFirstFrame = std::move(onFirstFrame)] {
-            grab(); // lays out and paints the whole view once, off screen
-            if (onFirstFrame) onFirstFrame();
-            QTimer::singleShot(0, this, [this] {
-                auto callbacks = std::move(postFrameCallbacks_);
-                postFrameCallbacks_.clear();
-                for (auto& callback : callbacks)
-                    callback();
-            });
+    QTimer::singleShot(0, this, [this, onFirstFrame = std::move(onFirstFrame)] {
+        grab(); // lays out and paints the whole view once, off screen
+        if (onFirstFrame) onFirstFrame();
+        QTimer::singleShot(0, this, [this] {
+            auto callbacks = std::move(postFrameCallbacks_);
+            postFrameCallbacks_.clear();
+            for (auto& callback : callbacks)
+                callback();
         });
     });
 }

@@ -29,8 +29,8 @@ public:
     // Builds the view again from the router and theme (on their changes).
     void build();
 
-    // Draws the first frame (before the window is visible) on the turn after the work already queued,
-    // tells `onFirstFrame`, and then runs the post-frame callbacks on the next turn of the event loop.
+    // Draws the first frame (before the window is visible), tells `onFirstFrame`, and then runs the
+    // post-frame callbacks on the next turn of the event loop.
     void renderFirstFrame(std::function<void()> onFirstFrame);
     void addPostFrameCallback(std::function<void()> callback);
 

@@ -12,11 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QtCore/QCoreApplication>
-#include <QtCore/QTimer>
 #include <QtWidgets/QLabel>
 
-#include <optional>
 #include <ostream>
 
 namespace morvik {
@@ -122,26 +119,6 @@ TEST_F(RootViewTest, AfterTheFirstFrameDesktopAndMasterDataStartWithoutWaitingFo
     desktop.release();
     EXPECT_TRUE(testing::processEventsUntil(
         [&] { return traced(QStringLiteral("] post-frame: AFTER DesktopBootstrap.ensureInitialized ok")); }));
-}
-
-// The work queued while the view starts (the sign-in state's first answer, which builds the sign-in page)
-// runs on a turn of the event loop before the one that draws the frame, so that the two do not add up in
-// one turn; the post-frame callbacks run on the turn after the frame.
-TEST_F(RootViewTest, TheFirstFrameIsDrawnOnATurnOfItsOwnAfterTheWorkQueuedBeforeIt) {
-    auto root = makeRoot(hooks());
-    int turn = 0;
-    std::optional<int> queuedWorkTurn;
-    std::optional<int> frameTurn;
-    std::optional<int> callbacksTurn;
-    QTimer::singleShot(0, root.get(), [&] { queuedWorkTurn = turn; });
-    root->renderFirstFrame([&] { frameTurn = turn; });
-    for (; turn < 10 && !callbacksTurn; ++turn) {
-        QCoreApplication::processEvents();
-        if (desktop.calls > 0) callbacksTurn = turn;
-    }
-    EXPECT_EQ(queuedWorkTurn, 0);
-    EXPECT_EQ(frameTurn, 1);
-    EXPECT_EQ(callbacksTurn, 2);
 }
 
 TEST_F(RootViewTest, AFailingDesktopStartIsTracedAndTheRestRuns) {
