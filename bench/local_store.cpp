@@ -4,6 +4,7 @@
 // that load as the program starts it, off the event loop, with the loop's longest pass meanwhile.
 #include "bench/bench_main.h"
 #include "bench/process_memory.h"
+#include "bench/year_of_attendance.h"
 
 #include "app/core/offline/store/local_database.h"
 #include "app/core/offline/store/file_local_database.h"
@@ -236,29 +237,13 @@ void PlainSearchLoop(benchmark::State& state) {
     state.counters["found"] = static_cast<double>(found);
 }
 
-// One attendance row as the attendance repository mirrors a cloud record: a school of 2,000 students
-// over 200 school days.
+// One attendance row as the attendance repository mirrors a cloud record.
 Json attendanceRow(int index, std::mt19937& random) {
-    static const QDate firstDay(2026, 6, 1);
-    const int student = index % 2000;
-    const QDateTime day(firstDay.addDays(index / 2000), QTime(0, 0));
-    const QDateTime saved = day.addSecs(9 * 3600 + static_cast<int>(random() % 3600));
-    AttendanceRecord record;
-    record.id = QStringLiteral("att-%1").arg(index);
-    record.schoolId = QStringLiteral("school-1");
-    record.targetId = QStringLiteral("st-%1").arg(student);
-    record.targetType = attendanceStudentTarget;
-    record.date = day;
-    const auto roll = random() % 100;
-    record.status = roll < 90   ? AttendanceStatus::present
-                    : roll < 96 ? AttendanceStatus::absent
-                                : AttendanceStatus::late;
-    record.classId = QStringLiteral("class-%1").arg(1 + student / 200);
-    record.sectionId = QStringLiteral("class-%1-%2").arg(1 + student / 200).arg(QChar(u'A' + (student / 50) % 4));
-    if (roll >= 96) record.notes = QStringLiteral("Came in after assembly");
-    record.createdAt = saved;
-    record.updatedAt = saved;
-    return attendanceRecordRow(record, false, saved);
+    const int savedAfterNine = static_cast<int>(random() % 3600);
+    const int roll = static_cast<int>(random() % 100);
+    const AttendanceRecord record = bench::yearOfAttendanceRecord(index, QStringLiteral("att-%1").arg(index),
+                                                                  QStringLiteral("school-1"), roll, savedAfterNine);
+    return attendanceRecordRow(record, false, *record.updatedAt);
 }
 
 // A folder holding only an attendance table of `size` rows, written through the store; the rows

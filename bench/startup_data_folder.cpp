@@ -2,10 +2,10 @@
 // download: the records as rows of the local store's attendance table (the rows the attendance
 // repository writes, made as bench/local_store.cpp makes them), the download's checkpoints, and the same
 // records as documents of the embedded cloud, with the indexes a download's reads declare there. The
-// real program is then started over it to measure its start-up (scripts/startup-turns.sh):
+// real program is then started over it to measure its start-up (scripts/startup-turns.py):
 //
 //   build/bench/bench_startup_data_folder /tmp/startup-400k 400000
-//   MORVIK_DATA_DIR=/tmp/startup-400k scripts/startup-turns.sh
+//   MORVIK_DATA_DIR=/tmp/startup-400k scripts/startup-turns.py
 //
 // The folder must not exist yet; 0 rows makes the folder of a new desk with an empty cloud.
 #include "app/core/offline/store/file_local_database.h"
@@ -15,6 +15,7 @@
 #include "app/core/offline/sync/sync_downloader.h"
 #include "app/core/offline/sync/sync_observability.h"
 #include "app/features/attendance/data/attendance_dto.h"
+#include "bench/year_of_attendance.h"
 #include "app/shell/sync_hooks.h"
 
 #include "cloud_core/embedded_cloud.h"
@@ -38,26 +39,10 @@ const QString startupSchool = QStringLiteral("school-1");
 
 // One attendance record of a school of 2,000 students over 200 school days.
 AttendanceRecord startupAttendanceRecord(int index, std::mt19937& random) {
-    static const QDate firstDay(2026, 6, 1);
-    const int student = index % 2000;
-    const QDateTime day(firstDay.addDays(index / 2000), QTime(0, 0));
-    const QDateTime saved = day.addSecs(9 * 3600 + static_cast<int>(random() % 3600));
-    AttendanceRecord record;
-    record.id = QStringLiteral("att-%1").arg(index);
-    record.schoolId = startupSchool;
-    record.targetId = QStringLiteral("st-%1").arg(student);
-    record.targetType = attendanceStudentTarget;
-    record.date = day;
-    const auto roll = random() % 100;
-    record.status = roll < 90   ? AttendanceStatus::present
-                    : roll < 96 ? AttendanceStatus::absent
-                                : AttendanceStatus::late;
-    record.classId = QStringLiteral("class-%1").arg(1 + student / 200);
-    record.sectionId = QStringLiteral("class-%1-%2").arg(1 + student / 200).arg(QChar(u'A' + (student / 50) % 4));
-    if (roll >= 96) record.notes = QStringLiteral("Came in after assembly");
-    record.createdAt = saved;
-    record.updatedAt = saved;
-    return record;
+    const int savedAfterNine = static_cast<int>(random() % 3600);
+    const int roll = static_cast<int>(random() % 100);
+    return bench::yearOfAttendanceRecord(index, QStringLiteral("att-%1").arg(index), startupSchool, roll,
+                                         savedAfterNine);
 }
 
 bool fail(const QString& message) {
