@@ -20,6 +20,11 @@ PlatformError noAdministration() {
 
 } // namespace
 
+QFuture<PlatformResult<AuthSession>> AuthenticationBackend::signInAsync(const QString& email, const QString& password,
+                                                                        QObject*) {
+    return QtFuture::makeReadyFuture(signIn(email, password));
+}
+
 PlatformResult<void> AuthenticationBackend::resetPasswordAsAdministrator(const QString&, const QString&,
                                                                          const QString&) {
     return noAdministration();
@@ -39,6 +44,14 @@ Authentication::~Authentication() = default;
 
 PlatformResult<AuthUser> Authentication::signInWithEmailAndPassword(const QString& email, const QString& password) {
     return adopt(backend_->signIn(email, password));
+}
+
+QFuture<PlatformResult<AuthUser>> Authentication::signInWithEmailAndPasswordAsync(const QString& email,
+                                                                                  const QString& password) {
+    // The continuation runs only while this instance lives (it is the context).
+    return backend_->signInAsync(email, password, this).then(this, [this](PlatformResult<AuthSession> session) {
+        return adopt(std::move(session));
+    });
 }
 
 PlatformResult<AuthUser> Authentication::createUserWithEmailAndPassword(const QString& email, const QString& password) {

@@ -5,6 +5,7 @@
 //   structure_provisioned_<theme>.png (the result dialog of a new school, its password masked) for the
 //   light and dark themes, over two demonstration schools provisioned in the cloud of this machine.
 #include "app/core/presentation/morvik_primary_button.h"
+#include "support/event_loop.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
@@ -72,7 +73,8 @@ int main(int argc, char** argv) {
                 QStringLiteral("/dashboard/structure"));
         }),
     });
-    if (container->notifier(authProvider).signIn(cloud.operatorEmail, cloud.operatorPassword, false, std::nullopt))
+    if (morvik::testing::finishedResult(
+            container->notifier(authProvider).signIn(cloud.operatorEmail, cloud.operatorPassword, false, std::nullopt)))
         return 1;
     morvik::testing::drainEvents();
 

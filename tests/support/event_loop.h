@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QtCore/QFuture>
+
 #include <chrono>
 #include <functional>
+#include <stdexcept>
 
 namespace morvik::testing {
 
@@ -17,5 +20,12 @@ bool waitForEventsUntil(const std::function<bool()>& done,
 
 // Runs every event that is already posted (deferred deletes included).
 void drainEvents();
+
+// The future's result once it has finished, running the event loop meanwhile (its continuations
+// run there); a future that does not finish fails the test.
+template <class T> T finishedResult(QFuture<T> future) {
+    if (!waitForEventsUntil([&future] { return future.isFinished(); })) throw std::runtime_error("unfinished future");
+    return future.result();
+}
 
 } // namespace morvik::testing

@@ -28,10 +28,12 @@ public:
     std::optional<AppUser> cloudUser;
     int signOuts = 0;
 
-    FailureOr<AppUser> signInWithEmailAndPassword(const QString&, const QString&) override {
-        if (!cloudUser)
-            return InvalidCredentialsFailure(QStringLiteral("Invalid email or password. Please try again."));
-        return *cloudUser;
+    QFuture<FailureOr<AppUser>> signInWithEmailAndPassword(const QString&, const QString&) override {
+        if (!cloudUser) {
+            return QtFuture::makeReadyFuture(FailureOr<AppUser>(
+                InvalidCredentialsFailure(QStringLiteral("Invalid email or password. Please try again."))));
+        }
+        return QtFuture::makeReadyFuture(FailureOr<AppUser>(*cloudUser));
     }
     FailureOr<AppUser> signInWithGoogle() override { return UnknownFailure(QStringLiteral("not available")); }
     FailureOr<void> signOut() override {

@@ -3,6 +3,8 @@
 #include "auth/account_rules.h"
 #include "auth/secrets.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
 namespace morvik {
 
 namespace codes = authErrorCodes;
@@ -59,26 +61,54 @@ AuthenticationService::AuthenticationService(std::shared_ptr<AccountStore> store
       clock_(options.clock ? *options.clock : Clock::system()) {}
 
 PlatformResult<AuthSession> AuthenticationService::signIn(const QString& email, const QString& password) {
+    auto attempt = beginSignIn(email);
+    if (!attempt) return attempt.error();
+    const bool matches = attempt->account ? hasher_.verify(attempt->account->passwordHash, password)
+                                          : (hasher_.verifyNothing(password), false);
+    return finishSignIn(*attempt, matches);
+}
+
+QFuture<PlatformResult<AuthSession>> AuthenticationService::signInAsync(const QString& email, const QString& password,
+                                                                        QObject* context) {
+    auto attempt = beginSignIn(email);
+    if (!attempt) return QtFuture::makeReadyFuture(PlatformResult<AuthSession>(attempt.error()));
+    // The worker gets copies only: the hasher (its cost and decoy), the stored hash and the password.
+    std::optional<QByteArray> storedHash;
+    if (attempt->account) storedHash = attempt->account->passwordHash;
+    const PasswordHasher hasher = hasher_;
+    return QtConcurrent::run([hasher, storedHash, password] {
+               if (storedHash) return hasher.verify(*storedHash, password);
+               hasher.verifyNothing(password);
+               return false;
+           })
+        .then(context, [service = weak_from_this(), attempt = *std::move(attempt)](bool matches) {
+            const std::shared_ptr<AuthenticationService> alive = service.lock();
+            if (!alive) {
+                return PlatformResult<AuthSession>(
+                    PlatformError(codes::internalError, QStringLiteral("The sign-in service has closed")));
+            }
+            return alive->finishSignIn(attempt, matches);
+        });
+}
+
+PlatformResult<AuthenticationService::SignInAttempt> AuthenticationService::beginSignIn(const QString& email) {
     const QString normalized = accountRules::normalizedEmail(email);
     if (!accountRules::isValidEmail(normalized)) return invalidEmail();
     if (auto open = checkNotLockedOut(normalized); !open) return open.error();
-
     auto found = store_->accountByEmail(normalized);
     if (!found) return serviceError(found.error());
-    bool matches = false;
-    if (*found) {
-        matches = hasher_.verify((*found)->passwordHash, password);
-    } else {
-        hasher_.verifyNothing(password);
-    }
-    if (!matches) {
-        if (auto noted = noteFailedSignIn(normalized); !noted) return noted.error();
+    return SignInAttempt{normalized, *std::move(found)};
+}
+
+PlatformResult<AuthSession> AuthenticationService::finishSignIn(const SignInAttempt& attempt, bool passwordMatches) {
+    if (!passwordMatches) {
+        if (auto noted = noteFailedSignIn(attempt.email); !noted) return noted.error();
         return PlatformError(codes::invalidCredential,
                              QStringLiteral("The e-mail address or the password is incorrect"));
     }
-    if ((*found)->disabled) return userDisabled();
-    if (auto cleared = store_->clearFailedSignIns(normalized); !cleared) return serviceError(cleared.error());
-    return openSession(**found);
+    if (attempt.account->disabled) return userDisabled();
+    if (auto cleared = store_->clearFailedSignIns(attempt.email); !cleared) return serviceError(cleared.error());
+    return openSession(*attempt.account);
 }
 
 PlatformResult<AuthSession> AuthenticationService::createAccount(const QString& email, const QString& password) {

@@ -25,7 +25,8 @@ struct AuthenticationServiceOptions {
 // the reset-mail outbox, and the administrative calls. Sign-in answers "invalid-credential" alike
 // for an unknown e-mail and a wrong password, in about the same time, so it never tells whether an
 // account exists; the lock-out is counted per e-mail for the same reason.
-class AuthenticationService final : public AuthenticationBackend {
+class AuthenticationService final : public AuthenticationBackend,
+                                    public std::enable_shared_from_this<AuthenticationService> {
 public:
     static constexpr qint64 recentLoginSeconds = 5 * 60;
     static constexpr int maxFailedSignIns = 5;
@@ -37,6 +38,10 @@ public:
                           AuthenticationServiceOptions options = {});
 
     PlatformResult<AuthSession> signIn(const QString& email, const QString& password) override;
+    // Checks the password on the thread pool; the lock-out and the session are decided on the thread of
+    // `context`, as `signIn` decides them. The service must be held by a shared pointer.
+    QFuture<PlatformResult<AuthSession>> signInAsync(const QString& email, const QString& password,
+                                                     QObject* context) override;
     PlatformResult<AuthSession> createAccount(const QString& email, const QString& password) override;
     PlatformResult<AuthUser> resumeSession(const QString& sessionToken) override;
     PlatformResult<void> endSession(const QString& sessionToken) override;
@@ -73,6 +78,15 @@ private:
         AccountRecord account;
     };
 
+    // What a sign-in knows before the password is checked: the e-mail in its stored form and its
+    // account (none for an unknown e-mail, which is checked against the decoy hash all the same).
+    struct SignInAttempt {
+        QString email;
+        std::optional<AccountRecord> account;
+    };
+
+    PlatformResult<SignInAttempt> beginSignIn(const QString& email);
+    PlatformResult<AuthSession> finishSignIn(const SignInAttempt& attempt, bool passwordMatches);
     QDateTime now() const;
     qint64 nowMs() const;
     PlatformResult<SignedIn> validSession(const QString& sessionToken);

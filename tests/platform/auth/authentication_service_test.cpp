@@ -4,9 +4,13 @@
 #include "support/temporary_folder.h"
 
 #include "sign_in_fixture.h"
+#include "support/event_loop.h"
 #include "support/platform_result_code.h"
 
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QFile>
+#include <QtCore/QSemaphore>
+#include <QtCore/QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +54,13 @@ class SignInCases : public AuthenticationServiceTest, public ::testing::WithPara
 TEST_P(SignInCases, AnswersWithTheExpectedCode) {
     const SignInCase& c = GetParam();
     EXPECT_EQ(codeOf(fixture.service->signIn(c.email, c.password)), c.expectedCode);
+}
+
+TEST_P(SignInCases, AnswersAlikeWhenThePasswordIsCheckedOffTheCallingThread) {
+    const SignInCase& c = GetParam();
+    QObject context;
+    EXPECT_EQ(codeOf(testing::finishedResult(fixture.service->signInAsync(c.email, c.password, &context))),
+              c.expectedCode);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -108,6 +119,48 @@ TEST_F(AuthenticationServiceTest, LocksOutAfterFiveFailuresForFifteenMinutes) {
     EXPECT_EQ(codeOf(fixture.service->signIn(teacherEmail, QStringLiteral("one-more-guess"))),
               codes::invalidCredential);
     EXPECT_TRUE(fixture.service->signIn(teacherEmail, teacherPassword));
+}
+
+// The pool's only thread is held until the sign-in has returned, so the check cannot have run on the
+// caller; the answer then comes on the caller's (the context's) thread. An unknown e-mail takes the same way.
+TEST_F(AuthenticationServiceTest, ChecksThePasswordOnThePoolAndAnswersOnTheContextsThread) {
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    pool.setMaxThreadCount(1);
+    for (const auto& [email, expectedCode] :
+         {std::pair{teacherEmail, QStringLiteral("ok")},
+          std::pair{QStringLiteral("nobody@school.in"), codes::invalidCredential}}) {
+        QSemaphore poolHeld;
+        QFuture<void> holder = QtConcurrent::run([&poolHeld] { poolHeld.acquire(); });
+        QObject context;
+        QThread* answeredOn = nullptr;
+        QFuture<PlatformResult<AuthSession>> answer = fixture.service->signInAsync(email, teacherPassword, &context)
+                                                          .then([&answeredOn](PlatformResult<AuthSession> session) {
+                                                              answeredOn = QThread::currentThread();
+                                                              return session;
+                                                          });
+        EXPECT_FALSE(answer.isFinished()) << email.toStdString();
+        poolHeld.release();
+        holder.waitForFinished();
+        EXPECT_EQ(codeOf(testing::finishedResult(answer)), expectedCode);
+        EXPECT_EQ(answeredOn, QThread::currentThread());
+    }
+    pool.setMaxThreadCount(threads);
+}
+
+TEST_F(AuthenticationServiceTest, LocksOutAfterFiveFailuresCheckedOffTheCallingThread) {
+    QObject context;
+    for (int attempt = 1; attempt <= AuthenticationService::maxFailedSignIns; ++attempt) {
+        EXPECT_EQ(codeOf(testing::finishedResult(
+                      fixture.service->signInAsync(teacherEmail, QStringLiteral("guess"), &context))),
+                  codes::invalidCredential)
+            << attempt;
+    }
+    EXPECT_EQ(codeOf(testing::finishedResult(fixture.service->signInAsync(teacherEmail, teacherPassword, &context))),
+              codes::tooManyRequests);
+    fixture.clock.advanceSeconds(AuthenticationService::lockOutSeconds);
+    EXPECT_EQ(codeOf(testing::finishedResult(fixture.service->signInAsync(teacherEmail, teacherPassword, &context))),
+              QStringLiteral("ok"));
 }
 
 TEST_F(AuthenticationServiceTest, CountsOnlyTheFailuresOfTheLastFifteenMinutes) {

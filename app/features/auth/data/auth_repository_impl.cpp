@@ -63,22 +63,41 @@ std::optional<AppUser> appUserFromProfile(const AuthUser& cloudUser, const Platf
     return user;
 }
 
+namespace {
+
+std::optional<AppUser> authProfileOf(const std::shared_ptr<DocumentDatabase>& database, const AuthUser& cloudUser) {
+    if (!database) return std::nullopt;
+    return appUserFromProfile(cloudUser, database->collection(collections::users).doc(cloudUser.uid).get());
+}
+
+} // namespace
+
 AuthRepositoryImpl::AuthRepositoryImpl(Authentication* authentication, std::shared_ptr<DocumentDatabase> database)
     : authentication_(authentication), database_(std::move(database)) {}
 
 std::optional<AppUser> AuthRepositoryImpl::readProfile(const AuthUser& cloudUser) const {
-    if (!database_) return std::nullopt;
-    return appUserFromProfile(cloudUser, database_->collection(collections::users).doc(cloudUser.uid).get());
+    return authProfileOf(database_, cloudUser);
 }
 
-FailureOr<AppUser> AuthRepositoryImpl::signInWithEmailAndPassword(const QString& email, const QString& password) {
-    if (!authentication_) return serviceUnavailable();
-    const PlatformResult<AuthUser> signedIn = authentication_->signInWithEmailAndPassword(email, password);
+QFuture<FailureOr<AppUser>> AuthRepositoryImpl::signInWithEmailAndPassword(const QString& email,
+                                                                           const QString& password) {
+    if (!authentication_) return QtFuture::makeReadyFuture(FailureOr<AppUser>(serviceUnavailable()));
+    // The continuation outlives this repository if need be: it holds what it reads.
+    return authentication_->signInWithEmailAndPasswordAsync(email, password)
+        .then(authentication_,
+              [authentication = authentication_, database = database_](PlatformResult<AuthUser> signedIn) {
+                  return signedInUser(authentication, database, signedIn);
+              });
+}
+
+FailureOr<AppUser> AuthRepositoryImpl::signedInUser(Authentication* authentication,
+                                                    const std::shared_ptr<DocumentDatabase>& database,
+                                                    const PlatformResult<AuthUser>& signedIn) {
     if (!signedIn) return authFailureForError(signedIn.error());
     if (signedIn->uid.isEmpty()) return UnknownFailure(QStringLiteral("Sign-in succeeded but no user was returned."));
-    if (std::optional<AppUser> user = readProfile(*signedIn)) return *std::move(user);
+    if (std::optional<AppUser> user = authProfileOf(database, *signedIn)) return *std::move(user);
     // A cloud account without a usable profile must not stay signed in with some default role.
-    (void)authentication_->signOut();
+    (void)authentication->signOut();
     return ServerFailure(QStringLiteral("This account has no usable user profile. Contact your administrator."));
 }
 

@@ -21,7 +21,7 @@ class AuthRepositoryImpl final : public AuthRepository {
 public:
     AuthRepositoryImpl(Authentication* authentication, std::shared_ptr<DocumentDatabase> database);
 
-    FailureOr<AppUser> signInWithEmailAndPassword(const QString& email, const QString& password) override;
+    QFuture<FailureOr<AppUser>> signInWithEmailAndPassword(const QString& email, const QString& password) override;
     FailureOr<AppUser> signInWithGoogle() override;
     FailureOr<void> signOut() override;
     FailureOr<std::optional<AppUser>> getCurrentUser() override;
@@ -30,6 +30,9 @@ public:
 
 private:
     std::optional<AppUser> readProfile(const AuthUser& cloudUser) const;
+    static FailureOr<AppUser> signedInUser(Authentication* authentication,
+                                           const std::shared_ptr<DocumentDatabase>& database,
+                                           const PlatformResult<AuthUser>& signedIn);
 
     Authentication* authentication_;
     std::shared_ptr<DocumentDatabase> database_;

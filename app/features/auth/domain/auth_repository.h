@@ -4,6 +4,7 @@
 #include "morvik/platform/subscription.h"
 #include "app/core/session/app_user.h"
 
+#include <QtCore/QFuture>
 #include <QtCore/QString>
 
 #include <functional>
@@ -19,7 +20,8 @@ public:
 
     virtual ~AuthRepository() = default;
 
-    virtual FailureOr<AppUser> signInWithEmailAndPassword(const QString& email, const QString& password) = 0;
+    // Answered later on the event loop: the password check runs off it.
+    virtual QFuture<FailureOr<AppUser>> signInWithEmailAndPassword(const QString& email, const QString& password) = 0;
     virtual FailureOr<AppUser> signInWithGoogle() = 0;
     virtual FailureOr<void> signOut() = 0;
     virtual FailureOr<std::optional<AppUser>> getCurrentUser() = 0;

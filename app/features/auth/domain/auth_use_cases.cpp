@@ -2,10 +2,12 @@
 
 namespace morvik {
 
-FailureOr<AppUser> SignInUseCase::operator()(const QString& email, const QString& password) const {
+QFuture<FailureOr<AppUser>> SignInUseCase::operator()(const QString& email, const QString& password) const {
     const QString trimmedEmail = email.trimmed();
-    if (trimmedEmail.isEmpty() || password.isEmpty())
-        return InvalidCredentialsFailure(QStringLiteral("Invalid email or password. Please try again."));
+    if (trimmedEmail.isEmpty() || password.isEmpty()) {
+        return QtFuture::makeReadyFuture(FailureOr<AppUser>(
+            InvalidCredentialsFailure(QStringLiteral("Invalid email or password. Please try again."))));
+    }
     return repository_.signInWithEmailAndPassword(trimmedEmail, password);
 }
 

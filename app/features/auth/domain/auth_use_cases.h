@@ -8,7 +8,7 @@ namespace morvik {
 class SignInUseCase {
 public:
     explicit SignInUseCase(AuthRepository& repository) : repository_(repository) {}
-    FailureOr<AppUser> operator()(const QString& email, const QString& password) const;
+    QFuture<FailureOr<AppUser>> operator()(const QString& email, const QString& password) const;
 
 private:
     AuthRepository& repository_;

@@ -65,9 +65,9 @@ public:
     AuthNotifier() = default;
     ~AuthNotifier() override;
 
-    // None on success, else the text to show.
-    std::optional<QString> signIn(const QString& email, const QString& password, bool rememberMe,
-                                  const std::optional<QString>& schoolCodeOrTenantId);
+    // None on success, else the text to show; answered on the event loop once the password is checked.
+    QFuture<std::optional<QString>> signIn(const QString& email, const QString& password, bool rememberMe,
+                                           const std::optional<QString>& schoolCodeOrTenantId);
     QString signInWithGoogle();
     void signOut();
     bool sendPasswordReset(const QString& email);
@@ -102,6 +102,7 @@ private:
     // then moves `cacheOwnerProvider` on.
     void become(AuthSessionSource source, AuthState state);
     void clearCaches(const QString& schoolId);
+    std::optional<QString> decideSignIn(const FailureOr<AppUser>& signedIn, bool rememberMe, const QString& code);
     void becomeSignedOut() { become(AuthSessionSource::loggedOut, AuthState::unauthenticated()); }
     void trace(const QString& text) const;
     void schedule(std::chrono::milliseconds delay, std::function<void()> work);

@@ -11,18 +11,26 @@ namespace morvik {
 
 using namespace auth_notifier_text;
 
-std::optional<QString> AuthNotifier::signIn(const QString& email, const QString& password, bool rememberMe,
-                                            const std::optional<QString>& schoolCodeOrTenantId) {
-    struct Deciding {
-        bool& flag;
-        explicit Deciding(bool& f) : flag(f) { flag = true; }
-        ~Deciding() { flag = false; }
-    } deciding(signInDeciding_);
+QFuture<std::optional<QString>> AuthNotifier::signIn(const QString& email, const QString& password, bool rememberMe,
+                                                     const std::optional<QString>& schoolCodeOrTenantId) {
+    // From here to the decision, the cloud events the sign-in causes are its own.
+    signInDeciding_ = true;
+    const QString code = schoolCodeOrTenantId.value_or(QString()).trimmed();
+    return SignInUseCase(*repository_)(email, password)
+        .then([this, alive = alive_, rememberMe, code](FailureOr<AppUser> signedIn) {
+            if (!*alive) return std::optional<QString>(QStringLiteral("The sign-in was abandoned."));
+            struct Deciding {
+                bool& flag;
+                ~Deciding() { flag = false; }
+            } deciding{signInDeciding_};
+            return decideSignIn(signedIn, rememberMe, code);
+        });
+}
 
-    const FailureOr<AppUser> signedIn = SignInUseCase(*repository_)(email, password);
+std::optional<QString> AuthNotifier::decideSignIn(const FailureOr<AppUser>& signedIn, bool rememberMe,
+                                                  const QString& code) {
     if (!signedIn) return signedIn.failure().message;
     const AppUser& user = *signedIn;
-    const QString code = schoolCodeOrTenantId.value_or(QString()).trimmed();
 
     if (!code.isEmpty() && user.role != UserRole::superAdmin && !userMatchesTenantScope(user.uid, code)) {
         (void)repository_->signOut();

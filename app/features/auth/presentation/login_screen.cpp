@@ -139,20 +139,26 @@ void LoginScreen::handleSignIn() {
 void LoginScreen::handleGoogleSignIn() {
     formNotifier().clearError();
     ProviderContainer& container = container_;
-    runRequest(
-        [&container]() -> std::optional<QString> { return container.notifier(authProvider).signInWithGoogle(); });
+    runRequest([&container] {
+        return QtFuture::makeReadyFuture(std::optional<QString>(container.notifier(authProvider).signInWithGoogle()));
+    });
 }
 
-void LoginScreen::runRequest(const std::function<std::optional<QString>()>& request) {
+void LoginScreen::runRequest(const std::function<QFuture<std::optional<QString>>()>& request) {
     if (container_.read(loginFormProvider).isLoading) return;
     const QPointer<LoginScreen> self(this);
     formNotifier().setLoading(true);
     // Also when the request raises; the error then goes on to the caller.
-    const auto idle = qScopeGuard([self] {
+    auto idle = qScopeGuard([self] {
         if (self && self->isStillShown()) self->formNotifier().setLoading(false);
     });
-    const std::optional<QString> answer = request();
-    if (answer && self && self->isStillShown()) self->showMessage(*answer, errorColor);
+    QFuture<std::optional<QString>> answer = request();
+    idle.dismiss();
+    answer.then(this, [self](const std::optional<QString>& text) {
+        if (!self || !self->isStillShown()) return;
+        if (text) self->showMessage(*text, errorColor);
+        self->formNotifier().setLoading(false);
+    });
 }
 
 void LoginScreen::handleForgotPassword() {

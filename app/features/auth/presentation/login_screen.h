@@ -3,6 +3,7 @@
 #include "app/core/state/consumer_scope.h"
 #include "app/features/auth/presentation/login_form_state.h"
 
+#include <QtCore/QFuture>
 #include <QtGui/QColor>
 #include <QtWidgets/QWidget>
 
@@ -47,7 +48,7 @@ private:
     void handleGoogleSignIn();
     void handleForgotPassword();
     // Runs a request with the form busy; a text it answers shows as an error.
-    void runRequest(const std::function<std::optional<QString>()>& request);
+    void runRequest(const std::function<QFuture<std::optional<QString>>()>& request);
     bool isStillShown() const;
     void showMessage(const QString& text, const QColor& background);
 

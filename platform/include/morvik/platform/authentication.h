@@ -4,6 +4,7 @@
 #include "morvik/platform/plugin_registry.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QFuture>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
@@ -76,6 +77,10 @@ public:
     virtual ~AuthenticationBackend() = default;
 
     virtual PlatformResult<AuthSession> signIn(const QString& email, const QString& password) = 0;
+    // The same sign-in, with its long CPU work (the password check) off the calling thread; the answer is
+    // made on the thread of `context`, which must outlive the call. The default answers at once.
+    virtual QFuture<PlatformResult<AuthSession>> signInAsync(const QString& email, const QString& password,
+                                                             QObject* context);
     // Creates the account and signs it in.
     virtual PlatformResult<AuthSession> createAccount(const QString& email, const QString& password) = 0;
     // The user of a session that is still valid.
@@ -125,6 +130,8 @@ public:
 
     // The password is used exactly as given (never trimmed); the e-mail is trimmed and lower-cased.
     PlatformResult<AuthUser> signInWithEmailAndPassword(const QString& email, const QString& password);
+    // The same sign-in, answered later on this instance's thread: the password check runs off it.
+    QFuture<PlatformResult<AuthUser>> signInWithEmailAndPasswordAsync(const QString& email, const QString& password);
     // Creates the account and signs it in on this instance.
     PlatformResult<AuthUser> createUserWithEmailAndPassword(const QString& email, const QString& password);
     PlatformResult<void> signOut();

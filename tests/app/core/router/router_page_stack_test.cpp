@@ -2,7 +2,7 @@
 
 #include "app/core/router/app_router.h"
 #include "app/core/router/route_error_page.h"
-#include "tests/support/event_loop.h"
+#include "support/event_loop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "app/features/ai/presentation/ai_providers.h"
+#include "support/event_loop.h"
 #include "app/features/ai/presentation/screens/ai_settings_screen.h"
 
 #include "app/core/presentation/morvik_text_field.h"
@@ -136,7 +137,8 @@ TEST(AiSettingsKeys, ASavedKeyReachesTheLiveProviderAndStaysSealedInTheEmbeddedC
     server.script("/v1/chat/completions", {.body = R"({"choices":[{"message":{"content":"Ready."}}]})"});
     ASSERT_TRUE(cloud.preferences.setString("ai.openai_base_url", server.baseUrl().toString()));
     auto program = cloud.startProgram();
-    ASSERT_EQ(program->notifier(authProvider).signIn("admin@alpha.in", "admin-password", true, std::nullopt),
+    ASSERT_EQ(morvik::testing::finishedResult(
+                  program->notifier(authProvider).signIn("admin@alpha.in", "admin-password", true, std::nullopt)),
               std::nullopt);
     const std::optional<AppUser> admin = program->read(signedInUserProvider);
     ASSERT_TRUE(admin);

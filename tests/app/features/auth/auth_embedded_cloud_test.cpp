@@ -1,4 +1,5 @@
 #include "app/core/async/delay_scheduler.h"
+#include "support/event_loop.h"
 #include "app/core/plugins/platform_providers.h"
 #include "app/core/plugins/preferences_store.h"
 #include "app/features/auth/presentation/auth_notifier.h"
@@ -69,9 +70,12 @@ TEST_F(AuthEmbeddedCloudTest, SignsInThroughTheProfileAndIsRestoredAfterARestart
     startProgram();
     ASSERT_EQ(auth().state(), AuthState::unauthenticated());
 
-    EXPECT_EQ(auth().signIn(principalEmail, principalPassword.trimmed(), true, std::nullopt),
-              QStringLiteral("Invalid email or password. Please try again."));
-    EXPECT_EQ(auth().signIn(principalEmail, principalPassword, true, QStringLiteral("s1")), std::nullopt);
+    EXPECT_EQ(
+        morvik::testing::finishedResult(auth().signIn(principalEmail, principalPassword.trimmed(), true, std::nullopt)),
+        QStringLiteral("Invalid email or password. Please try again."));
+    EXPECT_EQ(
+        morvik::testing::finishedResult(auth().signIn(principalEmail, principalPassword, true, QStringLiteral("s1"))),
+        std::nullopt);
     ASSERT_TRUE(auth().state().isAuthenticated());
     EXPECT_EQ(auth().state().user()->role, UserRole::principal);
     EXPECT_EQ(auth().state().user()->firstName, QStringLiteral("Meera"));

@@ -1,4 +1,5 @@
 #include "app/features/auth/presentation/auth_notifier.h"
+#include "support/event_loop.h"
 
 #include "app/core/async/delay_scheduler.h"
 #include "app/core/cache/app_cache.h"
@@ -47,7 +48,7 @@ public:
 
     std::function<void()> duringLookup;
 
-    FailureOr<AppUser> signInWithEmailAndPassword(const QString& email, const QString& password) override {
+    QFuture<FailureOr<AppUser>> signInWithEmailAndPassword(const QString& email, const QString& password) override {
         return inner_.signInWithEmailAndPassword(email, password);
     }
     FailureOr<AppUser> signInWithGoogle() override { return inner_.signInWithGoogle(); }
@@ -125,7 +126,7 @@ protected:
     std::optional<LocalAuthSession> remembered() { return sessions.load(); }
 
     std::optional<QString> signInTeacher(bool rememberMe = true, std::optional<QString> code = std::nullopt) {
-        return auth().signIn(firstTeacherEmail, password, rememberMe, code);
+        return morvik::testing::finishedResult(auth().signIn(firstTeacherEmail, password, rememberMe, code));
     }
 
     ConsoleCapture console;
@@ -173,9 +174,10 @@ TEST_F(AuthNotifierTest, SignsInAndRemembersTheSessionWithTheTenantOfTheProfile)
 }
 
 TEST_F(AuthNotifierTest, ReturnsTheRepositoryMessageAndKeepsTheState) {
-    EXPECT_EQ(auth().signIn(firstTeacherEmail, QStringLiteral("wrong"), true, std::nullopt),
-              QStringLiteral("Invalid email or password. Please try again."));
-    EXPECT_EQ(auth().signIn(QString(), password, true, std::nullopt),
+    EXPECT_EQ(
+        morvik::testing::finishedResult(auth().signIn(firstTeacherEmail, QStringLiteral("wrong"), true, std::nullopt)),
+        QStringLiteral("Invalid email or password. Please try again."));
+    EXPECT_EQ(morvik::testing::finishedResult(auth().signIn(QString(), password, true, std::nullopt)),
               QStringLiteral("Invalid email or password. Please try again."));
     put(QStringLiteral("users/u1"), {{QStringLiteral("role"), QStringLiteral("admin")}});
     EXPECT_TRUE(signInTeacher().has_value());
@@ -218,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, AuthTenantScopeTest,
                                            AuthNotifierScopeCase{"gamma", false}));
 
 TEST_F(AuthNotifierTest, TheSuperAdministratorSkipsTheScopeAndSuspensionChecks) {
-    EXPECT_EQ(auth().signIn(adminEmail, password, true, QStringLiteral("gamma")), std::nullopt);
+    EXPECT_EQ(morvik::testing::finishedResult(auth().signIn(adminEmail, password, true, QStringLiteral("gamma"))),
+              std::nullopt);
     EXPECT_EQ(state().user()->role, UserRole::superAdmin);
 }
 
@@ -458,7 +461,8 @@ TEST_F(AuthNotifierTest, TheNextUserOfTheDeskIsShownNothingOfTheLastOne) {
     EXPECT_EQ(container->read(schoolSummary), 1) << "kept while the same user works";
 
     auth().signOut();
-    ASSERT_EQ(auth().signIn(secondTeacherEmail, password, true, std::nullopt), std::nullopt);
+    ASSERT_EQ(morvik::testing::finishedResult(auth().signIn(secondTeacherEmail, password, true, std::nullopt)),
+              std::nullopt);
     EXPECT_EQ(cache.students(QStringLiteral("s1")), nullptr) << "neither in memory nor saved";
     EXPECT_EQ(cache.memory().entryCount(), 0);
     EXPECT_EQ(container->read(schoolSummary), 2) << "the school-scoped state is computed again";

@@ -1,4 +1,5 @@
 #include "app/features/auth/data/auth_repository_impl.h"
+#include "support/event_loop.h"
 #include "app/features/auth/domain/auth_use_cases.h"
 
 #include "document_database/memory_document_database.h"
@@ -37,8 +38,8 @@ TEST_F(AuthRepositoryTest, SignsInWithTheProfileAndKeepsThePasswordAsTyped) {
                   {QStringLiteral("firstName"), QStringLiteral("Asha")},
                   {QStringLiteral("schoolId"), QStringLiteral("s1")}});
 
-    const FailureOr<AppUser> user =
-        SignInUseCase(repository)(QStringLiteral("  ") + repositoryEmail + QStringLiteral(" "), repositoryPassword);
+    const FailureOr<AppUser> user = testing::finishedResult(
+        SignInUseCase(repository)(QStringLiteral("  ") + repositoryEmail + QStringLiteral(" "), repositoryPassword));
 
     ASSERT_TRUE(user) << user.failure().toString().toStdString();
     EXPECT_EQ(backend->passwordsTried(), QStringList{repositoryPassword});
@@ -54,7 +55,7 @@ TEST_F(AuthRepositoryTest, SignsInWithTheProfileAndKeepsThePasswordAsTyped) {
 TEST_F(AuthRepositoryTest, RefusesAnEmptyEmailOrPasswordWithoutAskingTheService) {
     for (const auto& [typedEmail, typedPassword] :
          {std::pair{QStringLiteral("   "), repositoryPassword}, std::pair{repositoryEmail, QString()}}) {
-        const FailureOr<AppUser> user = SignInUseCase(repository)(typedEmail, typedPassword);
+        const FailureOr<AppUser> user = testing::finishedResult(SignInUseCase(repository)(typedEmail, typedPassword));
         ASSERT_FALSE(user);
         EXPECT_EQ(user.failure(),
                   InvalidCredentialsFailure(QStringLiteral("Invalid email or password. Please try again.")));
@@ -72,7 +73,8 @@ TEST_F(AuthRepositoryTest, AProfileWithoutAUsableRoleSignsInToNothingAndSignsThe
     };
     for (const DocumentMap& profile : unusable) {
         if (!profile.isEmpty()) writeProfile(profile);
-        const FailureOr<AppUser> user = repository.signInWithEmailAndPassword(repositoryEmail, repositoryPassword);
+        const FailureOr<AppUser> user =
+            morvik::testing::finishedResult(repository.signInWithEmailAndPassword(repositoryEmail, repositoryPassword));
         EXPECT_FALSE(user);
         EXPECT_FALSE(authentication.currentUser().has_value());
         const FailureOr<std::optional<AppUser>> current = repository.getCurrentUser();
@@ -85,7 +87,8 @@ TEST_F(AuthRepositoryTest, FillsTheEmailFromTheProfileAndLeavesItEmptyWithoutOne
     backend->addAccount(QStringLiteral("nomail"), repositoryPassword,
                         AuthUser{QStringLiteral("u1"), QString(), QString()});
     writeProfile({{QStringLiteral("role"), QStringLiteral("teacher")}});
-    FailureOr<AppUser> user = repository.signInWithEmailAndPassword(QStringLiteral("nomail"), repositoryPassword);
+    FailureOr<AppUser> user = morvik::testing::finishedResult(
+        repository.signInWithEmailAndPassword(QStringLiteral("nomail"), repositoryPassword));
     ASSERT_TRUE(user);
     EXPECT_EQ(user->email, QString());
     EXPECT_EQ(user->profileImageUrl, std::nullopt);
@@ -93,7 +96,8 @@ TEST_F(AuthRepositoryTest, FillsTheEmailFromTheProfileAndLeavesItEmptyWithoutOne
     writeProfile({{QStringLiteral("role"), QStringLiteral("teacher")},
                   {QStringLiteral("email"), QStringLiteral("p@x.in")},
                   {QStringLiteral("profileImageUrl"), QStringLiteral("https://own")}});
-    user = repository.signInWithEmailAndPassword(QStringLiteral("nomail"), repositoryPassword);
+    user = morvik::testing::finishedResult(
+        repository.signInWithEmailAndPassword(QStringLiteral("nomail"), repositoryPassword));
     ASSERT_TRUE(user);
     EXPECT_EQ(user->email, QStringLiteral("p@x.in"));
     EXPECT_EQ(user->profileImageUrl, QStringLiteral("https://own"));
@@ -110,7 +114,8 @@ class AuthErrorMappingTest : public AuthRepositoryTest, public ::testing::WithPa
 
 TEST_P(AuthErrorMappingTest, MapsTheServiceCodeToItsMessage) {
     backend->failWith(PlatformError(GetParam().code, GetParam().detail));
-    const FailureOr<AppUser> user = repository.signInWithEmailAndPassword(repositoryEmail, repositoryPassword);
+    const FailureOr<AppUser> user =
+        morvik::testing::finishedResult(repository.signInWithEmailAndPassword(repositoryEmail, repositoryPassword));
     ASSERT_FALSE(user);
     EXPECT_EQ(user.failure(), GetParam().expected);
     const FailureOr<void> reset = repository.sendPasswordResetEmail(repositoryEmail);
@@ -148,7 +153,8 @@ TEST_F(AuthRepositoryTest, FollowsTheCloudUserThroughItsProfile) {
     std::vector<std::optional<AppUser>> seen;
     const Subscription subscription = repository.authStateChanges([&](const auto& user) { seen.push_back(user); });
     writeProfile({{QStringLiteral("role"), QStringLiteral("teacher")}});
-    ASSERT_TRUE(repository.signInWithEmailAndPassword(repositoryEmail, repositoryPassword));
+    ASSERT_TRUE(
+        morvik::testing::finishedResult(repository.signInWithEmailAndPassword(repositoryEmail, repositoryPassword)));
     ASSERT_TRUE(SignOutUseCase(repository)());
 
     ASSERT_EQ(seen.size(), 2u);
@@ -161,7 +167,8 @@ TEST_F(AuthRepositoryTest, FollowsTheCloudUserThroughItsProfile) {
 
 TEST(AuthRepositoryWithoutCloud, FailsEveryCallAndHasNoCurrentUser) {
     AuthRepositoryImpl repository{nullptr, nullptr};
-    EXPECT_FALSE(repository.signInWithEmailAndPassword(repositoryEmail, repositoryPassword));
+    EXPECT_FALSE(
+        morvik::testing::finishedResult(repository.signInWithEmailAndPassword(repositoryEmail, repositoryPassword)));
     EXPECT_FALSE(repository.getCurrentUser());
     EXPECT_FALSE(repository.signOut());
 }

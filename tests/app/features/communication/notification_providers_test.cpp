@@ -1,4 +1,5 @@
 #include "app/features/communication/presentation/notification_providers.h"
+#include "support/event_loop.h"
 
 #include "app/shell/dashboard/shell_test_support.h"
 #include "support/event_loop.h"
@@ -79,7 +80,8 @@ TEST_F(UnreadNotificationsCount, IsZeroWhenNobodyIsSignedInAndRestartsForTheNext
     EXPECT_FALSE(live().isLoading()) << "signed out, nothing is read";
 
     env.repository().cloudUser = userWithRole(UserRole::teacher);
-    ASSERT_EQ(env.auth().signIn(QStringLiteral("asha@alpha.school"), QStringLiteral("pw"), false, std::nullopt),
+    ASSERT_EQ(morvik::testing::finishedResult(
+                  env.auth().signIn(QStringLiteral("asha@alpha.school"), QStringLiteral("pw"), false, std::nullopt)),
               std::nullopt);
     EXPECT_EQ(count(), 0) << "loading again for the new user";
     ASSERT_TRUE(testing::processEventsUntil([this] { return count() == 1; }));

@@ -1,4 +1,5 @@
 #include "app/features/school_structure/presentation/structure_providers.h"
+#include "support/event_loop.h"
 
 #include "app/features/auth/presentation/auth_notifier.h"
 #include "app/core/session/session_providers.h"
@@ -41,7 +42,9 @@ protected:
     }
 
     void signInAs(const QString& email, const QString& password) {
-        ASSERT_EQ(container->notifier(authProvider).signIn(email, password, true, std::nullopt), std::nullopt);
+        ASSERT_EQ(morvik::testing::finishedResult(
+                      container->notifier(authProvider).signIn(email, password, true, std::nullopt)),
+                  std::nullopt);
         drainEvents();
     }
     QStringList classes() { return namesOf(container->read(classListProvider)); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/presentation/forms/dropdown_field_base.h"
+#include "support/event_loop.h"
 #include "app/core/presentation/morvik_primary_button.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/router/app_router.h"
@@ -119,7 +120,9 @@ protected:
                 [this](Ref&) { return std::make_shared<TenantLifecycleService>(dependencies()); }),
             clockProvider.overrideWith([this](Ref&) -> const Clock* { return clock.get(); }),
         });
-        ASSERT_EQ(container->notifier(authProvider).signIn(email, password, true, std::nullopt), std::nullopt);
+        ASSERT_EQ(morvik::testing::finishedResult(
+                      container->notifier(authProvider).signIn(email, password, true, std::nullopt)),
+                  std::nullopt);
         drainEvents();
         window = std::make_unique<RouterPageStack>(container->read(appRouterProvider));
         window->resize(900, 700);

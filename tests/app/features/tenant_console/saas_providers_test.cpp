@@ -1,4 +1,5 @@
 #include "app/features/tenant_console/presentation/saas_providers.h"
+#include "support/event_loop.h"
 
 #include "app/features/auth/presentation/auth_notifier.h"
 
@@ -30,7 +31,7 @@ protected:
 
     AuthNotifier& auth() { return container->notifier(authProvider); }
     void signInAs(const QString& email, const QString& password) {
-        ASSERT_EQ(auth().signIn(email, password, true, std::nullopt), std::nullopt);
+        ASSERT_EQ(morvik::testing::finishedResult(auth().signIn(email, password, true, std::nullopt)), std::nullopt);
         drainEvents();
     }
     void signOut() {

@@ -1,4 +1,5 @@
 #include "app/features/tenant_console/data/tenant_lifecycle_service.h"
+#include "support/event_loop.h"
 #include "app/shell/tenant_access_rule_table.h"
 #include "morvik/platform/collection_names.h"
 
@@ -353,7 +354,8 @@ TEST_F(TenantLifecycleServiceTest, ASuspendedSchoolsUsersCannotSignInUntilItIsAc
     const TenantProvisionResult school = provision();
     const auto signIn = [&](const QString& email, const QString& password) {
         const auto program = startProgram();
-        return program->notifier(authProvider).signIn(email, password, false, std::nullopt);
+        return morvik::testing::finishedResult(
+            program->notifier(authProvider).signIn(email, password, false, std::nullopt));
     };
     const QString suspended = "This school tenant is suspended. Contact SuperAdmin.";
 

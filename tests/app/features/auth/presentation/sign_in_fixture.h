@@ -30,7 +30,7 @@ public:
 
     std::function<void()> duringRequest;
 
-    FailureOr<AppUser> signInWithEmailAndPassword(const QString& email, const QString& password) override {
+    QFuture<FailureOr<AppUser>> signInWithEmailAndPassword(const QString& email, const QString& password) override {
         observe();
         return inner_.signInWithEmailAndPassword(email, password);
     }

@@ -1,4 +1,5 @@
 #include "app/features/auth/presentation/unauthorized_screen.h"
+#include "support/event_loop.h"
 
 #include "app/core/presentation/morvik_primary_button.h"
 #include "app/core/router/app_router_provider.h"
@@ -45,7 +46,9 @@ TEST_F(UnauthorizedScreenTest, GoBackHomeLeadsToTheSignInPageWhileSignedOut) {
 }
 
 TEST_F(UnauthorizedScreenTest, GoBackHomeLeadsToTheHomeOfTheSignedInUser) {
-    ASSERT_EQ(auth().signIn(testing::teacherEmail, testing::teacherPassword, true, std::nullopt), std::nullopt);
+    ASSERT_EQ(morvik::testing::finishedResult(
+                  auth().signIn(testing::teacherEmail, testing::teacherPassword, true, std::nullopt)),
+              std::nullopt);
     EXPECT_EQ(locationAfterGoingHome(), QStringLiteral("/dashboard/teacher"));
 }
 

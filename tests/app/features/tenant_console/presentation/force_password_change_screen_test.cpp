@@ -1,4 +1,5 @@
 #include "app/features/tenant_console/presentation/force_password_change_screen.h"
+#include "support/event_loop.h"
 
 #include "app/core/presentation/morvik_primary_button.h"
 #include "app/core/presentation/morvik_text_field.h"
@@ -87,9 +88,10 @@ protected:
 
         container_ = startProgram(forcedChangeRouteOverrides());
         (void)container_->read(appRouterProvider);
-        ASSERT_EQ(
-            container_->notifier(authProvider).signIn(school.adminEmail, school.adminTempPassword, false, std::nullopt),
-            std::nullopt);
+        ASSERT_EQ(morvik::testing::finishedResult(
+                      container_->notifier(authProvider)
+                          .signIn(school.adminEmail, school.adminTempPassword, false, std::nullopt)),
+                  std::nullopt);
         ASSERT_TRUE(processEventsUntil([&] { return location() == AppRoutes::forcePasswordChange; }));
         screen = std::make_unique<ForcePasswordChangeScreen>(*container_);
     }
@@ -219,7 +221,9 @@ TEST_P(FirstSuperAdministratorSignIn, LandsOnTheChangeOnlyWithTheGeneratedPasswo
     (void)container->read(appRouterProvider);
     const QString email = c.initialAdministrator ? *made : operatorEmail;
     const QString password = c.initialAdministrator ? generated : operatorPassword;
-    ASSERT_EQ(container->notifier(authProvider).signIn(email, password, false, std::nullopt), std::nullopt);
+    ASSERT_EQ(
+        morvik::testing::finishedResult(container->notifier(authProvider).signIn(email, password, false, std::nullopt)),
+        std::nullopt);
     const QString expected = QString::fromLatin1(c.lands);
     EXPECT_TRUE(processEventsUntil([&] {
         return container->read(appRouterProvider)->current().state.matchedLocation == expected;
