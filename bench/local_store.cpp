@@ -3,6 +3,8 @@
 // repository writes) beside a bare simdjson parse of the same file, with the memory the load takes, and
 // that load as the program starts it, off the event loop, with the loop's longest pass meanwhile.
 #include "bench/bench_main.h"
+#include "bench/process_memory.h"
+#include "bench/year_of_attendance.h"
 
 #include "app/core/offline/store/local_database.h"
 #include "app/core/offline/store/file_local_database.h"
@@ -20,7 +22,6 @@
 #include <malloc.h>
 
 #include <chrono>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
@@ -236,29 +237,13 @@ void PlainSearchLoop(benchmark::State& state) {
     state.counters["found"] = static_cast<double>(found);
 }
 
-// One attendance row as the attendance repository mirrors a cloud record: a school of 2,000 students
-// over 200 school days.
+// One attendance row as the attendance repository mirrors a cloud record.
 Json attendanceRow(int index, std::mt19937& random) {
-    static const QDate firstDay(2026, 6, 1);
-    const int student = index % 2000;
-    const QDateTime day(firstDay.addDays(index / 2000), QTime(0, 0));
-    const QDateTime saved = day.addSecs(9 * 3600 + static_cast<int>(random() % 3600));
-    AttendanceRecord record;
-    record.id = QStringLiteral("att-%1").arg(index);
-    record.schoolId = QStringLiteral("school-1");
-    record.targetId = QStringLiteral("st-%1").arg(student);
-    record.targetType = attendanceStudentTarget;
-    record.date = day;
-    const auto roll = random() % 100;
-    record.status = roll < 90   ? AttendanceStatus::present
-                    : roll < 96 ? AttendanceStatus::absent
-                                : AttendanceStatus::late;
-    record.classId = QStringLiteral("class-%1").arg(1 + student / 200);
-    record.sectionId = QStringLiteral("class-%1-%2").arg(1 + student / 200).arg(QChar(u'A' + (student / 50) % 4));
-    if (roll >= 96) record.notes = QStringLiteral("Came in after assembly");
-    record.createdAt = saved;
-    record.updatedAt = saved;
-    return attendanceRecordRow(record, false, saved);
+    const int savedAfterNine = static_cast<int>(random() % 3600);
+    const int roll = static_cast<int>(random() % 100);
+    const AttendanceRecord record = bench::yearOfAttendanceRecord(index, QStringLiteral("att-%1").arg(index),
+                                                                  QStringLiteral("school-1"), roll, savedAfterNine);
+    return attendanceRecordRow(record, false, *record.updatedAt);
 }
 
 // A folder holding only an attendance table of `size` rows, written through the store; the rows
@@ -292,20 +277,6 @@ AttendanceTable& attendanceTable(int size) {
     return *made;
 }
 
-// A figure of /proc/self/status in bytes ("VmRSS", "VmHWM").
-double processStatusBytes(const std::string& key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1)) * 1024.0;
-    return 0;
-}
-
-// Sets the peak resident memory back to the memory resident now.
-void resetPeakResidentMemory() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 double bareSimdjsonParseSeconds(const QString& path) {
     auto content = simdjson::padded_string::load(path.toStdString());
     simdjson::dom::parser parser;
@@ -331,14 +302,14 @@ void LoadAttendance(benchmark::State& state) {
     double keptBytes = 0;
     double loadSeconds = 0;
     for (auto _ : state) {
-        const double before = processStatusBytes("VmRSS");
-        resetPeakResidentMemory();
+        const double before = bench::residentBytes();
+        bench::resetPeakResidentMemory();
         const auto start = std::chrono::steady_clock::now();
         auto db = std::make_unique<LocalDatabase>(std::make_unique<FileLocalDatabase>(made.folder.path()));
         db->initialize();
         loadSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        peakBytes = std::max(peakBytes, processStatusBytes("VmHWM") - before);
-        keptBytes = std::max(keptBytes, processStatusBytes("VmRSS") - before);
+        peakBytes = std::max(peakBytes, bench::peakResidentBytes() - before);
+        keptBytes = std::max(keptBytes, bench::residentBytes() - before);
         benchmark::DoNotOptimize(db->count(LocalEntityType::attendance));
         state.PauseTiming();
         db.reset();
@@ -348,9 +319,12 @@ void LoadAttendance(benchmark::State& state) {
     const double fileBytes = static_cast<double>(made.fileBytes);
     state.counters["rows"] = size;
     state.counters["fileMB"] = fileBytes / 1e6;
+    const double meanLoadSeconds = loadSeconds / static_cast<double>(state.iterations());
+    state.counters["loadMs"] = meanLoadSeconds * 1e3;
     state.counters["bareParseMs"] = bareSeconds * 1e3;
-    state.counters["xBareParse"] = loadSeconds / static_cast<double>(state.iterations()) / bareSeconds;
+    state.counters["xBareParse"] = meanLoadSeconds / bareSeconds;
     state.counters["loadPeakMB"] = peakBytes / 1e6;
+    state.counters["peakXFile"] = peakBytes / fileBytes;
     state.counters["keptMB"] = keptBytes / 1e6;
     state.counters["keptXFile"] = keptBytes / fileBytes;
 }

@@ -32,6 +32,7 @@
 #include "morvik/platform/document_database.h"
 
 #include "bench/process_memory.h"
+#include "bench/year_of_attendance.h"
 #include "support/postgres_test_server.h"
 
 #include <QtCore/QCoreApplication>
@@ -84,29 +85,10 @@ QString attendanceId(int index) {
     return QStringLiteral("att-%1").arg(index, 6, 10, QLatin1Char('0'));
 }
 
-// One attendance mark as the attendance repository writes it: nine in ten present, a few absent or late
-// (those with a note), saved in the morning of its day.
+// One attendance mark as the attendance repository writes it.
 DocumentMap attendanceDocument(int index) {
-    static const QDate firstDay(2026, 6, 1);
-    const int student = index % 2000;
-    const QDateTime day(firstDay.addDays(index / 2000), QTime(0, 0));
-    const QDateTime saved = day.addSecs(9 * 3600 + (index * 7919) % 3600);
-    const int roll = (index * 37) % 100;
-    AttendanceRecord record;
-    record.id = attendanceId(index);
-    record.schoolId = school;
-    record.targetId = QStringLiteral("st-%1").arg(student);
-    record.targetType = attendanceStudentTarget;
-    record.date = day;
-    record.status = roll < 90   ? AttendanceStatus::present
-                    : roll < 96 ? AttendanceStatus::absent
-                                : AttendanceStatus::late;
-    record.classId = QStringLiteral("class-%1").arg(1 + student / 200);
-    record.sectionId = QStringLiteral("class-%1-%2").arg(1 + student / 200).arg(QChar(u'A' + (student / 50) % 4));
-    if (roll >= 96) record.notes = QStringLiteral("Came in after assembly");
-    record.createdAt = saved;
-    record.updatedAt = saved;
-    return attendanceRecordToDocument(record);
+    return attendanceRecordToDocument(
+        bench::yearOfAttendanceRecord(index, attendanceId(index), school, (index * 37) % 100, (index * 7919) % 3600));
 }
 
 void runUntilFinished(const QFuture<void>& future) {

@@ -1,11 +1,24 @@
 #include "auth/password_hasher.h"
 
-#include "auth/secrets.h"
 #include "auth/sodium_runtime.h"
 
 #include <sodium.h>
 
+#include <cstring>
+
 namespace morvik {
+
+namespace {
+
+QByteArray base64WithoutPadding(const unsigned char* bytes, std::size_t size) {
+    constexpr int variant = sodium_base64_VARIANT_ORIGINAL_NO_PADDING;
+    QByteArray text(static_cast<qsizetype>(sodium_base64_encoded_len(size, variant)), '\0');
+    sodium_bin2base64(text.data(), static_cast<std::size_t>(text.size()), bytes, size, variant);
+    text.truncate(static_cast<qsizetype>(std::strlen(text.constData())));
+    return text;
+}
+
+} // namespace
 
 PasswordHashCost PasswordHashCost::interactive() {
     return {crypto_pwhash_argon2id_OPSLIMIT_INTERACTIVE, crypto_pwhash_argon2id_MEMLIMIT_INTERACTIVE};
@@ -15,10 +28,22 @@ PasswordHashCost PasswordHashCost::fastestForTests() {
     return {crypto_pwhash_argon2id_OPSLIMIT_MIN, crypto_pwhash_argon2id_MEMLIMIT_MIN};
 }
 
-PasswordHasher::PasswordHasher(PasswordHashCost cost) : cost_(cost) {
+PasswordHasher::PasswordHasher(PasswordHashCost cost) : cost_(cost), decoyHash_(decoyHash(cost)) {}
+
+QByteArray PasswordHasher::decoyHash(PasswordHashCost cost) {
+    // The form libsodium writes an argon2id hash in: the algorithm's version (19, argon2 1.3), memory in
+    // KiB, passes and lanes, then the salt and the digest. Random bytes stand for both, so nothing is
+    // hashed until it is verified.
     ensureSodium();
-    auto decoy = hash(secrets::randomToken());
-    if (decoy) decoyHash_ = *decoy;
+    constexpr std::size_t digestBytes = 32;
+    unsigned char salt[crypto_pwhash_argon2id_SALTBYTES];
+    unsigned char digest[digestBytes];
+    randombytes_buf(salt, sizeof salt);
+    randombytes_buf(digest, sizeof digest);
+    return QByteArray(crypto_pwhash_argon2id_STRPREFIX) +
+           "v=19$m=" + QByteArray::number(static_cast<qulonglong>(cost.memLimit / 1024)) +
+           ",t=" + QByteArray::number(cost.opsLimit) + ",p=1$" + base64WithoutPadding(salt, sizeof salt) + '$' +
+           base64WithoutPadding(digest, sizeof digest);
 }
 
 PlatformResult<QByteArray> PasswordHasher::hash(const QString& password) const {

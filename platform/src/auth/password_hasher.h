@@ -33,6 +33,11 @@ public:
     // does not tell whether an e-mail has an account.
     void verifyNothing(const QString& password) const;
 
+    // A hash in libsodium's form at the cost's limits that no password matches: verifying against it
+    // costs what verifying a stored hash of that cost does. It is made without hashing, which would hold
+    // the service's start for the time of one hash.
+    static QByteArray decoyHash(PasswordHashCost cost);
+
 private:
     PasswordHashCost cost_;
     QByteArray decoyHash_;

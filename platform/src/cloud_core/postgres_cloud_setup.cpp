@@ -107,7 +107,7 @@ PlatformResult<bool> PostgresCloudSetup::prepareStores(PostgresConnection& owner
     if (!documentsThere) return documentsThere.error();
     auto filesThere = setupTableExists(owner, "storage_schema");
     if (!filesThere) return filesThere.error();
-    if (*documentsThere && *filesThere) return false;
+    if (*documentsThere && *filesThere) return upgradeDocuments(owner);
     // Opening each store as the owner makes its tables.
     if (auto documents = PostgresDocumentDatabase::open(settings_.ownerInfo); !documents) return documents.error();
     if (auto files =
@@ -115,6 +115,18 @@ PlatformResult<bool> PostgresCloudSetup::prepareStores(PostgresConnection& owner
         !files)
         return files.error();
     writeLine_(QStringLiteral("Made the tables of the documents and the stored files"));
+    return true;
+}
+
+PlatformResult<bool> PostgresCloudSetup::upgradeDocuments(PostgresConnection& owner) {
+    auto older = setupQueryIsTrue(owner, "SELECT max(version) < $1::integer FROM morvik_schema",
+                                  {QByteArray::number(PostgresDocumentDatabase::schemaVersion)});
+    if (!older || !*older) return older;
+    // Opening the store as its owner takes its steps; a rewrite of the table may take minutes.
+    writeLine_(QStringLiteral("Upgrading the documents' table to schema %1 (rewritten once: this may take a while)")
+                   .arg(PostgresDocumentDatabase::schemaVersion));
+    if (auto documents = PostgresDocumentDatabase::open(settings_.ownerInfo); !documents) return documents.error();
+    writeLine_(QStringLiteral("Upgraded the documents' table"));
     return true;
 }
 

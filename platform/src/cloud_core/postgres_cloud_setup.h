@@ -48,6 +48,8 @@ public:
 
 private:
     PlatformResult<bool> prepareStores(PostgresConnection& owner);
+    // Brings a documents' table of an older schema to this version's.
+    PlatformResult<bool> upgradeDocuments(PostgresConnection& owner);
     PlatformResult<bool> installScript(PostgresConnection& owner, const char* part, const QByteArray& script,
                                        const std::function<PlatformResult<void>()>& install);
     PlatformResult<bool> prepareGate(PostgresConnection& owner);

@@ -19,7 +19,8 @@ namespace {
 
 using Json = nlohmann::json;
 
-// The tables of schema 1 (less its school index); postgres_query_sql.h gives what schema 2 adds.
+// The tables of schema 1 (less its school index); postgres_query_sql.h gives the order keys and
+// columns and the school's indexes.
 const char* const documentTablesSql = R"sql(
 CREATE TABLE IF NOT EXISTS morvik_schema (version integer NOT NULL);
 CREATE SEQUENCE IF NOT EXISTS document_versions;
@@ -52,8 +53,20 @@ CREATE OR REPLACE TRIGGER documents_changed AFTER INSERT OR UPDATE OR DELETE ON 
     FOR EACH ROW EXECUTE FUNCTION notify_document_change();
 )sql";
 
-// From schema 1 to 2, before the order key and its indexes are made: the school index gains the id.
-const char* const orderedQueriesUpgradeSql = "DROP INDEX IF EXISTS documents_by_school;";
+// From schema 1 to 2: the school index gains the id. The order keys schema 2 made and schema 3 rewrote
+// give way to the order columns of schema 4, which its step makes from either.
+const char* const schoolIndexUpgradeSql =
+    "DROP INDEX IF EXISTS documents_by_school;\n"
+    "CREATE INDEX documents_by_school ON documents (school_id, collection_path, id);";
+
+// The columns the table computes from each document as it is written, in one statement, so that an
+// older table is rewritten once: the order columns, and the document's text as JSONB gives it, which
+// every read of whole documents selects (turning JSONB into text as a page is read costs the server
+// more than the rest of the read).
+QByteArray storedColumnsSql() {
+    return "ALTER TABLE documents\n    " + postgresOrderColumnClauses() +
+           ",\n    ADD COLUMN IF NOT EXISTS data_text text GENERATED ALWAYS AS (data::text) STORED;\n";
+}
 
 PlatformError unreadable(const DocumentKey& key) {
     return PlatformError(errorCodes::internal, QStringLiteral("The stored document %1 cannot be read").arg(key.path()));
@@ -141,8 +154,9 @@ QStringList fieldsLookedAt(const QuerySpec& query) {
     return fields;
 }
 
-// The columns a statement selects for selectDocuments.
-const char* const postgresDocumentColumns = "id, data, version";
+// The columns a statement selects for selectDocuments, and for selectByFieldsLookedAt.
+const char* const postgresDocumentColumns = "id, data_text, version";
+const char* const postgresFieldColumns = "id, data, version";
 
 // The documents a statement selects of a collection, in the order of its rows.
 PlatformResult<std::vector<StoredDocument>>
@@ -163,7 +177,7 @@ selectDocuments(PostgresConnection& connection, const QString& collectionPath, c
 
 // A limited query that SQL cannot finish, in one snapshot of the store: the evaluator decides it on the
 // fields it looks at alone, and only the documents it keeps are read whole. A page of a large collection
-// costs a read of those fields instead of every document. `matching` selects postgresDocumentColumns.
+// costs a read of those fields instead of every document. `matching` selects postgresFieldColumns.
 PlatformResult<std::vector<StoredDocument>> selectByFieldsLookedAt(PostgresConnection& connection,
                                                                    const QuerySpec& query, PostgresStatement matching) {
     QByteArray fields;
@@ -192,8 +206,8 @@ PlatformResult<std::vector<StoredDocument>> selectByFieldsLookedAt(PostgresConne
         for (const auto& document : kept)
             ids.push_back(document.key.id.toStdString());
         // Each id found through the primary key, as a commit finds its documents (LATERAL ... LIMIT 1).
-        auto whole = connection.run("SELECT d.id, d.data FROM jsonb_array_elements_text($2::jsonb) AS k(i) "
-                                    "CROSS JOIN LATERAL (SELECT id, data FROM documents WHERE collection_path = "
+        auto whole = connection.run("SELECT d.id, d.data_text FROM jsonb_array_elements_text($2::jsonb) AS k(i) "
+                                    "CROSS JOIN LATERAL (SELECT id, data_text FROM documents WHERE collection_path = "
                                     "$1::text AND id = k.i LIMIT 1) AS d",
                                     {query.collectionPath.toUtf8(), QByteArray::fromStdString(ids.dump())});
         if (!whole) return serverError(whole.error());
@@ -252,11 +266,12 @@ void PostgresDocumentDatabase::rollBack() {
 }
 
 PlatformResult<void> PostgresDocumentDatabase::prepareSchema() {
-    static const QByteArray orderedQueriesSql = QByteArray(postgresOrderKeySql) + postgresOrderIndexesSql;
-    static const QByteArray createSql = documentTablesSql + orderedQueriesSql;
-    static const QByteArray toVersion2 = orderedQueriesUpgradeSql + orderedQueriesSql;
-    // From schema 2 to 3: the order key in PL/pgSQL, with the same keys.
-    static const char* const upgrades[] = {toVersion2.constData(), postgresOrderKeySql};
+    static const QByteArray createSql =
+        documentTablesSql + (postgresOrderKeySql + storedColumnsSql() + postgresOrderIndexesSql());
+    static const QByteArray toVersion4 =
+        postgresDroppedOrderKeysSql() + postgresOrderKeySql + storedColumnsSql() + postgresOrderIndexesSql();
+    // From schema 2 to 3 nothing of its own: the step to 4 makes the order columns from either.
+    static const char* const upgrades[] = {schoolIndexUpgradeSql, nullptr, toVersion4.constData()};
     return preparePostgresSchema(*connection_, {"morvik_schema", createSql.constData(), schemaVersion,
                                                 QStringLiteral("The document database"), upgrades});
 }
@@ -285,7 +300,7 @@ void PostgresDocumentDatabase::setAccessRules(std::shared_ptr<const DocumentAcce
 PlatformResult<std::optional<StoredDocument>> PostgresDocumentDatabase::loadDocument(const DocumentKey& key) {
     auto rows = againIfLost(*connection_, [&] {
         return connection_->run(
-            "SELECT data, version FROM documents WHERE collection_path = $1::text AND id = $2::text",
+            "SELECT data_text, version FROM documents WHERE collection_path = $1::text AND id = $2::text",
             {key.collectionPath.toUtf8(), key.id.toUtf8()});
     });
     if (!rows) return serverError(rows.error());
@@ -308,10 +323,13 @@ PlatformResult<std::vector<StoredDocument>> PostgresDocumentDatabase::queryDocum
         // without a limit only their order is the evaluator's; with one, the page may hold others.
         if (!query.limit) return evaluateQuery(query, std::move(*documents));
     }
-    const PostgresQuerySql candidates = postgresQuerySql(query, PostgresQueryForm::candidates, postgresDocumentColumns);
-    if (query.limit)
+    if (query.limit) {
+        const PostgresQuerySql candidates =
+            postgresQuerySql(query, PostgresQueryForm::candidates, postgresFieldColumns);
         return againIfLost(*connection_,
                            [&] { return selectByFieldsLookedAt(*connection_, query, candidates.statement); });
+    }
+    const PostgresQuerySql candidates = postgresQuerySql(query, PostgresQueryForm::candidates, postgresDocumentColumns);
     auto documents = selectDocuments(*connection_, query.collectionPath, candidates.statement);
     if (!documents) return documents;
     return evaluateQuery(query, std::move(*documents));
@@ -405,8 +423,8 @@ PlatformResult<QStringList> PostgresDocumentDatabase::tryCommit(const CallerIden
     // one key's row: LIMIT 1 keeps the subquery from being merged into the join, so that each key is found
     // through the primary key whatever the statement's cached plan assumed of the table's size (a plan
     // made while the table was small would otherwise scan the whole table on every commit).
-    opening.push_back({"SELECT k.c, k.i, d.data FROM jsonb_to_recordset($1::jsonb) AS k(c text, i text) "
-                       "CROSS JOIN LATERAL (SELECT data FROM documents WHERE collection_path = k.c AND id = k.i "
+    opening.push_back({"SELECT k.c, k.i, d.data_text FROM jsonb_to_recordset($1::jsonb) AS k(c text, i text) "
+                       "CROSS JOIN LATERAL (SELECT data_text FROM documents WHERE collection_path = k.c AND id = k.i "
                        "LIMIT 1) AS d",
                        {keysJson(writes)}});
     auto opened = againIfLost(*connection_, [&] { return connection_->runTogether(opening); });

@@ -27,7 +27,7 @@ namespace morvik {
 // server does); the live reads of the changed collections read again.
 class PostgresDocumentDatabase final : public DocumentDatabaseBackend {
 public:
-    static constexpr int schemaVersion = 3;
+    static constexpr int schemaVersion = 4;
     // How often a commit without reads runs again after a conflict with a concurrent transaction.
     static constexpr int maxConflictRetries = 8;
 

@@ -12,65 +12,111 @@
 namespace morvik {
 
 const char* const postgresOrderKeySql = R"sql(
-DO $body$ BEGIN
-    CREATE TYPE morvik_order_key AS (
-        rank smallint, approximate double precision, exact bigint, nanoseconds integer, text text COLLATE "C");
-EXCEPTION WHEN duplicate_object THEN NULL;
-END $body$;
--- SQL bodies without STRICT, so that the planner inlines them.
-CREATE OR REPLACE FUNCTION morvik_order_floor(rank integer) RETURNS morvik_order_key
-    LANGUAGE sql IMMUTABLE PARALLEL SAFE
-    RETURN ROW(rank, '-Infinity', -9223372036854775808, -2147483648, '')::morvik_order_key;
--- An integer's double rounds to the nearest; the rest is exact. Near the top of bigint the double is
--- 2^63, which bigint cannot hold.
-CREATE OR REPLACE FUNCTION morvik_integer_order_key(n bigint) RETURNS morvik_order_key
-    LANGUAGE sql IMMUTABLE PARALLEL SAFE
-    RETURN ROW(3, n::float8, CASE WHEN n::float8 >= 9223372036854775807::float8 THEN n - 9223372036854775807 - 1
-                                  ELSE n - n::float8::bigint END, 0, '')::morvik_order_key;
--- The type keys in the order the decoder reads them; a value that is not a typed object has no key.
--- PL/pgSQL, not an inlined SQL body: every statement that writes documents prepares the expressions of
--- the order indexes, and an inlined body repeats the whole CASE in each of them (most of a single write's
--- time on the server). Its names are qualified with the store's schema as it is made, since PL/pgSQL
--- looks them up when it runs, and maintenance (autovacuum's ANALYZE, a restore) runs without this
--- schema on its search path. The keys are the same as before, so the indexes stay valid.
+-- PL/pgSQL, not inlined SQL bodies: every statement that writes documents prepares the expressions of
+-- the order columns, and an inlined body repeats the whole CASE in each of them. The names are
+-- qualified with the store's schema as it is made, since PL/pgSQL looks them up when it runs, and
+-- maintenance (autovacuum's ANALYZE, a restore) runs without this schema on its search path. STRICT:
+-- a document without the field costs no call.
 DO $body$ BEGIN
     EXECUTE format($function$
-CREATE OR REPLACE FUNCTION %1$I.morvik_order_key(value jsonb) RETURNS %1$I.morvik_order_key
-    LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $key$
+-- A bigint as 16 hexadecimal digits whose text order is the numbers' order.
+CREATE OR REPLACE FUNCTION %1$I.morvik_order_hex(n bigint) RETURNS text
+    LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE
+    RETURN lpad(to_hex(n # (-9223372036854775808)::bigint), 16, '0');
+-- A double's bits, turned so that their order as a bigint is the doubles' order; -0 as 0.
+CREATE OR REPLACE FUNCTION %1$I.morvik_real_order_hex(x float8) RETURNS text
+    LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $key$
+DECLARE
+    bits bigint := ('x' || encode(float8send(CASE WHEN x = 0 THEN 0 ELSE x END), 'hex'))::bit(64)::bigint;
 BEGIN
-    RETURN CASE
-        WHEN jsonb_typeof(value) <> 'object' THEN NULL
-        WHEN value ? 'text' THEN ROW(5, 0, 0, 0, value ->> 'text')::%1$I.morvik_order_key
-        WHEN value ? 'integer' THEN %1$I.morvik_integer_order_key((value -> 'integer')::bigint)
-        WHEN value ? 'real' THEN CASE WHEN (value ->> 'real')::float8 = 'NaN'
-                                      THEN ROW(2, 0, 0, 0, '')::%1$I.morvik_order_key
-                                      ELSE ROW(3, (value ->> 'real')::float8, 0, 0, '')::%1$I.morvik_order_key END
-        WHEN value ? 'boolean' THEN ROW(1, 0, (value -> 'boolean')::boolean::integer, 0, '')::%1$I.morvik_order_key
-        WHEN value ? 'null' THEN ROW(0, 0, 0, 0, '')::%1$I.morvik_order_key
-        WHEN value ? 'timestamp' THEN ROW(4, 0, (value #> '{timestamp,seconds}')::bigint,
-                                          (value #> '{timestamp,nanoseconds}')::integer, '')::%1$I.morvik_order_key
-        WHEN value ? 'list' THEN ROW(9, 0, 0, 0, '')::%1$I.morvik_order_key
-        WHEN value ? 'map' THEN ROW(10, 0, 0, 0, '')::%1$I.morvik_order_key
-    END;
+    RETURN %1$I.morvik_order_hex(CASE WHEN bits < 0 THEN bits # 9223372036854775807 ELSE bits END);
 END
-$key$
+$key$;
+CREATE OR REPLACE FUNCTION %1$I.morvik_order_text(value jsonb) RETURNS text
+    LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $key$
+DECLARE
+    n bigint;
+BEGIN
+    IF jsonb_typeof(value) <> 'object' THEN RETURN NULL; END IF;
+    IF value ? 'text' THEN RETURN 'F' || (value ->> 'text'); END IF;
+    IF value ? 'integer' THEN
+        -- An integer's double rounds to the nearest; the rest is exact. Near the top of bigint the
+        -- double is 2^63, which bigint cannot hold.
+        n := (value -> 'integer')::bigint;
+        RETURN 'D' || %1$I.morvik_real_order_hex(n::float8) || %1$I.morvik_order_hex(
+            CASE WHEN n::float8 >= 9223372036854775807::float8 THEN n - 9223372036854775807 - 1
+                 ELSE n - n::float8::bigint END);
+    END IF;
+    IF value ? 'real' THEN
+        IF (value ->> 'real')::float8 = 'NaN' THEN RETURN 'C'; END IF;
+        RETURN 'D' || %1$I.morvik_real_order_hex((value ->> 'real')::float8) || %1$I.morvik_order_hex(0);
+    END IF;
+    IF value ? 'boolean' THEN RETURN CASE WHEN (value -> 'boolean')::boolean THEN 'B1' ELSE 'B0' END; END IF;
+    IF value ? 'null' THEN RETURN 'A'; END IF;
+    IF value ? 'timestamp' THEN
+        RETURN 'E' || %1$I.morvik_order_hex((value #> '{timestamp,seconds}')::bigint)
+            || %1$I.morvik_order_hex((value #> '{timestamp,nanoseconds}')::integer);
+    END IF;
+    IF value ? 'list' THEN RETURN 'J'; END IF;
+    IF value ? 'map' THEN RETURN 'K'; END IF;
+    RETURN NULL;
+END
+$key$;
 $function$, current_schema());
 END $body$;
 )sql";
 
-const char* const postgresOrderIndexesSql = R"sql(
-CREATE INDEX IF NOT EXISTS documents_by_school ON documents (school_id, collection_path, id);
-CREATE INDEX IF NOT EXISTS documents_by_school_and_updated_at
-    ON documents (collection_path, school_id, morvik_order_key(data -> 'updatedAt'), id) WHERE data ? 'updatedAt';
-CREATE INDEX IF NOT EXISTS documents_by_school_and_created_at
-    ON documents (collection_path, school_id, morvik_order_key(data -> 'createdAt'), id) WHERE data ? 'createdAt';
-CREATE INDEX IF NOT EXISTS documents_by_school_and_date
-    ON documents (collection_path, school_id, morvik_order_key(data -> 'date'), id) WHERE data ? 'date';
-CREATE INDEX IF NOT EXISTS documents_by_school_and_timestamp
-    ON documents (collection_path, school_id, morvik_order_key(data -> 'timestamp'), id) WHERE data ? 'timestamp';
-CREATE INDEX IF NOT EXISTS documents_by_school_and_first_name
-    ON documents (collection_path, school_id, morvik_order_key(data -> 'firstName'), id) WHERE data ? 'firstName';
-)sql";
+namespace {
+
+// The top-level fields whose order keys the documents table keeps in columns of its own, each with the
+// index of a school's documents in that order: sync by update time, lists by creation time or date, the
+// audit trail by time, a name search.
+struct PostgresOrderColumn {
+    const char* field;
+    const char* column;
+    const char* index;
+};
+
+constexpr PostgresOrderColumn postgresOrderColumns[] = {
+    {"updatedAt", "order_updated_at", "documents_by_school_and_updated_at"},
+    {"createdAt", "order_created_at", "documents_by_school_and_created_at"},
+    {"date", "order_date", "documents_by_school_and_date"},
+    {"timestamp", "order_timestamp", "documents_by_school_and_timestamp"},
+    {"firstName", "order_first_name", "documents_by_school_and_first_name"},
+};
+
+const PostgresOrderColumn* orderColumnOf(const QString& fieldPath) {
+    for (const PostgresOrderColumn& each : postgresOrderColumns)
+        if (fieldPath == QLatin1String(each.field)) return &each;
+    return nullptr;
+}
+
+} // namespace
+
+QByteArray postgresOrderColumnClauses() {
+    QByteArrayList clauses;
+    for (const PostgresOrderColumn& each : postgresOrderColumns)
+        clauses << QByteArray("ADD COLUMN IF NOT EXISTS ") + each.column +
+                       " text COLLATE \"C\" GENERATED ALWAYS AS (morvik_order_text(data -> " +
+                       quotedPostgresLiteral(QString::fromLatin1(each.field)) + ")) STORED";
+    return clauses.join(",\n    ");
+}
+
+QByteArray postgresOrderIndexesSql() {
+    QByteArray sql = "CREATE INDEX IF NOT EXISTS documents_by_school ON documents (school_id, collection_path, id);\n";
+    for (const PostgresOrderColumn& each : postgresOrderColumns)
+        sql += QByteArray("CREATE INDEX IF NOT EXISTS ") + each.index + " ON documents (collection_path, school_id, " +
+               each.column + ", id) WHERE data ? " + quotedPostgresLiteral(QString::fromLatin1(each.field)) + ";\n";
+    return sql;
+}
+
+QByteArray postgresDroppedOrderKeysSql() {
+    QByteArray sql;
+    for (const PostgresOrderColumn& each : postgresOrderColumns)
+        sql += QByteArray("DROP INDEX IF EXISTS ") + each.index + ";\n";
+    return sql + "DROP FUNCTION IF EXISTS morvik_order_key(jsonb), morvik_integer_order_key(bigint), "
+                 "morvik_order_floor(integer);\nDROP TYPE IF EXISTS morvik_order_key;\n";
+}
 
 QByteArray PostgresStatement::parameter(QByteArray value) {
     parameters.emplace_back(std::move(value));
@@ -108,17 +154,23 @@ QByteArray holdsField(const QString& fieldPath) {
     return typedFieldValue(fieldPath) + " IS NOT NULL";
 }
 
+// A field's order key: its column where the table keeps one, else the key of the value, in the "C"
+// collation whatever the database's.
 QByteArray fieldOrderKey(const QString& fieldPath) {
-    return "morvik_order_key(" + typedFieldValue(fieldPath) + ')';
+    if (const PostgresOrderColumn* column = orderColumnOf(fieldPath)) return column->column;
+    return "(morvik_order_text(" + typedFieldValue(fieldPath) + ") COLLATE \"C\")";
 }
 
+// A value's order key. The call holds no column, so under row security a comparison of an order column
+// with it is leakproof, and an index can seek to it.
 QByteArray valueOrderKey(PostgresStatement& statement, const DocumentValue& value) {
-    return "morvik_order_key(" + statement.parameter(QByteArray::fromStdString(postgresValueJson(value).dump())) +
+    return "morvik_order_text(" + statement.parameter(QByteArray::fromStdString(postgresValueJson(value).dump())) +
            "::jsonb)";
 }
 
+// Below every key of the rank, and above every key of lower ranks: the key's first letter alone.
 QByteArray rankFloor(int rank) {
-    return "morvik_order_floor(" + QByteArray::number(rank) + ')';
+    return "'" + QByteArray(1, static_cast<char>('A' + rank)) + "'::text";
 }
 
 // The ranks SQL orders within: lists and maps have a key of their type alone.

@@ -19,18 +19,25 @@ struct PostgresStatement {
     QByteArray parameter(QByteArray value);
 };
 
-// The service's value order in SQL, for the documents table: morvik_order_key(typed value) gives a
-// composite that sorts as value_order.h does for every value but lists and maps, which it orders by
-// their type alone: (rank, approximate, exact, nanoseconds, text). Numbers keep their double value in
-// `approximate` and, for an integer, its distance from that double in `exact`, so that integers and
-// reals compare exactly; -0 equals 0 and NaN has a rank of its own. Timestamps keep their seconds in
-// `exact` and their nanoseconds; booleans 0 and 1 in `exact`; text its UTF-8 bytes in the "C"
-// collation (code-point order). morvik_order_floor(rank) sorts before every key of that rank.
-// Indexes hold the key, so a schema that changes these functions has to rebuild those indexes.
+// The service's value order in SQL, for the documents table: morvik_order_text(typed value) gives a
+// text whose order in the "C" collation is value_order.h's for every value but lists and maps, which it
+// orders by their type alone. Its first letter is the value's rank ('A' + rank); numbers follow with
+// their double's bits and, for an integer, its distance from that double, so that integers and reals
+// compare exactly (-0 equals 0; NaN has a rank of its own); timestamps with their seconds and
+// nanoseconds; booleans with 0 or 1; text with its bytes (code-point order). The rank's letter alone
+// sorts before every key of that rank. Order columns hold the key, so a schema that changes these
+// functions has to rewrite those columns.
 extern const char* const postgresOrderKeySql;
-// The indexes of the orders the application's queries use: a school's documents by a field
-// (sync by update time, lists by creation time or date, the audit trail by time, a name search).
-extern const char* const postgresOrderIndexesSql;
+// The order columns, as the clauses of an ALTER TABLE of the documents table that adds them: the keys of
+// the fields the application's queries order by, kept by the table as it writes a document. Plain
+// comparisons of these columns are leakproof, so that under row security the planner still seeks a
+// page's cursor in their index.
+QByteArray postgresOrderColumnClauses();
+// The indexes of a school's documents: by id and in the order of each order column.
+QByteArray postgresOrderIndexesSql();
+// Drops the order keys of schemas 2 and 3 (a composite, computed in each index's expression) and their
+// indexes.
+QByteArray postgresDroppedOrderKeysSql();
 
 // What a statement made for a query gives.
 enum class PostgresQueryForm {

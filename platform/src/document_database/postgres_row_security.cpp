@@ -49,10 +49,12 @@ CREATE TABLE IF NOT EXISTS morvik_change_secret (secret text NOT NULL);
 REVOKE ALL ON morvik_change_secret FROM PUBLIC;
 INSERT INTO morvik_change_secret (secret) SELECT encode(sha256(convert_to(gen_random_uuid()::text ||
     gen_random_uuid()::text, 'UTF8')), 'hex') WHERE NOT EXISTS (SELECT FROM morvik_change_secret);
+-- The channel of a scope under the store's secret: built-in functions only, inlined where it is called.
+CREATE OR REPLACE FUNCTION morvik_change_channel(secret text, scope text) RETURNS text LANGUAGE sql IMMUTABLE
+    RETURN 'morvik ' || left(encode(sha256(convert_to(secret || ' ' || scope, 'UTF8')), 'hex'), 48);
 CREATE OR REPLACE FUNCTION morvik_change_channel(scope text) RETURNS text LANGUAGE sql STABLE
     SET search_path FROM CURRENT AS $body$
-    SELECT 'morvik ' || left(encode(sha256(convert_to(secret || ' ' || scope, 'UTF8')), 'hex'), 48)
-    FROM morvik_change_secret $body$;
+    SELECT morvik_change_channel(secret, scope) FROM morvik_change_secret $body$;
 REVOKE ALL ON FUNCTION morvik_change_channel(text) FROM PUBLIC;
 CREATE OR REPLACE FUNCTION morvik_change_channels() RETURNS SETOF text LANGUAGE sql STABLE SECURITY DEFINER
     SET search_path FROM CURRENT AS $body$
@@ -64,21 +66,53 @@ CREATE OR REPLACE FUNCTION morvik_change_channels() RETURNS SETOF text LANGUAGE 
         UNION ALL SELECT 'school ' || morvik_account_school()
             WHERE morvik_account_uid() IS NOT NULL AND NOT morvik_account_is_platform()
                 AND morvik_account_school() IS NOT NULL) AS heard $body$;
-CREATE OR REPLACE FUNCTION notify_document_change() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER
+-- Once per statement, over the rows it changed: a write of many documents computes each channel once
+-- (notices of one transaction that repeat reach a listener once either way).
+CREATE OR REPLACE FUNCTION morvik_notify_changes(schools text[]) RETURNS void LANGUAGE plpgsql SECURITY DEFINER
     SET search_path FROM CURRENT AS $body$
 DECLARE
+    secret text := (SELECT stored.secret FROM morvik_change_secret AS stored);
     scope text;
 BEGIN
-    PERFORM pg_notify(morvik_change_channel('all'), '');
-    FOR scope IN SELECT DISTINCT coalesce('school ' || school, 'shared') FROM unnest(CASE TG_OP
-        WHEN 'INSERT' THEN ARRAY[NEW.school_id] WHEN 'DELETE' THEN ARRAY[OLD.school_id]
-        ELSE ARRAY[OLD.school_id, NEW.school_id] END) AS school
-    LOOP
-        PERFORM pg_notify(morvik_change_channel(scope), '');
+    -- A statement that changed no row tells nothing.
+    IF cardinality(schools) = 0 THEN RETURN; END IF;
+    PERFORM pg_notify(morvik_change_channel(secret, 'all'), '');
+    FOR scope IN SELECT DISTINCT coalesce('school ' || school, 'shared') FROM unnest(schools) AS school LOOP
+        PERFORM pg_notify(morvik_change_channel(secret, scope), '');
     END LOOP;
+END
+$body$;
+REVOKE ALL ON FUNCTION morvik_notify_changes(text[]) FROM PUBLIC;
+CREATE OR REPLACE FUNCTION notify_documents_inserted() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER
+    SET search_path FROM CURRENT AS $body$
+BEGIN
+    PERFORM morvik_notify_changes(ARRAY(SELECT DISTINCT school_id FROM inserted));
     RETURN NULL;
 END
 $body$;
+CREATE OR REPLACE FUNCTION notify_documents_updated() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER
+    SET search_path FROM CURRENT AS $body$
+BEGIN
+    PERFORM morvik_notify_changes(ARRAY(SELECT school_id FROM before_update UNION SELECT school_id FROM after_update));
+    RETURN NULL;
+END
+$body$;
+CREATE OR REPLACE FUNCTION notify_documents_deleted() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER
+    SET search_path FROM CURRENT AS $body$
+BEGIN
+    PERFORM morvik_notify_changes(ARRAY(SELECT DISTINCT school_id FROM deleted));
+    RETURN NULL;
+END
+$body$;
+DROP TRIGGER IF EXISTS documents_changed ON documents;
+DROP FUNCTION IF EXISTS notify_document_change();
+CREATE OR REPLACE TRIGGER documents_inserted AFTER INSERT ON documents REFERENCING NEW TABLE AS inserted
+    FOR EACH STATEMENT EXECUTE FUNCTION notify_documents_inserted();
+CREATE OR REPLACE TRIGGER documents_updated AFTER UPDATE ON documents
+    REFERENCING OLD TABLE AS before_update NEW TABLE AS after_update
+    FOR EACH STATEMENT EXECUTE FUNCTION notify_documents_updated();
+CREATE OR REPLACE TRIGGER documents_deleted AFTER DELETE ON documents REFERENCING OLD TABLE AS deleted
+    FOR EACH STATEMENT EXECUTE FUNCTION notify_documents_deleted();
 )sql";
 
 // Field values compared as the service compares them: a map's fields in any order, 5 apart from 5.0,

@@ -35,7 +35,9 @@ PlatformResult<void> prepareInTransaction(PostgresConnection& connection, const 
                                      QStringLiteral("%1 has schema %2, which this version cannot upgrade")
                                          .arg(schema.owner)
                                          .arg(version));
-            auto upgraded = connection.runScript(schema.upgrades[static_cast<size_t>(from - 1)]);
+            const char* const step = schema.upgrades[static_cast<size_t>(from - 1)];
+            if (!step) continue;
+            auto upgraded = connection.runScript(step);
             if (!upgraded && upgraded.error().sqlState == QLatin1String("42501"))
                 return PlatformError(
                     errorCodes::failedPrecondition,

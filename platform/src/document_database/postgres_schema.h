@@ -17,7 +17,8 @@ struct PostgresSchema {
     const char* createSql;    // makes the tables; runs only when `versionTable` is missing
     int version;
     QString owner; // what the tables hold, for messages ("The document database")
-    // upgrades[i] brings the tables of version i + 1 to version i + 2; it holds version - 1 steps.
+    // upgrades[i] brings the tables of version i + 1 to version i + 2; it holds version - 1 steps. A step
+    // of nullptr changes nothing of its own (a later step makes what it made).
     std::span<const char* const> upgrades = {};
 };
 

@@ -11,6 +11,7 @@
 #include "app/shell/tenant_access_rule_table.h"
 
 #include "platform/document_database/document_database_fixture.h"
+#include "platform/document_database/postgres_older_schemas.h"
 #include "support/event_loop.h"
 #include "support/file_modes.h"
 #include "support/platform_result_code.h"
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <limits>
 #include <optional>
 
 namespace morvik::testing {
@@ -454,6 +456,81 @@ TEST_F(PostgresCloudAssembly, InitTwiceChangesNothingAndSaysSo) {
         EXPECT_EQ(posixMode(secretsKey), 0600u);
     }
     EXPECT_EQ(secretsKeyBytes(), firstKey) << "the second run leaves the key as it is";
+}
+
+// A shared cloud of the last schema, whose order indexes computed the order key in their expressions,
+// gains the order columns when its owner runs init again, and its documents page in the order the old
+// keys gave: values of every type the page orders, ties, and documents without the field left out. A
+// school's desk then pages them under its row security.
+TEST_F(PostgresCloudAssembly, InitUpgradesTheLastSchemaToOrderColumnsThatPageAsBefore) {
+    provisionTwoSchools();
+    const std::vector<std::pair<QString, DocumentValue>> values{
+        {"null", DocumentValue()},
+        {"false", false},
+        {"true", true},
+        {"nan", std::numeric_limits<double>::quiet_NaN()},
+        {"minus-infinity", -std::numeric_limits<double>::infinity()},
+        {"smallest", std::numeric_limits<qint64>::min()},
+        {"minus-two-and-a-half", -2.5},
+        {"minus-zero", -0.0},
+        {"zero", qint64{0}},
+        {"one", qint64{1}},
+        {"one-real", 1.0},
+        {"two-to-53-and-1", qint64{9007199254740993}},
+        {"two-to-53-real", 9007199254740992.0},
+        {"largest", std::numeric_limits<qint64>::max()},
+        {"two-to-63", 9223372036854775808.0},
+        {"before-epoch", Timestamp(-5, 999'999'999)},
+        {"epoch", Timestamp(0, 0)},
+        {"later", Timestamp(1'700'000'000, 1)},
+        {"later-tie", Timestamp(1'700'000'000, 1)},
+        {"empty-text", QString()},
+        {"upper-a", QStringLiteral("A")},
+        {"lower-a", QStringLiteral("a")},
+        {"e-acute", QStringLiteral("\u00e9")},
+        {"emoji", QStringLiteral("\U0001F600")},
+    };
+    WriteBatch batch = database_->batch();
+    for (const auto& [id, value] : values)
+        batch.set(database_->documentAt("students/" + id), {{"schoolId", "school-a"}, {"updatedAt", value}});
+    batch.set(database_->documentAt("students/no-update-time"), {{"schoolId", "school-a"}});
+    batch.set(database_->documentAt("students/other-school"), {{"schoolId", "school-b"}, {"updatedAt", 1}});
+    ASSERT_EQ(codeOf(batch.commit()), "ok");
+
+    auto owner = PostgresConnection::open(ownerInfo_);
+    ASSERT_TRUE(owner) << owner.error().message.toStdString();
+    ASSERT_EQ(turnPostgresStoreBackToSchema(**owner, 3), QString());
+    auto ordered =
+        (*owner)->run("SELECT id FROM documents WHERE collection_path = 'students' AND school_id = "
+                      "'school-a' AND data ? 'updatedAt' ORDER BY morvik_order_key(data -> 'updatedAt'), id");
+    ASSERT_TRUE(ordered) << ordered.error().message.toStdString();
+    QStringList before;
+    for (int row = 0; row < ordered->size(); ++row)
+        before << ordered->text(row, 0);
+    ASSERT_EQ(before.size(), static_cast<qsizetype>(values.size()));
+
+    ASSERT_EQ(codeOf(init()), "ok") << setupLines_.join(u'\n').toStdString();
+    EXPECT_TRUE(setupLines_.contains("Upgraded the documents' table")) << setupLines_.join(u'\n').toStdString();
+    EXPECT_EQ(ownerSql("SELECT max(version) FROM morvik_schema").integer(0, 0),
+              PostgresDocumentDatabase::schemaVersion);
+    EXPECT_EQ(postgresOrderColumnIndexes(**owner), 5);
+    EXPECT_EQ(ownerSql("SELECT count(*) FROM pg_proc WHERE proname = 'morvik_order_key'").integer(0, 0), 0)
+        << "the old key is gone";
+
+    signInAs(QStringLiteral("teacher-a"));
+    const Query page = database_->collection("students").whereEqualTo("schoolId", "school-a").orderBy("updatedAt");
+    QStringList paged;
+    std::optional<DocumentSnapshot> last;
+    for (int pages = 0; pages < 20; ++pages) {
+        auto read = (last ? page.startAfter(*last) : page).limit(5).get();
+        ASSERT_EQ(codeOf(read), "ok");
+        if (read->isEmpty()) break;
+        paged << idsOf(*read);
+        last = read->documents().back();
+    }
+    EXPECT_EQ(paged, before);
+    ASSERT_EQ(codeOf(init()), "ok");
+    EXPECT_EQ(setupLines_.last(), "The database was prepared already; nothing was changed");
 }
 
 // What one run of morvik-cloud as the owner printed, and its exit code.

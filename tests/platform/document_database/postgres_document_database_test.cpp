@@ -1,7 +1,9 @@
 #include "document_database_fixture.h"
+#include "postgres_older_schemas.h"
 
 #include "document_database/postgres_connection.h"
 #include "document_database/postgres_document_json.h"
+#include "document_database/postgres_query_sql.h"
 #include "document_database/postgres_row_security.h"
 #include "document_database/tenant_access_rules.h"
 
@@ -11,6 +13,7 @@
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QUuid>
 
 #include <map>
@@ -192,14 +195,7 @@ TEST_F(PostgresStore, AStoreOfTheFirstSchemaIsUpgradedByItsOwnerKeepingItsDocume
     DocumentDatabase db(backend_);
     for (const auto& [id, at] : std::vector<std::pair<QString, qint64>>{{"s1", 30}, {"s2", 10}, {"s3", 20}})
         ASSERT_TRUE(db.documentAt("students/" + id).set({{"schoolId", "school-a"}, {"updatedAt", Timestamp(at, 0)}}));
-    // Back to the first schema's layout: no order key, the school index without the id.
-    ASSERT_TRUE(raw_->runScript(
-        "DO $$ DECLARE made record; BEGIN FOR made IN SELECT indexname FROM pg_indexes WHERE schemaname = "
-        "current_schema() AND indexname LIKE 'documents\\_by\\_school%' LOOP EXECUTE format('DROP INDEX %I', "
-        "made.indexname); END LOOP; END $$; "
-        "DROP FUNCTION morvik_order_key(jsonb), morvik_integer_order_key(bigint), morvik_order_floor(integer); "
-        "DROP TYPE morvik_order_key; CREATE INDEX documents_by_school ON documents (school_id, collection_path); "
-        "UPDATE morvik_schema SET version = 1"));
+    ASSERT_EQ(turnPostgresStoreBackToSchema(*raw_, 1), QString());
 
     // A school's role may read the store but not change its tables: the owner has to upgrade it.
     const QString schema = sql("SELECT current_schema()").text(0, 0);
@@ -221,10 +217,7 @@ TEST_F(PostgresStore, AStoreOfTheFirstSchemaIsUpgradedByItsOwnerKeepingItsDocume
     auto upgraded = openBackend();
     ASSERT_TRUE(upgraded);
     EXPECT_EQ(sql("SELECT version FROM morvik_schema").integer(0, 0), PostgresDocumentDatabase::schemaVersion);
-    EXPECT_EQ(sql("SELECT count(*) FROM pg_indexes WHERE schemaname = current_schema() AND indexdef LIKE "
-                  "'%morvik_order_key%'")
-                  .integer(0, 0),
-              5);
+    EXPECT_EQ(postgresOrderColumnIndexes(*raw_), 5);
     EXPECT_EQ(idsOf(DocumentDatabase(upgraded)
                         .collection("students")
                         .whereEqualTo("schoolId", "school-a")
@@ -1230,6 +1223,54 @@ TEST_F(PostgresTenantWays, TheCallersAccountIsLookedUpPerStatementWhateverTheRow
     const qint64 lookUps = calls->integer(0, 0);
     EXPECT_GT(lookUps, 0) << "the look-ups are counted";
     EXPECT_LT(lookUps, 53) << "fewer look-ups than the 53 students read";
+}
+
+// Under row security a school's page still seeks its cursor in the order index: comparisons of the
+// order columns are leakproof, so the planner may use them ahead of the policies instead of reading the
+// school's documents from the start and filtering them.
+TEST_F(PostgresTenantWays, ASchoolsPageSeeksItsCursorInTheOrderIndexUnderRowSecurity) {
+    DocumentDatabase service(backend_);
+    WriteBatch batch = service.batch();
+    for (int n = 0; n < 300; ++n)
+        batch.set(service.documentAt(QStringLiteral("students/s-page%1").arg(n, 3, 10, QLatin1Char('0'))),
+                  {{"schoolId", "school-a"}, {"updatedAt", Timestamp(1'700'000'000 + n / 2, 0)}});
+    ASSERT_TRUE(batch.commit());
+    const QuerySpec page{"students",
+                         {{"schoolId", FilterOperator::equal, "school-a"}},
+                         {{"updatedAt"}, {documentIdFieldPath}},
+                         DocumentList{Timestamp(1'700'000'125, 0), "s-page250"},
+                         20};
+    const PostgresQuerySql sql = postgresQuerySql(page, PostgresQueryForm::documents, "id");
+    ASSERT_TRUE(sql.answered);
+    PostgresConnection& teacher = *callers_.at("teacher-a").connection;
+    // Priced out, a plan that still reads the page in order has an index to give it. A generic plan keeps
+    // the cursor's values as parameters, as a prepared statement's would.
+    ASSERT_TRUE(teacher.runScript("SET enable_seqscan = off; SET enable_sort = off; SET enable_bitmapscan = off; "
+                                  "SET plan_cache_mode = force_generic_plan"));
+
+    auto rows = teacher.run(sql.statement.sql.constData(), sql.statement.parameters);
+    ASSERT_TRUE(rows) << rows.error().message.toStdString();
+    QStringList ids;
+    for (int row = 0; row < rows->size(); ++row)
+        ids << rows->text(row, 0);
+    QStringList expected;
+    for (int n = 251; n < 271; ++n)
+        expected << QStringLiteral("s-page%1").arg(n);
+    EXPECT_EQ(ids, expected);
+
+    const QByteArray explain = "EXPLAIN (ANALYZE, COSTS OFF, TIMING OFF, SUMMARY OFF) " + sql.statement.sql;
+    auto plan = teacher.run(explain.constData(), sql.statement.parameters);
+    ASSERT_TRUE(plan) << plan.error().message.toStdString();
+    QStringList lines;
+    for (int row = 0; row < plan->size(); ++row)
+        lines << plan->text(row, 0).trimmed();
+    const QString text = lines.join(u'\n');
+    EXPECT_TRUE(text.contains("Index Scan using documents_by_school_and_updated_at on documents"))
+        << text.toStdString();
+    EXPECT_EQ(lines.filter(QRegularExpression("^Index Cond: .*ROW\\(order_updated_at, id\\) >")).size(), 1)
+        << text.toStdString();
+    // Only the page's rows are read: none is read to be dropped.
+    EXPECT_FALSE(text.contains("Rows Removed by Filter")) << text.toStdString();
 }
 
 // What psql, the server's own client, gives a school's role: the server refuses, whatever is typed.

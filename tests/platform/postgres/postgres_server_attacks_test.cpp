@@ -293,20 +293,36 @@ TEST_F(PostgresServerAttacks, ListeningLearnsNothingOfAnotherSchool) {
                 (*connection)->runScript(("LISTEN " + quotedPostgresIdentifier(channels->text(row, 0))).constData()));
         listeners[name] = std::move(*connection);
     }
-    ASSERT_TRUE(DocumentDatabase(documents_).documentAt("students/s-a1").set({{"schoolId", "school-a"}}));
-
-    std::map<QString, QStringList> heard;
-    for (auto& [name, connection] : listeners) {
-        // Two round trips: the server hands a notification over before it reads the second.
-        for (int trip = 0; trip < 2; ++trip)
-            ASSERT_TRUE(connection->run("SELECT 1"));
-        auto notifications = connection->takeNotifications();
-        ASSERT_TRUE(notifications);
-        for (const auto& notification : *notifications)
-            heard[name] << notification.payload;
-    }
-    EXPECT_EQ(heard, (std::map<QString, QStringList>{{"teacher-a", {""}}, {"root", {""}}}))
+    const auto heardByEach = [&listeners] {
+        std::map<QString, QStringList> heard;
+        for (auto& [name, connection] : listeners) {
+            // Two round trips: the server hands a notification over before it reads the second.
+            for (int trip = 0; trip < 2; ++trip)
+                EXPECT_TRUE(connection->run("SELECT 1"));
+            auto notifications = connection->takeNotifications();
+            EXPECT_TRUE(notifications);
+            if (!notifications) continue;
+            for (const auto& notification : *notifications)
+                heard[name] << notification.payload;
+        }
+        return heard;
+    };
+    const DocumentDatabase service(documents_);
+    ASSERT_TRUE(service.documentAt("students/s-a1").set({{"schoolId", "school-a"}}));
+    EXPECT_EQ(heardByEach(), (std::map<QString, QStringList>{{"teacher-a", {""}}, {"root", {""}}}))
         << "school A's teacher and the platform hear that something changed, and nothing of what";
+
+    // A write of many documents of two schools: one notice for each who may hear of it.
+    WriteBatch batch = service.batch();
+    for (int n = 0; n < 20; ++n)
+        batch.set(service.documentAt(QStringLiteral("students/s-many%1").arg(n)),
+                  {{"schoolId", n % 2 ? "school-a" : "school-b"}});
+    ASSERT_TRUE(batch.commit());
+    EXPECT_EQ(heardByEach(),
+              (std::map<QString, QStringList>{{"teacher-a", {""}}, {"teacher-b", {""}}, {"root", {""}}}));
+    // A statement that changes no document tells no one.
+    sql("UPDATE documents SET version = version WHERE collection_path = 'no such collection'");
+    EXPECT_EQ(heardByEach(), (std::map<QString, QStringList>{}));
 }
 
 } // namespace

@@ -41,8 +41,8 @@ std::optional<std::size_t> LocalTable::indexedFieldPosition(const std::string& f
 }
 
 const LocalRow* LocalTable::find(const std::string& id) const {
-    const auto it = slotById_.find(id);
-    return it == slotById_.end() ? nullptr : slots_.at(static_cast<qsizetype>(it->second)).get();
+    const std::uint32_t position = ids_.find(id, slots_);
+    return position == LocalRowIdMap::none ? nullptr : slots_.at(position).get();
 }
 
 void LocalTable::store(LocalRow row, bool indexed) {
@@ -50,10 +50,8 @@ void LocalTable::store(LocalRow row, bool indexed) {
 }
 
 void LocalTable::store(std::shared_ptr<const LocalRow> row, bool indexed) {
-    const auto end = static_cast<std::uint32_t>(slots_.size());
-    const auto [it, added] = slotById_.try_emplace(row->id(), end);
-    if (!added) {
-        const auto position = static_cast<std::uint32_t>(it->second);
+    const std::uint32_t position = ids_.find(row->id(), slots_);
+    if (position != LocalRowIdMap::none) {
         const LocalRow& stored = *slots_.at(position);
         if (indexed) removeFromIndex(stored, position);
         encodedBytes_ += row->encodedText().size();
@@ -63,28 +61,41 @@ void LocalTable::store(std::shared_ptr<const LocalRow> row, bool indexed) {
         if (indexed) addToIndex(*slots_.at(position), position);
         return;
     }
+    const auto end = static_cast<std::uint32_t>(slots_.size());
+    const std::size_t hash = LocalRowIdMap::hashOf(row->id());
     encodedBytes_ += row->encodedText().size();
     slots_.append(std::move(row));
+    ids_.insert(hash, end, slots_);
     if (indexed) {
         for (auto& links : links_)
-            links.emplace_back();
+            if (!links.empty()) links.emplace_back();
         addToIndex(*slots_.at(end), end);
     }
 }
 
-void LocalTable::takeLoadedRows(std::vector<std::shared_ptr<const LocalRow>> rows) {
-    slots_.reserve(static_cast<qsizetype>(rows.size()));
-    for (auto& row : rows) {
-        encodedBytes_ += row->encodedText().size();
-        slots_.append(std::move(row));
+void LocalTable::LoadedRun::add(std::shared_ptr<const LocalRow> row) {
+    idHashes_.push_back(LocalRowIdMap::hashOf(row->id()));
+    encodedBytes_ += row->encodedText().size();
+    rows_.push_back(std::move(row));
+}
+
+void LocalTable::takeLoadedRuns(std::vector<LoadedRun> runs, QThreadPool& pool) {
+    std::size_t total = 0;
+    for (const auto& run : runs)
+        total += run.size();
+    slots_.reserve(static_cast<qsizetype>(total));
+    for (auto& run : runs) {
+        encodedBytes_ += run.encodedBytes_;
+        for (auto& row : run.rows_)
+            slots_.append(std::move(row));
     }
     // The id map is one more task beside the ten fields' indexes.
     std::array<std::size_t, indexedFieldCount + 1> tasks{};
     std::iota(tasks.begin(), tasks.end(), std::size_t{0});
     bool idsUnique = true;
-    QtConcurrent::blockingMap(tasks, [this, &idsUnique](std::size_t task) {
+    QtConcurrent::blockingMap(&pool, tasks, [this, &runs, &idsUnique](std::size_t task) {
         if (task == indexedFieldCount)
-            idsUnique = mapEverySlot();
+            idsUnique = mapLoadedIds(runs);
         else
             rebuildFieldIndex(task);
     });
@@ -99,11 +110,15 @@ void LocalTable::takeLoadedRows(std::vector<std::shared_ptr<const LocalRow>> row
     rebuildIndex();
 }
 
-bool LocalTable::mapEverySlot() {
-    slotById_.clear();
-    slotById_.reserve(static_cast<std::size_t>(slots_.size()));
-    for (qsizetype i = 0; i < slots_.size(); ++i)
-        if (!slotById_.try_emplace(slots_.at(i)->id(), static_cast<std::size_t>(i)).second) return false;
+bool LocalTable::mapLoadedIds(const std::vector<LoadedRun>& runs) {
+    ids_.clear();
+    ids_.reserve(static_cast<std::size_t>(slots_.size()));
+    std::uint32_t position = 0;
+    for (const auto& run : runs)
+        for (const std::size_t hash : run.idHashes_) {
+            if (ids_.insert(hash, position, slots_) != position) return false;
+            ++position;
+        }
     return true;
 }
 
@@ -113,14 +128,13 @@ void LocalTable::storeEveryRowOf(const LocalTable& newer) {
 }
 
 bool LocalTable::remove(const std::string& id) {
-    const auto it = slotById_.find(id);
-    if (it == slotById_.end()) return false;
-    const auto position = static_cast<std::uint32_t>(it->second);
+    const std::uint32_t position = ids_.find(id, slots_);
+    if (position == LocalRowIdMap::none) return false;
     const LocalRow& stored = *slots_.at(position);
     removeFromIndex(stored, position);
     encodedBytes_ -= stored.encodedText().size();
+    ids_.erase(id, slots_);
     slots_[position] = nullptr;
-    slotById_.erase(it);
     ++holes_;
     compactWhenSparse();
     return true;
@@ -134,7 +148,7 @@ void LocalTable::rebuildIndex() {
 
 void LocalTable::rebuildFieldIndex(std::size_t field) {
     index_[field].clear();
-    links_[field].assign(static_cast<std::size_t>(slots_.size()), Link{});
+    links_[field].clear();
     links_[field].shrink_to_fit();
     forEach([this, field](const LocalRow& row, std::uint32_t position) { addToFieldIndex(field, row, position); });
 }
@@ -160,7 +174,7 @@ std::vector<const LocalRow*> LocalTableSnapshot::query(const LocalQuery& query) 
 
 QByteArray LocalTable::encode() const {
     QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(encodedBytes_ + slotById_.size() + 2));
+    bytes.reserve(static_cast<qsizetype>(encodedBytes_ + ids_.size() + 2));
     bytes.append('{');
     bool first = true;
     forEach([&](const LocalRow& row, std::uint32_t) {
@@ -186,6 +200,7 @@ void LocalTable::addToFieldIndex(std::size_t field, const LocalRow& row, std::ui
         if (found == index_[field].end()) found = index_[field].emplace(std::string(text), IndexEntry{}).first;
         IndexEntry& entry = found->second;
         auto& links = links_[field];
+        if (links.empty()) links.resize(static_cast<std::size_t>(slots_.size()));
         links[position] = Link{none, entry.head};
         if (entry.head != none) links[entry.head].previous = position;
         entry.head = position;
@@ -218,12 +233,13 @@ void LocalTable::removeFromIndex(const LocalRow& row, std::uint32_t position) {
 void LocalTable::compactWhenSparse() {
     if (holes_ < 1024 || holes_ * 2 < static_cast<std::size_t>(slots_.size())) return;
     LocalRowSlots live;
-    live.reserve(static_cast<qsizetype>(slotById_.size()));
+    live.reserve(static_cast<qsizetype>(ids_.size()));
     for (const auto& slot : std::as_const(slots_))
-        if (slot) {
-            slotById_[slot->id()] = static_cast<std::size_t>(live.size());
-            live.append(slot);
-        }
+        if (slot) live.append(slot);
+    ids_.clear();
+    ids_.reserve(static_cast<std::size_t>(live.size()));
+    for (qsizetype i = 0; i < live.size(); ++i)
+        ids_.insert(LocalRowIdMap::hashOf(live.at(i)->id()), static_cast<std::uint32_t>(i), live);
     slots_ = std::move(live);
     holes_ = 0;
     rebuildIndex();

@@ -2,6 +2,7 @@
 
 #include "app/core/offline/store/local_query.h"
 #include "app/core/offline/store/local_row.h"
+#include "app/core/offline/store/local_row_id_map.h"
 #include "app/core/utils/json.h"
 
 #include <QtCore/QByteArray>
@@ -17,11 +18,9 @@
 #include <utility>
 #include <vector>
 
-namespace morvik {
+class QThreadPool;
 
-// The rows of a table in their slots: null where a row was removed. A stored row is never changed in
-// place, only replaced, so that the slots can be shared.
-using LocalRowSlots = QList<std::shared_ptr<const LocalRow>>;
+namespace morvik {
 
 // Calls `visit(const LocalRow&, std::uint32_t position)` for every row in stored order (a smaller
 // position is stored earlier).
@@ -57,7 +56,7 @@ private:
 // The rows of one table: a hash map by id over the rows in the order they were first stored, and the
 // secondary index of the ten indexed fields: for each field, each value's text in lower case leads to
 // the rows holding it, chained through per-row links so that adding and removing a row allocates
-// nothing beyond a new value's entry.
+// nothing beyond a new value's entry (a field no row holds has no links).
 class LocalTable {
 public:
     static constexpr std::size_t indexedFieldCount = 10;
@@ -73,9 +72,22 @@ public:
     // indexes them all at once).
     void store(LocalRow row, bool indexed = true);
     void store(std::shared_ptr<const LocalRow> row, bool indexed = true);
-    // Fills an empty table with rows in stored order (a later row of an id replaces the earlier one)
-    // and builds the id map and the index side by side on the thread pool (QtConcurrent).
-    void takeLoadedRows(std::vector<std::shared_ptr<const LocalRow>> rows);
+    // Rows read together on one thread, in stored order, with their ids' hashes and their texts' size
+    // worked out on that thread, so that taking the run in reads no row again for the id map.
+    class LoadedRun {
+    public:
+        void add(std::shared_ptr<const LocalRow> row);
+        std::size_t size() const { return rows_.size(); }
+
+    private:
+        friend class LocalTable;
+        std::vector<std::shared_ptr<const LocalRow>> rows_;
+        std::vector<std::size_t> idHashes_;
+        std::size_t encodedBytes_ = 0;
+    };
+    // Fills an empty table with runs of rows in stored order (a later row of an id replaces the earlier
+    // one) and builds the id map and the index side by side on `pool` (QtConcurrent).
+    void takeLoadedRuns(std::vector<LoadedRun> runs, QThreadPool& pool);
     // Keeps loaded file content alive for the rows whose texts are views into it.
     void keepLoadedContent(std::shared_ptr<const void> content) { loadedContent_.push_back(std::move(content)); }
     // Stores each row of `newer` over this table's, in `newer`'s order.
@@ -97,7 +109,7 @@ public:
             visit(*slots_.at(at), at);
     }
 
-    std::size_t size() const { return slotById_.size(); }
+    std::size_t size() const { return ids_.size(); }
 
     // Calls `visit(const LocalRow&, std::uint32_t position)` for every row in stored order (a smaller
     // position is stored earlier).
@@ -128,19 +140,19 @@ private:
     };
     using FieldIndex = std::unordered_map<std::string, IndexEntry, TextHash, std::equal_to<>>;
 
-    // Builds the id map of every slot; false when an id is in two slots.
-    bool mapEverySlot();
+    // Maps the runs' ids to their slots; false when an id is in two slots.
+    bool mapLoadedIds(const std::vector<LoadedRun>& runs);
     void addToIndex(const LocalRow& row, std::uint32_t position);
     void addToFieldIndex(std::size_t field, const LocalRow& row, std::uint32_t position);
     void removeFromIndex(const LocalRow& row, std::uint32_t position);
     void compactWhenSparse();
 
     LocalRowSlots slots_;
-    std::unordered_map<std::string, std::size_t> slotById_;
+    LocalRowIdMap ids_;
     std::size_t holes_ = 0;
     std::size_t encodedBytes_ = 0;
     std::array<FieldIndex, indexedFieldCount> index_;
-    // Per field, the links of every slot's row within its value's chain.
+    // Per field, the links of every slot's row within its value's chain; none while no row holds the field.
     std::array<std::vector<Link>, indexedFieldCount> links_;
     std::vector<std::shared_ptr<const void>> loadedContent_;
 };

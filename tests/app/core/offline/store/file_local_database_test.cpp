@@ -260,7 +260,13 @@ INSTANTIATE_TEST_SUITE_P(
                                                       R"({"a":{"id":"a","payload":{"tags":[1,{"x":tru}]}}})", ""},
                       FileLocalDatabaseUnreadableCase{"a bad escape in a row", R"({"a":{"id":"a","n":"\q"}})", ""},
                       FileLocalDatabaseUnreadableCase{"a bad number in a row", R"({"a":{"id":"a","n":01}})", ""},
-                      FileLocalDatabaseUnreadableCase{"empty", "", ""}));
+                      FileLocalDatabaseUnreadableCase{"empty", "", ""},
+                      FileLocalDatabaseUnreadableCase{"a bad escape in an id", R"({"a\q":{"id":"a"}})", ""},
+                      FileLocalDatabaseUnreadableCase{"not UTF-8 in an id", "{\"\xff\":{}}", ""},
+                      FileLocalDatabaseUnreadableCase{"a bad value that is not a row", R"({"a":{},"b":tru})", ""},
+                      FileLocalDatabaseUnreadableCase{"a missing comma", R"({"a":{} "b":{}})", ""},
+                      FileLocalDatabaseUnreadableCase{"a comma after the last row", R"({"a":{},})", ""},
+                      FileLocalDatabaseUnreadableCase{"a missing colon", R"({"a" {}})", ""}));
 
 TEST_F(FileLocalDatabaseTest, FilesWrittenElsewhereLoadWithTheirSpacingAndEscapes) {
     folder.write("result.json", "{\n  \"a\\\"b\" : { \"mark\" : 7 ,\n \"list\": [ 1, 2 ] } ,\n  \"c\": {}\n}\n");
@@ -312,6 +318,115 @@ TEST_F(FileLocalDatabaseTest, TheTableFileIsTheCompactJsonOfItsRowsByteForByte) 
     const Json f2 = spaced->getById(LocalEntityType::fee, "f2").value();
     EXPECT_EQ(file(LocalEntityType::fee),
               QByteArray(R"({"f1" : { "id" : "f1", "n" : 1 },"f2":)") + QByteArray::fromStdString(f2.dump()) + '}');
+}
+
+// The entries of a table file of several megabytes, whose rows nest objects and hold texts that look like
+// the seams between rows, in compact and in spaced form, with ids that need escapes, entries that are not
+// rows, and a row of megabytes of nested objects: such a file is read in stretches side by side, from
+// guessed seams that are often wrong, and a stretch may have to stop inside the long row.
+std::vector<std::string> largeTableEntries() {
+    std::vector<std::string> entries;
+    for (int i = 0; entries.size() < 12000; ++i) {
+        const std::string n = std::to_string(i);
+        if (i == 6000) {
+            std::string longRow = R"("long":{"nest":[)";
+            for (int k = 0; k < 120000; ++k)
+                longRow += (k ? R"(,{"a":{},"b":{"v":)" : R"({"a":{},"b":{"v":)") + std::to_string(k) + "}}";
+            entries.push_back(longRow + "]}");
+        }
+        const std::string id = i % 7 == 0 ? "r\\\"" + n : i % 11 == 0 ? "r\\u00fc" + n : "r" + n;
+        const std::string nested = R"({"a":{"b":{"c":)" + n + R"(}},"d":{"e":[{"f":{}},{"g":"},\"h\":{"}]},)" +
+                                   R"("s":"},\"x\":{\"y\":1},","payload":{"m":{"n":)" + n +
+                                   R"(},"o":{"p":{"q":"}},"}}},"updatedAt":"2026-0)" + std::to_string(1 + i % 9) +
+                                   "\"}";
+        if (i % 5 == 0)
+            entries.push_back("\"" + id + "\" :\n  { \"t\" : [ 1 , { \"u\" : { } } ] ,\t\"v\" : " + nested + " }");
+        else if (i % 97 == 0)
+            entries.push_back("\"skip" + n + "\":[1,{\"x\":{}},\"},\\\"y\\\":{\"]");
+        else
+            entries.push_back("\"" + id + "\":" + nested);
+    }
+    return entries;
+}
+
+QByteArray tableFileOf(const std::vector<std::string>& entries) {
+    std::string text = "{";
+    for (const auto& entry : entries)
+        text += (text.size() > 1 ? ",\n" : "") + entry;
+    return QByteArray::fromStdString(text + "}\n");
+}
+
+// Every row reads as the JSON parse of the file has it, and rows left alone go back as they were read, in
+// their order: every seam between rows was found. One id is named twice, far apart: the later row counts.
+TEST_F(FileLocalDatabaseTest, ALargeFileReadInStretchesLoadsEveryRowAsItsJsonParseHasIt) {
+    auto tableEntries = largeTableEntries();
+    const std::string repeated = R"("r1":{"again":true})";
+    tableEntries.push_back(repeated);
+    const QByteArray content = tableFileOf(tableEntries);
+    ASSERT_GT(content.size(), 3 * 1024 * 1024);
+    folder.write("result.json", content);
+
+    auto db = open();
+    // Parsed into sorted maps: an ordered parse of twenty thousand keys takes seconds.
+    const auto whole = nlohmann::json::parse(content.toStdString());
+    std::size_t rows = 0;
+    for (const auto& [id, value] : whole.items()) {
+        if (!value.is_object()) {
+            EXPECT_FALSE(db->getById(LocalEntityType::result, QString::fromStdString(id))) << id;
+            continue;
+        }
+        ++rows;
+        const auto stored = db->getById(LocalEntityType::result, QString::fromStdString(id));
+        ASSERT_TRUE(stored) << id;
+        EXPECT_EQ(nlohmann::json::parse(stored->dump()), id == "r1" ? nlohmann::json({{"again", true}}) : value) << id;
+    }
+    EXPECT_EQ(static_cast<std::size_t>(db->count(LocalEntityType::result)), rows);
+
+    ASSERT_TRUE(db->put(LocalEntityType::result, {{"id", "new"}}));
+    ASSERT_TRUE(db->flush());
+    std::string expected = "{";
+    for (const auto& entry : tableEntries) {
+        if (entry.rfind("\"skip", 0) == 0 || entry == repeated) continue;
+        if (expected.size() > 1) expected += ',';
+        expected += entry.rfind("\"r1\":", 0) == 0 ? repeated : entry;
+    }
+    const Json added = db->getById(LocalEntityType::result, "new").value();
+    EXPECT_EQ(file(LocalEntityType::result).toStdString(), expected + ",\"new\":" + added.dump() + '}');
+}
+
+// A fault anywhere in a large file, however far from its start, still leaves the table empty and the file
+// kept aside, never written over.
+TEST_F(FileLocalDatabaseTest, AFaultDeepInALargeFileStillKeepsItAside) {
+    const QByteArray whole = tableFileOf(largeTableEntries());
+    const auto deep = [&](const std::string& from, const std::string& to) {
+        QByteArray changed = whole;
+        const auto at = changed.lastIndexOf(QByteArray::fromStdString(from));
+        return changed.replace(at, static_cast<qsizetype>(from.size()), QByteArray::fromStdString(to));
+    };
+    const std::vector<std::pair<const char*, QByteArray>> cases = {
+        {"a bad literal", deep("{\"f\":{}}", "{\"f\":tru}")},
+        {"a missing comma between rows", deep("},\n\"r", "}\n\"r")},
+        {"a bad escape in an id", deep("\"r\\\"", "\"r\\q")},
+        {"not UTF-8 in a text", deep("\"updatedAt\":\"2026", "\"updatedAt\":\"\xff")},
+        {"cut off", whole.left(whole.size() - 40)},
+        {"content after the table", whole + "{}"},
+    };
+    for (const auto& [name, content] : cases) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(content, whole);
+        folder.write("result.json", content);
+        ConsoleCapture console;
+        auto db = open();
+        EXPECT_EQ(console.matching("LocalDatabaseIo load result failed: ").size(), 1);
+        EXPECT_EQ(db->count(LocalEntityType::result), 0);
+        clock.advanceSeconds(1);
+        ASSERT_TRUE(db->put(LocalEntityType::result, {{"id", "after"}}));
+        ASSERT_TRUE(db->flush());
+        const auto aside = entries().filter("result.json.corrupt-");
+        ASSERT_EQ(aside.size(), 1) << entries().join(", ").toStdString();
+        EXPECT_EQ(folder.read(aside[0]), content);
+        QFile::remove(folder.filePath(aside[0]));
+    }
 }
 
 // The store reads fields in the rows' own text: escapes, other scripts, numbers, spacing and a field
