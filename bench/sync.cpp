@@ -397,7 +397,7 @@ BENCHMARK(PlainReads)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecon
 // The first download of a year of attendance into an empty desk, over the runs it takes (a run reads at
 // most 50 pages of a collection and the next goes on from the checkpoint), the memory store (store 0)
 // or the file-backed one (store 1). Beside it, in the same run: the plain reads of the same documents
-// (the first of three, and the best) and the download's time against the best, the peak resident
+// (the first of three, and the best) and the download's time against each, the peak resident
 // memory of the download above what was resident before it, and its longest pass over the event loop.
 void SyncFirstDownloadOfAttendance(benchmark::State& state) {
     const auto store = static_cast<StoreKind>(state.range(0));
@@ -449,6 +449,9 @@ void SyncFirstDownloadOfAttendance(benchmark::State& state) {
     state.counters["plain_docs_per_s"] = attendanceCount / plainSeconds;
     state.counters["first_plain_docs_per_s"] = attendanceCount / firstPlainSeconds;
     state.counters["x_plain_reads"] = downloadSeconds / plainSeconds;
+    // Against the first plain read (which also declares the cloud's index), the figure first reported
+    // for plain reads of these documents.
+    state.counters["x_first_plain_reads"] = downloadSeconds / firstPlainSeconds;
     state.counters["peak_MB"] = peakBytes / 1e6;
     // An upper bound of the longest turn of the event loop during the download.
     state.counters["longest_pass_ms"] = longestPassSeconds * 1e3;

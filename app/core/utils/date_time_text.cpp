@@ -177,7 +177,17 @@ QString abbreviatedDateText(const QDateTime& value) {
 }
 
 QString calendarDateText(const QDateTime& value) {
-    return value.date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QDate date = value.date();
+    // Digit by digit for the four-digit years: a download writes one for every attendance document.
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999) return date.toString(QStringLiteral("yyyy-MM-dd"));
+    std::string text;
+    text.reserve(10);
+    appendPaddedDigits(text, date.year(), 4);
+    text += '-';
+    appendPaddedDigits(text, date.month(), 2);
+    text += '-';
+    appendPaddedDigits(text, date.day(), 2);
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace morvik

@@ -4,6 +4,9 @@
 
 #include "morvik/platform/document_json_text.h"
 
+#include <utility>
+#include <vector>
+
 namespace morvik {
 
 namespace {
@@ -20,8 +23,19 @@ Json EntityJsonCodec::timestampText(const Timestamp& timestamp) {
 
 std::string EntityJsonCodec::normalizedText(const DocumentMap& object) {
     std::string text;
-    appendDocumentMapJsonText(text, object, [](std::string& into, const Timestamp& timestamp) {
+    // A downloaded row holds its record's times twice (its own fields and its payload's): the local time
+    // of each, the costly part, is worked out once.
+    constexpr std::size_t remembered = 8;
+    std::vector<std::pair<Timestamp, std::string>> written;
+    appendDocumentMapJsonText(text, object, [&written](std::string& into, const Timestamp& timestamp) {
+        for (const auto& [at, timeText] : written)
+            if (at == timestamp) {
+                into += timeText;
+                return;
+            }
+        const std::size_t from = into.size();
         appendJsonStringText(into, entityTimestampIsoText(timestamp));
+        if (written.size() < remembered) written.emplace_back(timestamp, into.substr(from));
     });
     return text;
 }

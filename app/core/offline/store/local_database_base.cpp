@@ -165,6 +165,8 @@ FailureOr<void> LocalDatabaseBase::putAll(LocalEntityType table, const std::vect
 
 FailureOr<void> LocalDatabaseBase::putAllDocuments(LocalEntityType table, std::vector<DocumentMap> rows) {
     LocalWriteBatch batch(rows.size());
+    // The time of the batch, the default of rows without their own times.
+    const QString now = isoDateTimeText(clock_.now().toLocalTime());
     for (auto& row : rows) {
         const DocumentValue* idValue = row.find(QStringLiteral("id"));
         if (!idValue || idValue->isNull()) continue;
@@ -172,7 +174,7 @@ FailureOr<void> LocalDatabaseBase::putAllDocuments(LocalEntityType table, std::v
         if (id.empty()) return writtenId(EntityJsonCodec::normalize(row)).failure();
         const LocalRow* base = batch.base(id, tableOf(table).find(id));
         auto next = base ? mergedRow(base, std::move(id), EntityJsonCodec::normalize(row))
-                         : firstDocumentRow(std::move(id), std::move(row));
+                         : firstDocumentRow(std::move(id), std::move(row), now);
         if (!next) return next.failure();
         batch.add(std::move(*next));
     }
@@ -212,8 +214,7 @@ FailureOr<LocalRow> LocalDatabaseBase::writtenRow(std::string id, const Json& va
     return LocalRow::written(std::move(id), text, alike);
 }
 
-FailureOr<LocalRow> LocalDatabaseBase::firstDocumentRow(std::string id, DocumentMap row) const {
-    const QString now = isoDateTimeText(clock_.now().toLocalTime());
+FailureOr<LocalRow> LocalDatabaseBase::firstDocumentRow(std::string id, DocumentMap row, const QString& now) {
     const auto setWhenAbsent = [&row](const QString& field, DocumentValue value) {
         const DocumentValue* current = row.find(field);
         if (!current || current->isNull()) row.set(field, std::move(value));

@@ -186,8 +186,9 @@ private:
     FailureOr<LocalRow> mergedRow(const LocalRow* stored, std::string id, const Json& written) const;
     // The row of `value` under `id`, encoded; `alike` may lend it its shape.
     static FailureOr<LocalRow> writtenRow(std::string id, const Json& value, const LocalRow* alike);
-    // The row a first write of `row` (cloud values) gives, as mergedRow(nullptr, id, normalize(row)).
-    FailureOr<LocalRow> firstDocumentRow(std::string id, DocumentMap row) const;
+    // The row a first write of `row` (cloud values) gives, as mergedRow(nullptr, id, normalize(row)) at the
+    // time whose text is `now`.
+    static FailureOr<LocalRow> firstDocumentRow(std::string id, DocumentMap row, const QString& now);
     void storeRow(LocalEntityType table, LocalRow row);
     // Stores a made batch and writes its table once.
     void storeBatch(LocalEntityType table, std::vector<LocalRow>& rows);

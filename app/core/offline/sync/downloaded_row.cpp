@@ -55,12 +55,26 @@ void addAttendanceKeys(const DocumentMap& document, DocumentMap& row) {
     if (person && person->isText()) row.set(QStringLiteral("studentId"), *person);
 }
 
+// The fields a row may add to its document's: the five sync fields, `id`, `payload`, `name`, the six
+// indexed ones and the attendance keys.
+constexpr qsizetype rowFieldsAdded = 16;
+
+// A copy of `map` with room for `more` fields.
+DocumentMap copyWithRoom(const DocumentMap& map, qsizetype more) {
+    DocumentMap copy;
+    copy.reserve(map.size() + more);
+    for (const auto& entry : map)
+        copy.appendNew(entry.name) = entry.value;
+    return copy;
+}
+
 } // namespace
 
 DocumentMap downloadedRow(const SyncDownloadTarget& target, const QString& documentId, const DocumentMap& document,
                           const QString& schoolId) {
     const DocumentValue* ownSchool = nonNull(document, QStringLiteral("schoolId"));
-    DocumentMap synced = document;
+    // Made with room for every field added below, so that neither map grows again.
+    DocumentMap synced = copyWithRoom(document, rowFieldsAdded);
     synced.set(QStringLiteral("schoolId"), ownSchool ? *ownSchool : DocumentValue(schoolId));
     synced.set(QStringLiteral("dirty"), false);
     synced.set(QStringLiteral("syncStatus"), QStringLiteral("synced"));
@@ -69,7 +83,7 @@ DocumentMap downloadedRow(const SyncDownloadTarget& target, const QString& docum
         synced.set(QStringLiteral("entityId"), documentId);
     }
 
-    DocumentMap payload = synced;
+    DocumentMap payload = copyWithRoom(synced, 1);
     payload.set(QStringLiteral("id"), documentId);
 
     DocumentMap row = std::move(synced);

@@ -29,6 +29,15 @@ TEST(IsoDateTimeText, PadsYearsToFourDigitsAndKeepsLongerAndNegativeOnes) {
     EXPECT_EQ(isoDateTimeText(QDateTime(QDate(-44, 3, 15), noon, Qt::UTC)), "-0044-03-15T12:00:00.000Z");
 }
 
+// The calendar day as Qt's "yyyy-MM-dd" writes it, four-digit years digit by digit and the others as Qt does.
+TEST(CalendarDateText, WritesTheDayAsQtsPatternDoes) {
+    for (const QDate& day : {QDate(2026, 6, 1), QDate(2026, 12, 31), QDate(1, 1, 1), QDate(5, 1, 2),
+                             QDate(9999, 12, 31), QDate(10000, 1, 1), QDate(-44, 3, 15), QDate()})
+        EXPECT_EQ(calendarDateText(QDateTime(day, QTime(23, 59), Qt::LocalTime)), day.toString(u"yyyy-MM-dd"))
+            << day.toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(calendarDateText(QDateTime(QDate(2026, 3, 5), QTime(0, 0), Qt::UTC)), "2026-03-05");
+}
+
 struct ParseCase {
     const char* text;
     std::optional<QDateTime> expected;

@@ -31,6 +31,24 @@ TEST(EntityJsonCodec, NormalizeTurnsTimestampsIntoLocalTextAtEveryDepth) {
     EXPECT_FALSE(QString::fromStdString(local).endsWith(u'Z'));
 }
 
+// The text writer works each time's text out once per map: a time repeated in the payload, times a
+// microsecond apart and more distinct times than it keeps all come out as the JSON form dumps them.
+TEST(EntityJsonCodec, NormalizedTextIsTheDumpOfTheNormalisedFormWithTimesRepeated) {
+    const Timestamp at = Timestamp::fromMicrosSinceEpoch(1'770'000'000'123'456);
+    const Timestamp nextMicrosecond = Timestamp::fromMicrosSinceEpoch(1'770'000'000'123'457);
+    DocumentMap payload{{"date", at}, {"close", nextMicrosecond}};
+    DocumentMap document{{"date", at}, {"close", nextMicrosecond}};
+    for (int day = 0; day < 12; ++day) {
+        const Timestamp later = Timestamp::fromMillisSinceEpoch(1'770'000'000'000 + qint64{day} * 86'400'000);
+        document.set(QStringLiteral("day%1").arg(day), later);
+        payload.set(QStringLiteral("day%1").arg(11 - day), later);
+    }
+    payload.set("list", DocumentList{at, nextMicrosecond, "x"});
+    document.set("payload", payload);
+
+    EXPECT_EQ(EntityJsonCodec::normalizedText(document), EntityJsonCodec::normalize(document).dump());
+}
+
 TEST(EntityJsonCodec, DomainMapPrefersThePayloadWithTheRowsId) {
     EXPECT_EQ(EntityJsonCodec::domainMap({{"id", "payment_7"}, {"payload", {{"id", "7"}, {"amount", 10}}}}),
               Json({{"id", "payment_7"}, {"amount", 10}}));
