@@ -160,14 +160,21 @@ void MorvikSchoolErpApp::addPostFrameCallback(std::function<void()> callback) {
 }
 
 void MorvikSchoolErpApp::renderFirstFrame(std::function<void()> onFirstFrame) {
+    // The first frame shows the page the root view was built with: an answer of the sign-in state that
+    // comes first moves the router on the next turn, so that the frame and the new page's build do not
+    // share one turn of the event loop.
+    if (hooks_.holdNavigation) navigationHold_ = hooks_.holdNavigation(container_);
     QTimer::singleShot(0, this, [this, onFirstFrame = std::move(onFirstFrame)] {
         grab(); // lays out and paints the whole view once, off screen
         if (onFirstFrame) onFirstFrame();
         QTimer::singleShot(0, this, [this] {
-            auto callbacks = std::move(postFrameCallbacks_);
-            postFrameCallbacks_.clear();
-            for (auto& callback : callbacks)
-                callback();
+            navigationHold_.cancel();
+            QTimer::singleShot(0, this, [this] {
+                auto callbacks = std::move(postFrameCallbacks_);
+                postFrameCallbacks_.clear();
+                for (auto& callback : callbacks)
+                    callback();
+            });
         });
     });
 }

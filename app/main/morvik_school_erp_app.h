@@ -29,8 +29,8 @@ public:
     // Builds the view again from the router and theme (on their changes).
     void build();
 
-    // Draws the first frame (before the window is visible), tells `onFirstFrame`, and then runs the
-    // post-frame callbacks on the next turn of the event loop.
+    // Draws the first frame (before the window is visible) and tells `onFirstFrame`; the router moves on a
+    // sign-in state that changed meanwhile on the next turn, and the post-frame callbacks run on the one after.
     void renderFirstFrame(std::function<void()> onFirstFrame);
     void addPostFrameCallback(std::function<void()> callback);
 
@@ -56,6 +56,8 @@ private:
     std::vector<std::function<void()>> postFrameCallbacks_;
     std::vector<Subscription> listeners_;
     Subscription themeBinding_;
+    // The router kept on the page of the first frame until that frame is drawn.
+    Subscription navigationHold_;
     // The dashboards' summaries of the user who signed in last.
     Subscription summaryRefresh_;
     bool listening_ = false;

@@ -58,6 +58,9 @@ RootViewHooks installedRootViewHooks(EngineContext&) {
     hooks.buildApplicationFrame = [](ProviderContainer& container) -> QWidget* {
         return new RouterPageStack(container.read(appRouterProvider));
     };
+    hooks.holdNavigation = [](ProviderContainer& container) {
+        return container.read(appRouterProvider)->holdRefreshes();
+    };
     hooks.themeMode = [](ProviderContainer& container) -> QString {
         return themeModeName(container.read(themeModeProvider));
     };

@@ -26,6 +26,9 @@ struct SignedInUser {
 struct RootViewHooks {
     // The application frame bound to the router (the router and the pages inside the dashboard frame).
     std::function<QWidget*(ProviderContainer&)> buildApplicationFrame;
+    // Keeps the frame on the page it shows while the subscription lasts; a change of the sign-in state
+    // meanwhile moves it once the subscription ends.
+    std::function<Subscription(ProviderContainer&)> holdNavigation;
     // The theme mode's name ("light", "dark", "system"); applies the light or dark theme now and on
     // every change of the appearance until the subscription goes.
     std::function<QString(ProviderContainer&)> themeMode;

@@ -1,6 +1,9 @@
 #include "app/core/router/app_router.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QSet>
+
+#include <utility>
 
 namespace morvik {
 namespace {
@@ -70,11 +73,23 @@ bool AppRouter::pop() {
 }
 
 void AppRouter::refresh() {
+    if (refreshHolds_ > 0) {
+        refreshDue_ = true;
+        return;
+    }
     const RouteEntry& top = stack_.back();
     RouteEntry checked = resolve(top.state.uri.toString(), top.state.extra);
     if (sameOutcome(checked, top)) return;
     stack_.assign(1, std::move(checked));
     Q_EMIT stackChanged();
+}
+
+Subscription AppRouter::holdRefreshes() {
+    ++refreshHolds_;
+    return Subscription([router = QPointer<AppRouter>(this)] {
+        if (!router || --router->refreshHolds_ > 0 || !std::exchange(router->refreshDue_, false)) return;
+        router->refresh();
+    });
 }
 
 QString noScreenMatchesText(const QString& path) {

@@ -2,6 +2,8 @@
 
 #include "app/core/router/route_tree.h"
 
+#include "morvik/platform/subscription.h"
+
 #include <QtCore/QObject>
 
 #include <any>
@@ -37,6 +39,9 @@ public:
     bool canPop() const { return stack_.size() > 1; }
     // Runs the gate again for the current page (the signed-in user or the tenant session changed).
     void refresh();
+    // Keeps the gate's refreshes back until every hold has ended; one asked for meanwhile runs then, with
+    // the state of that moment. Navigation the user asks for (go, push, pop) is never held.
+    Subscription holdRefreshes();
 
     const RouteEntry& current() const { return stack_.back(); }
     const std::vector<RouteEntry>& stack() const { return stack_; }
@@ -50,6 +55,8 @@ private:
     std::vector<Route> routes_;
     Redirect redirect_;
     std::vector<RouteEntry> stack_;
+    int refreshHolds_ = 0;
+    bool refreshDue_ = false;
 };
 
 // The line of the error page naming the location no route serves.

@@ -2,6 +2,7 @@
 #include "app/main/local_store_notice.h"
 
 #include "app/core/presentation/fallback_error_view.h"
+#include "app/core/utils/console.h"
 
 #include "boot_doubles.h"
 
@@ -119,6 +120,30 @@ TEST_F(RootViewTest, AfterTheFirstFrameDesktopAndMasterDataStartWithoutWaitingFo
     desktop.release();
     EXPECT_TRUE(testing::processEventsUntil(
         [&] { return traced(QStringLiteral("] post-frame: AFTER DesktopBootstrap.ensureInitialized ok")); }));
+}
+
+TEST_F(RootViewTest, NavigationIsHeldWhileTheFirstFrameIsDrawnAndMovesBeforeThePostFrameCallbacks) {
+    RootViewHooks h = hooks();
+    int holds = 0;
+    bool held = false;
+    h.holdNavigation = [&](ProviderContainer&) {
+        ++holds;
+        held = true;
+        return Subscription([&] {
+            held = false;
+            Console::writeLine(QStringLiteral("navigation released"));
+        });
+    };
+    auto root = makeRoot(h);
+    EXPECT_FALSE(held) << "building the view holds nothing";
+    bool heldAtTheFrame = false;
+    root->renderFirstFrame([&] { heldAtTheFrame = held; });
+    ASSERT_TRUE(testing::processEventsUntil([&] { return masterData.calls == 1; }));
+    EXPECT_TRUE(heldAtTheFrame);
+    EXPECT_FALSE(held);
+    EXPECT_EQ(holds, 1);
+    EXPECT_LT(console.indexOf(QStringLiteral("navigation released")),
+              console.indexOf(QStringLiteral("] first post-frame callback FIRED")));
 }
 
 TEST_F(RootViewTest, AFailingDesktopStartIsTracedAndTheRestRuns) {

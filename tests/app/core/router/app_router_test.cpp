@@ -150,5 +150,32 @@ TEST_F(AppRouterTest, RefreshAndPopRunTheGateAgain) {
     EXPECT_EQ(changes, 3);
 }
 
+TEST_F(AppRouterTest, AHeldRefreshRunsOnceWhenTheLastHoldEnds) {
+    router.go(QStringLiteral("/dashboard/student"));
+    int changes = 0;
+    QObject::connect(&router, &AppRouter::stackChanged, [&changes] { ++changes; });
+
+    Subscription outer = router.holdRefreshes();
+    Subscription inner = router.holdRefreshes();
+    redirects.insert(QStringLiteral("/dashboard/student"), QStringLiteral("/login"));
+    router.refresh();
+    router.refresh();
+    EXPECT_EQ(top(), "/dashboard/student") << "the page stays while held";
+
+    inner.cancel();
+    EXPECT_EQ(changes, 0) << "another hold is still on";
+    outer.cancel();
+    EXPECT_EQ(top(), "/login");
+    EXPECT_EQ(changes, 1);
+
+    Subscription unused = router.holdRefreshes(); // nothing asked for meanwhile: nothing runs
+    unused.cancel();
+    EXPECT_EQ(changes, 1);
+
+    Subscription held = router.holdRefreshes();
+    router.go(QStringLiteral("/dashboard/students")); // the user's own navigation is not held
+    EXPECT_EQ(top(), "/dashboard/students");
+}
+
 } // namespace
 } // namespace morvik
