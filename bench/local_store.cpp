@@ -1,13 +1,16 @@
 // The local store on tables of realistic student rows, beside plain nlohmann encoding and parsing and a
 // plain search loop over the same rows; and the load of a year of attendance (the rows the attendance
 // repository writes) beside a bare simdjson parse of the same file, with the memory the load takes, and
-// that load as the program starts it, off the event loop, with the loop's longest pass meanwhile.
+// that load as the program starts it, off the event loop, with the loop's longest pass meanwhile; and the
+// stores of a first download's pages of attendance, with the longest one.
 #include "bench/bench_main.h"
 #include "bench/process_memory.h"
 #include "bench/year_of_attendance.h"
 
 #include "app/core/offline/store/local_database.h"
+#include "app/core/offline/store/local_database_memory.h"
 #include "app/core/offline/store/file_local_database.h"
+#include "app/core/offline/sync/downloaded_row.h"
 #include "app/core/offline/store/row_text.h"
 #include "app/features/attendance/data/attendance_dto.h"
 
@@ -354,9 +357,50 @@ void LoadAttendanceInBackground(benchmark::State& state) {
     state.counters["longestTurnMs"] = static_cast<double>(longestTurnNs) / 1e6;
 }
 
+// A first download of `size` attendance documents into the memory store, in the pages of 500 the
+// synchroniser stores (each page made beforehand, untimed, as the download makes it from the cloud's
+// documents): the mean store of a page and the longest, each one turn of a desk's event loop.
+void StoreDownloadedAttendancePages(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    constexpr int pageRows = 500;
+    const SyncDownloadTarget target{collections::attendance, LocalEntityType::attendance, std::nullopt};
+    const QString school = QStringLiteral("school-1");
+    double longestPageSeconds = 0;
+    double storedSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        LocalDatabaseMemory db;
+        db.initialize();
+        std::mt19937 random(size);
+        for (int first = 0; first < size; first += pageRows) {
+            std::vector<DocumentMap> rows;
+            rows.reserve(pageRows);
+            for (int index = first; index < std::min(size, first + pageRows); ++index) {
+                const QString id = QStringLiteral("att-%1").arg(index, 6, 10, QLatin1Char('0'));
+                const auto record = bench::yearOfAttendanceRecord(index, id, school, static_cast<int>(random() % 100),
+                                                                  static_cast<int>(random() % 3600));
+                rows.push_back(downloadedRow(target, id, attendanceRecordToDocument(record), school));
+            }
+            const auto start = std::chrono::steady_clock::now();
+            if (!db.putAllDocuments(LocalEntityType::attendance, std::move(rows))) state.SkipWithError("not stored");
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            longestPageSeconds = std::max(longestPageSeconds, seconds);
+            storedSeconds += seconds;
+        }
+        if (db.count(LocalEntityType::attendance) != size) state.SkipWithError("not all stored");
+        state.ResumeTiming();
+    }
+    const double pages = static_cast<double>(state.iterations()) * ((size + pageRows - 1) / pageRows);
+    state.counters["rows"] = size;
+    state.counters["storedMs"] = storedSeconds / static_cast<double>(state.iterations()) * 1e3;
+    state.counters["meanPageMs"] = storedSeconds / pages * 1e3;
+    state.counters["longestPageMs"] = longestPageSeconds * 1e3;
+}
+
 BENCHMARK(Load)->Apply(sizes);
 BENCHMARK(LoadAttendance)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(LoadAttendanceInBackground)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(StoreDownloadedAttendancePages)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(PlainNlohmannParse)->Apply(sizes);
 BENCHMARK(PlainNlohmannDump)->Apply(sizes);
 BENCHMARK(Put)->Apply(sizes);
