@@ -73,6 +73,20 @@ private:
         std::uint32_t previous = none;
         std::uint32_t next = none;
     };
+    // The links by slot position, in blocks, so that covering more slots moves none of them.
+    class Links {
+    public:
+        Link& operator[](std::uint32_t position) { return blocks_[position / blockSize][position % blockSize]; }
+        const Link& operator[](std::uint32_t position) const {
+            return blocks_[position / blockSize][position % blockSize];
+        }
+        std::size_t size() const { return blocks_.size() * blockSize; }
+        void cover(std::size_t slotCount);
+
+    private:
+        static constexpr std::size_t blockSize = 4096;
+        std::vector<std::unique_ptr<Link[]>> blocks_;
+    };
 
     // The slots of one table, allocated zeroed (free) so that a large table's pages are only touched as
     // entries land in them.
@@ -117,8 +131,8 @@ private:
     std::size_t size_ = 0;
     std::vector<std::string> ownTexts_;
     std::vector<std::uint32_t> freeTexts_;
-    // The links of every slot's row within its value's chain; empty while no row holds the field.
-    std::vector<Link> links_;
+    // The links of every slot's row within its value's chain; none while no row holds the field.
+    Links links_;
 };
 
 } // namespace morvik
