@@ -2,12 +2,14 @@
 // plain search loop over the same rows; and the load of a year of attendance (the rows the attendance
 // repository writes) beside a bare simdjson parse of the same file, with the memory the load takes, and
 // that load as the program starts it, off the event loop, with the loop's longest pass meanwhile; and the
-// stores of a first download's pages of attendance, with the longest one.
+// stores of a first download's pages of attendance, with the longest one; and the growth of the index
+// of a field with a value per row beside the id map's.
 #include "bench/bench_main.h"
 #include "bench/process_memory.h"
 #include "bench/year_of_attendance.h"
 
 #include "app/core/offline/store/local_database.h"
+#include "app/core/offline/store/local_field_index.h"
 #include "app/core/offline/store/local_database_memory.h"
 #include "app/core/offline/store/file_local_database.h"
 #include "app/core/offline/sync/downloaded_row.h"
@@ -397,9 +399,43 @@ void StoreDownloadedAttendancePages(benchmark::State& state) {
     state.counters["longestPageMs"] = longestPageSeconds * 1e3;
 }
 
+// `size` rows of distinct names added one by one to the index of the name field, and their ids to an
+// id map: the longest single add of each (the index's entries move a few at a time as it grows, the id
+// map's all at once).
+void IndexGrowth(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    LocalRowSlots slots;
+    slots.reserve(size);
+    for (int i = 0; i < size; ++i) {
+        const std::string id = "att-" + std::to_string(i);
+        slots.append(std::make_shared<const LocalRow>(LocalRow::written(id, "{\"name\":\"" + id + "\"}").value()));
+    }
+    double longestIndexAdd = 0;
+    double longestIdInsert = 0;
+    for (auto _ : state) {
+        LocalFieldIndex index(LocalRowShape::Known::name);
+        LocalRowIdMap ids;
+        for (int i = 0; i < size; ++i) {
+            const auto position = static_cast<std::uint32_t>(i);
+            const auto start = std::chrono::steady_clock::now();
+            index.add(*slots.at(i), position, slots);
+            const auto added = std::chrono::steady_clock::now();
+            ids.insert(LocalRowIdMap::hashOf(slots.at(i)->id()), position, slots);
+            const auto inserted = std::chrono::steady_clock::now();
+            longestIndexAdd = std::max(longestIndexAdd, std::chrono::duration<double>(added - start).count());
+            longestIdInsert = std::max(longestIdInsert, std::chrono::duration<double>(inserted - added).count());
+        }
+        if (index.valueCount() != static_cast<std::size_t>(size)) state.SkipWithError("not all indexed");
+    }
+    state.counters["values"] = size;
+    state.counters["longestIndexAddMs"] = longestIndexAdd * 1e3;
+    state.counters["longestIdMapInsertMs"] = longestIdInsert * 1e3;
+}
+
 BENCHMARK(Load)->Apply(sizes);
 BENCHMARK(LoadAttendance)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(LoadAttendanceInBackground)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(IndexGrowth)->Arg(400000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(StoreDownloadedAttendancePages)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(PlainNlohmannParse)->Apply(sizes);
 BENCHMARK(PlainNlohmannDump)->Apply(sizes);

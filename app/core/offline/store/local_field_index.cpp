@@ -99,7 +99,7 @@ std::size_t LocalFieldIndex::count(std::string_view loweredText, const LocalRowS
 void LocalFieldIndex::add(const LocalRow& row, std::uint32_t position, const LocalRowSlots& slots) {
     const auto value = row.field(field_);
     if (!value || value->isNull()) return;
-    links_.cover(std::max<std::size_t>(static_cast<std::size_t>(slots.size()), position + 1));
+    links_.cover(std::size_t{position} + 1);
     const bool readable = readsAsText(*value);
     withFieldIndexText(*value, [&](std::string_view text) {
         const std::uint32_t hash = fieldIndexHash(text);
