@@ -33,6 +33,9 @@ public:
         return backend_->putAllDocuments(table, std::move(rows));
     }
     std::optional<Json> getById(LocalEntityType table, const QString& id) const { return backend_->getById(table, id); }
+    std::shared_ptr<const LocalRow> storedRow(LocalEntityType table, const QString& id) const {
+        return backend_->storedRow(table, id);
+    }
     std::vector<Json> getAll(LocalEntityType table, const std::optional<QString>& schoolId = std::nullopt) const {
         return backend_->getAll(table, schoolId);
     }

@@ -239,6 +239,10 @@ std::optional<Json> LocalDatabaseBase::getById(LocalEntityType table, const QStr
     return row->value();
 }
 
+std::shared_ptr<const LocalRow> LocalDatabaseBase::storedRow(LocalEntityType table, const QString& id) const {
+    return tableOf(table).findShared(toStd(id));
+}
+
 std::vector<Json> LocalDatabaseBase::getAll(LocalEntityType table, const std::optional<QString>& schoolId) const {
     LocalQuery all;
     all.schoolId = schoolId;

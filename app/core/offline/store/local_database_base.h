@@ -114,6 +114,9 @@ public:
     FailureOr<void> putAllDocuments(LocalEntityType table, std::vector<DocumentMap> rows);
 
     std::optional<Json> getById(LocalEntityType table, const QString& id) const;
+    // The stored row as it stands, not decoded: a look at a few of its fields costs no JSON tree. Later
+    // changes replace it and leave this one as it was.
+    std::shared_ptr<const LocalRow> storedRow(LocalEntityType table, const QString& id) const;
     // `query` with the default search settings and the default limit, for one school or all.
     std::vector<Json> getAll(LocalEntityType table, const std::optional<QString>& schoolId = std::nullopt) const;
     // The rows that match, newest `updatedAt` text first, after the first `offset` of them, at most

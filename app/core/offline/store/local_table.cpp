@@ -28,6 +28,11 @@ const LocalRow* LocalTable::find(const std::string& id) const {
     return position == LocalRowIdMap::none ? nullptr : slots_.at(position).get();
 }
 
+std::shared_ptr<const LocalRow> LocalTable::findShared(const std::string& id) const {
+    const std::uint32_t position = ids_.find(id, slots_);
+    return position == LocalRowIdMap::none ? nullptr : slots_.at(position);
+}
+
 void LocalTable::store(LocalRow row, bool indexed) {
     store(std::make_shared<const LocalRow>(std::move(row)), indexed);
 }

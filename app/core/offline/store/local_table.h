@@ -64,6 +64,8 @@ public:
     static std::optional<std::size_t> indexedFieldPosition(const std::string& field);
 
     const LocalRow* find(const std::string& id) const;
+    // The same row, shared: it outlives the table's later changes, which replace it.
+    std::shared_ptr<const LocalRow> findShared(const std::string& id) const;
 
     // Stores the row under its id: in place when the id is stored, else after the last row.
     // `indexed` false leaves the index alone, and `rebuildIndex` must follow (loading fills rows first and

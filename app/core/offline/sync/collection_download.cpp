@@ -12,7 +12,6 @@
 #include "app/core/utils/console.h"
 #include "app/core/offline/store/local_query_matcher.h"
 #include "app/core/offline/store/local_table.h"
-#include "app/core/utils/field_reader.h"
 
 #include "morvik/platform/document_database.h"
 
@@ -34,10 +33,6 @@ const QString schoolIdField = QStringLiteral("schoolId");
 // never reads more than the run itself (a cloud whose access rules look at every document reads them to
 // count them).
 constexpr qint64 downloadCountLimit = qint64{SyncDownloader::pageSize} * SyncDownloader::maxPages;
-
-bool isDirty(const Json& row) {
-    return JsonFieldReader(row).flag("dirty");
-}
 
 bool isDirty(const LocalRow& row) {
     const auto dirty = row.field("dirty");
@@ -183,7 +178,7 @@ private:
 
     void removeCleanRow(const QString& documentId) {
         const QString rowId = target_.localId(documentId);
-        const auto local = context_.localDb.getById(target_.table, rowId);
+        const auto local = context_.localDb.storedRow(target_.table, rowId);
         if (!local || isDirty(*local)) return;
         context_.localDb.hardDelete(target_.table, rowId);
     }
@@ -297,10 +292,10 @@ private:
     // The row to store for a document, or none when a local change wins over it.
     FailureOr<std::optional<DocumentMap>> rowFor(const DocumentSnapshot& document) {
         DocumentMap remote = downloadedRow(target_, document.id(), document.data(), schoolId_);
-        const auto local = context_.localDb.getById(target_.table, target_.localId(document.id()));
+        const auto local = context_.localDb.storedRow(target_.table, target_.localId(document.id()));
         if (local && isDirty(*local)) {
-            auto resolved =
-                context_.conflictResolver.resolveDocuments(target_.collection, documentMapFromJson(*local), remote);
+            auto resolved = context_.conflictResolver.resolveDocuments(target_.collection,
+                                                                       documentMapFromJson(local->value()), remote);
             if (!resolved) return resolved.failure();
             ++counters().conflictsResolved;
             switch (resolved->winner) {
