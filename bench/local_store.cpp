@@ -30,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <unordered_map>
 
 namespace morvik {
 namespace {
@@ -401,7 +402,8 @@ void StoreDownloadedAttendancePages(benchmark::State& state) {
 
 // `size` rows of distinct names added one by one to the index of the name field, and their ids to an
 // id map: the longest single add of each (the index's entries move a few at a time as it grows, the id
-// map's all at once).
+// map's all at once). Beside it, the memory the index keeps a value (with its row links), and that of a
+// node-based map of the same texts with the same links, the index's former layout, as the baseline.
 void IndexGrowth(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
     LocalRowSlots slots;
@@ -412,24 +414,51 @@ void IndexGrowth(benchmark::State& state) {
     }
     double longestIndexAdd = 0;
     double longestIdInsert = 0;
+    double indexBytes = 0;
+    double nodeMapBytes = 0;
     for (auto _ : state) {
-        LocalFieldIndex index(LocalRowShape::Known::name);
-        LocalRowIdMap ids;
-        for (int i = 0; i < size; ++i) {
-            const auto position = static_cast<std::uint32_t>(i);
-            const auto start = std::chrono::steady_clock::now();
-            index.add(*slots.at(i), position, slots);
-            const auto added = std::chrono::steady_clock::now();
-            ids.insert(LocalRowIdMap::hashOf(slots.at(i)->id()), position, slots);
-            const auto inserted = std::chrono::steady_clock::now();
-            longestIndexAdd = std::max(longestIndexAdd, std::chrono::duration<double>(added - start).count());
-            longestIdInsert = std::max(longestIdInsert, std::chrono::duration<double>(inserted - added).count());
+        {
+            LocalFieldIndex index(LocalRowShape::Known::name);
+            LocalRowIdMap ids;
+            for (int i = 0; i < size; ++i) {
+                const auto position = static_cast<std::uint32_t>(i);
+                const auto start = std::chrono::steady_clock::now();
+                index.add(*slots.at(i), position, slots);
+                const auto added = std::chrono::steady_clock::now();
+                ids.insert(LocalRowIdMap::hashOf(slots.at(i)->id()), position, slots);
+                const auto inserted = std::chrono::steady_clock::now();
+                longestIndexAdd = std::max(longestIndexAdd, std::chrono::duration<double>(added - start).count());
+                longestIdInsert = std::max(longestIdInsert, std::chrono::duration<double>(inserted - added).count());
+            }
+            if (index.valueCount() != static_cast<std::size_t>(size)) state.SkipWithError("not all indexed");
         }
-        if (index.valueCount() != static_cast<std::size_t>(size)) state.SkipWithError("not all indexed");
+        malloc_trim(0);
+        const double beforeIndex = bench::residentBytes();
+        {
+            LocalFieldIndex index(LocalRowShape::Known::name);
+            for (int i = 0; i < size; ++i)
+                index.add(*slots.at(i), static_cast<std::uint32_t>(i), slots);
+            indexBytes = bench::residentBytes() - beforeIndex;
+        }
+        malloc_trim(0);
+        const double beforeNodes = bench::residentBytes();
+        {
+            std::unordered_map<std::string, std::pair<std::uint32_t, std::uint32_t>> nodes;
+            std::vector<std::pair<std::uint32_t, std::uint32_t>> links;
+            for (int i = 0; i < size; ++i) {
+                nodes.emplace(*slots.at(i)->field(LocalRowShape::Known::name)->plainText(),
+                              std::pair<std::uint32_t, std::uint32_t>(static_cast<std::uint32_t>(i), 1));
+                links.emplace_back(UINT32_MAX, UINT32_MAX);
+            }
+            nodeMapBytes = bench::residentBytes() - beforeNodes;
+            benchmark::DoNotOptimize(nodes.size());
+        }
     }
     state.counters["values"] = size;
     state.counters["longestIndexAddMs"] = longestIndexAdd * 1e3;
     state.counters["longestIdMapInsertMs"] = longestIdInsert * 1e3;
+    state.counters["indexBytesPerValue"] = indexBytes / size;
+    state.counters["nodeMapBytesPerValue"] = nodeMapBytes / size;
 }
 
 BENCHMARK(Load)->Apply(sizes);

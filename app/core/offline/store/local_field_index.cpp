@@ -8,27 +8,20 @@
 #include <functional>
 #include <new>
 
+#include <QtCore/qsystemdetection.h>
+
+#ifdef Q_OS_UNIX
+#include <sys/mman.h>
+#endif
+
 namespace morvik {
 
 namespace {
 
-char fieldIndexAsciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-
-bool isFieldIndexAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-bool isFieldIndexLowerCaseAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80 && !(c >= 'A' && c <= 'Z'); });
-}
-
 // Calls `use(std::string_view)` with the index text of a value: its text in lower case, a view of the
 // row's own text when that is lower case already.
 template <class Use> void withFieldIndexText(const LocalRowValue& value, Use&& use) {
-    if (const auto plain = value.plainText(); plain && isFieldIndexLowerCaseAscii(*plain)) return use(*plain);
+    if (const auto plain = value.plainText(); plain && isLowerCaseAsciiText(*plain)) return use(*plain);
     use(std::string_view(lowerCaseValueText(value)));
 }
 
@@ -38,12 +31,27 @@ std::uint32_t fieldIndexHash(std::string_view loweredText) {
 
 } // namespace
 
-LocalFieldIndex::Table::Table(std::size_t size)
-    : entries_(static_cast<Entry*>(std::calloc(size, sizeof(Entry)))), size_(size) {
+LocalFieldIndex::Table::Table(std::size_t size) : entries_(nullptr, Free{0}), size_(size) {
+#ifdef Q_OS_UNIX
+    // A megabyte and more (65,536 entries) is mapped.
+    if (const std::size_t bytes = size * sizeof(Entry); bytes >= std::size_t{1} << 20) {
+        void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED) throw std::bad_alloc();
+        entries_ = {static_cast<Entry*>(mapped), Free{bytes}};
+        return;
+    }
+#endif
+    entries_.reset(static_cast<Entry*>(std::calloc(size, sizeof(Entry))));
     if (!entries_) throw std::bad_alloc();
 }
 
 void LocalFieldIndex::Table::Free::operator()(Entry* entries) const {
+#ifdef Q_OS_UNIX
+    if (mappedBytes != 0) {
+        munmap(entries, mappedBytes);
+        return;
+    }
+#endif
     std::free(entries);
 }
 
@@ -64,16 +72,13 @@ void LocalFieldIndex::clear() {
 
 bool LocalFieldIndex::readsAsText(const LocalRowValue& value) {
     const auto plain = value.plainText();
-    return plain && isFieldIndexAscii(*plain);
+    return plain && isAsciiText(*plain);
 }
 
 bool LocalFieldIndex::holds(const Entry& entry, std::string_view loweredText, const LocalRowSlots& slots) const {
     if (entry.count == 0) return false;
     if (entry.text != fromHeadRow) return ownTexts_[entry.text - 1] == loweredText;
-    const std::string_view text = *slots.at(entry.head)->field(field_)->plainText();
-    return text.size() == loweredText.size() &&
-           std::equal(text.begin(), text.end(), loweredText.begin(),
-                      [](char fromRow, char lowered) { return fieldIndexAsciiLower(fromRow) == lowered; });
+    return asciiLowerCaseEquals(*slots.at(entry.head)->field(field_)->plainText(), loweredText);
 }
 
 LocalFieldIndex::Found LocalFieldIndex::locate(std::string_view loweredText, std::uint32_t hash,

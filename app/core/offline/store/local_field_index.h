@@ -88,11 +88,12 @@ private:
         std::vector<std::unique_ptr<Link[]>> blocks_;
     };
 
-    // The slots of one table, allocated zeroed (free) so that a large table's pages are only touched as
-    // entries land in them.
+    // The slots of one table, allocated zeroed (free). A large one is mapped from the system where it
+    // can be, whose pages come zeroed when first touched, as entries land in them: neither a zero fill
+    // nor the clearing of reused heap memory (which calloc would do in one go) costs a long pause.
     class Table {
     public:
-        Table() = default;
+        Table() : entries_(nullptr, Free{0}) {}
         explicit Table(std::size_t size);
         // The slots, open to change also through a const table (a lookup's answer is changed through it).
         std::span<Entry> slots() const { return {entries_.get(), size_}; }
@@ -101,6 +102,8 @@ private:
 
     private:
         struct Free {
+            // The size of a mapped table; 0 for one from the heap.
+            std::size_t mappedBytes;
             void operator()(Entry* entries) const;
         };
         std::unique_ptr<Entry[], Free> entries_;
