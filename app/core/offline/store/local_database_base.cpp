@@ -387,6 +387,7 @@ void LocalDatabaseBase::startDueRewrites() {
 
 FailureOr<void> LocalDatabaseBase::startRewrite(LocalEntityType table) {
     TableRewrite& rewrite = rewrites_[localEntityTypeIndex(table)];
+    Q_ASSERT(rewrite.writing == 0); // one write of a table at a time
     auto write = prepareTableWrite(table);
     if (!write) {
         reportRewriteFailure(table, write.failure().message);

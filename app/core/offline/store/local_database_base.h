@@ -49,7 +49,7 @@ public:
     LocalRewriteHold& operator=(const LocalRewriteHold&) = delete;
     ~LocalRewriteHold();
 
-    // Ends the hold now (the pending rewrites run); later calls do nothing.
+    // Ends the hold now (the pending rewrites start in the next turn); later calls do nothing.
     void release();
     bool isActive() const { return !store_.isNull(); }
 
