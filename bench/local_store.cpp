@@ -1,13 +1,15 @@
 // The local store on tables of realistic student rows, beside plain nlohmann encoding and parsing and a
 // plain search loop over the same rows; and the load of a year of attendance (the rows the attendance
 // repository writes) beside a bare simdjson parse of the same file, with the memory the load takes, and
-// that load as the program starts it, off the event loop, with the loop's longest pass meanwhile.
+// that load as the program starts it, off the event loop, with the loop's longest pass meanwhile; and the
+// cost a snapshot (taken by every rewrite) adds to the next change of a large table.
 #include "bench/bench_main.h"
 #include "bench/process_memory.h"
 #include "bench/year_of_attendance.h"
 
 #include "app/core/offline/store/local_database.h"
 #include "app/core/offline/store/file_local_database.h"
+#include "app/core/offline/store/local_database_memory.h"
 #include "app/core/offline/store/row_text.h"
 #include "app/features/attendance/data/attendance_dto.h"
 
@@ -24,6 +26,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 
 namespace morvik {
@@ -190,6 +193,33 @@ void PutAllThousand(benchmark::State& state) {
         state.ResumeTiming();
         benchmark::DoNotOptimize(db->putAll(LocalEntityType::student, rows));
         benchmark::DoNotOptimize(db->flush());
+    }
+}
+
+// A change to a table of `size` rows right after a snapshot of it was taken (with `snapshot` 1; each rewrite
+// takes one): the table copies its list of references to the rows, never a row. With 0, the same change
+// without a snapshot.
+void ChangeAfterSnapshot(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    const bool snapshot = state.range(1) != 0;
+    LocalDatabase db(std::make_unique<LocalDatabaseMemory>());
+    std::vector<Json> rows;
+    rows.reserve(static_cast<std::size_t>(size));
+    for (int i = 0; i < size; ++i)
+        rows.push_back({{"id", "att-" + std::to_string(i)}, {"status", "present"}});
+    if (!db.putAll(LocalEntityType::attendance, rows)) state.SkipWithError("not stored");
+    rows.clear();
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::optional<LocalTableSnapshot> taken;
+        if (snapshot) taken = db.snapshot(LocalEntityType::attendance);
+        const Json changed = {{"id", "att-" + std::to_string(i++ % size)}, {"status", "absent"}};
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(db.put(LocalEntityType::attendance, changed));
+        state.PauseTiming();
+        taken.reset();
+        state.ResumeTiming();
     }
 }
 
@@ -362,6 +392,12 @@ BENCHMARK(PlainNlohmannDump)->Apply(sizes);
 BENCHMARK(Put)->Apply(sizes);
 BENCHMARK(Rewrite)->Apply(sizes);
 BENCHMARK(PutAllThousand)->Apply(sizes);
+BENCHMARK(ChangeAfterSnapshot)
+    ->ArgNames({"rows", "snapshot"})
+    ->Args({400000, 0})
+    ->Args({400000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1000);
 BENCHMARK(QueryWithSearch)->Apply(sizes);
 BENCHMARK(PlainSearchLoop)->Apply(sizes);
 
