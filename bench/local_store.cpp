@@ -2,8 +2,9 @@
 // plain search loop over the same rows; and the load of a year of attendance (the rows the attendance
 // repository writes) beside a bare simdjson parse of the same file, with the memory the load takes, and
 // that load as the program starts it, off the event loop, with the loop's longest pass meanwhile; and the
-// stores of a first download's pages of attendance, with the longest one; and the growth of the index
-// of a field with a value per row beside the id map's.
+// cost a snapshot (taken by every rewrite) adds to the next change of a large table; the stores of a first
+// download's pages of attendance, with the longest one; and the growth of the index of a field with a
+// value per row beside the id map's.
 #include "bench/bench_main.h"
 #include "bench/process_memory.h"
 #include "bench/year_of_attendance.h"
@@ -29,6 +30,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <unordered_map>
 
@@ -196,6 +198,33 @@ void PutAllThousand(benchmark::State& state) {
         state.ResumeTiming();
         benchmark::DoNotOptimize(db->putAll(LocalEntityType::student, rows));
         benchmark::DoNotOptimize(db->flush());
+    }
+}
+
+// A change to a table of `size` rows right after a snapshot of it was taken (with `snapshot` 1; each rewrite
+// takes one): the table copies its list of references to the rows, never a row. With 0, the same change
+// without a snapshot.
+void ChangeAfterSnapshot(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    const bool snapshot = state.range(1) != 0;
+    LocalDatabase db(std::make_unique<LocalDatabaseMemory>());
+    std::vector<Json> rows;
+    rows.reserve(static_cast<std::size_t>(size));
+    for (int i = 0; i < size; ++i)
+        rows.push_back({{"id", "att-" + std::to_string(i)}, {"status", "present"}});
+    if (!db.putAll(LocalEntityType::attendance, rows)) state.SkipWithError("not stored");
+    rows.clear();
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::optional<LocalTableSnapshot> taken;
+        if (snapshot) taken = db.snapshot(LocalEntityType::attendance);
+        const Json changed = {{"id", "att-" + std::to_string(i++ % size)}, {"status", "absent"}};
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(db.put(LocalEntityType::attendance, changed));
+        state.PauseTiming();
+        taken.reset();
+        state.ResumeTiming();
     }
 }
 
@@ -471,6 +500,12 @@ BENCHMARK(PlainNlohmannDump)->Apply(sizes);
 BENCHMARK(Put)->Apply(sizes);
 BENCHMARK(Rewrite)->Apply(sizes);
 BENCHMARK(PutAllThousand)->Apply(sizes);
+BENCHMARK(ChangeAfterSnapshot)
+    ->ArgNames({"rows", "snapshot"})
+    ->Args({400000, 0})
+    ->Args({400000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1000);
 BENCHMARK(QueryWithSearch)->Apply(sizes);
 BENCHMARK(PlainSearchLoop)->Apply(sizes);
 

@@ -39,6 +39,7 @@
 #include <QtCore/QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -96,14 +97,19 @@ void runUntilFinished(const QFuture<void>& future) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-// The same, keeping the longest pass over the waiting events (one turn of the event loop or more).
-void runUntilFinished(const QFuture<void>& future, double& longestPassSeconds) {
-    while (!future.isFinished()) {
+// Runs the event loop until `done` holds, keeping the longest pass over the waiting events (one turn of
+// the event loop or more).
+template <class Done> void runUntil(Done&& done, double& longestPassSeconds) {
+    while (!done()) {
         const auto start = std::chrono::steady_clock::now();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         longestPassSeconds = std::max(longestPassSeconds,
                                       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
+}
+
+void runUntilFinished(const QFuture<void>& future, double& longestPassSeconds) {
+    runUntil([&future] { return future.isFinished(); }, longestPassSeconds);
 }
 
 enum class CloudKind { sqlite = 0, postgres = 1 };
@@ -182,8 +188,8 @@ struct Device {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
 
-    // The table files the store has begun to rewrite.
-    std::shared_ptr<int> rewrites = std::make_shared<int>(0);
+    // The table files the store has begun to rewrite (counted on the store's workers).
+    std::shared_ptr<std::atomic<int>> rewrites = std::make_shared<std::atomic<int>>(0);
     QTemporaryDir folder;
     LocalDatabase db;
     SyncQueueStore queue{db};
@@ -435,6 +441,8 @@ void SyncFirstDownloadOfAttendance(benchmark::State& state) {
             for (runs = 0; !complete() && runs < 2 * attendanceCount / (pageSize * SyncDownloader::maxPages); ++runs)
                 runUntilFinished(device->manager.downloadLatest(true, school), longestPassSeconds);
         }
+        // The end of the hold starts the rewrites on the store's workers while the loop goes on.
+        runUntil([&device] { return !device->db.hasPendingRewrites(); }, longestPassSeconds);
         if (!device->db.flush()) state.SkipWithError("the store could not be written");
 
         state.PauseTiming();

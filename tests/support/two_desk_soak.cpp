@@ -132,13 +132,15 @@ void soakDrainEvents() {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+// The store writes its tables on workers meanwhile: a rewrite's temporary file listed here may be renamed
+// over its table before it is copied, as a crash at that moment would leave it or not.
 bool soakCopyFolder(const QString& from, const QString& to) {
     QDirIterator files(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString source = files.next();
         const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(source);
         if (!QDir().mkpath(QFileInfo(target).absolutePath())) return false;
-        if (!QFile::copy(source, target)) return false;
+        if (!QFile::copy(source, target) && QFile::exists(source)) return false;
     }
     return true;
 }
@@ -187,10 +189,11 @@ struct SoakDesk {
     SyncManager& sync() { return stack.syncManager(); }
     HybridConnectivityService& connectivity() { return stack.connectivity(); }
 
-    // Whatever the desk is doing in the background, to its end.
+    // Whatever the desk is doing in the background, to its end: its sync, and the rewrites of its store's
+    // files on the store's workers.
     bool settle() {
         soakDrainEvents();
-        return soakRunUntil([&] { return !sync().currentStatus().isRunning; });
+        return soakRunUntil([&] { return !sync().currentStatus().isRunning && !db.hasPendingRewrites(); });
     }
     bool syncNow(bool force) {
         if (!settle()) return false;

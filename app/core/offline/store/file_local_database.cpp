@@ -125,14 +125,15 @@ void FileLocalDatabase::adoptContent(LocalStoreContent& content) {
     unreadable_ = found.unreadable;
 }
 
-FailureOr<void> FileLocalDatabase::persist(LocalEntityType table) {
-    if (root_.isEmpty()) return {};
+FailureOr<LocalDatabaseBase::TableWrite> FileLocalDatabase::prepareTableWrite(LocalEntityType table) {
+    if (root_.isEmpty()) return TableWrite();
     const QString path = QDir(root_).filePath(tableFileName(table));
     if (unreadable_[localEntityTypeIndex(table)]) {
-        if (auto kept = keepUnreadableFileAside(table, path); !kept) return kept;
+        if (auto kept = keepUnreadableFileAside(table, path); !kept) return kept.failure();
     }
-    return asFailureOr(writeFileAtomically(path, encodeTable(table), writeOptions_), Failure::Kind::server,
-                       ErrorText::detail);
+    return TableWrite([path, options = writeOptions_](const QByteArray& bytes) -> FailureOr<void> {
+        return asFailureOr(writeFileAtomically(path, bytes, options), Failure::Kind::server, ErrorText::detail);
+    });
 }
 
 FailureOr<void> FileLocalDatabase::keepUnreadableFileAside(LocalEntityType table, const QString& path) {

@@ -18,7 +18,8 @@ namespace morvik {
 // "<table>.json.corrupt-<local time>" before that table is next written, so its content is never
 // overwritten. When the root folder cannot be created (or the load fails otherwise) the store runs in
 // memory only for the rest of the process and `persistenceProblem` says why. Every table file is
-// replaced atomically, so an interrupted rewrite keeps the previous content.
+// replaced atomically (on the store's worker, see LocalDatabaseBase), so an interrupted rewrite keeps
+// the previous content; the file set aside is moved on the store's thread before the write starts.
 class FileLocalDatabase final : public LocalDatabaseBase {
     Q_OBJECT
 
@@ -43,7 +44,7 @@ protected:
     std::function<std::unique_ptr<LocalStoreContent>()> contentReader() const override;
     qint64 bytesToRead() const override;
     void adoptContent(LocalStoreContent& content) override;
-    FailureOr<void> persist(LocalEntityType table) override;
+    FailureOr<TableWrite> prepareTableWrite(LocalEntityType table) override;
 
 private:
     // The folder to read: the one given, else the default.

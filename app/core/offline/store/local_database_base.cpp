@@ -68,14 +68,21 @@ private:
 } // namespace
 
 LocalDatabaseBase::LocalDatabaseBase(const Clock& clock) : clock_(clock) {
+    // Two tables may be written side by side (a sync pass ends with its queue, its rows and its
+    // bookkeeping); more would only queue on the one disk.
+    rewritePool_.setMaxThreadCount(2);
     rewriteTimer_.setSingleShot(true);
     rewriteTimer_.setInterval(0);
-    connect(&rewriteTimer_, &QTimer::timeout, this, [this] { (void)flush(); });
+    connect(&rewriteTimer_, &QTimer::timeout, this, &LocalDatabaseBase::startDueRewrites);
     if (const auto* application = QCoreApplication::instance())
         connect(application, &QCoreApplication::aboutToQuit, this, [this] { (void)flush(); });
 }
 
-LocalDatabaseBase::~LocalDatabaseBase() = default;
+// A backend flushes in its own destructor; what is still under way here ends before the store goes, and
+// its end reaches no one (the watchers go with the store).
+LocalDatabaseBase::~LocalDatabaseBase() {
+    rewritePool_.waitForDone();
+}
 
 struct LocalDatabaseBase::BackgroundLoad {
     QFuture<std::shared_ptr<LocalStoreContent>> reading;
@@ -347,42 +354,95 @@ std::vector<QString> LocalDatabaseBase::indexedIds(LocalEntityType table, const 
 }
 
 FailureOr<void> LocalDatabaseBase::flush() {
+    // A table has one write at a time: the writes under way end first (their failures are reported
+    // and leave their tables pending, so that they are written again below).
+    for (const auto table : allLocalEntityTypes())
+        (void)awaitRewrite(table);
     rewriteTimer_.stop();
     FailureOr<void> firstFailure;
-    for (const auto table : allLocalEntityTypes()) {
-        auto& pending = rewritePending_[localEntityTypeIndex(table)];
-        if (!pending) continue;
-        const auto written = persist(table);
-        pending = !written;
-        if (written) continue;
-        const QString error = written.failure().message;
-        Console::writeLine(
-            QStringLiteral("LocalDatabase rewrite %1 failed: %2").arg(localEntityTypeName(table), error));
-        Q_EMIT rewriteFailed(table, error);
-        if (firstFailure) firstFailure = written;
-    }
+    const auto keepFirst = [&firstFailure](const FailureOr<void>& outcome) {
+        if (firstFailure && !outcome) firstFailure = outcome;
+    };
+    for (const auto table : allLocalEntityTypes())
+        if (rewrites_[localEntityTypeIndex(table)].pending) keepFirst(startRewrite(table));
+    for (const auto table : allLocalEntityTypes())
+        keepFirst(awaitRewrite(table));
     return firstFailure;
 }
 
 bool LocalDatabaseBase::hasPendingRewrites() const {
-    return std::any_of(rewritePending_.begin(), rewritePending_.end(), [](bool pending) { return pending; });
+    return std::any_of(rewrites_.begin(), rewrites_.end(),
+                       [](const TableRewrite& rewrite) { return rewrite.pending || rewrite.writing != 0; });
 }
 
-QByteArray LocalDatabaseBase::encodeTable(LocalEntityType table) const {
-    return tableOf(table).encode();
+bool LocalDatabaseBase::hasDueRewrites() const {
+    return std::any_of(rewrites_.begin(), rewrites_.end(), [](const TableRewrite& rewrite) { return rewrite.pending; });
+}
+
+void LocalDatabaseBase::startDueRewrites() {
+    for (const auto table : allLocalEntityTypes()) {
+        const TableRewrite& rewrite = rewrites_[localEntityTypeIndex(table)];
+        // A table being written is written again when that write ends.
+        if (rewrite.pending && rewrite.writing == 0) (void)startRewrite(table); // failures are reported there
+    }
+}
+
+FailureOr<void> LocalDatabaseBase::startRewrite(LocalEntityType table) {
+    TableRewrite& rewrite = rewrites_[localEntityTypeIndex(table)];
+    Q_ASSERT(rewrite.writing == 0); // one write of a table at a time
+    auto write = prepareTableWrite(table);
+    if (!write) {
+        reportRewriteFailure(table, write.failure().message);
+        return write.failure();
+    }
+    rewrite.pending = false;
+    if (!*write) return {};
+    rewrite.writing = ++lastWrite_;
+    rewrite.written = QtConcurrent::run(
+        &rewritePool_, [write = std::move(*write), rows = tableOf(table).snapshot()] { return write(rows.encode()); });
+    whenFinished<FailureOr<void>>(rewrite.written, this, [this, table, number = rewrite.writing](const auto& done) {
+        finishRewrite(table, number, futureOutcome(done));
+    });
+    return {};
+}
+
+FailureOr<void> LocalDatabaseBase::awaitRewrite(LocalEntityType table) {
+    const TableRewrite& rewrite = rewrites_[localEntityTypeIndex(table)];
+    if (rewrite.writing == 0) return {};
+    const auto outcome = futureOutcome(rewrite.written);
+    finishRewrite(table, rewrite.writing, outcome);
+    return outcome;
+}
+
+void LocalDatabaseBase::finishRewrite(LocalEntityType table, std::uint64_t write, const FailureOr<void>& outcome) {
+    TableRewrite& rewrite = rewrites_[localEntityTypeIndex(table)];
+    if (rewrite.writing != write) return; // a flush took this end already
+    rewrite.writing = 0;
+    rewrite.written = {};
+    const bool changedMeanwhile = rewrite.pending;
+    if (!outcome) rewrite.pending = true; // memory keeps the change; the next change or flush writes it
+    if (changedMeanwhile && !rewriteTimer_.isActive()) startRewriteTimer();
+    if (!outcome) reportRewriteFailure(table, outcome.failure().message);
+}
+
+void LocalDatabaseBase::reportRewriteFailure(LocalEntityType table, const QString& error) {
+    Console::writeLine(QStringLiteral("LocalDatabase rewrite %1 failed: %2").arg(localEntityTypeName(table), error));
+    Q_EMIT rewriteFailed(table, error);
 }
 
 void LocalDatabaseBase::scheduleRewrite(LocalEntityType table) {
-    rewritePending_[localEntityTypeIndex(table)] = true;
-    if (rewriteTimer_.isActive()) return;
-    rewriteTimer_.setInterval(holds_ > 0 ? heldRewriteWait() : std::chrono::milliseconds(0));
-    rewriteTimer_.start();
+    rewrites_[localEntityTypeIndex(table)].pending = true;
+    if (!rewriteTimer_.isActive()) startRewriteTimer();
+}
+
+void LocalDatabaseBase::startRewriteTimer() {
+    rewriteTimer_.start(holds_ > 0 ? heldRewriteWait() : std::chrono::milliseconds(0));
 }
 
 std::chrono::milliseconds LocalDatabaseBase::heldRewriteWait() const {
     std::size_t largest = 0;
     for (const auto table : allLocalEntityTypes())
-        if (rewritePending_[localEntityTypeIndex(table)]) largest = std::max(largest, tableOf(table).size());
+        if (rewrites_[localEntityTypeIndex(table)].pending) largest = std::max(largest, tableOf(table).size());
     const auto intervals = std::max<std::size_t>(1, (largest + heldRowsPerInterval - 1) / heldRowsPerInterval);
     return heldRewriteInterval_ * static_cast<std::chrono::milliseconds::rep>(intervals);
 }
@@ -394,7 +454,8 @@ LocalRewriteHold LocalDatabaseBase::holdRewrites() {
 
 void LocalDatabaseBase::endHold() {
     if (holds_ == 0 || --holds_ > 0) return;
-    if (hasPendingRewrites()) (void)flush(); // failures are reported by flush itself
+    // Every table held back is due now: its write starts in the next turn.
+    if (hasDueRewrites()) startRewriteTimer();
 }
 
 LocalRewriteHold::LocalRewriteHold(LocalDatabaseBase& store) : store_(&store) {}

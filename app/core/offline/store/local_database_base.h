@@ -12,10 +12,12 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
+#include <QtCore/QThreadPool>
 #include <QtCore/QTimer>
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,9 +37,9 @@ struct LocalStoreContent {
 };
 
 // While a hold lives, the store's rewrites wait: a table changed meanwhile is written at most once
-// per held wait (see `heldRewriteWait`), and once more, with every change still pending, when the last
-// hold ends. A long run of changes (a sync pass) takes one, so that it rewrites each file once instead
-// of once per item. `flush` still writes at once. A hold outliving its store does nothing.
+// per held wait (see `heldRewriteWait`), and once more, with every change still pending, in the turn
+// after the last hold ends. A long run of changes (a sync pass) takes one, so that it rewrites each file
+// once instead of once per item. `flush` still writes at once. A hold outliving its store does nothing.
 class LocalRewriteHold {
 public:
     LocalRewriteHold() = default;
@@ -47,36 +49,33 @@ public:
     LocalRewriteHold& operator=(const LocalRewriteHold&) = delete;
     ~LocalRewriteHold();
 
-    // Ends the hold now (the pending rewrites run); later calls do nothing.
+    // Ends the hold now (the pending rewrites start in the next turn); later calls do nothing.
     void release();
     bool isActive() const { return !store_.isNull(); }
 
 private:
     friend class LocalDatabaseBase;
 
-    // What a backend read from its storage: the tables with their index, and the console lines to print
-    // about it. A backend adds its own findings in a subclass.
-    struct LocalStoreContent {
-        virtual ~LocalStoreContent() = default;
-
-        std::array<LocalTable, localEntityTypeCount> tables;
-        QStringList consoleLines;
-    };
     explicit LocalRewriteHold(LocalDatabaseBase& store);
 
     QPointer<LocalDatabaseBase> store_;
 };
 
 // The tables, their index and every operation of the local store. A backend reads the tables from
-// its storage (`contentReader`, which may run on another thread) and stores one table (`persist`).
+// its storage (`contentReader`, which may run on another thread) and writes one table's bytes
+// (`prepareTableWrite`).
 //
 // Every operation changes memory and returns at once. A change marks its table for a rewrite; the
-// rewrites asked for within one turn of the event loop are joined into one per table that runs in the
-// next turn, so the file always ends with the content of the last change. `flush` runs the pending
-// rewrites now; they also run when the application is about to quit and when a backend is destroyed.
-// A failed rewrite is reported through `rewriteFailed` and the console; memory keeps the change and
-// the table is rewritten again with the next change (or flush). While a `LocalRewriteHold` lives the
-// rewrites are joined over the held wait instead of one turn.
+// rewrites asked for within one turn of the event loop are joined into one per table that starts in
+// the next turn. A rewrite runs on the store's own thread pool: the store takes the table's snapshot
+// and a worker encodes it and writes the file, so that no turn of the loop encodes or writes a table.
+// A table has at most one write under way; a table changed meanwhile is written again once that write
+// ends, so the file always ends with the content of the last change. `flush` waits for the writes
+// under way and writes every pending table; it also runs when the application is about to quit and
+// when a backend is destroyed. A failed rewrite is reported on the store's thread through
+// `rewriteFailed` and the console; memory keeps the change and the table is written again with the
+// next change (or flush). While a `LocalRewriteHold` lives the rewrites are joined over the held wait
+// instead of one turn.
 //
 // Rows handed out are copies, rows taken in are copied; a snapshot shares the rows, which the store
 // replaces on a change rather than changing them.
@@ -138,8 +137,10 @@ public:
     // The ids of the rows whose indexed `field` holds `value` (compared in lower case).
     std::vector<QString> indexedIds(LocalEntityType table, const QString& field, const QString& value) const;
 
-    // Runs every pending rewrite now; the first failure is returned (each is also reported).
+    // Waits for the writes under way, then writes every pending table and waits for those writes too;
+    // the first failure of the tables it writes is returned (each failure is also reported, once).
     FailureOr<void> flush();
+    // Whether a change has not reached storage yet: its table's rewrite is due or under way.
     bool hasPendingRewrites() const;
 
     // Makes the rewrites wait until the hold ends (see LocalRewriteHold); holds may overlap.
@@ -173,10 +174,14 @@ protected:
     virtual qint64 bytesToRead() const { return 0; }
     // On the store's thread, before the store takes the tables: the backend takes its own findings.
     virtual void adoptContent(LocalStoreContent& content) { (void)content; }
-    virtual FailureOr<void> persist(LocalEntityType table) = 0;
+    // The writing of a table's encoded bytes to storage: it runs on a worker thread, so it holds copies of
+    // what it needs and uses nothing of the store.
+    using TableWrite = std::function<FailureOr<void>(const QByteArray& bytes)>;
+    // On the store's thread, when `table` is to be written: the backend's quick preparation, and the write
+    // of the table's bytes, or an empty function when the backend keeps nothing (no work starts then). A
+    // failure is reported as the rewrite's.
+    virtual FailureOr<TableWrite> prepareTableWrite(LocalEntityType table) = 0;
 
-    // The whole table as the compact JSON object of its file.
-    QByteArray encodeTable(LocalEntityType table) const;
     const Clock& clock() const { return clock_; }
 
 private:
@@ -197,6 +202,19 @@ private:
     void storeBatch(LocalEntityType table, std::vector<LocalRow>& rows);
     void changeRow(LocalEntityType table, const QString& id, const std::function<void(Json&)>& change);
     void scheduleRewrite(LocalEntityType table);
+    // Starts the rewrite timer: the next turn, or the held wait while a hold lives.
+    void startRewriteTimer();
+    // The timer's work: each pending table without a write under way starts its write.
+    void startDueRewrites();
+    bool hasDueRewrites() const;
+    // Hands the table's snapshot and the backend's write to the pool; a failed preparation is reported.
+    FailureOr<void> startRewrite(LocalEntityType table);
+    // Waits for the table's write under way, if any, and takes its end; gives how it ended.
+    FailureOr<void> awaitRewrite(LocalEntityType table);
+    // The end of write `write` of the table, once: a failure is reported and the table stays pending; a
+    // table changed meanwhile gets the timer for its next write.
+    void finishRewrite(LocalEntityType table, std::uint64_t write, const FailureOr<void>& outcome);
+    void reportRewriteFailure(LocalEntityType table, const QString& error);
     Json nowText() const;
 
     LocalTable& tableOf(LocalEntityType table) { return tables_[localEntityTypeIndex(table)]; }
@@ -204,7 +222,17 @@ private:
 
     const Clock& clock_;
     std::array<LocalTable, localEntityTypeCount> tables_;
-    std::array<bool, localEntityTypeCount> rewritePending_{};
+    struct TableRewrite {
+        // Changed since its last write began, or its last write failed.
+        bool pending = false;
+        // The write under way (its number, 0 when none) and its end.
+        std::uint64_t writing = 0;
+        QFuture<FailureOr<void>> written;
+    };
+    std::array<TableRewrite, localEntityTypeCount> rewrites_;
+    std::uint64_t lastWrite_ = 0;
+    // The workers of the rewrites, apart from the global pool that the load and other work use.
+    QThreadPool rewritePool_;
     QTimer rewriteTimer_;
     int holds_ = 0;
     std::chrono::milliseconds heldRewriteInterval_ = defaultHeldRewriteInterval;

@@ -16,7 +16,7 @@ protected:
     std::function<std::unique_ptr<LocalStoreContent>()> contentReader() const override {
         return [] { return std::make_unique<LocalStoreContent>(); };
     }
-    FailureOr<void> persist(LocalEntityType) override { return {}; }
+    FailureOr<TableWrite> prepareTableWrite(LocalEntityType) override { return TableWrite(); }
 };
 
 } // namespace morvik

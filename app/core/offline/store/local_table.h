@@ -44,11 +44,15 @@ public:
     // rows themselves; they live as long as the snapshot.
     std::vector<const LocalRow*> query(const LocalQuery& query) const;
 
+    // The rows as the table's file holds them: exactly what LocalTable::encode gave when it was taken.
+    QByteArray encode() const;
+
 private:
     friend class LocalTable;
 
     LocalRowSlots slots_;
     std::size_t size_ = 0;
+    std::size_t encodedBytes_ = 0;
     // The file content the texts of loaded rows are views into.
     std::vector<std::shared_ptr<const void>> loadedContent_;
 };

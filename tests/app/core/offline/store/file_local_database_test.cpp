@@ -10,7 +10,10 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QSemaphore>
+#include <QtCore/QThread>
 
+#include <atomic>
 #include <chrono>
 #include <ostream>
 #include <string>
@@ -31,23 +34,57 @@ Json parsed(const QByteArray& bytes) {
     return Json::parse(bytes.toStdString());
 }
 
+// Holds the next rewrite on its worker, at its first step, until the test lets it go: the test acts while
+// that write is under way.
+class FileLocalDatabaseWriteGate {
+public:
+    void closeForNextWrite() { closed_ = true; }
+    // On the worker, at a rewrite's first step.
+    void pass() {
+        if (!closed_.exchange(false)) return;
+        heldOn_ = QThread::currentThread();
+        held_.release();
+        opened_.acquire();
+    }
+    // Waits until a write is held; the limit only ends a failing test.
+    bool waitUntilHeld() { return held_.tryAcquire(1, 30000); }
+    QThread* heldOn() const { return heldOn_; }
+    void open() { opened_.release(); }
+
+private:
+    std::atomic<bool> closed_ = false;
+    std::atomic<QThread*> heldOn_ = nullptr;
+    QSemaphore held_;
+    QSemaphore opened_;
+};
+
 class FileLocalDatabaseTest : public ::testing::Test {
 protected:
     TemporaryFolder folder;
     ManualClock clock{start};
-    // Counts the rewrites that start; `failAt` makes that step of every rewrite fail.
-    int rewrites = 0;
+    // Counts the rewrites that start (on the store's workers); `failAt`, set while no write is under way,
+    // makes that step of every rewrite fail.
+    std::atomic<int> rewrites = 0;
     std::optional<AtomicWriteStep> failAt;
+    FileLocalDatabaseWriteGate gate;
 
     std::unique_ptr<LocalDatabase> open() {
         AtomicWriteOptions options;
         options.allowStep = [this](AtomicWriteStep step) {
-            if (step == AtomicWriteStep::createTemporary) ++rewrites;
+            if (step == AtomicWriteStep::createTemporary) {
+                ++rewrites;
+                gate.pass();
+            }
             return step != failAt;
         };
         auto db = std::make_unique<LocalDatabase>(std::make_unique<FileLocalDatabase>(folder.path(), clock, options));
         db->initialize();
         return db;
+    }
+
+    // Runs the event loop until every rewrite asked for has reached its file (their ends arrive as events).
+    static void waitForRewrites(const LocalDatabase& db) {
+        ASSERT_TRUE(testing::waitForEventsUntil([&db] { return !db.hasPendingRewrites(); }));
     }
 
     QByteArray file(LocalEntityType table) const { return folder.read(FileLocalDatabase::tableFileName(table)); }
@@ -120,6 +157,7 @@ TEST_F(FileLocalDatabaseTest, ChangesWithinOneTurnAreJoinedIntoOneRewriteInTheNe
     EXPECT_TRUE(db->hasPendingRewrites());
 
     testing::drainEvents();
+    waitForRewrites(*db);
     EXPECT_EQ(rewrites, 2) << "one for attendance, one for teacher";
     EXPECT_FALSE(db->hasPendingRewrites());
     EXPECT_EQ(parsed(file(LocalEntityType::attendance))["pupil"]["mark"], 39);
@@ -148,6 +186,9 @@ TEST_F(FileLocalDatabaseTest, ChangesUnderAHoldAreWrittenOnceWhenItEndsAndAFlush
         testing::drainEvents();
         EXPECT_EQ(rewrites, 1);
     }
+    EXPECT_EQ(rewrites, 1) << "the end of the hold leaves the writes to the next turn";
+    testing::drainEvents();
+    waitForRewrites(*db);
     EXPECT_EQ(rewrites, 3) << "the end of the hold writes each pending table once";
     EXPECT_FALSE(db->hasPendingRewrites());
     EXPECT_EQ(parsed(file(LocalEntityType::attendance))["pupil"]["mark"], 99);
@@ -156,6 +197,7 @@ TEST_F(FileLocalDatabaseTest, ChangesUnderAHoldAreWrittenOnceWhenItEndsAndAFlush
     // Without a hold the next turn writes again, and a hold outliving its store does nothing.
     ASSERT_TRUE(db->put(LocalEntityType::homework, {{"id", "h2"}}));
     testing::drainEvents();
+    waitForRewrites(*db);
     EXPECT_EQ(rewrites, 4);
     LocalRewriteHold late = db->holdRewrites();
     db.reset();
@@ -533,8 +575,103 @@ TEST_F(FileLocalDatabaseTest, AnInterruptedRewriteKeepsThePreviousFileAndTheNext
     failAt.reset();
     ASSERT_TRUE(db->put(LocalEntityType::fee, {{"id", "later"}}));
     testing::drainEvents();
+    waitForRewrites(*db);
     const Json after = parsed(file(LocalEntityType::fee));
     EXPECT_TRUE(after.contains("old") && after.contains("new") && after.contains("later"));
+}
+
+// A table is written on a worker while the store's thread goes on; changes made meanwhile wait for that
+// write to end (one write of a table at a time) and are then written once, so the file ends with the last.
+TEST_F(FileLocalDatabaseTest, AChangeMadeWhileItsTableIsWrittenIsWrittenOnceThatWriteEnds) {
+    auto db = open();
+    gate.closeForNextWrite();
+    ASSERT_TRUE(db->put(LocalEntityType::attendance, {{"id", "pupil"}, {"mark", 0}}));
+    testing::drainEvents();
+    ASSERT_TRUE(gate.waitUntilHeld());
+    EXPECT_NE(gate.heldOn(), QThread::currentThread()) << "the table is encoded and written off the store's thread";
+
+    for (int mark = 1; mark <= 3; ++mark) {
+        ASSERT_TRUE(db->put(LocalEntityType::attendance, {{"id", "pupil"}, {"mark", mark}}));
+        testing::drainEvents();
+    }
+    EXPECT_EQ(db->getById(LocalEntityType::attendance, "pupil").value()["mark"], 3);
+    EXPECT_EQ(rewrites, 1) << "no second write of the table while one is under way";
+    ASSERT_TRUE(db->put(LocalEntityType::homework, {{"id", "h"}}));
+    const QString homework = folder.filePath(FileLocalDatabase::tableFileName(LocalEntityType::homework));
+    ASSERT_TRUE(testing::waitForEventsUntil([&] { return QFile::exists(homework); }))
+        << "another table is written beside the held one";
+    EXPECT_FALSE(QFile::exists(folder.filePath(FileLocalDatabase::tableFileName(LocalEntityType::attendance))));
+    EXPECT_TRUE(db->hasPendingRewrites());
+
+    gate.open();
+    waitForRewrites(*db);
+    EXPECT_EQ(rewrites, 3) << "the changed table is written once more when its write ends";
+    EXPECT_EQ(parsed(file(LocalEntityType::attendance))["pupil"]["mark"], 3);
+}
+
+// A write that fails on the worker is reported on the store's thread, once, and not tried again by itself;
+// memory keeps the change and the next change writes the table. A flush that finds a failing write under
+// way takes that write's end: each attempt is reported once.
+TEST_F(FileLocalDatabaseTest, AFailedWriteIsReportedOnceOnTheStoresThreadAndTheNextChangeWritesIt) {
+    auto db = open();
+    ASSERT_TRUE(db->put(LocalEntityType::fee, {{"id", "old"}}));
+    ASSERT_TRUE(db->flush());
+    const QByteArray before = file(LocalEntityType::fee);
+    std::vector<QThread*> reportedOn;
+    QObject::connect(db.get(), &LocalDatabase::errorOccurred, [&](LocalEntityType table, const QString&) {
+        EXPECT_EQ(table, LocalEntityType::fee);
+        reportedOn.push_back(QThread::currentThread());
+    });
+    ConsoleCapture console;
+
+    failAt = AtomicWriteStep::rename;
+    ASSERT_TRUE(db->put(LocalEntityType::fee, {{"id", "new"}}));
+    ASSERT_TRUE(testing::waitForEventsUntil([&] { return !reportedOn.empty(); }));
+    EXPECT_EQ(reportedOn, std::vector<QThread*>{QThread::currentThread()});
+    testing::processEventsUntil([] { return false; }, 50);
+    EXPECT_EQ(rewrites, 2) << "no write again without a change";
+    EXPECT_EQ(reportedOn.size(), 1u);
+    EXPECT_EQ(console.matching("LocalDatabase rewrite fee failed: ").size(), 1);
+    EXPECT_EQ(file(LocalEntityType::fee), before);
+    EXPECT_EQ(entries(), QStringList{"fee.json"});
+    EXPECT_TRUE(db->getById(LocalEntityType::fee, "new"));
+    EXPECT_TRUE(db->hasPendingRewrites());
+
+    gate.closeForNextWrite();
+    ASSERT_TRUE(db->put(LocalEntityType::fee, {{"id", "newer"}}));
+    testing::drainEvents();
+    ASSERT_TRUE(gate.waitUntilHeld());
+    gate.open();
+    EXPECT_FALSE(db->flush());
+    testing::drainEvents();
+    EXPECT_EQ(rewrites, 4) << "the write under way, then the flush's own";
+    EXPECT_EQ(reportedOn.size(), 3u) << "one report for each failed write";
+    EXPECT_EQ(console.matching("LocalDatabase rewrite fee failed: ").size(), 3);
+
+    failAt.reset();
+    ASSERT_TRUE(db->put(LocalEntityType::fee, {{"id", "later"}}));
+    waitForRewrites(*db);
+    const Json after = parsed(file(LocalEntityType::fee));
+    for (const char* id : {"old", "new", "newer", "later"})
+        EXPECT_TRUE(after.contains(id)) << id;
+}
+
+// The store goes away while its table is being written and was changed again meanwhile: its destruction
+// waits for that write, writes the last change, and the write's end reaches nothing that is gone.
+TEST_F(FileLocalDatabaseTest, DestroyingTheStoreWithAWriteUnderWayLeavesTheFileWithTheLastChange) {
+    auto db = open();
+    gate.closeForNextWrite();
+    ASSERT_TRUE(db->put(LocalEntityType::student, {{"id", "s"}, {"v", 1}}));
+    testing::drainEvents();
+    ASSERT_TRUE(gate.waitUntilHeld());
+    ASSERT_TRUE(db->put(LocalEntityType::student, {{"id", "s"}, {"v", 2}}));
+    gate.open();
+    db.reset();
+    testing::drainEvents();
+
+    EXPECT_EQ(rewrites, 2);
+    EXPECT_EQ(parsed(file(LocalEntityType::student))["s"]["v"], 2);
+    EXPECT_EQ(entries(), QStringList{"student.json"}) << "no temporary file is left";
 }
 
 TEST_F(FileLocalDatabaseTest, AFolderThatCannotBeCreatedRunsTheStoreInMemoryOnly) {

@@ -254,6 +254,7 @@ TEST_P(LocalDatabaseTest, ASnapshotKeepsTheTableAsItWasTakenWhileTheTableChanges
     const std::vector<Json> before = db.getAll(LocalEntityType::attendance);
     const LocalTableSnapshot taken = db.snapshot(LocalEntityType::attendance);
     const LocalTableSnapshot copy = taken;
+    const QByteArray encoded = taken.encode();
 
     // Every kind of change, and enough removals to squeeze the table's slots.
     ASSERT_TRUE(db.put(LocalEntityType::attendance, {{"id", "2995"}, {"name", "changed"}}));
@@ -266,6 +267,7 @@ TEST_P(LocalDatabaseTest, ASnapshotKeepsTheTableAsItWasTakenWhileTheTableChanges
     EXPECT_EQ(taken.size(), 3000u);
     EXPECT_EQ(valuesOf(taken.query(LocalQuery{})), before);
     EXPECT_EQ(valuesOf(copy.query(LocalQuery{})), before);
+    EXPECT_EQ(taken.encode(), encoded) << "a rewrite under way writes the table as it was taken";
     const LocalTableSnapshot now = db.snapshot(LocalEntityType::attendance);
     EXPECT_EQ(now.size(), 11u);
     EXPECT_EQ(valuesOf(now.query(LocalQuery{})), db.getAll(LocalEntityType::attendance));

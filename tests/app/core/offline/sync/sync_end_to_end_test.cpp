@@ -22,6 +22,8 @@
 
 #include <QtCore/QFile>
 
+#include <atomic>
+
 namespace morvik {
 namespace {
 
@@ -107,7 +109,7 @@ TEST_F(SyncWithMemoryCloud, ASecondDownloadWithin45SecondsIsSkippedUnlessForced)
 }
 
 TEST_F(SyncWithMemoryCloud, AnUploadPassWritesEachFileOnceInsteadOfOncePerItem) {
-    int rewrites = 0;
+    std::atomic<int> rewrites = 0; // counted on the store's workers
     AtomicWriteOptions counting;
     counting.allowStep = [&rewrites](AtomicWriteStep step) {
         if (step == AtomicWriteStep::createTemporary) ++rewrites;
@@ -124,6 +126,8 @@ TEST_F(SyncWithMemoryCloud, AnUploadPassWritesEachFileOnceInsteadOfOncePerItem) 
     rewrites = 0;
 
     counted.runToEnd(counted.manager.uploadPending());
+    // The hold's end starts the writes; they end on the store's workers.
+    ASSERT_TRUE(testing::waitForEventsUntil([&] { return !counted.db.hasPendingRewrites(); }));
     EXPECT_EQ(counted.run().uploadsSucceeded, items);
     EXPECT_LE(rewrites, 3) << "the queue, the students and the sync bookkeeping, each once";
     EXPECT_FALSE(counted.db.hasPendingRewrites()) << "the pass's end writes what it marked";
