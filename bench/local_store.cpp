@@ -2,14 +2,18 @@
 // plain search loop over the same rows; and the load of a year of attendance (the rows the attendance
 // repository writes) beside a bare simdjson parse of the same file, with the memory the load takes, and
 // that load as the program starts it, off the event loop, with the loop's longest pass meanwhile; and the
-// cost a snapshot (taken by every rewrite) adds to the next change of a large table.
+// cost a snapshot (taken by every rewrite) adds to the next change of a large table; the stores of a first
+// download's pages of attendance, with the longest one; and the growth of the index of a field with a
+// value per row beside the id map's.
 #include "bench/bench_main.h"
 #include "bench/process_memory.h"
 #include "bench/year_of_attendance.h"
 
 #include "app/core/offline/store/local_database.h"
-#include "app/core/offline/store/file_local_database.h"
+#include "app/core/offline/store/local_field_index.h"
 #include "app/core/offline/store/local_database_memory.h"
+#include "app/core/offline/store/file_local_database.h"
+#include "app/core/offline/sync/downloaded_row.h"
 #include "app/core/offline/store/row_text.h"
 #include "app/features/attendance/data/attendance_dto.h"
 
@@ -28,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <unordered_map>
 
 namespace morvik {
 namespace {
@@ -384,9 +389,112 @@ void LoadAttendanceInBackground(benchmark::State& state) {
     state.counters["longestTurnMs"] = static_cast<double>(longestTurnNs) / 1e6;
 }
 
+// A first download of `size` attendance documents into the memory store, in the pages of 500 the
+// synchroniser stores (each page made beforehand, untimed, as the download makes it from the cloud's
+// documents): the mean store of a page and the longest, each one turn of a desk's event loop.
+void StoreDownloadedAttendancePages(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    constexpr int pageRows = 500;
+    const SyncDownloadTarget target{collections::attendance, LocalEntityType::attendance, std::nullopt};
+    const QString school = QStringLiteral("school-1");
+    double longestPageSeconds = 0;
+    double storedSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        LocalDatabaseMemory db;
+        db.initialize();
+        std::mt19937 random(size);
+        for (int first = 0; first < size; first += pageRows) {
+            std::vector<DocumentMap> rows;
+            rows.reserve(pageRows);
+            for (int index = first; index < std::min(size, first + pageRows); ++index) {
+                const QString id = QStringLiteral("att-%1").arg(index, 6, 10, QLatin1Char('0'));
+                const auto record = bench::yearOfAttendanceRecord(index, id, school, static_cast<int>(random() % 100),
+                                                                  static_cast<int>(random() % 3600));
+                rows.push_back(downloadedRow(target, id, attendanceRecordToDocument(record), school));
+            }
+            const auto start = std::chrono::steady_clock::now();
+            if (!db.putAllDocuments(LocalEntityType::attendance, std::move(rows))) state.SkipWithError("not stored");
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            longestPageSeconds = std::max(longestPageSeconds, seconds);
+            storedSeconds += seconds;
+        }
+        if (db.count(LocalEntityType::attendance) != size) state.SkipWithError("not all stored");
+        state.ResumeTiming();
+    }
+    const double pages = static_cast<double>(state.iterations()) * ((size + pageRows - 1) / pageRows);
+    state.counters["rows"] = size;
+    state.counters["storedMs"] = storedSeconds / static_cast<double>(state.iterations()) * 1e3;
+    state.counters["meanPageMs"] = storedSeconds / pages * 1e3;
+    state.counters["longestPageMs"] = longestPageSeconds * 1e3;
+}
+
+// `size` rows of distinct names added one by one to the index of the name field, and their ids to an
+// id map: the longest single add of each (the index's entries move a few at a time as it grows, the id
+// map's all at once). Beside it, the memory the index keeps a value (with its row links), and that of a
+// node-based map of the same texts with the same links, the index's former layout, as the baseline.
+void IndexGrowth(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    LocalRowSlots slots;
+    slots.reserve(size);
+    for (int i = 0; i < size; ++i) {
+        const std::string id = "att-" + std::to_string(i);
+        slots.append(std::make_shared<const LocalRow>(LocalRow::written(id, "{\"name\":\"" + id + "\"}").value()));
+    }
+    double longestIndexAdd = 0;
+    double longestIdInsert = 0;
+    double indexBytes = 0;
+    double nodeMapBytes = 0;
+    for (auto _ : state) {
+        {
+            LocalFieldIndex index(LocalRowShape::Known::name);
+            LocalRowIdMap ids;
+            for (int i = 0; i < size; ++i) {
+                const auto position = static_cast<std::uint32_t>(i);
+                const auto start = std::chrono::steady_clock::now();
+                index.add(*slots.at(i), position, slots);
+                const auto added = std::chrono::steady_clock::now();
+                ids.insert(LocalRowIdMap::hashOf(slots.at(i)->id()), position, slots);
+                const auto inserted = std::chrono::steady_clock::now();
+                longestIndexAdd = std::max(longestIndexAdd, std::chrono::duration<double>(added - start).count());
+                longestIdInsert = std::max(longestIdInsert, std::chrono::duration<double>(inserted - added).count());
+            }
+            if (index.valueCount() != static_cast<std::size_t>(size)) state.SkipWithError("not all indexed");
+        }
+        malloc_trim(0);
+        const double beforeIndex = bench::residentBytes();
+        {
+            LocalFieldIndex index(LocalRowShape::Known::name);
+            for (int i = 0; i < size; ++i)
+                index.add(*slots.at(i), static_cast<std::uint32_t>(i), slots);
+            indexBytes = bench::residentBytes() - beforeIndex;
+        }
+        malloc_trim(0);
+        const double beforeNodes = bench::residentBytes();
+        {
+            std::unordered_map<std::string, std::pair<std::uint32_t, std::uint32_t>> nodes;
+            std::vector<std::pair<std::uint32_t, std::uint32_t>> links;
+            for (int i = 0; i < size; ++i) {
+                nodes.emplace(*slots.at(i)->field(LocalRowShape::Known::name)->plainText(),
+                              std::pair<std::uint32_t, std::uint32_t>(static_cast<std::uint32_t>(i), 1));
+                links.emplace_back(UINT32_MAX, UINT32_MAX);
+            }
+            nodeMapBytes = bench::residentBytes() - beforeNodes;
+            benchmark::DoNotOptimize(nodes.size());
+        }
+    }
+    state.counters["values"] = size;
+    state.counters["longestIndexAddMs"] = longestIndexAdd * 1e3;
+    state.counters["longestIdMapInsertMs"] = longestIdInsert * 1e3;
+    state.counters["indexBytesPerValue"] = indexBytes / size;
+    state.counters["nodeMapBytesPerValue"] = nodeMapBytes / size;
+}
+
 BENCHMARK(Load)->Apply(sizes);
 BENCHMARK(LoadAttendance)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(LoadAttendanceInBackground)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(IndexGrowth)->Arg(400000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(StoreDownloadedAttendancePages)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(PlainNlohmannParse)->Apply(sizes);
 BENCHMARK(PlainNlohmannDump)->Apply(sizes);
 BENCHMARK(Put)->Apply(sizes);

@@ -101,6 +101,11 @@ void jsonTextAppendValue(std::string& text, const DocumentValue& value,
 
 } // namespace
 
+void appendDocumentValueJsonText(std::string& text, const DocumentValue& value,
+                                 const TimestampJsonTextAppender& appendTimestamp) {
+    jsonTextAppendValue(text, value, appendTimestamp);
+}
+
 void appendJsonStringText(std::string& text, const QString& value) {
     text += '"';
     const QChar* chars = value.constData();

@@ -1,5 +1,6 @@
 #include "app/core/offline/store/entity_json_codec.h"
 
+#include "app/core/offline/store/local_row.h"
 #include "app/core/utils/date_time_text.h"
 
 #include "morvik/platform/document_json_text.h"
@@ -15,19 +16,51 @@ QString entityTimestampIsoText(const Timestamp& timestamp) {
     return isoDateTimeText(timestamp.toDateTime(), timestamp.extraMicroseconds());
 }
 
+// Writes `map` as appendDocumentMapJsonText does, noting in `layout` where each field lies, and each
+// field of a top-level `payload` map (the last `payload`, as the reader keeps it).
+void appendEntityMapNoted(std::string& text, const DocumentMap& map, const TimestampJsonTextAppender& appendTimestamp,
+                          LocalRowLayout& layout, bool inPayload) {
+    static const QString payload = QStringLiteral("payload");
+    text += '{';
+    bool first = true;
+    for (const auto& entry : map) {
+        if (!first) text += ',';
+        first = false;
+        const std::size_t nameStart = text.size();
+        appendJsonStringText(text, entry.name);
+        text += ':';
+        const std::size_t valueStart = text.size();
+        if (!inPayload && entry.name == payload) {
+            layout.payloadFields.clear();
+            if (entry.value.isMap()) {
+                appendEntityMapNoted(text, entry.value.toMap(), appendTimestamp, layout, true);
+            } else {
+                appendDocumentValueJsonText(text, entry.value, appendTimestamp);
+                // An object not written from a map (a special write value's tagged form) has fields the
+                // reader would note.
+                if (text[valueStart] == '{') layout.usable = false;
+            }
+        } else {
+            appendDocumentValueJsonText(text, entry.value, appendTimestamp);
+        }
+        layout.note(text, nameStart, valueStart, inPayload);
+    }
+    text += '}';
+}
+
 } // namespace
 
 Json EntityJsonCodec::timestampText(const Timestamp& timestamp) {
     return toStd(entityTimestampIsoText(timestamp));
 }
 
-std::string EntityJsonCodec::normalizedText(const DocumentMap& object) {
+std::string EntityJsonCodec::normalizedText(const DocumentMap& object, LocalRowLayout* layout) {
     std::string text;
     // A downloaded row holds its record's times twice (its own fields and its payload's): the local time
     // of each, the costly part, is worked out once.
     constexpr std::size_t remembered = 8;
     std::vector<std::pair<Timestamp, std::string>> written;
-    appendDocumentMapJsonText(text, object, [&written](std::string& into, const Timestamp& timestamp) {
+    const TimestampJsonTextAppender appendTimestamp = [&written](std::string& into, const Timestamp& timestamp) {
         for (const auto& [at, timeText] : written)
             if (at == timestamp) {
                 into += timeText;
@@ -36,7 +69,11 @@ std::string EntityJsonCodec::normalizedText(const DocumentMap& object) {
         const std::size_t from = into.size();
         appendJsonStringText(into, entityTimestampIsoText(timestamp));
         if (written.size() < remembered) written.emplace_back(timestamp, into.substr(from));
-    });
+    };
+    if (layout)
+        appendEntityMapNoted(text, object, appendTimestamp, *layout, false);
+    else
+        appendDocumentMapJsonText(text, object, appendTimestamp);
     return text;
 }
 

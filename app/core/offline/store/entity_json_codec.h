@@ -10,6 +10,8 @@
 
 namespace morvik {
 
+struct LocalRowLayout;
+
 // Turns cloud values into the plain JSON that local rows hold, and rows back into the form records
 // are built from.
 class EntityJsonCodec {
@@ -19,8 +21,9 @@ public:
     // value unchanged. A special write value (server time, increment, ...) keeps its tagged form.
     static Json normalize(const DocumentMap& object);
     static Json normalizeValue(const DocumentValue& value);
-    // The compact text of normalize(object).dump(), written without building the JSON tree.
-    static std::string normalizedText(const DocumentMap& object);
+    // The compact text of normalize(object).dump(), written without building the JSON tree; with
+    // `layout`, where its fields lie is noted there as they are written.
+    static std::string normalizedText(const DocumentMap& object, LocalRowLayout* layout = nullptr);
     // A stored document as its record's JSON form: its fields normalised, with `id` set to the document
     // id (over any stored `id`).
     static Json recordForm(const QString& documentId, const DocumentMap& data);

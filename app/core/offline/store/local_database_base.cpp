@@ -231,7 +231,9 @@ FailureOr<LocalRow> LocalDatabaseBase::firstDocumentRow(std::string id, Document
     setWhenAbsent(QStringLiteral("dirty"), false);
     setWhenAbsent(QStringLiteral("syncStatus"), QStringLiteral("pending"));
     setWhenAbsent(QStringLiteral("version"), 1);
-    return LocalRow::written(std::move(id), EntityJsonCodec::normalizedText(row), nullptr);
+    LocalRowLayout layout;
+    const std::string text = EntityJsonCodec::normalizedText(row, &layout);
+    return LocalRow::written(std::move(id), text, layout);
 }
 
 void LocalDatabaseBase::storeRow(LocalEntityType table, LocalRow row) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace morvik {
 
@@ -92,7 +93,51 @@ std::string_view withoutTrailingSpace(std::string_view text) {
 
 constexpr std::uint32_t maxSpanLength = (1u << 28) - 1;
 
+// The kind of a value from its compact JSON text, as the reader tells it from its parse.
+LocalValueKind writtenLocalValueKind(std::string_view raw) {
+    switch (raw.empty() ? 'n' : raw.front()) {
+    case '"':
+        return std::memchr(raw.data(), '\\', raw.size()) ? LocalValueKind::escapedText : LocalValueKind::text;
+    case '{':
+        return LocalValueKind::object;
+    case '[':
+        return LocalValueKind::array;
+    case 't':
+    case 'f':
+        return LocalValueKind::boolean;
+    case 'n':
+        return LocalValueKind::null;
+    default:
+        return LocalValueKind::number;
+    }
+}
+
+// The encoded text of a row, `"<id>":<value>` with room after it for the parser, and where its value begins.
+std::pair<std::string, std::uint32_t> encodedLocalRowText(const std::string& id, std::string_view valueText) {
+    std::string text = encodedLocalRowId(id);
+    const auto valueOffset = static_cast<std::uint32_t>(text.size() + 1);
+    text.reserve(valueOffset + valueText.size() + simdjson::SIMDJSON_PADDING);
+    text += ':';
+    text += valueText;
+    return {std::move(text), valueOffset};
+}
+
+// The reader of the rows written on this thread, which keeps the shape of the last one.
+LocalRowReader& localRowWriterReader() {
+    thread_local LocalRowReader reader;
+    return reader;
+}
+
 } // namespace
+
+void LocalRowLayout::note(const std::string& text, std::size_t nameStart, std::size_t valueStart, bool inPayload) {
+    // Past the name's quotes and the colon.
+    const std::size_t nameLength = valueStart - nameStart - 3;
+    if (std::memchr(text.data() + nameStart + 1, '\\', nameLength) || text.size() > UINT32_MAX) usable = false;
+    (inPayload ? payloadFields : fields)
+        .push_back({static_cast<std::uint32_t>(nameStart + 1), static_cast<std::uint32_t>(nameLength),
+                    static_cast<std::uint32_t>(valueStart), static_cast<std::uint32_t>(text.size() - valueStart)});
+}
 
 std::optional<std::string_view> LocalRowValue::plainText() const {
     if (kind_ != LocalValueKind::text || raw_.size() < 2) return std::nullopt;
@@ -139,14 +184,9 @@ bool LocalRowShape::holds(const std::vector<std::string_view>& fields,
 }
 
 FailureOr<LocalRow> LocalRow::written(std::string id, std::string_view valueText, const LocalRow* alike) {
-    std::string text = encodedLocalRowId(id);
-    const auto valueOffset = static_cast<std::uint32_t>(text.size() + 1);
-    text.reserve(valueOffset + valueText.size() + simdjson::SIMDJSON_PADDING);
-    text += ':';
-    text += valueText;
-
+    auto [text, valueOffset] = encodedLocalRowText(id, valueText);
     thread_local ondemand::parser parser;
-    thread_local LocalRowReader reader;
+    LocalRowReader& reader = localRowWriterReader();
     ondemand::document document;
     ondemand::object object;
     const char* value = text.data() + valueOffset;
@@ -155,6 +195,14 @@ FailureOr<LocalRow> LocalRow::written(std::string id, std::string_view valueText
     if (!error) error = reader.readFields(document, object, text.data());
     if (error) return GenericFailure(QString::fromUtf8(simdjson::error_message(error)));
     return reader.writtenRow(std::move(id), std::move(text), valueOffset, alike);
+}
+
+FailureOr<LocalRow> LocalRow::written(std::string id, std::string_view valueText, const LocalRowLayout& layout) {
+    if (!layout.usable) return written(std::move(id), valueText);
+    auto [text, valueOffset] = encodedLocalRowText(id, valueText);
+    LocalRowReader& reader = localRowWriterReader();
+    reader.takeFields(layout, text.data(), valueOffset);
+    return reader.writtenRow(std::move(id), std::move(text), valueOffset, nullptr);
 }
 
 Json LocalRow::value() const {
@@ -285,12 +333,33 @@ simdjson::error_code LocalRowReader::readValue(ondemand::document& document, ond
         break;
     }
     }
-    const auto length = static_cast<std::size_t>(end - start);
-    if (length > maxSpanLength) tooLarge_ = true;
-    span.offset = static_cast<std::uint32_t>(start - base);
-    span.lengthAndKind =
-        static_cast<std::uint32_t>(length & maxSpanLength) | (static_cast<std::uint32_t>(kind) << LocalRow::kindShift);
+    span = spanOf(static_cast<std::size_t>(start - base), static_cast<std::size_t>(end - start), kind);
     return simdjson::SUCCESS;
+}
+
+LocalRow::Span LocalRowReader::spanOf(std::size_t offset, std::size_t length, LocalValueKind kind) {
+    if (length > maxSpanLength) tooLarge_ = true;
+    return {static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length & maxSpanLength) |
+                                                    (static_cast<std::uint32_t>(kind) << LocalRow::kindShift)};
+}
+
+void LocalRowReader::takeFields(const LocalRowLayout& layout, const char* base, std::uint32_t valueOffset) {
+    fields_.clear();
+    spans_.clear();
+    payloadFields_.clear();
+    payloadSpans_.clear();
+    tooLarge_ = false;
+    const char* value = base + valueOffset;
+    const auto take = [&](const std::vector<LocalRowLayout::Place>& places, std::vector<std::string_view>& names,
+                          std::vector<LocalRow::Span>& spans) {
+        for (const auto& place : places) {
+            names.emplace_back(value + place.name, place.nameLength);
+            spans.push_back(spanOf(valueOffset + std::size_t{place.value}, place.valueLength,
+                                   writtenLocalValueKind(std::string_view(value + place.value, place.valueLength))));
+        }
+    };
+    take(layout.fields, fields_, spans_);
+    take(layout.payloadFields, payloadFields_, payloadSpans_);
 }
 
 simdjson::error_code LocalRowReader::readFields(ondemand::document& document, ondemand::object row, const char* base) {

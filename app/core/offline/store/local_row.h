@@ -83,6 +83,27 @@ private:
     std::array<int, knownCount> known_{};
 };
 
+// Where the fields of a row's value, and those of its `payload` object, lie in the value's compact JSON
+// text, as the writer of the text notes them (offsets from the text's start): a row made with it reads
+// nothing of the text again. A writer that meets what it cannot note as the reader would see it (a
+// name that needs escaping) marks the layout unusable, and the text is read instead.
+struct LocalRowLayout {
+    struct Place {
+        // The field's name, without its quotes, and its value.
+        std::uint32_t name = 0;
+        std::uint32_t nameLength = 0;
+        std::uint32_t value = 0;
+        std::uint32_t valueLength = 0;
+    };
+    std::vector<Place> fields;
+    std::vector<Place> payloadFields;
+    bool usable = true;
+
+    // Notes the field written from `nameStart` (its opening quote) to the text's end, its value from
+    // `valueStart`.
+    void note(const std::string& text, std::size_t nameStart, std::size_t valueStart, bool inPayload);
+};
+
 // One stored row: its encoded form `"<id>":{...}` (what the table file holds for it) and where each
 // of its fields, and each field of its `payload` object, lies in that text. Nothing else is kept: the
 // value is decoded when asked for, and the store's own reads (filters, search, order, index) look at
@@ -93,6 +114,8 @@ public:
     // A row written now, from its id and its value (an object) as compact JSON text. `alike`, a row
     // whose fields are likely the same (the row it replaces), lets the new row share its shape.
     static FailureOr<LocalRow> written(std::string id, std::string_view valueText, const LocalRow* alike = nullptr);
+    // The same, the fields' places taken from the layout its writer noted (the row the text would read as).
+    static FailureOr<LocalRow> written(std::string id, std::string_view valueText, const LocalRowLayout& layout);
 
     const std::string& id() const { return id_; }
     std::string_view encodedText() const { return ownText_.empty() ? loadedText_ : std::string_view(ownText_); }

@@ -1,5 +1,7 @@
 #include "app/core/offline/store/local_row_id_map.h"
 
+#include "app/core/offline/store/local_probing.h"
+
 namespace morvik {
 
 void LocalRowIdMap::clear() {
@@ -20,54 +22,35 @@ void LocalRowIdMap::rehash(std::size_t capacity) {
     std::vector<Entry> used = std::move(entries_);
     entries_.assign(capacity, Entry{});
     for (const Entry& entry : used)
-        if (entry.position != none) place(entry);
-}
-
-void LocalRowIdMap::place(Entry entry) {
-    const std::size_t mask = entries_.size() - 1;
-    std::size_t at = entry.hash & mask;
-    while (entries_[at].position != none)
-        at = (at + 1) & mask;
-    entries_[at] = entry;
+        if (entry.taken()) local_probing::place(std::span(entries_), entry);
 }
 
 std::size_t LocalRowIdMap::entryOf(std::string_view id, const LocalRowSlots& slots) const {
-    return entryOf(static_cast<std::uint32_t>(hashOf(id)),
-                   [&](std::uint32_t position) { return slots.at(position)->id() == id; });
+    return local_probing::find(std::span(entries_), static_cast<std::uint32_t>(hashOf(id)),
+                               [&](const Entry& entry) { return slots.at(entry.position)->id() == id; });
 }
 
 std::uint32_t LocalRowIdMap::find(std::string_view id, const LocalRowSlots& slots) const {
     const std::size_t at = entryOf(id, slots);
-    return at == noEntry ? none : entries_[at].position;
+    return at == local_probing::notFound ? none : entries_[at].position;
 }
 
 std::uint32_t LocalRowIdMap::insert(std::size_t hash, std::uint32_t position, const LocalRowSlots& slots) {
     const auto shortHash = static_cast<std::uint32_t>(hash);
-    const std::size_t at =
-        entryOf(shortHash, [&](std::uint32_t mapped) { return slots.at(mapped)->id() == slots.at(position)->id(); });
-    if (at != noEntry) return entries_[at].position;
+    const std::string_view id = slots.at(position)->id();
+    const std::size_t at = local_probing::find(
+        std::span(entries_), shortHash, [&](const Entry& entry) { return slots.at(entry.position)->id() == id; });
+    if (at != local_probing::notFound) return entries_[at].position;
     if ((size_ + 1) * 2 > entries_.size()) reserve(size_ + 1);
-    place({position, shortHash});
+    local_probing::place(std::span(entries_), Entry{position, shortHash});
     ++size_;
     return position;
 }
 
-// Backward-shift deletion: the entries after the removed one that may move closer to where their probe
-// starts do, so that no probe runs past a gap it should not.
 void LocalRowIdMap::erase(std::string_view id, const LocalRowSlots& slots) {
-    std::size_t gap = entryOf(id, slots);
-    if (gap == noEntry) return;
-    const std::size_t mask = entries_.size() - 1;
-    for (std::size_t at = (gap + 1) & mask; entries_[at].position != none; at = (at + 1) & mask) {
-        const std::size_t home = entries_[at].hash & mask;
-        // The entry may fill the gap unless its probe starts after the gap, up to the entry (cyclically).
-        const bool startsAfterGap = gap <= at ? (home > gap && home <= at) : (home > gap || home <= at);
-        if (!startsAfterGap) {
-            entries_[gap] = entries_[at];
-            gap = at;
-        }
-    }
-    entries_[gap] = Entry{};
+    const std::size_t at = entryOf(id, slots);
+    if (at == local_probing::notFound) return;
+    local_probing::erase(std::span(entries_), at);
     --size_;
 }
 

@@ -39,19 +39,10 @@ private:
     struct Entry {
         std::uint32_t position = none;
         std::uint32_t hash = 0;
+        bool taken() const { return position != none; }
     };
-    static constexpr std::size_t noEntry = SIZE_MAX;
 
-    // The entry of `hash` whose row `matches`, which is asked only of rows with that hash.
-    template <class Matches> std::size_t entryOf(std::uint32_t hash, Matches&& matches) const {
-        if (entries_.empty()) return noEntry;
-        const std::size_t mask = entries_.size() - 1;
-        for (std::size_t at = hash & mask; entries_[at].position != none; at = (at + 1) & mask)
-            if (entries_[at].hash == hash && matches(entries_[at].position)) return at;
-        return noEntry;
-    }
     std::size_t entryOf(std::string_view id, const LocalRowSlots& slots) const;
-    void place(Entry entry);
     void rehash(std::size_t capacity);
 
     std::vector<Entry> entries_;

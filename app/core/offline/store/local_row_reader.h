@@ -20,6 +20,9 @@ public:
     // row's encoded text begins.
     simdjson::error_code readFields(simdjson::ondemand::document& document, simdjson::ondemand::object row,
                                     const char* base);
+    // Takes the fields of a row from the layout its writer noted: offsets count from `base`, where the
+    // row's encoded text begins, and the noted ones from `valueOffset` on.
+    void takeFields(const LocalRowLayout& layout, const char* base, std::uint32_t valueOffset);
     // Where the container value just read ends: the parser stands on the next token.
     static simdjson::error_code endOfContainer(simdjson::ondemand::document& document, const char*& end);
 
@@ -33,6 +36,8 @@ private:
     simdjson::error_code readValue(simdjson::ondemand::document& document, simdjson::ondemand::value value,
                                    const char* base, LocalRow::Span& span, bool payload);
     static simdjson::error_code checkValue(simdjson::ondemand::value value);
+    // The span of a value of `length` bytes from `offset`, too large ones noted.
+    LocalRow::Span spanOf(std::size_t offset, std::size_t length, LocalValueKind kind);
     static simdjson::error_code keyOf(simdjson::ondemand::field& field, std::string_view& key);
     FailureOr<LocalRow> made(LocalRow row, const LocalRow* alike);
 

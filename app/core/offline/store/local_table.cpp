@@ -1,28 +1,15 @@
 #include "app/core/offline/store/local_table.h"
 
 #include "app/core/offline/store/local_query_matcher.h"
-#include "app/core/offline/store/row_text.h"
 
 #include <QtConcurrent/QtConcurrentMap>
 
-#include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace morvik {
 
 namespace {
-
-bool isLowerCaseAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80 && !(c >= 'A' && c <= 'Z'); });
-}
-
-// Calls `use(std::string_view)` with the index text of a value: its text in lower case, a view of the
-// row's own text when that is lower case already.
-template <class Use> void withIndexText(const LocalRowValue& value, Use&& use) {
-    if (const auto plain = value.plainText(); plain && isLowerCaseAscii(*plain)) return use(*plain);
-    use(std::string_view(lowerCaseValueText(value)));
-}
 
 // The table's file content: one compact JSON object of the rows' encoded texts in stored order, `rows` of
 // them holding `encodedBytes` in all.
@@ -88,11 +75,7 @@ void LocalTable::store(std::shared_ptr<const LocalRow> row, bool indexed) {
     encodedBytes_ += row->encodedText().size();
     slots_.append(std::move(row));
     ids_.insert(hash, end, slots_);
-    if (indexed) {
-        for (auto& links : links_)
-            if (!links.empty()) links.emplace_back();
-        addToIndex(*slots_.at(end), end);
-    }
+    if (indexed) addToIndex(*slots_.at(end), end);
 }
 
 void LocalTable::LoadedRun::add(std::shared_ptr<const LocalRow> row) {
@@ -169,15 +152,13 @@ void LocalTable::rebuildIndex() {
 }
 
 void LocalTable::rebuildFieldIndex(std::size_t field) {
-    index_[field].clear();
-    links_[field].clear();
-    links_[field].shrink_to_fit();
-    forEach([this, field](const LocalRow& row, std::uint32_t position) { addToFieldIndex(field, row, position); });
+    LocalFieldIndex& index = index_[field];
+    index.clear();
+    forEach([&](const LocalRow& row, std::uint32_t position) { index.add(row, position, slots_); });
 }
 
 std::size_t LocalTable::indexedCount(std::size_t field, const std::string& loweredText) const {
-    const auto entry = index_[field].find(loweredText);
-    return entry == index_[field].end() ? 0 : entry->second.count;
+    return index_[field].count(loweredText, slots_);
 }
 
 LocalTableSnapshot LocalTable::snapshot() const {
@@ -204,44 +185,13 @@ QByteArray LocalTableSnapshot::encode() const {
 }
 
 void LocalTable::addToIndex(const LocalRow& row, std::uint32_t position) {
-    for (std::size_t field = 0; field < indexedFieldCount; ++field)
-        addToFieldIndex(field, row, position);
-}
-
-void LocalTable::addToFieldIndex(std::size_t field, const LocalRow& row, std::uint32_t position) {
-    const auto value = row.field(static_cast<LocalRowShape::Known>(field));
-    if (!value || value->isNull()) return;
-    withIndexText(*value, [&](std::string_view text) {
-        auto found = index_[field].find(text);
-        if (found == index_[field].end()) found = index_[field].emplace(std::string(text), IndexEntry{}).first;
-        IndexEntry& entry = found->second;
-        auto& links = links_[field];
-        if (links.empty()) links.resize(static_cast<std::size_t>(slots_.size()));
-        links[position] = Link{none, entry.head};
-        if (entry.head != none) links[entry.head].previous = position;
-        entry.head = position;
-        ++entry.count;
-    });
+    for (auto& index : index_)
+        index.add(row, position, slots_);
 }
 
 void LocalTable::removeFromIndex(const LocalRow& row, std::uint32_t position) {
-    for (std::size_t i = 0; i < indexedFieldCount; ++i) {
-        const auto value = row.field(static_cast<LocalRowShape::Known>(i));
-        if (!value || value->isNull()) continue;
-        withIndexText(*value, [&](std::string_view text) {
-            const auto entry = index_[i].find(text);
-            if (entry == index_[i].end()) return;
-            auto& links = links_[i];
-            const Link link = links[position];
-            if (link.previous != none)
-                links[link.previous].next = link.next;
-            else
-                entry->second.head = link.next;
-            if (link.next != none) links[link.next].previous = link.previous;
-            links[position] = Link{};
-            if (--entry->second.count == 0) index_[i].erase(entry);
-        });
-    }
+    for (auto& index : index_)
+        index.remove(row, position, slots_);
 }
 
 // Removed rows leave holes so that positions stay put; once most slots are holes they are squeezed

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/offline/store/local_field_index.h"
 #include "app/core/offline/store/local_query.h"
 #include "app/core/offline/store/local_row.h"
 #include "app/core/offline/store/local_row_id_map.h"
@@ -14,7 +15,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -58,9 +58,7 @@ private:
 };
 
 // The rows of one table: a hash map by id over the rows in the order they were first stored, and the
-// secondary index of the ten indexed fields: for each field, each value's text in lower case leads to
-// the rows holding it, chained through per-row links so that adding and removing a row allocates
-// nothing beyond a new value's entry (a field no row holds has no links).
+// secondary index of the ten indexed fields (a LocalFieldIndex each).
 class LocalTable {
 public:
     static constexpr std::size_t indexedFieldCount = 10;
@@ -109,10 +107,7 @@ public:
     std::size_t indexedCount(std::size_t field, const std::string& loweredText) const;
     // Calls `visit(const LocalRow&, std::uint32_t position)` for each of those rows, in no particular order.
     template <class Visit> void forEachIndexed(std::size_t field, const std::string& loweredText, Visit&& visit) const {
-        const auto entry = index_[field].find(loweredText);
-        if (entry == index_[field].end()) return;
-        for (auto at = entry->second.head; at != none; at = links_[field][at].next)
-            visit(*slots_.at(at), at);
+        index_[field].forEachRow(loweredText, slots_, std::forward<Visit>(visit));
     }
 
     std::size_t size() const { return ids_.size(); }
@@ -128,28 +123,14 @@ public:
     QByteArray encode() const;
 
 private:
-    static constexpr std::uint32_t none = UINT32_MAX;
-    struct IndexEntry {
-        std::uint32_t head = none;
-        std::uint32_t count = 0;
-    };
-    struct Link {
-        std::uint32_t previous = none;
-        std::uint32_t next = none;
-    };
-
-    // Hashes lower-case texts and finds them by view, so that a value already in lower case is looked
-    // up without a copy.
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
-    using FieldIndex = std::unordered_map<std::string, IndexEntry, TextHash, std::equal_to<>>;
+    template <std::size_t... Field>
+    static std::array<LocalFieldIndex, sizeof...(Field)> fieldIndexes(std::index_sequence<Field...>) {
+        return {LocalFieldIndex(static_cast<LocalRowShape::Known>(Field))...};
+    }
 
     // Maps the runs' ids to their slots; false when an id is in two slots.
     bool mapLoadedIds(const std::vector<LoadedRun>& runs);
     void addToIndex(const LocalRow& row, std::uint32_t position);
-    void addToFieldIndex(std::size_t field, const LocalRow& row, std::uint32_t position);
     void removeFromIndex(const LocalRow& row, std::uint32_t position);
     void compactWhenSparse();
 
@@ -157,9 +138,7 @@ private:
     LocalRowIdMap ids_;
     std::size_t holes_ = 0;
     std::size_t encodedBytes_ = 0;
-    std::array<FieldIndex, indexedFieldCount> index_;
-    // Per field, the links of every slot's row within its value's chain; none while no row holds the field.
-    std::array<std::vector<Link>, indexedFieldCount> links_;
+    std::array<LocalFieldIndex, indexedFieldCount> index_ = fieldIndexes(std::make_index_sequence<indexedFieldCount>());
     std::vector<std::shared_ptr<const void>> loadedContent_;
 };
 

@@ -6,15 +6,26 @@ namespace morvik {
 
 namespace {
 
-bool isAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 char asciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
 }
 
 } // namespace
+
+bool isAsciiText(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool isLowerCaseAsciiText(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80 && !(c >= 'A' && c <= 'Z'); });
+}
+
+bool asciiLowerCaseEquals(std::string_view text, std::string_view loweredText) {
+    return text.size() == loweredText.size() &&
+           std::equal(text.begin(), text.end(), loweredText.begin(),
+                      [](char fromText, char lowered) { return asciiLower(fromText) == lowered; });
+}
 
 std::string rowValueText(const Json& value) {
     if (value.is_string()) return value.get_ref<const std::string&>();
@@ -23,7 +34,7 @@ std::string rowValueText(const Json& value) {
 }
 
 std::string lowerCaseText(std::string_view text) {
-    if (isAscii(text)) {
+    if (isAsciiText(text)) {
         std::string lowered(text);
         std::transform(lowered.begin(), lowered.end(), lowered.begin(), asciiLower);
         return lowered;
@@ -43,7 +54,7 @@ std::string lowerCaseValueText(const LocalRowValue& value) {
 
 bool lowerCaseContains(std::string_view text, std::string_view loweredNeedle) {
     if (loweredNeedle.empty()) return true;
-    if (!isAscii(text)) return lowerCaseText(text).find(loweredNeedle) != std::string::npos;
+    if (!isAsciiText(text)) return lowerCaseText(text).find(loweredNeedle) != std::string::npos;
     // Lower-cased ASCII stays ASCII, so a needle with other characters cannot occur in it.
     const auto found = std::search(text.begin(), text.end(), loweredNeedle.begin(), loweredNeedle.end(),
                                    [](char fromText, char fromNeedle) { return asciiLower(fromText) == fromNeedle; });

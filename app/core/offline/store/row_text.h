@@ -19,6 +19,13 @@ std::string lowerCaseText(std::string_view text);
 std::string lowerCaseValueText(const Json& value);
 std::string lowerCaseValueText(const LocalRowValue& value);
 
+// Whether `text` is plain ASCII; and ASCII without capital letters (lower case as it is).
+bool isAsciiText(std::string_view text);
+bool isLowerCaseAsciiText(std::string_view text);
+
+// Whether ASCII `text`, lower-cased, is `loweredText`, compared without building the lower-cased copy.
+bool asciiLowerCaseEquals(std::string_view text, std::string_view loweredText);
+
 // Whether `text`, lower-cased, contains `loweredNeedle` (which the caller has lower-cased once).
 // ASCII text is compared byte by byte without building the lower-cased copy.
 bool lowerCaseContains(std::string_view text, std::string_view loweredNeedle);

@@ -17,6 +17,10 @@ using TimestampJsonTextAppender = std::function<void(std::string& text, const Ti
 // of many documents, such as a backup file or a download.
 void appendDocumentMapJsonText(std::string& text, const DocumentMap& map,
                                const TimestampJsonTextAppender& appendTimestamp = {});
+// The compact text of documentValueToJson(value).dump(), with timestamps as appendDocumentMapJsonText
+// writes them, appended to `text`.
+void appendDocumentValueJsonText(std::string& text, const DocumentValue& value,
+                                 const TimestampJsonTextAppender& appendTimestamp = {});
 // The compact text of one text as a JSON string, as DocumentJson(value.toStdString()).dump() gives it.
 void appendJsonStringText(std::string& text, const QString& value);
 

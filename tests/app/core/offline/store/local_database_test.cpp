@@ -469,6 +469,42 @@ TEST_P(LocalQueryIndex, NarrowedAndFullScansAgree) {
     EXPECT_TRUE(db.query(LocalEntityType::student, narrow).empty());
 }
 
+// A name of its own for each row, some renamed on the way, while the index of names grows through
+// several tables: after each write the name's query (narrowed by the index) and the index's ids give
+// just its row, and a name left behind gives none.
+TEST_P(LocalQueryIndex, EachNameFindsItsRowAfterEveryWriteWhileTheIndexGrows) {
+    LocalStoreOver store(GetParam());
+    LocalDatabase& db = store.db();
+    std::vector<std::string> names;
+    const auto write = [&](int i, std::string name) {
+        if (i == static_cast<int>(names.size())) names.emplace_back();
+        names[static_cast<std::size_t>(i)] = std::move(name);
+        return db.put(LocalEntityType::student, {{"id", std::to_string(i)},
+                                                 {"name", names[static_cast<std::size_t>(i)]},
+                                                 {"classId", "c-" + std::to_string(i % 3)}});
+    };
+    const auto expectFoundByName = [&](int i) {
+        const QString name = fromStd(names[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(db.indexedIds(LocalEntityType::student, "name", name.toLower()),
+                  std::vector<QString>{QString::number(i)});
+        const auto found = db.query(LocalEntityType::student, withFilters({{"name", toStd(name)}}));
+        ASSERT_EQ(found.size(), 1u) << toStd(name);
+        EXPECT_EQ(found[0]["id"], std::to_string(i));
+    };
+    for (int i = 0; i < 3000; ++i) {
+        ASSERT_TRUE(write(i, "Pupil " + std::to_string(i)));
+        expectFoundByName(i);
+        const int earlier = i / 2;
+        if (i % 5 == 4) {
+            const std::string left = names[static_cast<std::size_t>(earlier)];
+            ASSERT_TRUE(write(earlier, "Renamed " + std::to_string(i)));
+            EXPECT_TRUE(db.indexedIds(LocalEntityType::student, "name", fromStd(left)).empty()) << left;
+        }
+        expectFoundByName(earlier);
+        if (::testing::Test::HasFailure()) FAIL() << "after row " << i;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, LocalQueryPages, ::testing::ValuesIn(localStoreBackends), localStoreBackendName);
 INSTANTIATE_TEST_SUITE_P(Backends, LocalQueryIndex, ::testing::ValuesIn(localStoreBackends), localStoreBackendName);
 
