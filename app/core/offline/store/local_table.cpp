@@ -9,27 +9,6 @@
 
 namespace morvik {
 
-namespace {
-
-// The table's file content: one compact JSON object of the rows' encoded texts in stored order, `rows` of
-// them holding `encodedBytes` in all.
-QByteArray encodeLocalTableRows(const LocalRowSlots& slots, std::size_t rows, std::size_t encodedBytes) {
-    QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(encodedBytes + rows + 2));
-    bytes.append('{');
-    bool first = true;
-    forEachLocalRow(slots, [&](const LocalRow& row, std::uint32_t) {
-        if (!first) bytes.append(',');
-        first = false;
-        const auto text = row.encodedText();
-        bytes.append(text.data(), static_cast<qsizetype>(text.size()));
-    });
-    bytes.append('}');
-    return bytes;
-}
-
-} // namespace
-
 const std::array<std::string, LocalTable::indexedFieldCount>& LocalTable::indexedFields() {
     static const std::array<std::string, indexedFieldCount> fields = {
         "schoolId", "name", "classId", "sectionId",   "studentId",
@@ -176,12 +155,19 @@ std::vector<const LocalRow*> LocalTableSnapshot::query(const LocalQuery& query) 
     return results.page();
 }
 
-QByteArray LocalTable::encode() const {
-    return encodeLocalTableRows(slots_, ids_.size(), encodedBytes_);
-}
-
 QByteArray LocalTableSnapshot::encode() const {
-    return encodeLocalTableRows(slots_, size_, encodedBytes_);
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(encodedBytes_ + size_ + 2));
+    bytes.append('{');
+    bool first = true;
+    forEach([&](const LocalRow& row, std::uint32_t) {
+        if (!first) bytes.append(',');
+        first = false;
+        const auto text = row.encodedText();
+        bytes.append(text.data(), static_cast<qsizetype>(text.size()));
+    });
+    bytes.append('}');
+    return bytes;
 }
 
 void LocalTable::addToIndex(const LocalRow& row, std::uint32_t position) {

@@ -44,7 +44,8 @@ public:
     // rows themselves; they live as long as the snapshot.
     std::vector<const LocalRow*> query(const LocalQuery& query) const;
 
-    // The rows as the table's file holds them: exactly what LocalTable::encode gave when it was taken.
+    // The table's file content as it stood when taken: one compact JSON object of the rows' encoded texts,
+    // in stored order.
     QByteArray encode() const;
 
 private:
@@ -118,9 +119,6 @@ public:
 
     // The rows as they stand, for reading while the table changes (see LocalTableSnapshot).
     LocalTableSnapshot snapshot() const;
-
-    // The whole table as one compact JSON object, rows in stored order.
-    QByteArray encode() const;
 
 private:
     template <std::size_t... Field>
