@@ -11,6 +11,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPromise>
+#include <QtCore/QThreadPool>
 
 #include <algorithm>
 
@@ -67,10 +68,11 @@ private:
 
 } // namespace
 
-LocalDatabaseBase::LocalDatabaseBase(const Clock& clock) : clock_(clock) {
+LocalDatabaseBase::LocalDatabaseBase(const Clock& clock)
+    : clock_(clock), rewritePool_(std::make_unique<QThreadPool>()) {
     // Two tables may be written side by side (a sync pass ends with its queue, its rows and its
     // bookkeeping); more would only queue on the one disk.
-    rewritePool_.setMaxThreadCount(2);
+    rewritePool_->setMaxThreadCount(2);
     rewriteTimer_.setSingleShot(true);
     rewriteTimer_.setInterval(0);
     connect(&rewriteTimer_, &QTimer::timeout, this, &LocalDatabaseBase::startDueRewrites);
@@ -81,7 +83,7 @@ LocalDatabaseBase::LocalDatabaseBase(const Clock& clock) : clock_(clock) {
 // A backend flushes in its own destructor; what is still under way here ends before the store goes, and
 // its end reaches no one (the watchers go with the store).
 LocalDatabaseBase::~LocalDatabaseBase() {
-    rewritePool_.waitForDone();
+    rewritePool_->waitForDone();
 }
 
 struct LocalDatabaseBase::BackgroundLoad {
@@ -398,8 +400,10 @@ FailureOr<void> LocalDatabaseBase::startRewrite(LocalEntityType table) {
     rewrite.pending = false;
     if (!*write) return {};
     rewrite.writing = ++lastWrite_;
-    rewrite.written = QtConcurrent::run(
-        &rewritePool_, [write = std::move(*write), rows = tableOf(table).snapshot()] { return write(rows.encode()); });
+    rewrite.written =
+        QtConcurrent::run(rewritePool_.get(), [write = std::move(*write), rows = tableOf(table).snapshot()] {
+            return write(rows.encode());
+        });
     whenFinished<FailureOr<void>>(rewrite.written, this, [this, table, number = rewrite.writing](const auto& done) {
         finishRewrite(table, number, futureOutcome(done));
     });

@@ -12,7 +12,6 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
-#include <QtCore/QThreadPool>
 #include <QtCore/QTimer>
 
 #include <array>
@@ -22,6 +21,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QThreadPool;
 
 namespace morvik {
 
@@ -232,7 +233,7 @@ private:
     std::array<TableRewrite, localEntityTypeCount> rewrites_;
     std::uint64_t lastWrite_ = 0;
     // The workers of the rewrites, apart from the global pool that the load and other work use.
-    QThreadPool rewritePool_;
+    std::unique_ptr<QThreadPool> rewritePool_;
     QTimer rewriteTimer_;
     int holds_ = 0;
     std::chrono::milliseconds heldRewriteInterval_ = defaultHeldRewriteInterval;
