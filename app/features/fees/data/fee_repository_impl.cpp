@@ -1,8 +1,10 @@
 #include "app/features/fees/data/fee_repository_impl.h"
 
+#include "app/core/registers/checked_transaction.h"
 #include "app/core/registers/cloud_register.h"
 #include "app/core/session/require_permission.h"
 #include "app/core/utils/academic_session.h"
+#include "app/core/utils/money_text.h"
 #include "app/features/fees/data/fee_dto.h"
 #include "app/features/accounting/data/accounting_posting_service.h"
 #include "morvik/platform/clock.h"
@@ -173,37 +175,40 @@ FailureOr<std::vector<FeePayment>> FeeRepositoryImpl::getPayments(const QString&
     return payments;
 }
 
-FailureOr<bool> FeeRepositoryImpl::writeAndApply(const DocumentDatabase& database, const FeePayment& payment) {
+FailureOr<bool> FeeRepositoryImpl::writeAndApply(const DocumentDatabase& database, const FeePayment& payment,
+                                                 PendingCheck check) {
     const DocumentReference paymentDocument = database.collection(collections::feePayments).doc(payment.id);
     const DocumentReference ledgerDocument = database.collection(collections::feeLedgers).doc(payment.ledgerId);
     bool written = false;
-    std::optional<Failure> fault;
-    auto committed = database.runTransaction([&](Transaction& transaction) -> PlatformResult<void> {
+    auto committed = runCheckedTransaction(database, [&](CheckedTransaction& checked) -> PlatformResult<void> {
         written = false;
-        fault.reset();
-        auto stored = transaction.get(paymentDocument);
+        auto stored = checked.get(paymentDocument);
         if (!stored) return stored.error();
         if (stored->exists()) return {};
         std::optional<FeeLedger> ledger;
         if (!payment.ledgerId.isEmpty()) {
-            auto ledgerSnapshot = transaction.get(ledgerDocument);
+            auto ledgerSnapshot = checked.get(ledgerDocument);
             if (!ledgerSnapshot) return ledgerSnapshot.error();
             if (ledgerSnapshot->exists()) {
                 auto read = feeLedgerFromDocument(*ledgerSnapshot);
-                if (!read) {
-                    fault = read.failure();
-                    return unreadable(read.failure());
-                }
+                if (!read) return checked.refuse(read.failure());
+                if (read->schoolId != payment.schoolId)
+                    return checked.refuse(NotFoundFailure(QStringLiteral("Fee ledger not found")));
+                // What another desk collected meanwhile counts: the ledger is read as this commit finds it,
+                // its pending amount derived as every payment derives it.
+                const Money pending = withEngineFigures(*read).pendingAmount;
+                if (check == PendingCheck::refuseOverPending && payment.amount > pending)
+                    return checked.refuse(
+                        ServerFailure(QStringLiteral("Amount exceeds the pending ") + moneyText(pending)));
                 ledger = withPaymentApplied(std::move(*read), payment.amount);
             }
         }
-        transaction.set(paymentDocument, feePaymentToDocument(payment));
-        if (ledger) transaction.update(ledgerDocument, paidFigures(*ledger));
+        checked.writes().set(paymentDocument, feePaymentToDocument(payment));
+        if (ledger) checked.writes().update(ledgerDocument, paidFigures(*ledger));
         written = true;
         return {};
     });
-    if (fault) return *fault;
-    if (!committed) return failureOf(committed.error());
+    if (!committed) return committed.failure();
     return written;
 }
 
@@ -233,7 +238,7 @@ FailureOr<void> FeeRepositoryImpl::writeLedgerKeepingPaid(const DocumentDatabase
 }
 
 FailureOr<void> FeeRepositoryImpl::recordPayment(const FeePayment& payment) {
-    auto written = writeAndApply(database_, payment);
+    auto written = writeAndApply(database_, payment, PendingCheck::refuseOverPending);
     if (!written) return written.failure();
     if (*written) postFeePaymentToLedger(posting_, payment);
     return {};

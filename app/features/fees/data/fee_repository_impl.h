@@ -31,9 +31,17 @@ public:
     FailureOr<void> saveFeeLedger(const FeeLedger& ledger) override;
     FailureOr<FeeDashboardMetrics> getDashboardMetrics(const QString& schoolId, const QString& academicYear) override;
 
+    // Whether a payment may take its ledger past what is pending: a collection made now may not (two desks
+    // cannot both take the whole fee), a payment recorded offline and uploaded later stands as the cash
+    // that was taken.
+    enum class PendingCheck { refuseOverPending, applyAsRecorded };
+
     // The payment document and, when its ledger exists, the payment applied to it, in one transaction;
-    // true when it was written, false when the payment was stored already (nothing is changed then).
-    static FailureOr<bool> writeAndApply(const DocumentDatabase& database, const FeePayment& payment);
+    // true when it was written, false when the payment was stored already (nothing is changed then). The
+    // ledger is checked as the transaction reads it: one of another school refuses the payment, and so does
+    // an amount over its pending one where `check` says so.
+    static FailureOr<bool> writeAndApply(const DocumentDatabase& database, const FeePayment& payment,
+                                         PendingCheck check);
     // The ledger's own fields over an existing document, keeping its stored `paidAmount` and deriving
     // pending and status from it by the collection rule; a new ledger is written whole. One transaction.
     static FailureOr<void> writeLedgerKeepingPaid(const DocumentDatabase& database, const FeeLedger& ledger);

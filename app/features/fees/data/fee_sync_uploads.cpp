@@ -23,7 +23,8 @@ SyncEntityUploads feeSyncUploads() {
          [](const DocumentDatabase& cloud, const SyncQueueItemModel& item) -> FailureOr<void> {
              auto payment = feePaymentFromJson(queuedRecord(item));
              if (!payment) return payment.failure();
-             auto written = FeeRepositoryImpl::writeAndApply(cloud, *payment);
+             auto written =
+                 FeeRepositoryImpl::writeAndApply(cloud, *payment, FeeRepositoryImpl::PendingCheck::applyAsRecorded);
              if (!written) return written.failure();
              return {};
          }},

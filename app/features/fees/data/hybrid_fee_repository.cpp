@@ -7,6 +7,7 @@
 #include "app/core/offline/hybrid_read_policy.h"
 #include "app/core/offline/store/entity_json_codec.h"
 #include "app/core/offline/store/local_database.h"
+#include "app/core/offline/sync/sync_failure_classification.h"
 #include "app/features/fees/data/fee_dto.h"
 #include "app/features/fees/data/fee_repository_impl.h"
 
@@ -209,7 +210,14 @@ FailureOr<std::optional<FeeLedger>> HybridFeeRepository::getLedgerForStudent(con
 }
 
 FailureOr<void> HybridFeeRepository::recordPayment(const FeePayment& payment) {
-    const bool online = store_.online();
+    if (store_.online()) {
+        // Online the cloud decides, in the transaction that writes the payment, whether the ledger still
+        // owes the amount: another desk's collection of a moment ago counts. Only a cloud out of reach
+        // falls back to the queue.
+        FailureOr<void> written = cloud_->recordPayment(payment);
+        if (written) return keepRecordedPayment(payment);
+        if (classifySyncFailure(written.failure().message) != SyncFailureKind::network) return written;
+    }
     const Json row = feePaymentRow(payment, payment.schoolId, true, store_.now());
     if (auto stored = store_.putRow(row); !stored) return stored;
     auto queued = OfflineRegisterStore::guarded([&] {
@@ -219,16 +227,16 @@ FailureOr<void> HybridFeeRepository::recordPayment(const FeePayment& payment) {
     if (!queued) return queued.failure();
     (void)services_.cache.invalidate(CacheKeys::schoolScoped(CacheKeys::fees, payment.schoolId));
     showOnLocalLedger(payment);
-    if (online) {
-        std::weak_ptr<int> alive = alive_;
-        HybridReadPolicy::silentRefresh([this, alive, payment]() -> FailureOr<void> {
-            if (alive.expired()) return {};
-            if (cloud_->recordPayment(payment)) return {};
-            store_.syncInBackground(payment.schoolId);
-            return {};
-        });
-    }
     postFeePaymentToLedger(posting_, payment);
+    return {};
+}
+
+FailureOr<void> HybridFeeRepository::keepRecordedPayment(const FeePayment& payment) {
+    // The cloud holds the payment and posted it: the local copy mirrors it, nothing is queued.
+    if (auto stored = store_.putRow(feePaymentRow(payment, payment.schoolId, false, store_.now())); !stored)
+        return stored;
+    (void)services_.cache.invalidate(CacheKeys::schoolScoped(CacheKeys::fees, payment.schoolId));
+    showOnLocalLedger(payment);
     return {};
 }
 

@@ -13,8 +13,10 @@ class AccountingPostingService;
 // Fee data that works without a connection: reads come from the local table `fee` first and are
 // refreshed from the cloud repository in the background; every change is a local row and a queue item
 // before anything else, and online also goes to the cloud in the background (a sync of the school when
-// that fails). A recorded payment shows on the local copy of its ledger at once, unqueued: its upload
-// applies it to the stored ledger once, and the next read from the cloud replaces the copy. The
+// that fails). A payment recorded online is written to the cloud first, checked there against what its
+// ledger still owes (refused when it exceeds it); one recorded offline, or while the cloud is out of reach,
+// is queued. Either shows on the local copy of its ledger at once, unqueued: the upload applies a queued
+// one to the stored ledger once, and the next read from the cloud replaces the copy. The
 // dashboard figures are kept in the school's dashboard cache with the year they are of. A user who reads
 // only their own students' fees (no `feesView`) reads through the cloud side, which knows their
 // students, and has no figures.
@@ -45,6 +47,8 @@ private:
     FailureOr<std::vector<FeeLedger>> localLedgers(const QString& schoolId, const QString& year) const;
     FailureOr<std::vector<FeePayment>> localPayments(const QString& schoolId, const QString& ledgerId) const;
     FailureOr<void> keepRows(const std::vector<Json>& rows);
+    // The local copies of a payment the cloud has recorded.
+    FailureOr<void> keepRecordedPayment(const FeePayment& payment);
     // The payment added to the local copy of its ledger, when there is one.
     void showOnLocalLedger(const FeePayment& payment);
     FailureOr<void> cacheFigures(const QString& schoolId, const QString& year, const FeeDashboardMetrics& figures);

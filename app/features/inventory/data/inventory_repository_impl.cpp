@@ -1,5 +1,6 @@
 #include "app/features/inventory/data/inventory_repository_impl.h"
 
+#include "app/core/registers/checked_transaction.h"
 #include "app/features/inventory/data/inventory_record_json.h"
 #include "morvik/platform/collection_names.h"
 
@@ -151,9 +152,24 @@ void InventoryRepositoryImpl::addMovement(WriteBatch& batch, const InventoryTran
 }
 
 FailureOr<void> InventoryRepositoryImpl::addInventoryTransaction(const InventoryTransaction& transaction) const {
-    WriteBatch batch = database_.batch();
-    addMovement(batch, transaction);
-    return inventoryWritten(batch.commit());
+    const DocumentReference item =
+        schoolCollection(transaction.schoolId, collections::inventoryItems).doc(transaction.itemId);
+    const qint64 delta = stockDeltaOf(transaction);
+    return runCheckedTransaction(database_, [&](CheckedTransaction& checked) -> PlatformResult<void> {
+        // The stock as this commit finds it: another desk's issue of a moment ago counts.
+        auto stored = checked.get(item);
+        if (!stored) return stored.error();
+        if (!stored->exists()) return checked.refuse(ServerFailure(QStringLiteral("Inventory item not found")));
+        auto read = inventoryItemFromDocument(*stored);
+        if (!read) return checked.refuse(ServerFailure(read.failure().message));
+        if (read->currentStock + delta < 0)
+            return checked.refuse(ServerFailure(QStringLiteral("Only %1 in stock").arg(read->currentStock)));
+        checked.writes().set(
+            schoolCollection(transaction.schoolId, collections::inventoryTransactions).doc(transaction.id),
+            documentMapFromJson(inventoryTransactionToJson(transaction)));
+        checked.writes().update(item, {{QStringLiteral("currentStock"), read->currentStock + delta}});
+        return {};
+    });
 }
 
 FailureOr<std::vector<PurchaseEntry>> InventoryRepositoryImpl::getPurchaseEntries(const QString& schoolId) const {

@@ -139,9 +139,32 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FeeRepositoryImplPaymentTest,
     ::testing::Values(FeeImplPaymentCase{"partial", {4000}, 6000, 6000, "Partial Payment"},
                       FeeImplPaymentCase{"settled", {4000, 6000}, 12000, 0, "Paid"},
-                      FeeImplPaymentCase{"paise", {1250.10, 2500.20}, 5750.30, 6249.70, "Partial Payment"},
-                      FeeImplPaymentCase{"overpaid", {4000, 6500}, 12500, 0, "Paid"}),
+                      FeeImplPaymentCase{"paise", {1250.10, 2500.20}, 5750.30, 6249.70, "Partial Payment"}),
     [](const ::testing::TestParamInfo<FeeImplPaymentCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FeeRepositoryImplTest, APaymentOverWhatTheLedgerStillOwesIsRefusedAndWritesNothing) {
+    storeLedger(ledger(QStringLiteral("l1"), 12000, 2000, 10000));
+    ASSERT_TRUE(repository.recordPayment(payment(QStringLiteral("p1"), QStringLiteral("l1"), 4000, clock.now())));
+    const auto refused =
+        repository.recordPayment(payment(QStringLiteral("p2"), QStringLiteral("l1"), 6500, clock.now()));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.failure().message, QStringLiteral("Amount exceeds the pending ₹6,000.00"));
+    EXPECT_FALSE(cloud->collection(collections::feePayments).doc(QStringLiteral("p2")).get()->exists());
+    EXPECT_EQ(storedLedger(QStringLiteral("l1")).paidAmount, rupees(6000));
+    EXPECT_EQ(vouchers(), std::vector<QString>{QStringLiteral("p1")});
+}
+
+TEST_F(FeeRepositoryImplTest, APaymentOntoAnotherSchoolsLedgerIsRefusedAndWritesNothing) {
+    FeeLedger other = ledger(QStringLiteral("l-other"), 12000, 0, 12000);
+    other.schoolId = QStringLiteral("s2");
+    storeLedger(other);
+    const auto refused =
+        repository.recordPayment(payment(QStringLiteral("p1"), QStringLiteral("l-other"), 100, clock.now()));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.failure().message, QStringLiteral("Fee ledger not found"));
+    EXPECT_FALSE(cloud->collection(collections::feePayments).doc(QStringLiteral("p1")).get()->exists());
+    EXPECT_EQ(storedLedger(QStringLiteral("l-other")).paidAmount, Money());
+}
 
 TEST_F(FeeRepositoryImplTest, APaymentWithoutItsLedgerIsStillWrittenAndPosted) {
     const FeePayment paid = payment(QStringLiteral("p1"), QStringLiteral("missing"), 700, clock.now());

@@ -40,6 +40,24 @@ TEST_F(HybridFeeRepositoryTest, OfflinePaymentIsADirtyRowOneQueueItemAndListedFi
     EXPECT_TRUE(liveItems(QStringLiteral("fee_ledger")).empty());
 }
 
+// Online the cloud's ledger decides: an amount over what it still owes (another desk collected
+// meanwhile) is refused there and leaves nothing on this desk to upload later.
+TEST_F(HybridFeeRepositoryTest, AnOnlinePaymentOverWhatTheCloudLedgerOwesIsRefusedAndNotQueued) {
+    putLedgerInCloud(ledger(QStringLiteral("l1"), 12000, 10000));
+    const auto refused = repository->recordPayment(payment(QStringLiteral("p1"), QStringLiteral("l1"), 4000));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.failure().message, QStringLiteral("Amount exceeds the pending ₹2,000.00"));
+    EXPECT_TRUE(row(QStringLiteral("payment_p1")).is_null());
+    EXPECT_TRUE(liveItems(QStringLiteral("fee_payment")).empty());
+
+    ASSERT_TRUE(repository->recordPayment(payment(QStringLiteral("p2"), QStringLiteral("l1"), 2000)));
+    EXPECT_EQ(row(QStringLiteral("payment_p2"))["dirty"], false);
+    EXPECT_TRUE(liveItems(QStringLiteral("fee_payment")).empty()) << "the cloud holds it already";
+    const auto stored = offline.cloud->collection(collections::feeLedgers).doc(QStringLiteral("l1")).get();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(feeLedgerFromDocument(*stored).value().pendingAmount, Money());
+}
+
 TEST_F(HybridFeeRepositoryTest, FirstOnlineReadIsStoredAndTheNextIsLocal) {
     putLedgerInCloud(ledger(QStringLiteral("l1"), 1000, 0));
     const auto first = repository->getStudentLedgers(school, year);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/core/errors/failure_or.h"
+#include "morvik/platform/document_database.h"
+
+#include <QtCore/QString>
+
+#include <functional>
+#include <optional>
+
+namespace morvik {
+
+// One attempt of a write that decides on what the database holds when it commits: the body reads inside
+// the transaction, checks what it read (the pending amount, the stock, the copies, another record) and
+// either stages its writes or refuses with the text a person reads. A refusal ends the attempt with
+// nothing written; a commit that finds a read document changed runs the body again from the start.
+class CheckedTransaction {
+public:
+    explicit CheckedTransaction(Transaction& transaction) : transaction_(transaction) {}
+
+    Transaction& writes() { return transaction_; }
+    PlatformResult<DocumentSnapshot> get(const DocumentReference& document) { return transaction_.get(document); }
+
+    // Records the refusal and gives the error that ends the attempt: `return checked.refuse(...)`.
+    PlatformError refuse(Failure refusal);
+    const std::optional<Failure>& refusal() const { return refusal_; }
+
+private:
+    Transaction& transaction_;
+    std::optional<Failure> refusal_;
+};
+
+// Runs `body` as a transaction of `database` (again after a conflicting commit, each attempt afresh). The
+// body's refusal comes back as it was given; a store's error as its failure.
+FailureOr<void> runCheckedTransaction(const DocumentDatabase& database,
+                                      const std::function<PlatformResult<void>(CheckedTransaction&)>& body);
+
+} // namespace morvik
