@@ -1,6 +1,7 @@
 #include "app/features/inventory/data/inventory_workflow_service.h"
 
 #include "app/core/logging/audit_logger.h"
+#include "app/core/registers/checked_transaction.h"
 #include "app/core/session/require_permission.h"
 #include "app/core/session/user_role.h"
 #include "app/features/communication/data/communication_platform_service.h"
@@ -71,49 +72,41 @@ FailureOr<InventoryTransaction> InventoryWorkflowService::moveStock(const std::o
     const DocumentReference itemRef = inventoryItemRef(sources_.documents, item);
     InventoryTransaction movement;
     InventoryItem moved;
-    // A refusal of the transaction's own checks, told rather than the store's error; reset on each
-    // attempt, since the store may run the body again.
-    std::optional<Failure> refusal;
-    const auto refuse = [&refusal](Failure failure) {
-        PlatformError error(QStringLiteral("failed-precondition"), failure.message);
-        refusal = std::move(failure);
-        return error;
-    };
-    const auto committed = sources_.documents.runTransaction([&](Transaction& transaction) -> PlatformResult<void> {
-        refusal.reset();
-        auto read = transaction.get(itemRef);
-        if (!read) return read.error();
-        if (!read->exists()) return refuse(ServerFailure(QStringLiteral("Inventory item not found")));
-        auto stored = inventoryItemFromDocument(*read);
-        if (!stored) return refuse(ServerFailure(stored.failure().message));
-        if (auto refused = engine_.validateMovement(*stored, quantity, type)) return refuse(ServerFailure(*refused));
-        const QString upperType = type.toUpper();
-        const PreciseDateTime at = now();
-        moved = *stored;
-        moved.currentStock = engine_.applyStockDelta(stored->currentStock, quantity, upperType);
-        moved.updatedAt = at;
+    const auto committed =
+        runCheckedTransaction(sources_.documents, [&](CheckedTransaction& checked) -> PlatformResult<void> {
+            auto read = checked.get(itemRef);
+            if (!read) return read.error();
+            if (!read->exists()) return checked.refuse(ServerFailure(QStringLiteral("Inventory item not found")));
+            auto stored = inventoryItemFromDocument(*read);
+            if (!stored) return checked.refuse(ServerFailure(stored.failure().message));
+            if (auto refused = engine_.validateMovement(*stored, quantity, type))
+                return checked.refuse(ServerFailure(*refused));
+            const QString upperType = type.toUpper();
+            const PreciseDateTime at = now();
+            moved = *stored;
+            moved.currentStock = engine_.applyStockDelta(stored->currentStock, quantity, upperType);
+            moved.updatedAt = at;
 
-        movement = InventoryTransaction{};
-        movement.id = sources_.newId();
-        movement.schoolId = item.schoolId;
-        movement.itemId = item.id;
-        movement.itemName = stored->name;
-        movement.transactionType = upperType;
-        movement.quantity = quantity;
-        movement.transactionDate = at;
-        movement.associatedParty = party;
-        movement.createdAt = at;
-        transaction.set(sources_.documents.collection(collections::schools)
-                            .doc(item.schoolId)
-                            .collection(collections::inventoryTransactions)
-                            .doc(movement.id),
-                        documentMapFromJson(inventoryTransactionToJson(movement)));
-        transaction.update(itemRef, DocumentMap{{QStringLiteral("currentStock"), moved.currentStock},
-                                                {QStringLiteral("updatedAt"), isoDateTimeText(at)}});
-        return {};
-    });
-    if (refusal) return *refusal;
-    if (!committed) return ServerFailure(committed.error().message());
+            movement = InventoryTransaction{};
+            movement.id = sources_.newId();
+            movement.schoolId = item.schoolId;
+            movement.itemId = item.id;
+            movement.itemName = stored->name;
+            movement.transactionType = upperType;
+            movement.quantity = quantity;
+            movement.transactionDate = at;
+            movement.associatedParty = party;
+            movement.createdAt = at;
+            checked.writes().set(sources_.documents.collection(collections::schools)
+                                     .doc(item.schoolId)
+                                     .collection(collections::inventoryTransactions)
+                                     .doc(movement.id),
+                                 documentMapFromJson(inventoryTransactionToJson(movement)));
+            checked.writes().update(itemRef, DocumentMap{{QStringLiteral("currentStock"), moved.currentStock},
+                                                         {QStringLiteral("updatedAt"), isoDateTimeText(at)}});
+            return {};
+        });
+    if (!committed) return committed.failure();
 
     log(QStringLiteral("inventory.move"), QStringLiteral("%1 %2 qty=%3 stock=%4 item=%5")
                                               .arg(movement.id, movement.transactionType)
