@@ -87,7 +87,7 @@ struct ReportingDesk {
     SafeFileIo fileIo;
     NativeFileManager files{*desk.paths, fileIo};
     ReportRegistry registry;
-    ReportDataSource source{db, nullptr};
+    ReportDataSource source{db, nullptr, nullptr};
     ReportBuilder builder;
     PdfReportEngine pdf{clock};
     ExcelReportEngine excel;
