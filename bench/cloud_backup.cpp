@@ -25,6 +25,14 @@ namespace {
 constexpr int benchStudents = 2000;
 constexpr int benchAttendance = 40000;
 
+// The collections the bench's school holds records in, as their specs declare them for the backup.
+const std::shared_ptr<const CollectionSpecs>& benchBackupSpecs() {
+    static const auto specs = std::make_shared<const CollectionSpecs>(
+        CollectionSpecs{{.name = collections::students, .inSchoolBackup = true},
+                        {.name = collections::attendance, .inSchoolBackup = true}});
+    return specs;
+}
+
 AppUser benchAdmin() {
     return AppUser{.uid = QStringLiteral("admin-a"), .role = UserRole::schoolAdmin, .schoolId = QStringLiteral("A")};
 }
@@ -44,8 +52,8 @@ struct BenchCloud {
         write(service, collections::attendance, benchAttendance, "at");
         // The store declares the index of a queried field on its first query (a one-time cost of a new
         // cloud, up to 150 ms); no measured run pays it.
-        for (const QString& name : cloudBackupCollections())
-            (void)asAdmin->collection(name)
+        for (const CollectionSpec& spec : *benchBackupSpecs())
+            (void)asAdmin->collection(spec.name)
                 .whereEqualTo(QStringLiteral("schoolId"), "A")
                 .orderByDocumentId()
                 .limit(CloudRecordsBackup::readPage)
@@ -107,6 +115,7 @@ struct BenchBackupRun {
     ManualClock clock{QDateTime(QDate(2026, 5, 1), QTime(8, 0))};
     AppUser admin = benchAdmin();
     CloudRecordsBackup backup{{.documents = benchCloud().asAdmin,
+                               .collections = benchBackupSpecs(),
                                .documentsFolder = [this] { return std::optional<QString>(documents.path()); },
                                .clock = clock,
                                .access = {.currentUser = [this] { return std::optional<AppUser>(admin); },
@@ -131,9 +140,8 @@ void PlainQueries(benchmark::State& state) {
     const DocumentDatabase& documents = *benchCloud().asAdmin;
     for (auto _ : state) {
         qsizetype read = 0;
-        for (const QString& name : cloudBackupCollections()) {
-            if (cloudBackupEmptyCollections().contains(name)) continue;
-            const auto all = documents.collection(name).whereEqualTo(QStringLiteral("schoolId"), "A").get();
+        for (const CollectionSpec& spec : *benchBackupSpecs()) {
+            const auto all = documents.collection(spec.name).whereEqualTo(QStringLiteral("schoolId"), "A").get();
             if (!all) state.SkipWithError("query failed");
             for (const DocumentSnapshot& document : *all)
                 read += document.data().size(); // the fields, as a backup reads them

@@ -76,7 +76,7 @@ void BM_PlainGetAllAndSort(benchmark::State& state) {
 
 void BM_ReportFetchAndBuild(benchmark::State& state) {
     const BenchReportStore store(static_cast<int>(state.range(0)));
-    const ReportDataSource source(store.db, nullptr);
+    const ReportDataSource source(store.db, nullptr, nullptr);
     ReportRegistry registry;
     registry.registerDefaults();
     const ReportDefinition definition = registry.lookup(QStringLiteral("students.list")).value();

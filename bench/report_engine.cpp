@@ -94,7 +94,7 @@ struct EngineBench {
     SafeFileIo fileIo;
     NativeFileManager files{paths, fileIo};
     ReportRegistry registry;
-    ReportDataSource source{db, nullptr};
+    ReportDataSource source{db, nullptr, nullptr};
     ReportBuilder builder;
     PdfReportEngine pdf;
     ExcelReportEngine excel;

@@ -7,6 +7,7 @@
 #include "app/core/offline/hybrid_offline_bootstrap.h"
 #include "app/core/offline/offline_stack_providers.h"
 #include "app/core/plugins/platform_providers.h"
+#include "app/core/registers/collection_specs_provider.h"
 #include "app/core/reporting/reporting_user.h"
 #include "app/core/state/provider_container.h"
 
@@ -42,11 +43,13 @@ const Provider<std::shared_ptr<ApplicationDesktop>> applicationDesktopProvider(
         PluginRegistry* plugins = ref.watch(pluginRegistryProvider);
         std::shared_ptr<HybridOfflineBootstrap> stack = ref.watch(hybridOfflineBootstrapProvider);
         std::shared_ptr<AppLifecycleSource> lifecycle = ref.watch(appLifecycleSourceProvider);
+        std::shared_ptr<const CollectionSpecs> collections = ref.watch(collectionSpecsProvider);
         ReportingUserSource reportingUser = ref.watch(reportingUserSourceProvider);
         auto* desktop = new ApplicationDesktop(
             *application,
-            [plugins, stack, lifecycle, reportingUser](DesktopLifecycleObserver& observer, DelayScheduler& delays) {
-                return DesktopBootstrapOptions::forProgram(plugins, *stack, *lifecycle, observer, delays,
+            [plugins, stack, lifecycle, collections, reportingUser](DesktopLifecycleObserver& observer,
+                                                                    DelayScheduler& delays) {
+                return DesktopBootstrapOptions::forProgram(plugins, *stack, *lifecycle, observer, delays, collections,
                                                            reportingUser);
             },
             std::make_unique<QtDelayScheduler>());

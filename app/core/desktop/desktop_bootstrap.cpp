@@ -328,9 +328,10 @@ std::vector<DesktopStartupStep> DesktopBootstrap::startupSteps() {
 }
 
 QFuture<void> DesktopBootstrap::startReporting() {
-    ReportingBootstrap& reporting = filled(
-        reporting_, std::make_unique<ReportingBootstrap>(options_.reportingCloud ? options_.reportingCloud() : nullptr,
-                                                         options_.reportingUser, clock()));
+    ReportingBootstrap& reporting =
+        filled(reporting_,
+               std::make_unique<ReportingBootstrap>(options_.reportingCloud ? options_.reportingCloud() : nullptr,
+                                                    options_.reportingCollections, options_.reportingUser, clock()));
     return reporting.ensureInitialized({.activity = activityCenter(),
                                         .tasks = tasks(),
                                         .palette = commandPalette(),

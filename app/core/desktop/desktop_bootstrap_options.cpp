@@ -24,11 +24,11 @@ template <class Plugin> std::shared_ptr<Plugin> pluginOf(PluginRegistry* registr
 
 } // namespace
 
-DesktopBootstrapOptions DesktopBootstrapOptions::forProgram(PluginRegistry* registry,
-                                                            HybridOfflineBootstrap& offlineStack,
-                                                            AppLifecycleSource& lifecycleSource,
-                                                            DesktopLifecycleObserver& lifecycleObserver,
-                                                            DelayScheduler& delays, ReportingUserSource reportingUser) {
+DesktopBootstrapOptions
+DesktopBootstrapOptions::forProgram(PluginRegistry* registry, HybridOfflineBootstrap& offlineStack,
+                                    AppLifecycleSource& lifecycleSource, DesktopLifecycleObserver& lifecycleObserver,
+                                    DelayScheduler& delays, std::shared_ptr<const CollectionSpecs> collections,
+                                    ReportingUserSource reportingUser) {
     return {.detectCapabilities = PlatformCapabilityDetector::detect,
             .makePaths = [] { return std::make_unique<NativePathResolver>(); },
             .preferences = AppCache::applicationPreferences,
@@ -45,6 +45,7 @@ DesktopBootstrapOptions DesktopBootstrapOptions::forProgram(PluginRegistry* regi
             .clock = &Clock::system(),
             .reportingCloud =
                 [registry] { return std::shared_ptr<const DocumentDatabase>(defaultDocumentDatabase(registry)); },
+            .reportingCollections = std::move(collections),
             .reportingUser = std::move(reportingUser),
             .stepStarted = {},
             .released = {}};

@@ -2,6 +2,7 @@
 
 #include "app/core/desktop/platform_capability_detector.h"
 #include "app/core/errors/failure_or.h"
+#include "app/core/registers/collection_spec.h"
 #include "app/core/reporting/reporting_user.h"
 
 #include <QtCore/QString>
@@ -48,6 +49,8 @@ struct DesktopBootstrapOptions {
     // The cloud's document database, for the reports read from the school's collections (null: none), and
     // whom the report commands run as; both asked when the reporting stack is built and run.
     std::function<std::shared_ptr<const DocumentDatabase>()> reportingCloud;
+    // The specs whose report sources name those collections' report keys (null: none).
+    std::shared_ptr<const CollectionSpecs> reportingCollections;
     ReportingUserSource reportingUser;
     // Told each start-up step as it begins ("12 notificationCenter"), for diagnostics and tests.
     std::function<void(const QString& step)> stepStarted;
@@ -55,11 +58,13 @@ struct DesktopBootstrapOptions {
     std::function<void(const QString& slot)> released;
 
     // The program's folders over the given plugins, offline stack and lifecycle source, with the
-    // lifecycle observer and the delays of the application's desktop (all outlive the bootstrap), and the
-    // report commands run as the user `reportingUser` names.
+    // lifecycle observer and the delays of the application's desktop (all outlive the bootstrap), the
+    // reports' cloud keys those of `collections`, and the report commands run as the user `reportingUser`
+    // names.
     static DesktopBootstrapOptions forProgram(PluginRegistry* registry, HybridOfflineBootstrap& offlineStack,
                                               AppLifecycleSource& lifecycleSource,
                                               DesktopLifecycleObserver& lifecycleObserver, DelayScheduler& delays,
+                                              std::shared_ptr<const CollectionSpecs> collections,
                                               ReportingUserSource reportingUser = {});
 };
 

@@ -121,37 +121,11 @@ bool reportIsChatRow(const Json& row) {
     return reportText(reportField(row, "schoolId")) == reportChatSchool;
 }
 
-// The cloud collection of a key without a local table, and the fields its documents give the report's
-// columns (each set only where the document lacks it).
-void reportAdmissionColumns(Json& row) {
-    reportSetWhereAbsent(row, "name", toStd(reportJoinedName(row)));
-    reportSetWhereAbsent(row, "classId", reportField(row, "classAppliedFor"));
-}
-
-void reportTimetableColumns(Json& row) {
-    reportSetWhereAbsent(row, "day", reportField(row, "dayOfWeek"));
-}
-
 void reportAuditColumns(Json& row) {
     reportSetWhereAbsent(row, "actor", reportField(row, "userId"));
     reportSetWhereAbsent(row, "entity", reportField(row, "module"));
     reportSetWhereAbsent(row, "at", reportField(row, "timestamp"));
 }
-
-struct ReportCloudSource {
-    const char* key;
-    const QString* collection;
-    bool underSchool; // schools/<school>/<collection>
-    void (*columns)(Json&);
-};
-
-const ReportCloudSource reportCloudSources[] = {
-    {"admissions", &collections::admissions, false, reportAdmissionColumns},
-    {"timetable", &collections::timetablePeriods, false, reportTimetableColumns},
-    {"transport", &collections::transportRoutes, false, nullptr},
-    {"library", &collections::libraryBooks, false, nullptr},
-    {"inventory", &collections::inventoryItems, true, nullptr},
-};
 
 FailureOr<std::vector<Json>> reportDocumentRows(const Query& query, void (*columns)(Json&)) {
     const auto snapshot = query.get();
@@ -168,8 +142,9 @@ FailureOr<std::vector<Json>> reportDocumentRows(const Query& query, void (*colum
 
 } // namespace
 
-ReportDataSource::ReportDataSource(const LocalDatabase& localDb, std::shared_ptr<const DocumentDatabase> cloud)
-    : localDb_(localDb), cloud_(std::move(cloud)) {}
+ReportDataSource::ReportDataSource(const LocalDatabase& localDb, std::shared_ptr<const DocumentDatabase> cloud,
+                                   std::shared_ptr<const CollectionSpecs> collections)
+    : localDb_(localDb), cloud_(std::move(cloud)), collections_(std::move(collections)) {}
 
 FailureOr<std::vector<Json>> ReportDataSource::fetch(const QString& key, const ReportFilterSet& filters) const {
     auto loaded = load(key, filters.schoolId);
@@ -196,21 +171,23 @@ FailureOr<std::vector<Json>> ReportDataSource::load(const QString& key, const st
 
 FailureOr<std::vector<Json>> ReportDataSource::cloudRows(const QString& key,
                                                          const std::optional<QString>& schoolId) const {
-    const std::string name = toStd(key);
-    const auto source = std::find_if(std::begin(reportCloudSources), std::end(reportCloudSources),
-                                     [&](const ReportCloudSource& s) { return name == s.key; });
-    if (source == std::end(reportCloudSources)) return std::vector<Json>{};
+    if (!collections_) return std::vector<Json>{};
+    const auto spec = std::find_if(collections_->begin(), collections_->end(), [&](const CollectionSpec& s) {
+        return s.reportSource && s.reportSource->key == key;
+    });
+    if (spec == collections_->end()) return std::vector<Json>{};
+    const CollectionReportSource& source = *spec->reportSource;
     if (!cloud_) return ServerFailure(QStringLiteral("No document database for the report data"));
-    if (source->underSchool) {
+    if (source.underSchool) {
         if (!schoolId || schoolId->isEmpty()) return std::vector<Json>{};
         if (schoolId->contains(QLatin1Char('/'))) return GenericFailure(QStringLiteral("Invalid school id"));
-        return reportDocumentRows(cloud_->collection(collections::schools + QLatin1Char('/') + *schoolId +
-                                                     QLatin1Char('/') + *source->collection),
-                                  source->columns);
+        return reportDocumentRows(
+            cloud_->collection(collections::schools + QLatin1Char('/') + *schoolId + QLatin1Char('/') + spec->name),
+            source.columns);
     }
-    Query query = cloud_->collection(*source->collection);
+    Query query = cloud_->collection(spec->name);
     if (schoolId) query = query.whereEqualTo(QStringLiteral("schoolId"), *schoolId);
-    return reportDocumentRows(query, source->columns);
+    return reportDocumentRows(query, source.columns);
 }
 
 FailureOr<std::vector<Json>> ReportDataSource::auditRows(const std::optional<QString>& schoolId) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/errors/failure_or.h"
+#include "app/core/registers/collection_spec.h"
 #include "app/core/utils/json.h"
 
 #include <QtCore/QString>
@@ -16,10 +17,13 @@ class LocalDatabase;
 struct ReportFilterSet;
 
 // Turns a report's data-source key into its rows: the local store's tables and, for the keys without a
-// local table, the school's cloud collections; then keeps the rows the filters accept.
+// local table, the school's cloud collection whose spec names the key as its report source; then keeps
+// the rows the filters accept.
 class ReportDataSource {
 public:
-    ReportDataSource(const LocalDatabase& localDb, std::shared_ptr<const DocumentDatabase> cloud);
+    // `collections`: the specs the cloud keys are looked up among (none: no cloud key but the audit trail).
+    ReportDataSource(const LocalDatabase& localDb, std::shared_ptr<const DocumentDatabase> cloud,
+                     std::shared_ptr<const CollectionSpecs> collections);
 
     // The loaded rows, in their order, that the filters match; a cloud read that fails (a refusal too)
     // fails the fetch with its error. An unknown key gives no rows.
@@ -34,6 +38,7 @@ private:
 
     const LocalDatabase& localDb_;
     std::shared_ptr<const DocumentDatabase> cloud_;
+    std::shared_ptr<const CollectionSpecs> collections_;
 };
 
 } // namespace morvik

@@ -81,10 +81,12 @@ const std::vector<ReportPaletteEntry>& reportPaletteEntries() {
 
 } // namespace
 
-ReportingBootstrap::ReportingBootstrap(std::shared_ptr<const DocumentDatabase> cloud, ReportingUserSource user,
+ReportingBootstrap::ReportingBootstrap(std::shared_ptr<const DocumentDatabase> cloud,
+                                       std::shared_ptr<const CollectionSpecs> collections, ReportingUserSource user,
                                        const Clock& clock)
-    : cloud_(std::move(cloud)), user_(user ? std::move(user) : [] { return std::optional<ReportingUser>(); }),
-      clock_(clock), registry_(reportingField("registry")), dataSource_(reportingField("dataSource")),
+    : cloud_(std::move(cloud)), collections_(std::move(collections)),
+      user_(user ? std::move(user) : [] { return std::optional<ReportingUser>(); }), clock_(clock),
+      registry_(reportingField("registry")), dataSource_(reportingField("dataSource")),
       builder_(reportingField("builder")), pdf_(reportingField("pdf")), excel_(reportingField("excel")),
       permissions_(reportingField("permissions")), cache_(reportingField("cache")), history_(reportingField("history")),
       designer_(reportingField("designer")), executor_(reportingField("executor")),
@@ -103,7 +105,7 @@ QFuture<void> ReportingBootstrap::ensureInitialized(const ReportingDesktopServic
     if (ready_) return QtFuture::makeReadyFuture();
     activity_ = &services.activity;
     build(registry_, std::make_unique<ReportRegistry>()).registerDefaults();
-    build(dataSource_, std::make_unique<ReportDataSource>(services.database, cloud_));
+    build(dataSource_, std::make_unique<ReportDataSource>(services.database, cloud_, collections_));
     build(builder_, std::make_unique<ReportBuilder>());
     build(pdf_, std::make_unique<PdfReportEngine>(clock_));
     build(excel_, std::make_unique<ExcelReportEngine>());

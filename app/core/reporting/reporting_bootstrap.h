@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/async/set_once.h"
+#include "app/core/registers/collection_spec.h"
 #include "app/core/reporting/reporting_user.h"
 
 #include <QtCore/QFuture>
@@ -61,7 +62,10 @@ class ReportingBootstrap {
 public:
     static constexpr int paletteCommandCount = 12;
 
-    ReportingBootstrap(std::shared_ptr<const DocumentDatabase> cloud, ReportingUserSource user, const Clock& clock);
+    // `collections`: the specs whose report sources name the cloud keys of the reports.
+    ReportingBootstrap(std::shared_ptr<const DocumentDatabase> cloud,
+                       std::shared_ptr<const CollectionSpecs> collections, ReportingUserSource user,
+                       const Clock& clock);
     ~ReportingBootstrap();
     ReportingBootstrap(const ReportingBootstrap&) = delete;
     ReportingBootstrap& operator=(const ReportingBootstrap&) = delete;
@@ -97,6 +101,7 @@ private:
     template <class T> T& build(SetOnce<std::unique_ptr<T>>& field, std::unique_ptr<T> value);
 
     std::shared_ptr<const DocumentDatabase> cloud_;
+    std::shared_ptr<const CollectionSpecs> collections_;
     ReportingUserSource user_;
     const Clock& clock_;
     bool ready_ = false;

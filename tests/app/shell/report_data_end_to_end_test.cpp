@@ -17,7 +17,7 @@ protected:
     std::vector<Json> fetch(const char* key, const QString& schoolId = school) {
         ReportFilterSet filters;
         filters.schoolId = schoolId;
-        auto rows = ReportDataSource(offline.db, offline.cloud).fetch(QString::fromLatin1(key), filters);
+        auto rows = ReportDataSource(offline.db, offline.cloud, nullptr).fetch(QString::fromLatin1(key), filters);
         EXPECT_TRUE(rows);
         return rows ? rows.value() : std::vector<Json>{};
     }

@@ -3,14 +3,15 @@
 #include "app/core/async/future_outcome.h"
 #include "app/core/files/safe_file_io.h"
 #include "app/core/session/require_permission.h"
+#include "app/features/settings/data/cloud_backup_forms.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
 #include "morvik/platform/document_database.h"
 #include "morvik/platform/document_json_text.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QFile>
 #include <QtCore/QObject>
+#include <QtCore/QHash>
 #include <QtCore/QTimer>
 
 #include <vector>
@@ -26,8 +27,10 @@ struct CloudBackupRecord {
     DocumentMap data;
 };
 
+// The records of one key of the file: a collection path, of the spec's `collection`.
 struct CloudBackupCollection {
     QString name;
+    QString collection;
     std::vector<CloudBackupRecord> records;
 };
 
@@ -47,10 +50,12 @@ struct CloudBackupEncodedCollection {
     QString name;
     // Each page's records as compact JSON, joined by commas.
     std::vector<QFuture<std::string>> pages;
+    // A sub-collection of one parent document: left out of the file when it holds nothing.
+    bool omittedWhenEmpty = false;
 };
 
 // One page's records as {"id", "data"} with timestamps in their tagged form, written straight as text.
-std::string cloudBackupPageText(const QuerySnapshot& page) {
+std::string cloudBackupPageText(const std::vector<DocumentSnapshot>& page) {
     std::string text;
     for (const DocumentSnapshot& document : page) {
         if (!text.empty()) text += ',';
@@ -60,8 +65,7 @@ std::string cloudBackupPageText(const QuerySnapshot& page) {
         appendDocumentMapJsonText(text, document.data());
         text += '}';
         // Records of one collection are alike in size: room for the rest as the first one takes.
-        if (&document == &page.documents().front())
-            text.reserve((text.size() + 1) * page.documents().size() + text.size() / 2);
+        if (&document == &page.front()) text.reserve((text.size() + 1) * page.size() + text.size() / 2);
     }
     return text;
 }
@@ -81,8 +85,13 @@ QByteArray cloudBackupText(std::vector<CloudBackupEncodedCollection> set) {
     QByteArray text;
     text.reserve(size);
     text += '{';
+    bool firstCollection = true;
     for (std::size_t c = 0; c < set.size(); ++c) {
-        if (c > 0) text += ',';
+        const bool empty =
+            std::all_of(pages[c].begin(), pages[c].end(), [](const std::string& page) { return page.empty(); });
+        if (set[c].omittedWhenEmpty && empty) continue;
+        if (!firstCollection) text += ',';
+        firstCollection = false;
         name.clear();
         appendJsonStringText(name, set[c].name);
         text.append(name.data(), static_cast<qsizetype>(name.size()));
@@ -110,7 +119,8 @@ Failure cloudRestoreInvalid(const QString& message) {
 }
 
 // The file checked whole, as the records of `school` to write; another school's records are left out.
-FailureOr<CloudBackupSet> cloudRestorePlan(const QString& path, const QString& school) {
+FailureOr<CloudBackupSet> cloudRestorePlan(const QString& path, const QString& school,
+                                           const std::vector<CloudBackupForm>& forms) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return cloudRestoreInvalid(QStringLiteral("Cannot read ") + path);
     const QByteArray bytes = file.readAll();
@@ -124,12 +134,16 @@ FailureOr<CloudBackupSet> cloudRestorePlan(const QString& path, const QString& s
     CloudBackupSet plan;
     for (const auto& [key, value] : json.items()) {
         const QString name = QString::fromStdString(key);
-        if (!cloudBackupCollections().contains(name))
+        const QStringList segments = name.split(QLatin1Char('/'));
+        const auto form =
+            std::find_if(forms.begin(), forms.end(), [&](const CloudBackupForm& f) { return f.matches(segments); });
+        const bool legacy = cloudBackupLegacyEmptyCollections().contains(name);
+        if (form == forms.end() && !legacy)
             return cloudRestoreInvalid(QStringLiteral("Unknown collection \"%1\"").arg(name));
         if (!value.is_array()) return cloudRestoreInvalid(QStringLiteral("\"%1\" is not an array").arg(name));
-        if (cloudBackupEmptyCollections().contains(name) && !value.empty())
+        if (form == forms.end() && !value.empty())
             return cloudRestoreInvalid(QStringLiteral("\"%1\" holds records, which are not restored").arg(name));
-        CloudBackupCollection collection{name, {}};
+        CloudBackupCollection collection{name, form == forms.end() ? name : form->collection, {}};
         for (std::size_t i = 0; i < value.size(); ++i) {
             const DocumentJson& element = value[i];
             const QString where = QStringLiteral("\"%1\" record %2").arg(name).arg(i + 1);
@@ -147,8 +161,7 @@ FailureOr<CloudBackupSet> cloudRestorePlan(const QString& path, const QString& s
                 record.id = text;
             }
             record.data = documentMapFromTimestampTaggedJson(*data);
-            const DocumentValue* owner = record.data.find(QStringLiteral("schoolId"));
-            if (!owner || !owner->isText() || owner->toText() != school) continue;
+            if (!form->belongsTo(segments, record.id, record.data, school)) continue;
             collection.records.push_back(std::move(record));
         }
         plan.push_back(std::move(collection));
@@ -168,7 +181,8 @@ public:
         auto school = cloudBackupSchool(services_.access);
         if (!school) return failBackup(school.failure().message);
         school_ = *school;
-        later([](CloudBackupRun& run) { run.backupCollection(0); });
+        if (auto forms = backupForms(); !forms) return failBackup(forms.failure().message);
+        later([](CloudBackupRun& run) { run.backupForm(0); });
     }
 
     void startRestore(const QString& path) {
@@ -176,7 +190,8 @@ public:
         auto school = cloudBackupSchool(services_.access);
         if (!school) return failRestore(school.failure().message);
         school_ = *school;
-        const auto reading = QtConcurrent::run(cloudRestorePlan, path, school_);
+        if (auto forms = backupForms(); !forms) return failRestore(forms.failure().message);
+        const auto reading = QtConcurrent::run(cloudRestorePlan, path, school_, forms_);
         whenFinished<FailureOr<CloudBackupSet>>(
             reading, steps_, [self = shared_from_this()](const QFuture<FailureOr<CloudBackupSet>>& done) {
                 auto outcome = futureOutcome(done);
@@ -193,32 +208,87 @@ private:
         QTimer::singleShot(0, steps_, [self = shared_from_this(), step] { step(*self); });
     }
 
-    void backupCollection(std::size_t index) {
-        const QStringList& names = cloudBackupCollections();
-        if (index == static_cast<std::size_t>(names.size())) return writeBackup();
-        const QString& name = names[static_cast<qsizetype>(index)];
-        status_(QStringLiteral("Backing up ") + name + QStringLiteral("..."));
-        backupSet_.push_back({name, {}});
-        if (cloudBackupEmptyCollections().contains(name))
-            return later([index](CloudBackupRun& run) { run.backupCollection(index + 1); });
+    FailureOr<void> backupForms() {
+        auto forms = cloudBackupForms(services_.collections ? *services_.collections : CollectionSpecs{});
+        if (!forms) return forms.failure();
+        forms_ = std::move(forms.value());
+        return {};
+    }
+
+    // The form's status when its spec's collection comes up, then each of its paths in turn.
+    void backupForm(std::size_t index) {
+        if (index == forms_.size()) return writeBackup();
+        const CloudBackupForm& form = forms_[index];
+        if (index == 0 || forms_[index - 1].collection != form.collection)
+            status_(QStringLiteral("Backing up ") + form.collection + QStringLiteral("..."));
+        paths_ = pathsOf(form);
+        nextPath_ = 0;
+        later([index](CloudBackupRun& run) { run.backupPath(index); });
+    }
+
+    // The school's paths of the form: the school's id in its place, the ids of the parent documents the
+    // backup holds in the others'.
+    QStringList pathsOf(const CloudBackupForm& form) const {
+        QStringList paths{QString()};
+        for (qsizetype i = 0; i < form.segments.size(); ++i) {
+            const QString& segment = form.segments[i];
+            QStringList next;
+            if (form.isParentIdSegment(i)) {
+                for (const QString& parent : paths)
+                    for (const QString& id : idsByPath_.value(parent))
+                        next << parent + QLatin1Char('/') + id;
+            } else {
+                const QString& named = form.isSchoolSegment(i) && segment == QLatin1String("*") ? school_ : segment;
+                for (const QString& parent : paths)
+                    next << (parent.isEmpty() ? named : parent + QLatin1Char('/') + named);
+            }
+            paths = std::move(next);
+        }
+        return paths;
+    }
+
+    void backupPath(std::size_t index) {
+        if (nextPath_ == paths_.size()) return later([index](CloudBackupRun& run) { run.backupForm(index + 1); });
+        const CloudBackupForm& form = forms_[index];
+        backupSet_.push_back({paths_[nextPath_], {}, form.isSubCollection()});
+        if (form.scope == TenantScope::documentId) {
+            const auto document = services_.documents->collection(backupSet_.back().name).doc(school_).get();
+            if (!document) return failBackup(document.error().message());
+            backupPageRead(document->exists() ? std::vector<DocumentSnapshot>{*document}
+                                              : std::vector<DocumentSnapshot>{});
+            ++nextPath_;
+            return later([index](CloudBackupRun& run) { run.backupPath(index); });
+        }
         later([index](CloudBackupRun& run) { run.backupPage(index, std::nullopt); });
     }
 
-    // One page of the collection, in document-id order, after the last one read.
+    // One page of the path's collection, in document-id order, after the last one read.
     void backupPage(std::size_t index, std::optional<DocumentSnapshot> after) {
-        Query query = services_.documents->collection(backupSet_.back().name)
-                          .whereEqualTo(QStringLiteral("schoolId"), school_)
-                          .orderByDocumentId()
-                          .limit(CloudRecordsBackup::readPage);
+        const CloudBackupForm& form = forms_[index];
+        Query query = services_.documents->collection(backupSet_.back().name);
+        if (form.scope == TenantScope::field) query = query.whereEqualTo(form.scopeField, school_);
+        query = query.orderByDocumentId().limit(CloudRecordsBackup::readPage);
         if (after) query = query.startAfter(*after);
         auto page = query.get();
         if (!page) return failBackup(page.error().message());
         const bool full = page->size() == CloudRecordsBackup::readPage;
         std::optional<DocumentSnapshot> last = full ? std::optional(page->documents().back()) : std::nullopt;
-        // A snapshot may be read from any thread: the worker decodes and encodes it while the next page is read.
-        backupSet_.back().pages.push_back(QtConcurrent::run(cloudBackupPageText, std::move(*page)));
-        if (!full) return later([index](CloudBackupRun& run) { run.backupCollection(index + 1); });
+        backupPageRead(page->documents());
+        if (!full) {
+            ++nextPath_;
+            return later([index](CloudBackupRun& run) { run.backupPath(index); });
+        }
         later([index, last = std::move(*last)](CloudBackupRun& run) { run.backupPage(index, last); });
+    }
+
+    // The page's ids kept for the sub-collections under its documents; a snapshot may be read from any
+    // thread: the worker decodes and encodes it while the next page is read.
+    void backupPageRead(std::vector<DocumentSnapshot> page) {
+        QStringList& ids = idsByPath_[backupSet_.back().name];
+        for (const DocumentSnapshot& document : page)
+            ids << document.id();
+        backupSet_.back().pages.push_back(
+            QtConcurrent::run([page = std::move(page)] { return cloudBackupPageText(page); }));
     }
 
     void writeBackup() {
@@ -242,7 +312,9 @@ private:
         if (collection_ == set_.size()) return finishRestore();
         const CloudBackupCollection& collection = set_[collection_];
         if (!announced_) {
-            status_(QStringLiteral("Restoring ") + collection.name + QStringLiteral("..."));
+            if (collection.collection != announcedCollection_)
+                status_(QStringLiteral("Restoring ") + collection.collection + QStringLiteral("..."));
+            announcedCollection_ = collection.collection;
             announced_ = true;
         }
         const CollectionReference reference = services_.documents->collection(collection.name);
@@ -286,36 +358,23 @@ private:
     CloudRecordsBackup::StatusSink status_;
     std::function<void()> finished_;
     QString school_;
+    std::vector<CloudBackupForm> forms_;
+    // The paths of the form being backed up, and the next one to read.
+    QStringList paths_;
+    qsizetype nextPath_ = 0;
+    // The ids of the documents read at each path, for the paths of the sub-collections under them.
+    QHash<QString, QStringList> idsByPath_;
     std::vector<CloudBackupEncodedCollection> backupSet_;
     CloudBackupSet set_;
     std::optional<WriteBatch> batch_;
     std::size_t collection_ = 0;
     std::size_t next_ = 0;
     bool announced_ = false;
+    QString announcedCollection_;
     qsizetype restored_ = 0;
 };
 
 } // namespace
-
-const QStringList& cloudBackupCollections() {
-    static const QStringList names = {collections::students,
-                                      collections::teachers,
-                                      collections::classes,
-                                      collections::sections,
-                                      collections::subjects,
-                                      collections::feePayments,
-                                      QStringLiteral("student_attendance"),
-                                      QStringLiteral("exam_results"),
-                                      collections::libraryBooks,
-                                      collections::attendance,
-                                      collections::studentMarks};
-    return names;
-}
-
-const QStringList& cloudBackupEmptyCollections() {
-    static const QStringList names = {QStringLiteral("student_attendance"), QStringLiteral("exam_results")};
-    return names;
-}
 
 CloudRecordsBackup::CloudRecordsBackup(Services services)
     : services_(std::move(services)), steps_(std::make_unique<QObject>()) {}

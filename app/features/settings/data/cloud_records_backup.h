@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/core/errors/failure_or.h"
+#include "app/core/registers/collection_spec.h"
 #include "app/core/session/register_access.h"
 
 #include <QtCore/QString>
-#include <QtCore/QStringList>
 
 #include <functional>
 #include <memory>
@@ -17,21 +17,19 @@ namespace morvik {
 class Clock;
 class DocumentDatabase;
 
-// The keys of a backup file, in order: the nine of the original set (of which "student_attendance" and
-// "exam_results" are written by nothing, so they stay empty arrays), then "attendance" and
-// "student_marks".
-const QStringList& cloudBackupCollections();
-// The keys that are always written empty and never restored.
-const QStringList& cloudBackupEmptyCollections();
-
 // The cloud records of the school in effect copied to a JSON file in the documents folder, and such a
-// file written back. Both need settingsManage. Each collection (a page of it) or batch is one turn of
-// the event loop, so every status shows; parsing, encoding and the file write run on a worker over an
-// immutable copy. A run reports each status, then its last one and `finished`.
+// file written back. Both need settingsManage. The file holds the collections whose specs say a school's
+// backup holds them, with their sub-collections and those kept under the school's document (see
+// CloudBackupForm), each key a collection path and its value the documents of the school there, as
+// {"id", "data"} with timestamps in their tagged form. Each collection (a page of it) or batch is one
+// turn of the event loop, so every status shows; parsing, encoding and the file write run on a worker
+// over an immutable copy. A run reports each status, then its last one and `finished`.
 class CloudRecordsBackup {
 public:
     struct Services {
         std::shared_ptr<DocumentDatabase> documents;
+        // The specs of every collection (null: none).
+        std::shared_ptr<const CollectionSpecs> collections;
         // The documents folder; none when it cannot be found.
         std::function<std::optional<QString>()> documentsFolder;
         const Clock& clock;

@@ -4,6 +4,7 @@
 #include "app/core/plugins/platform_providers.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
 #include "app/core/presentation/widgets/screen_states.h"
+#include "app/core/registers/collection_specs_provider.h"
 #include "app/core/session/session_providers.h"
 #include "app/core/state/clock_provider.h"
 #include "app/core/theme/active_theme.h"
@@ -70,6 +71,7 @@ std::unique_ptr<CloudRecordsBackup> BackupRestoreScreen::makeRun() {
     ProviderContainer& container = container_;
     return std::make_unique<CloudRecordsBackup>(CloudRecordsBackup::Services{
         .documents = container.read(documentDatabaseProvider),
+        .collections = container.read(collectionSpecsProvider),
         .documentsFolder = [&container] { return container.read(backupDocumentsFolderProvider); },
         .clock = *container.read(clockProvider),
         .access = {.currentUser = [&container] { return container.read(signedInUserProvider); },

@@ -6,6 +6,7 @@
 #include "morvik/platform/clock.h"
 #include "morvik/platform/collection_names.h"
 
+#include "report_source_specs.h"
 #include "support/register_cloud_fixture.h"
 #include "support/ruled_signed_in_container.h"
 
@@ -52,10 +53,10 @@ TEST(AnalyticsKpis, FiguresOfTheSchoolFromTheRecords) {
     testing::RuledDocuments cloud(
         testing::registerUser(UserRole::schoolAdmin, QStringLiteral("u1"), QStringLiteral("s1")));
     ASSERT_TRUE(cloud.service()
-                    .collection(collections::admissions)
+                    .collection(QStringLiteral("admissions"))
                     .doc(QStringLiteral("ad1"))
                     .set({{"schoolId", "s1"}, {"status", "New"}}));
-    const ReportDataSource source(db, cloud.asSignedInUser());
+    const ReportDataSource source(db, cloud.asSignedInUser(), testing::reportTestCollectionSpecs());
     const ManualClock clock(QDateTime(QDate(2026, 5, 10), QTime(10, 0), Qt::LocalTime));
     const AnalyticsKpiSnapshot kpis = AnalyticsEngine(db, source, clock).computeKpis(QStringLiteral("s1"));
 

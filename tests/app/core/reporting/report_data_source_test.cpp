@@ -6,6 +6,7 @@
 #include "app/core/reporting/report_value.h"
 #include "morvik/platform/collection_names.h"
 
+#include "report_source_specs.h"
 #include "support/register_cloud_fixture.h"
 #include "support/ruled_signed_in_container.h"
 
@@ -60,22 +61,25 @@ void putReportSourceRows(LocalDatabase& db) {
 struct ReportSourceFixture {
     explicit ReportSourceFixture(UserRole role = UserRole::schoolAdmin)
         : cloud(testing::registerUser(role, QStringLiteral("u1"), QStringLiteral("s1"))),
-          source(db, cloud.asSignedInUser()) {
+          source(db, cloud.asSignedInUser(), testing::reportTestCollectionSpecs()) {
         db.initialize();
         putReportSourceRows(db);
         const DocumentDatabase service = cloud.service();
         const auto set = [&](const QString& collection, const char* id, DocumentMap data) {
             EXPECT_TRUE(service.collection(collection).doc(QString::fromLatin1(id)).set(data));
         };
-        set(collections::admissions, "ad1",
+        set(QStringLiteral("admissions"), "ad1",
             {{"schoolId", "s1"},
              {"firstName", "Nina"},
              {"lastName", "Das"},
              {"classAppliedFor", "c3"},
              {"status", "pending"}});
-        set(collections::admissions, "ad2", {{"schoolId", "s2"}, {"firstName", "Far"}, {"status", "pending"}});
-        set(collections::timetablePeriods, "tp1",
+        set(QStringLiteral("admissions"), "ad2", {{"schoolId", "s2"}, {"firstName", "Far"}, {"status", "pending"}});
+        set(QStringLiteral("timetable_periods"), "tp1",
             {{"schoolId", "s1"}, {"classId", "c1"}, {"dayOfWeek", "Monday"}, {"subjectId", "math"}});
+        set(QStringLiteral("transport_routes"), "r1", {{"schoolId", "s1"}, {"routeName", "North"}});
+        set(collections::schools + "/s1/inventory_items", "i1", {{"schoolId", "s1"}, {"name", "Chalk"}});
+        set(collections::schools + "/s2/inventory_items", "i2", {{"schoolId", "s2"}, {"name", "Far chalk"}});
         set(collections::auditLogs, "log1",
             {{"schoolId", "s1"},
              {"userId", "u9"},
@@ -140,6 +144,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReportSourceCase{"an admission with its columns", "admissions", s1, "name", "ad1=Nina Das"},
         ReportSourceCase{"an admission's class", "admissions", s1, "classId", "ad1=c3"},
         ReportSourceCase{"a timetable period's day", "timetable", s1, "day", "tp1=Monday"},
+        ReportSourceCase{"a source without columns keeps the fields", "transport", s1, "routeName", "r1=North"},
+        ReportSourceCase{"a collection kept under the school", "inventory", s1, "name", "i1=Chalk"},
+        ReportSourceCase{"kept under no school: no rows", "inventory", QString(), "name", ""},
+        ReportSourceCase{"a collection's name is not its key", "timetable_periods", s1, "id", ""},
         ReportSourceCase{"the audit trail, no sample row", "audit", s1, "actor", "log1=u9"},
         ReportSourceCase{"the measured system rows", "system", s1, "value", "-=yes,-=2"},
         ReportSourceCase{"an unknown key", "nothing", s1, "id", ""}));
@@ -157,6 +165,20 @@ TEST(ReportSourceFailures, AnUnreadableCollectionFailsItsReport) {
     ReportSourceFixture admin;
     EXPECT_TRUE(admin.source.fetch(QStringLiteral("transport"), filters));
     EXPECT_TRUE(admin.source.fetch(QStringLiteral("students"), filters));
+}
+
+TEST(ReportSourceFailures, WithoutTheSpecsACloudKeyIsUnknown) {
+    ReportSourceFixture fixture;
+    const ReportDataSource bare(fixture.db, fixture.cloud.asSignedInUser(), nullptr);
+    ReportFilterSet filters;
+    filters.schoolId = s1;
+    for (const char* key : {"admissions", "transport", "inventory"}) {
+        const auto rows = bare.fetch(QString::fromLatin1(key), filters);
+        ASSERT_TRUE(rows) << key;
+        EXPECT_TRUE(rows->empty()) << key;
+    }
+    EXPECT_EQ(reportProjection(*bare.fetch(QStringLiteral("audit"), filters), "actor"), "log1=u9")
+        << "the audit trail is the core's own";
 }
 
 } // namespace

@@ -53,7 +53,7 @@ protected:
     ReportingDesktop desktop{desk.desk, desk.clock};
     DesktopCommandPalette palette;
     std::optional<ReportingUser> user = ReportingUser{"u1", "accountant", QStringLiteral("s1")};
-    ReportingBootstrap bootstrap{nullptr, [this] { return user; }, desk.clock};
+    ReportingBootstrap bootstrap{nullptr, nullptr, [this] { return user; }, desk.clock};
 };
 
 TEST_F(ReportingBootstrapTest, FieldsCannotBeReadBeforeTheStackIsBuilt) {
@@ -106,7 +106,7 @@ TEST_F(ReportingBootstrapTest, AReportCommandQueuesItsReportInPdfAsTheSignedInUs
         ReportingDesk caseDesk;
         ReportingDesktop caseDesktop{caseDesk.desk, caseDesk.clock};
         DesktopCommandPalette casePalette;
-        ReportingBootstrap caseBootstrap{nullptr,
+        ReportingBootstrap caseBootstrap{nullptr, nullptr,
                                          [&] {
                                              return std::optional<ReportingUser>({"u1", c.role, "s1"});
                                          },

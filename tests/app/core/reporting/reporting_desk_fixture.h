@@ -14,6 +14,7 @@
 #include "app/core/reporting/report_registry.h"
 
 #include "app/core/desktop/desktop_test_support.h"
+#include "report_source_specs.h"
 #include "support/event_loop.h"
 #include "support/temporary_folder.h"
 
@@ -87,7 +88,7 @@ struct ReportingDesk {
     SafeFileIo fileIo;
     NativeFileManager files{*desk.paths, fileIo};
     ReportRegistry registry;
-    ReportDataSource source{db, nullptr};
+    ReportDataSource source{db, nullptr, reportTestCollectionSpecs()};
     ReportBuilder builder;
     PdfReportEngine pdf{clock};
     ExcelReportEngine excel;

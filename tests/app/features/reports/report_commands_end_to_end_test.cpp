@@ -74,7 +74,7 @@ protected:
     std::shared_ptr<StudentRepositoryImpl> cloudStudents;
     std::optional<HybridStudentRepository> students;
     // The shell's binding: the signed-in user's id, stored role text and school.
-    ReportingBootstrap bootstrap{offline.cloud,
+    ReportingBootstrap bootstrap{offline.cloud, nullptr,
                                  [this]() -> std::optional<ReportingUser> {
                                      if (!user) return std::nullopt;
                                      return ReportingUser{user->uid, userRoleString(user->role), user->schoolId};

@@ -1,8 +1,12 @@
 #include "app/features/settings/data/cloud_records_backup.h"
 
+#include "app/features/settings/data/cloud_backup_forms.h"
+
+#include "app/core/session/tenant_access_rule_builders.h"
 #include "morvik/platform/clock.h"
 #include "morvik/platform/collection_names.h"
 #include "morvik/platform/document_database.h"
+#include "morvik/platform/document_json_text.h"
 
 #include "support/event_loop.h"
 #include "support/file_modes.h"
@@ -12,6 +16,8 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +46,45 @@ AppUser backupUser(UserRole role, const QString& uid = QStringLiteral("admin-a")
     return AppUser{.uid = uid, .role = role, .schoolId = QStringLiteral("A")};
 }
 
+// The collections the application's rules name that a school's backup holds, as their specs declare them
+// (each naming its school in "schoolId").
+std::shared_ptr<const CollectionSpecs> backupTestSpecs() {
+    CollectionSpecs specs;
+    for (const QString& name : {collections::students, collections::teachers, collections::classes,
+                                collections::sections, collections::subjects, collections::feePayments,
+                                collections::libraryBooks, collections::attendance, collections::studentMarks})
+        specs.push_back({.name = name, .inSchoolBackup = true});
+    specs.push_back({.name = collections::users});
+    return std::make_shared<const CollectionSpecs>(std::move(specs));
+}
+
+// Runs one operation of `backup` to its end, keeping its statuses; gives its last status.
+QString runBackupToEnd(
+    CloudRecordsBackup& backup, QStringList& statuses,
+    const std::function<void(CloudRecordsBackup&, CloudRecordsBackup::StatusSink, std::function<void()>)>& operation) {
+    statuses.clear();
+    bool finished = false;
+    operation(
+        backup, [&statuses](const QString& status) { statuses << status; }, [&finished] { finished = true; });
+    EXPECT_TRUE(testing::waitForEventsUntil([&] { return finished; }));
+    return statuses.isEmpty() ? QString() : statuses.back();
+}
+
+void backUp(CloudRecordsBackup& b, CloudRecordsBackup::StatusSink status, std::function<void()> done) {
+    b.backup(std::move(status), std::move(done));
+}
+
+QByteArray readBackupFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeRestoreFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
+
 class CloudRecordsBackupTest : public ::testing::Test {
 protected:
     explicit CloudRecordsBackupTest(AppUser user = backupUser(UserRole::schoolAdmin))
@@ -53,26 +98,17 @@ protected:
                     operation) {
         CloudRecordsBackup backup(
             {.documents = std::make_shared<DocumentDatabase>(watching_, testing::ruledCallerOf(user_)),
+             .collections = specs_,
              .documentsFolder = [this] { return folder_; },
              .clock = clock_,
              .access = {.currentUser = [this] { return std::optional<AppUser>(user_); },
                         .schoolInEffect = [this] { return user_.schoolId; }}});
-        statuses.clear();
-        bool finished = false;
-        operation(
-            backup, [this](const QString& status) { statuses << status; }, [&finished] { finished = true; });
-        EXPECT_TRUE(testing::waitForEventsUntil([&] { return finished; }));
-        return statuses.isEmpty() ? QString() : statuses.back();
+        return runBackupToEnd(backup, statuses, operation);
     }
-    QString backup() {
-        return run([](CloudRecordsBackup& b, auto status, auto done) { b.backup(std::move(status), std::move(done)); });
-    }
+    QString backup() { return run(backUp); }
     QString restore(const QByteArray& content) {
         const QString path = files_.filePath(QStringLiteral("restore.json"));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
-        file.close();
+        writeRestoreFile(path, content);
         return run([path](CloudRecordsBackup& b, auto status, auto done) {
             b.restore(path, std::move(status), std::move(done));
         });
@@ -99,6 +135,7 @@ protected:
     }
 
     AppUser user_;
+    std::shared_ptr<const CollectionSpecs> specs_ = backupTestSpecs();
     RuledDocuments documents_;
     std::shared_ptr<CommitWatchingBackend> watching_;
     testing::TemporaryFolder files_;
@@ -107,7 +144,7 @@ protected:
     QStringList statuses;
 };
 
-TEST_F(CloudRecordsBackupTest, AnEmptySchoolGivesElevenEmptyArraysInOrderInAPrivateFile) {
+TEST_F(CloudRecordsBackupTest, AnEmptySchoolGivesAnEmptyArrayForEachBackedUpCollectionInOrderInAPrivateFile) {
     ASSERT_TRUE(QDir().mkpath(*folder_));
     EXPECT_EQ(backup(), "Backup completed successfully! Saved to " + backupPath());
     const Json file = backupFile();
@@ -117,8 +154,8 @@ TEST_F(CloudRecordsBackupTest, AnEmptySchoolGivesElevenEmptyArraysInOrderInAPriv
         EXPECT_EQ(value, Json::array()) << key;
     }
     EXPECT_EQ(keys, (std::vector<std::string>{"students", "teachers", "classes", "sections", "subjects", "fee_payments",
-                                              "student_attendance", "exam_results", "library_books", "attendance",
-                                              "student_marks"}));
+                                              "library_books", "attendance", "student_marks"}))
+        << "in the specs' order, none that is not backed up";
     if (testing::hasPosixModes) EXPECT_EQ(testing::posixMode(backupPath()), 0600u);
     EXPECT_EQ(statuses.front(), "Starting backup...");
     EXPECT_TRUE(statuses.contains("Backing up student_marks..."));
@@ -258,6 +295,191 @@ TEST_F(CloudRecordsBackupTest, ACommitRefusedMidwayKeepsTheEarlierBatchesAndAnot
     EXPECT_TRUE(restore(QByteArray::fromStdString(file.dump())).startsWith("Restore failed: "))
         << "the rules refuse moving another school's document";
     EXPECT_EQ(service().collection(collections::students).doc("theirs").get()->data().value("schoolId").toText(), "B");
+}
+
+TEST_F(CloudRecordsBackupTest, AFileOfTheEarlierElevenKeysStillRestores) {
+    // As earlier versions wrote it: the two keys no collection has, always empty, among the others.
+    const QByteArray file =
+        R"({"students":[{"id":"st1","data":{"schoolId":"A","at":{"$timestamp":{"seconds":5,"nanoseconds":6}}}}],)"
+        R"("teachers":[],"classes":[],"sections":[],"subjects":[],"fee_payments":[],"student_attendance":[],)"
+        R"("exam_results":[],"library_books":[],"attendance":[{"id":"at1","data":{"schoolId":"A"}}],)"
+        R"("student_marks":[]})";
+    EXPECT_EQ(restore(file), "Restore completed successfully! Restored 2 records.");
+    EXPECT_EQ(service().collection(collections::students).doc("st1").get()->data().value("at"),
+              DocumentValue(Timestamp(5, 6)));
+    EXPECT_EQ(stored(collections::attendance), 1);
+    EXPECT_TRUE(statuses.contains("Restoring exam_results..."));
+}
+
+// One document seeded at a collection path, as the seeding left it.
+struct BackupSeededDocument {
+    QString path;
+    QString id;
+};
+
+// The values a stored document may hold, each kind at least once, nested too.
+DocumentMap backupRichValues(const QString& school) {
+    return {{"title", QStringLiteral("Meera \"M\" Iyer\n✓ of ") + school},
+            {"count", 7},
+            {"big", std::numeric_limits<qint64>::max()},
+            {"ratio", 2.0},
+            {"fraction", 0.1},
+            {"flag", true},
+            {"none", nullptr},
+            {"at", Timestamp(1'750'000'000, 123'456'789)},
+            {"before1970", Timestamp(-86'400, 1)},
+            {"list", DocumentList{1, "two", 3.5, Timestamp(1, 2), DocumentMap{{"k", false}}, DocumentList{}}},
+            {"nested", DocumentMap{{"a", DocumentMap{{"b", DocumentList{nullptr}}}}, {"empty", DocumentMap{}}}},
+            {"lookalike", DocumentMap{{"$fieldValue", "deleteField"}}}};
+}
+
+// A document in every collection path of `specs` that a school's backup holds, for `school`: the
+// collections' own, those kept under the school's document and the sub-collections under the school's
+// seeded parent (every document's id is "doc-<school>", the school's own record's the school id).
+std::vector<BackupSeededDocument> seedSchoolOfEveryBackedUpCollection(const DocumentDatabase& service,
+                                                                      const CollectionSpecs& specs,
+                                                                      const QString& school) {
+    std::vector<BackupSeededDocument> seeded;
+    const QString id = QStringLiteral("doc-") + school;
+    for (const CollectionSpec& spec : specs) {
+        if (!spec.inSchoolBackup) continue;
+        std::vector<TenantAccessRule> rows = spec.accessRules;
+        if (rows.empty()) rows.push_back(schoolRow(spec.name, {}, {}));
+        for (const TenantAccessRule& row : rows) {
+            QStringList segments = row.collection.split(u'/');
+            if (segments.size() % 2 == 0 || segments.front() == QLatin1String("*")) continue;
+            for (qsizetype i = 1; i < segments.size(); i += 2)
+                if (segments[i] == QLatin1String("*"))
+                    segments[i] = row.scope == TenantScope::parentDocument && i == segments.size() - 2 ? school : id;
+            DocumentMap data = backupRichValues(school);
+            if (row.scope == TenantScope::field) data.set(row.scopeField, school);
+            const QString path = segments.join(u'/');
+            const QString documentId = row.scope == TenantScope::documentId ? school : id;
+            EXPECT_TRUE(service.collection(path).doc(documentId).set(data)) << path.toStdString();
+            seeded.push_back({path, documentId});
+        }
+    }
+    return seeded;
+}
+
+// A document's data as compact JSON text: the same text is the same fields in the same order with the
+// same values of the same kinds.
+std::string backupDataText(const DocumentMap& data) {
+    std::string text;
+    appendDocumentMapJsonText(text, data);
+    return text;
+}
+
+// A school's collections of each kind, with their rules: a collection, its sub-collection, one kept under
+// the school's document, the school's own record, and one the backup does not hold.
+CollectionSpecs backupRoundTripSpecs() {
+    using P = AppPermission;
+    const std::vector<AppPermission> manage{P::settingsManage};
+    return {
+        {.name = QStringLiteral("pupils"),
+         .accessRules = {schoolRow(QStringLiteral("pupils"), manage, manage),
+                         schoolRow(QStringLiteral("pupils/*/papers"), manage, manage)},
+         .inSchoolBackup = true},
+        {.name = QStringLiteral("stock_items"),
+         .accessRules = {underSchoolRow(QStringLiteral("stock_items"), manage, manage)},
+         .inSchoolBackup = true},
+        {.name = QStringLiteral("school_options"),
+         .accessRules = {schoolRecordRow(QStringLiteral("school_options"), manage, manage)},
+         .inSchoolBackup = true},
+        {.name = QStringLiteral("scratch_notes"),
+         .accessRules = {schoolRow(QStringLiteral("scratch_notes"), manage, manage)}},
+    };
+}
+
+// Two clouds of one backend under the rules of the specs: the school's and an empty one to restore into.
+class CloudRecordsBackupRoundTrip : public ::testing::TestWithParam<testing::BackendKind> {
+protected:
+    std::shared_ptr<DocumentDatabaseBackend> cloud(const QString& name) {
+        auto backend = GetParam().make(files_.filePath(name), systemCommitTime);
+        TenantAccessRuleTable table;
+        for (const CollectionSpec& spec : specs_)
+            table.rules.insert(table.rules.end(), spec.accessRules.begin(), spec.accessRules.end());
+        table.rolePermissions = accessRolePermissions();
+        backend->setAccessRules(tenantAccessRulesFor(backend, table));
+        return backend;
+    }
+    QString run(const std::shared_ptr<DocumentDatabaseBackend>& backend,
+                const std::function<void(CloudRecordsBackup&, CloudRecordsBackup::StatusSink, std::function<void()>)>&
+                    operation) {
+        CloudRecordsBackup backup(
+            {.documents = std::make_shared<DocumentDatabase>(backend, testing::ruledCallerOf(admin_)),
+             .collections = std::make_shared<const CollectionSpecs>(specs_),
+             .documentsFolder = [this] { return std::optional<QString>(files_.path()); },
+             .clock = clock_,
+             .access = {.currentUser = [this] { return std::optional<AppUser>(admin_); },
+                        .schoolInEffect = [this] { return admin_.schoolId; }}});
+        return runBackupToEnd(backup, statuses_, operation);
+    }
+
+    // The one line a test of the application's whole set of collections changes.
+    CollectionSpecs specs_ = backupRoundTripSpecs();
+    AppUser admin_ = backupUser(UserRole::schoolAdmin);
+    testing::TemporaryFolder files_;
+    ManualClock clock_{QDateTime(QDate(2026, 5, 1), QTime(8, 0))};
+    QStringList statuses_;
+};
+
+TEST_P(CloudRecordsBackupRoundTrip, EveryDocumentOfTheSchoolComesBackAsStoredAndNoOtherSchoolsIsTouched) {
+    const auto original = cloud(QStringLiteral("original"));
+    const DocumentDatabase before(original, serviceCallerIdentity());
+    const std::vector<BackupSeededDocument> ours = seedSchoolOfEveryBackedUpCollection(before, specs_, "A");
+    const std::vector<BackupSeededDocument> theirs = seedSchoolOfEveryBackedUpCollection(before, specs_, "B");
+    ASSERT_TRUE(before.collection("scratch_notes").doc("note").set({{"schoolId", "A"}}));
+    ASSERT_EQ(ours.size(), 4u);
+
+    ASSERT_TRUE(run(original, backUp).startsWith("Backup completed successfully!"))
+        << statuses_.join('\n').toStdString();
+    const QString path =
+        files_.path() + "/school_backup_" + QString::number(clock_.now().toMSecsSinceEpoch()) + ".json";
+    const QByteArray file = readBackupFile(path);
+    EXPECT_FALSE(file.contains("doc-B")) << "another school's documents stay out";
+    EXPECT_FALSE(file.contains("\"B\"")) << file.toStdString();
+    EXPECT_FALSE(file.contains("scratch_notes")) << "a collection the backup does not hold";
+    EXPECT_TRUE(statuses_.contains("Backing up pupils..."));
+    EXPECT_TRUE(statuses_.contains("Backing up stock_items..."));
+
+    const auto empty = cloud(QStringLiteral("empty"));
+    const DocumentDatabase after(empty, serviceCallerIdentity());
+    seedSchoolOfEveryBackedUpCollection(after, specs_, "B");
+    EXPECT_EQ(run(empty, [&path](CloudRecordsBackup& b, auto status,
+                                 auto done) { b.restore(path, std::move(status), std::move(done)); }),
+              "Restore completed successfully! Restored 4 records.");
+
+    for (const BackupSeededDocument& document : ours) {
+        const auto stored = before.collection(document.path).doc(document.id).get();
+        const auto restored = after.collection(document.path).doc(document.id).get();
+        ASSERT_TRUE(stored && restored && stored->exists()) << document.path.toStdString();
+        ASSERT_TRUE(restored->exists()) << document.path.toStdString();
+        EXPECT_EQ(restored->data(), stored->data()) << document.path.toStdString();
+        EXPECT_EQ(backupDataText(restored->data()), backupDataText(stored->data())) << document.path.toStdString();
+    }
+    for (const BackupSeededDocument& document : theirs) {
+        const auto restored = after.collection(document.path).doc(document.id).get();
+        ASSERT_TRUE(restored && restored->exists()) << document.path.toStdString();
+        EXPECT_EQ(backupDataText(restored->data()),
+                  backupDataText(before.collection(document.path).doc(document.id).get()->data()))
+            << "another school's document as it was: " << document.path.toStdString();
+    }
+    EXPECT_FALSE(after.collection("scratch_notes").doc("note").get()->exists());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CloudRecordsBackupRoundTrip,
+                         ::testing::Values(testing::memoryBackend(), testing::sqliteBackend()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CloudBackupForms, ASubCollectionUnderACollectionTheBackupDoesNotHoldFailsTheBackup) {
+    const std::vector<AppPermission> manage{AppPermission::settingsManage};
+    const CollectionSpecs specs{{.name = QStringLiteral("papers"),
+                                 .accessRules = {schoolRow(QStringLiteral("pupils/*/papers"), manage, manage)},
+                                 .inSchoolBackup = true}};
+    const auto forms = cloudBackupForms(specs);
+    ASSERT_FALSE(forms);
+    EXPECT_EQ(forms.failure().message, "\"pupils/*/papers\" is kept under \"pupils\", which the backup does not hold");
 }
 
 class CloudRecordsBackupTeacherTest : public CloudRecordsBackupTest {
