@@ -549,12 +549,14 @@ private:
                 else
                     problem(figures_.deadLetters, QStringLiteral("desk %1 gave up %2 of %3: %4")
                                                       .arg(desk)
-                                                      .arg(item.operation, item.entityId, item.lastError.value_or("")));
+                                                      .arg(syncQueueOperationNames.name(item.operation), item.entityId,
+                                                           item.lastError.value_or("")));
                 continue;
             }
             if (item.status != SyncOperationStatus::completed && item.status != SyncOperationStatus::cancelled)
-                problem(figures_.leftInQueue,
-                        QStringLiteral("desk %1 did not send %2 of %3").arg(desk).arg(item.operation, item.entityId));
+                problem(figures_.leftInQueue, QStringLiteral("desk %1 did not send %2 of %3")
+                                                  .arg(desk)
+                                                  .arg(syncQueueOperationNames.name(item.operation), item.entityId));
         }
     }
 

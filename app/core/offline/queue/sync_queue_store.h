@@ -35,8 +35,8 @@ public:
     // Adds a pending item, made by the signed-in user and after every item queued before, and returns
     // its id. With a non-empty `idempotencyKey` already carried by an
     // item that is neither cancelled nor dead, that item's id is returned and nothing is added.
-    FailureOr<QString> enqueue(const QString& entityId, const QString& entityType, const QString& operation,
-                               const Json& payload, qint64 priority, const QString& schoolId,
+    FailureOr<QString> enqueue(const QString& entityId, const QString& entityType, SyncQueueOperation operation,
+                               const Json& payload, SyncQueuePriority priority, const QString& schoolId,
                                const std::optional<QString>& idempotencyKey = std::nullopt);
 
     // The items that may be uploaded now, lowest priority first, then oldest first: pending or failed,
@@ -70,7 +70,7 @@ public:
     // operations, all of them when none is named: they become cancelled, finished now, and are never
     // uploaded. Returns how many.
     FailureOr<int> cancelEntityItems(const QString& entityType, const QString& entityId,
-                                     const QStringList& operations = {});
+                                     const std::vector<SyncQueueOperation>& operations = {});
     // The ids of the entities of a type that have a live item.
     FailureOr<std::set<QString>> liveEntityIds(const QString& entityType) const;
 
@@ -98,6 +98,7 @@ public:
 
 private:
     FailureOr<std::optional<SyncQueueItemModel>> item(const QString& id) const;
+    // Writes a stored item back; its row keeps the operation's text as it was spelled when queued.
     FailureOr<void> write(const SyncQueueItemModel& item);
     // Merges `fields` over the stored row; nothing happens when there is no such row.
     FailureOr<void> changeFields(const QString& id, Json fields);

@@ -165,6 +165,7 @@ void SyncItemUploader::afterWrite(std::function<void()> step) {
 }
 
 std::optional<SyncUploadError> SyncItemUploader::upload(const SyncQueueItemModel& item) {
+    if (item.operation == SyncQueueOperation::localMarker) return std::nullopt; // its record is in the cloud
     DocumentMap data = documentMapFromJson(item.payload);
     const QString deviceId = !item.deviceId.isEmpty() ? item.deviceId : context_.deviceId();
     data.set(QStringLiteral("clientDeviceId"), deviceId);
@@ -241,7 +242,7 @@ std::optional<SyncUploadError> SyncItemUploader::uploadDocument(const DocumentDa
                                                                 const SyncQueueItemModel& item,
                                                                 const SyncUploadTarget& target, DocumentMap data) {
     SyncMetrics& counters = context_.observability.session();
-    const auto operation = syncQueueOperationNames.find(item.operation);
+    const SyncQueueOperation operation = item.operation;
     if (operation == SyncQueueOperation::remove) {
         if (auto error = remove(cloud, target.collection, item)) return error;
         ++counters.batchDeletes;
@@ -319,8 +320,7 @@ PlatformResult<bool> SyncItemUploader::wasDeleted(const DocumentDatabase& cloud,
 FailureOr<ConflictResolutionResult> SyncItemUploader::resolve(const SyncQueueItemModel& item, const DocumentMap& local,
                                                               const DocumentMap& remote) const {
     auto resolved = context_.conflictResolver.resolveDocuments(item.entityType, local, remote);
-    if (!resolved || resolved->policy != ConflictPolicy::serverWins ||
-        syncQueueOperationNames.find(item.operation) != SyncQueueOperation::update)
+    if (!resolved || resolved->policy != ConflictPolicy::serverWins || item.operation != SyncQueueOperation::update)
         return resolved;
     // "Server wins" settles inserts and duplicates; an explicit edit made after the cloud copy was
     // last written is the newer truth and must not be thrown away.
@@ -338,7 +338,7 @@ void SyncItemUploader::logConflict(const SyncQueueItemModel& item, const Conflic
     fields.entityId = item.entityId;
     fields.details = Json{{"localUpdatedAt", updatedAtText(local)},
                           {"remoteUpdatedAt", updatedAtText(remote)},
-                          {"operation", toStd(item.operation)}};
+                          {"operation", toStd(syncQueueOperationNames.name(item.operation))}};
     recordSyncEvent(context_.observability.log(), QStringLiteral("sync.conflict"),
                     QStringLiteral("winner=") + conflictWinnerName(resolved.winner) + QStringLiteral(" policy=") +
                         conflictPolicyName(resolved.policy),

@@ -143,11 +143,12 @@ FailureOr<void> HrLocalCache::putPayslip(const Payslip& payslip, const QString& 
                    row(id, payslip.schoolId, payslip.employeeName, payslip.status, std::move(payload)));
 }
 
-FailureOr<void> HrLocalCache::enqueueMutation(const QString& entityId, const QString& collection,
-                                              const QString& operation, const Json& payload, const QString& schoolId) {
+FailureOr<void> HrLocalCache::enqueueMutation(const QString& entityId, const QString& collection, const QString& write,
+                                              const Json& payload, const QString& schoolId) {
     if (!queue_) return {};
-    const QString key = QStringLiteral("hr:%1:%2:%3").arg(collection, operation, entityId);
-    auto queued = queue_->enqueue(entityId, collection, operation, payload, markerPriority, schoolId, key);
+    const QString key = QStringLiteral("hr:%1:%2:%3").arg(collection, write, entityId);
+    auto queued = queue_->enqueue(entityId, collection, SyncQueueOperation::localMarker, payload,
+                                  SyncQueuePriority::afterChanges, schoolId, key);
     if (!queued) return queued.failure();
     return {};
 }

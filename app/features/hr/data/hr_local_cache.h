@@ -22,8 +22,6 @@ struct Payslip;
 // changed here. The markers carry no record data; the synchroniser completes them without a cloud write.
 class HrLocalCache {
 public:
-    static constexpr qint64 markerPriority = 4;
-
     HrLocalCache(LocalDatabase& db, SyncQueueStore* queue, const Clock& clock);
 
     FailureOr<void> putEmployee(const HrEmployee& employee, const QString& id);
@@ -33,9 +31,10 @@ public:
     FailureOr<void> putDepartment(const HrDepartment& department, const QString& id);
     FailureOr<void> putPayslip(const Payslip& payslip, const QString& id);
 
-    // The marker of a record's write, under the key "hr:<collection>:<operation>:<id>", so that repeated
-    // saves leave one marker while it is queued; nothing without a queue.
-    FailureOr<void> enqueueMutation(const QString& entityId, const QString& collection, const QString& operation,
+    // The marker of a record's write (`write` "create" or "update"), under the key
+    // "hr:<collection>:<write>:<id>", so that repeated saves leave one marker while it is queued; nothing
+    // without a queue.
+    FailureOr<void> enqueueMutation(const QString& entityId, const QString& collection, const QString& write,
                                     const Json& payload, const QString& schoolId);
 
     bool hasQueue() const { return queue_ != nullptr; }

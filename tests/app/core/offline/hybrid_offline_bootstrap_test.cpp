@@ -96,7 +96,10 @@ TEST_F(HybridOfflineBootstrapTest, BuildsTheStackInOrderAndThenIsReady) {
     EXPECT_TRUE(bootstrap->backgroundScheduler().isActive()) << "started by the synchroniser";
     EXPECT_EQ(bootstrap->conflictResolver().registry().forEntity("students").policy(), ConflictPolicy::fieldMerge);
     EXPECT_EQ(bootstrap->conflictResolver().registry().forEntity("chat_room").policy(), ConflictPolicy::lastWriteWins);
-    const QString itemId = bootstrap->syncQueue().enqueue("st1", "student", "INSERT", {}, 3, "s1").value();
+    const QString itemId =
+        bootstrap->syncQueue()
+            .enqueue("st1", "student", SyncQueueOperation::insert, {}, SyncQueuePriority::change, "s1")
+            .value();
     EXPECT_EQ(bootstrap->syncQueue().allItems().value().front().id, itemId);
     EXPECT_EQ(bootstrap->syncQueue().allItems().value().front().maxRetries, 8);
     EXPECT_FALSE(bootstrap->syncManager().deviceId().isEmpty());
@@ -204,7 +207,8 @@ TEST_F(HybridOfflineBootstrapTest, TheLifecycleObserverDrivesTheSynchroniserOnce
     observer.setSchoolId(QStringLiteral("s1"));
     EXPECT_EQ(sync.currentSchoolId(), QStringLiteral("s1"));
 
-    ASSERT_TRUE(bootstrap->syncQueue().enqueue("st1", "student", "INSERT", {{"name", "Asha"}}, 3, "s2"));
+    ASSERT_TRUE(bootstrap->syncQueue().enqueue("st1", "student", SyncQueueOperation::insert, {{"name", "Asha"}},
+                                               SyncQueuePriority::change, "s2"));
     observer.syncNow(QStringLiteral("s2"));
     ASSERT_TRUE(processEventsUntil([&] { return sync.currentStatus().uploadedCount == 1; }));
     EXPECT_EQ(sync.currentSchoolId(), QStringLiteral("s2"));

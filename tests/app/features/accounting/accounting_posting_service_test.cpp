@@ -77,8 +77,8 @@ TEST_F(AccountingPostingServiceTest, OfflinePostingIsKeptQueuedInTheBooksAndUplo
     waitFor(service->postFeePayment(fee(QStringLiteral("p1"))));
     const auto items = queued(QStringLiteral("fin_journal"));
     ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(items.front().priority, 3);
-    EXPECT_EQ(items.front().operation, QStringLiteral("UPSERT"));
+    EXPECT_EQ(items.front().priority, SyncQueuePriority::change);
+    EXPECT_EQ(items.front().operation, SyncQueueOperation::upsert);
     EXPECT_EQ(localRow(LocalEntityType::finJournal, items.front().entityId)["dirty"], true);
     // Posted again while still offline: the kept voucher is the event's.
     waitFor(service->postFeePayment(fee(QStringLiteral("p1"))));

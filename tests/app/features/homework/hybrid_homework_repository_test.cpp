@@ -188,8 +188,9 @@ TEST_P(HybridHomeworkWrites, LandAsALocalRowAndAQueueItemAndSyncWhenOnline) {
     switch (c.change) {
     case HomeworkChange::create:
     case HomeworkChange::update:
-        EXPECT_EQ(items[0].operation, c.change == HomeworkChange::create ? "INSERT" : "UPDATE");
-        EXPECT_EQ(items[0].priority, 3);
+        EXPECT_EQ(items[0].operation,
+                  c.change == HomeworkChange::create ? SyncQueueOperation::insert : SyncQueueOperation::update);
+        EXPECT_EQ(items[0].priority, SyncQueuePriority::change);
         {
             Json record = items[0].payload;
             record.erase(syncFieldChangeKey);
@@ -203,8 +204,8 @@ TEST_P(HybridHomeworkWrites, LandAsALocalRowAndAQueueItemAndSyncWhenOnline) {
         EXPECT_EQ((*stored)["updatedAt"], "2024-05-02T07:30:00.000");
         break;
     case HomeworkChange::remove:
-        EXPECT_EQ(items[0].operation, "DELETE");
-        EXPECT_EQ(items[0].priority, 2);
+        EXPECT_EQ(items[0].operation, SyncQueueOperation::remove);
+        EXPECT_EQ(items[0].priority, SyncQueuePriority::deletion);
         EXPECT_EQ(items[0].payload["title"], "Fractions") << "the row as it stood";
         break;
     }
@@ -233,8 +234,8 @@ TEST_F(HybridHomeworkTest, ADeleteWithoutALocalRowQueuesOnlyTheIdForNoSchool) {
     ASSERT_TRUE(repository->deleteHomework("gone"));
     const auto items = liveItems("gone");
     ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(items[0].operation, "DELETE");
-    EXPECT_EQ(items[0].priority, 2);
+    EXPECT_EQ(items[0].operation, SyncQueueOperation::remove);
+    EXPECT_EQ(items[0].priority, SyncQueuePriority::deletion);
     EXPECT_EQ(items[0].payload, Json({{"id", "gone"}}));
     EXPECT_EQ(items[0].schoolId, "");
     EXPECT_TRUE(cached()) << "no school's cached list is dropped";

@@ -75,9 +75,9 @@ protected:
     // A delete as the offline-first register keeps it: the row marked deleted, the delete queued.
     static void deleteStudent(DeviceStack& desk, const QString& id) {
         desk.db.softDelete(LocalEntityType::student, id);
-        ASSERT_TRUE(desk.queue.enqueue(id, QStringLiteral("student"), QStringLiteral("DELETE"),
-                                       desk.row(LocalEntityType::student, id).value_or(Json{{"id", toStd(id)}}), 2,
-                                       DeviceStack::school));
+        ASSERT_TRUE(desk.queue.enqueue(id, QStringLiteral("student"), SyncQueueOperation::remove,
+                                       desk.row(LocalEntityType::student, id).value_or(Json{{"id", toStd(id)}}),
+                                       SyncQueuePriority::deletion, DeviceStack::school));
     }
 
     // An edit of the first name, kept as a dirty row and a queued change.

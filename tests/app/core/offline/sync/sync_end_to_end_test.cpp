@@ -275,8 +275,8 @@ TEST_F(SyncWithMemoryCloud, AnAccountantsPaymentWaitsWhileATeacherIsSignedIn) {
     cloud->setCaller(accountant);
     device->start();
     const Json payment = {{"id", "pay-1"}, {"schoolId", "s1"}, {"studentId", "st1"}, {"amount", 500}};
-    ASSERT_TRUE(device->queue.enqueue("pay-1", QStringLiteral("fee_payment"), QStringLiteral("INSERT"), payment, 2,
-                                      sharedSchool));
+    ASSERT_TRUE(device->queue.enqueue("pay-1", QStringLiteral("fee_payment"), SyncQueueOperation::insert, payment,
+                                      SyncQueuePriority::recordedEntry, sharedSchool));
 
     cloud->setCaller(teacher);
     device->sync();
