@@ -8,6 +8,7 @@
 #include "app/core/utils/stack_trace.h"
 #include "app/shell/routes/app_route_table.h"
 #include "app/shell/sync_hooks.h"
+#include "app/shell/tenancy_hooks.h"
 #include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/auth/presentation/session_provider_overrides.h"
 #include "app/features/auth/presentation/tenant_context_notifier.h"
@@ -74,6 +75,8 @@ std::vector<ProviderOverride> shellProviderOverrides() {
     overrides.push_back(reportingUserSourceProvider.overrideWith(reportingUserSource));
     for (ProviderOverride& hook : syncHookOverrides())
         overrides.push_back(std::move(hook));
+    for (ProviderOverride& binding : tenancyHookOverrides())
+        overrides.push_back(std::move(binding));
     return overrides;
 }
 

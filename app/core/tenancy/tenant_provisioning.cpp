@@ -1,4 +1,4 @@
-#include "app/features/tenant_console/domain/tenant_provisioning.h"
+#include "app/core/tenancy/tenant_provisioning.h"
 
 namespace morvik {
 

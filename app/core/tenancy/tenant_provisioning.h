@@ -1,8 +1,5 @@
 #pragma once
 
-#include "app/core/utils/academic_session.h"
-
-#include <QtCore/QDate>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -10,7 +7,8 @@
 
 namespace morvik {
 
-// What the operator asks for when a school joins the platform.
+// What the operator asks for when a school joins the platform (the tenant console provisions it; other
+// features ask through `SchoolProvisioner`).
 struct TenantProvisionRequest {
     QString schoolName{}; // trimmed before use
     QString schoolCode{}; // as typed; normalised before use
@@ -52,17 +50,6 @@ struct TenantProvisionResult {
     QStringList warnings{};
 
     bool operator==(const TenantProvisionResult&) const = default;
-};
-
-// The school a super administrator opens in preview: what the tenant context's openSchoolPreview takes.
-struct TenantSchoolPreview {
-    QString displayName{};
-    QString schoolCode{};
-    QString schoolId{};
-    QString tenantId{};
-    std::optional<QString> branchId{}; // the headquarters branch, else the first branch, else none
-
-    bool operator==(const TenantSchoolPreview&) const = default;
 };
 
 } // namespace morvik

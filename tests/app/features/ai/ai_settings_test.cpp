@@ -1,4 +1,4 @@
-#include "app/core/services/ai/ai_settings.h"
+#include "app/features/ai/domain/ai_settings.h"
 
 #include "morvik/platform/document_value.h"
 

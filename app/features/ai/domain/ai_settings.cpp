@@ -1,4 +1,4 @@
-#include "app/core/services/ai/ai_settings.h"
+#include "app/features/ai/domain/ai_settings.h"
 
 #include "app/core/utils/enum_names.h"
 #include "app/core/utils/field_reader.h"
