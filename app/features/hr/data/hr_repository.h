@@ -125,10 +125,12 @@ public:
     Subscription watchLeaves(HrListener<std::vector<LeaveRequest>> listener,
                              const std::optional<QString>& userId = std::nullopt,
                              const LeaveListQuery& query = {}) const;
-    // Stores the request as given, unless it overlaps a live request of the same employee as the
-    // database holds them at the write (refused: "Overlaps the leave of Mar 3, 2027 to Mar 7, 2027"). Its
-    // id is the employee's next "<employee id>-L<n>", taken in the same transaction, so that two desks
-    // storing at once for one employee meet on that id and the second sees the first. The new id.
+    // Stores the request as given, unless it overlaps a live (pending, forwarded or approved) request of
+    // the same employee as the database holds them at the write (refused: "Overlaps the leave of Mar 3,
+    // 2027 to Mar 7, 2027"). For a school-wide writer its id is the employee's next "<employee id>-L<n>",
+    // taken in the same transaction, so that two desks storing at once for one employee meet on that id
+    // and the second sees the first; a reader of their own requests only gets a new id (see the
+    // approval). The new id.
     FailureOr<QString> applyLeave(const LeaveRequest& request);
     // Records the decision on the status stored at that moment, moving the balance in the same
     // transaction (an approval refused, as above, when the request overlaps another live one); then

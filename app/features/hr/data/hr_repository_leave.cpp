@@ -157,28 +157,29 @@ FailureOr<QString> HrRepository::applyLeave(const LeaveRequest& request) {
         refusal.reset();
         // The id an earlier attempt chose may be another desk's request by now.
         stored.id.clear();
-        if (stored.employeeId.isEmpty()) {
-            const DocumentReference reference = requests.doc();
+        const auto storeUnder = [&](const DocumentReference& reference) -> PlatformResult<void> {
             stored.id = reference.id();
             transaction.set(reference, document);
             return {};
-        }
+        };
+        if (stored.employeeId.isEmpty()) return storeUnder(requests.doc());
         FailureOr<std::vector<LeaveRequest>> held = employeeLeaves(*school, stored.employeeId, own);
         if (!held) {
             refusal = held.failure();
             return {};
         }
         if ((refusal = leaveOverlapRefusal(stored, *held))) return {};
+        // A reader of their own requests may not look for a number that is free (a missing request is
+        // nobody's): theirs goes under a new id, and the approval, which reads the balance it writes,
+        // is where two of their requests stored at once meet.
+        if (own) return storeUnder(requests.doc());
         // The next free number from the count on: a request stored meanwhile under the same number
         // changes what this one read, and the transaction runs again over it.
         for (qsizetype number = qsizetype(held->size()) + 1;; ++number) {
             const DocumentReference reference = requests.doc(countedLeaveRequestId(stored.employeeId, number));
             const auto taken = transaction.get(reference);
             if (!taken) return taken.error();
-            if (taken->exists()) continue;
-            stored.id = reference.id();
-            transaction.set(reference, document);
-            return {};
+            if (!taken->exists()) return storeUnder(reference);
         }
     });
     if (!committed) return ServerFailure(committed.error().message());

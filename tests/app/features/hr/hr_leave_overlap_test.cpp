@@ -141,6 +141,24 @@ TEST_P(HrLeaveOverlapTest, TwoDesksRequestingOverlappingLeaveStoreOne) {
     EXPECT_EQ(storedRequests(), 1);
 }
 
+TEST_P(HrLeaveOverlapTest, ATeachersOwnOverlappingRequestIsRefusedToo) {
+    const AppUser teacher{.uid = QStringLiteral("t-1"), .role = UserRole::teacher, .schoolId = overlapSchool};
+    HrRepositoryOptions own = options();
+    own.access = RegisterAccessSources{[teacher] { return std::optional(teacher); },
+                                       [] { return std::optional(overlapSchool); }};
+    HrRepository portal(DocumentDatabase(cloud, {teacher.uid, userRoleString(teacher.role), overlapSchool}),
+                        std::move(own));
+    LeaveRequest request = overlapRequest("t-1", 3, 7);
+    request.userId = teacher.uid;
+    ASSERT_TRUE(portal.applyLeave(request));
+    request.fromDate = overlapDay(6);
+    request.toDate = overlapDay(8);
+    const auto refused = portal.applyLeave(request);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.failure().message, "Overlaps the leave of Mar 3, 2027 to Mar 7, 2027");
+    EXPECT_EQ(storedRequests(), 1);
+}
+
 TEST_P(HrLeaveOverlapTest, AnApprovalOverAnotherLiveRequestIsRefusedAndMovesNoBalance) {
     // Two overlapping requests that older data holds; the approved one stands.
     store("first", overlapRequest("e1", 3, 7, LeaveRequestStatus::approved));
