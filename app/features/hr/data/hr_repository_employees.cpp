@@ -29,10 +29,11 @@ Subscription HrRepository::watchEmployees(HrListener<std::vector<HrEmployee>> li
     }
     Query query = database_.collection(collections::hrEmployees).whereEqualTo(QStringLiteral("schoolId"), *school);
     if (userId) query = query.whereEqualTo(QStringLiteral("userId"), *userId);
-    // The read holds every employee of its filter: a copy of the filter that it does not hold is of a
-    // record gone from the cloud.
-    HrCopyScope scope{*school, {}};
-    if (userId) scope.payloadFields.emplace_back("userId", toStd(*userId));
+    // The school's read holds every employee: a copy it does not hold is of a record gone from the cloud.
+    // A copy missing from an account's read may have been linked to another account: such reads replace
+    // copies but remove none.
+    std::optional<HrCopyScope> scope;
+    if (!userId) scope = HrCopyScope{*school, {}};
     return query.addSnapshotListener([listener = std::move(listener), &clock = clock_, cache = cache_,
                                       scope = std::move(scope)](const PlatformResult<QuerySnapshot>& snapshot) {
         if (!snapshot) return listener(hrEmployeeFailure(snapshot.error()));

@@ -108,14 +108,11 @@ Subscription HrRepository::watchLeaves(HrListener<std::vector<LeaveRequest>> lis
     }
     Query query = database_.collection(collections::hrLeaveRequests).whereEqualTo(QStringLiteral("schoolId"), *school);
     if (userId) query = query.whereEqualTo(QStringLiteral("userId"), *userId);
-    // A school's read that comes back short of its limit held every request of its status: a copy it did
-    // not hold is of a request gone from the cloud. The copies keep no account, so an account's read
-    // replaces copies but removes none.
+    // A school's read of every status that comes back short of its limit held every request: a copy it
+    // did not hold is of a request gone from the cloud. A copy missing from a read of one status may
+    // have changed status, and the copies keep no account: such reads replace copies but remove none.
     std::optional<HrCopyScope> scope;
-    if (!userId) {
-        scope = HrCopyScope{*school, {}};
-        if (list.status) scope->payloadFields.emplace_back("status", toStd(LeaveRequestStatusX::name(*list.status)));
-    }
+    if (!userId && !list.status) scope = HrCopyScope{*school, {}};
     if (list.status) query = query.whereEqualTo(QStringLiteral("status"), LeaveRequestStatusX::name(*list.status));
     return query.orderBy(QStringLiteral("createdAt"), Query::Direction::descending)
         .limit(list.limit)

@@ -154,7 +154,8 @@ TEST_P(HrLocalCopiesTest, AfterARerunAndDecisionsOnAnotherDeskThisDesksReportsMa
     ASSERT_TRUE(otherDesk.run(staff, structures));
     ASSERT_TRUE(otherDesk.hr->decideLeave("hr-1", *applied, LeaveRequestStatus::approved));
     ASSERT_TRUE(otherDesk.hr->updateEmployeeStatus("e002", EmployeeStatus::resigned));
-    // A payslip the cloud no longer holds.
+    // An employee and a payslip the cloud no longer holds.
+    ASSERT_TRUE(service().collection(collections::hrEmployees).doc("e200").remove());
     const QString gone =
         service().collection(collections::hrPayslips).whereEqualTo("status", "void").get()->documents().front().id();
     ASSERT_TRUE(service().collection(collections::hrPayslips).doc(gone).remove());
@@ -171,6 +172,7 @@ TEST_P(HrLocalCopiesTest, AfterARerunAndDecisionsOnAnotherDeskThisDesksReportsMa
     EXPECT_EQ(thisDesk.report("hr_leave").at(*applied), "approved");
     EXPECT_EQ(thisDesk.report("hr_employees").at("e002"), "resigned");
     EXPECT_EQ(thisDesk.report("hr_employees"), held(collections::hrEmployees));
+    EXPECT_FALSE(thisDesk.report("hr_employees").contains("e200"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, HrLocalCopiesTest,
