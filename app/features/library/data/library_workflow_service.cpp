@@ -108,9 +108,9 @@ FailureOr<BookTransaction> LibraryWorkflowService::returnValidated(const BookTra
     const BookTransaction returned = engine_.applyReturn(engine_.now(), loan);
     if (auto stored = sources_.repository->returnBook(returned); !stored) return stored.failure();
 
-    if (returned.fineAmount.isPositive() && sources_.posting)
-        (void)sources_.posting->postLibraryFine(LibraryFinePosting{returned.schoolId, returned.id,
-                                                                   returned.fineAmount.rupees(),
+    // Only a collected fine is cash received; one left unpaid is not posted.
+    if (returned.hasCollectedFine() && sources_.posting)
+        (void)sources_.posting->postLibraryFine(LibraryFinePosting{returned.schoolId, returned.id, returned.fineAmount,
                                                                    QStringLiteral("Library fine ") + returned.id});
     (void)notifyMember(returned, QStringLiteral("Book returned"),
                        returned.bookTitle + QStringLiteral(" returned. Fine: ") + plainMoneyText(returned.fineAmount) +

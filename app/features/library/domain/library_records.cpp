@@ -68,6 +68,10 @@ bool BookTransaction::isOpen() const {
     return status == loanStatusIssued || status == loanStatusOverdue;
 }
 
+bool BookTransaction::hasCollectedFine() const {
+    return fineAmount.isPositive() && fineStatus == fineStatusPaid;
+}
+
 DocumentMap LibraryReservation::toMap() const {
     DocumentMap map{{QStringLiteral("id"), id},
                     {QStringLiteral("schoolId"), schoolId},
