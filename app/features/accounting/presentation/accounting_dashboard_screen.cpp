@@ -20,7 +20,6 @@
 #include "app/core/utils/money_input.h"
 #include "app/core/utils/money_text.h"
 #include "app/features/accounting/presentation/ledger_screen_parts.h"
-#include "app/core/utils/number_text.h"
 #include "app/core/session/session_providers.h"
 
 #include <QtCore/QLocale>
@@ -72,7 +71,7 @@ QWidget* entryRow(const SingleEntry& entry) {
     const QString date =
         entry.date ? QLocale::c().toString(entry.date->date(), QStringLiteral("MMM dd, yyyy")) : QString();
     auto* amount = new QLabel((income ? QStringLiteral("+") : QStringLiteral("-")) + QStringLiteral(" \u20B9") +
-                              numberText(entry.amount.rupees()));
+                              rupeesNumberText(entry.amount));
     amount->setObjectName(QStringLiteral("singleEntryAmount"));
     QFont bold = amount->font();
     bold.setBold(true);

@@ -3,7 +3,6 @@
 #include "app/core/logging/audit_logger.h"
 #include "app/core/session/require_permission.h"
 #include "app/core/utils/money_text.h"
-#include "app/core/utils/number_text.h"
 #include "app/features/accounting/data/accounting_posting_service.h"
 #include "app/features/library/data/library_record_json.h"
 #include "app/features/library/data/library_refusal.h"
@@ -117,7 +116,7 @@ FailureOr<BookTransaction> LibraryWorkflowService::returnValidated(const BookTra
                            QStringLiteral(" (") + returned.fineStatus + QStringLiteral(")."),
                        returned.fineAmount.isPositive() ? libraryPriorityHigh : libraryPriorityNormal);
     log(*actor, QStringLiteral("library.return"),
-        returned.id + QStringLiteral(" fine=") + numberText(returned.fineAmount.rupees()) + QStringLiteral(" status=") +
+        returned.id + QStringLiteral(" fine=") + rupeesNumberText(returned.fineAmount) + QStringLiteral(" status=") +
             returned.status);
     return returned;
 }
