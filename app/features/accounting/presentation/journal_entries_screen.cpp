@@ -182,8 +182,8 @@ void JournalEntriesScreen::startPosting() {
                 if (!school || !repository) return;
                 // An empty debit is 0 (the journal then has no debit); an empty credit is the debit.
                 const std::optional<Money> debit = journalAmountOf(debitAmount->text(), Money());
-                const std::optional<Money> credit = debit ? journalAmountOf(creditAmount->text(), *debit) : debit;
-                if (!credit) {
+                const std::optional<Money> credit = journalAmountOf(creditAmount->text(), debit.value_or(Money()));
+                if (!debit || !credit) {
                     showSnackBar(*this, ledgerAmountMessage);
                     return;
                 }
