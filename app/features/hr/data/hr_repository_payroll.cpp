@@ -161,7 +161,7 @@ private:
                                                         .arg(run_.year));
         if (run_.processed > 0 && run_.netTotal.isPositive() && hr_->options_.posting)
             (void)hr_->options_.posting->postPayroll(
-                PayrollPosting{run_.schoolId, run_.runId, run_.month, run_.year, run_.netTotal.rupees()});
+                PayrollPosting{run_.schoolId, run_.runId, run_.month, run_.year, run_.netTotal});
         stage_ = Stage::over;
     }
 

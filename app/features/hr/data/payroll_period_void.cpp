@@ -88,8 +88,8 @@ void PayrollPeriodVoid::reverseNextRun() {
     DocumentFieldReader reader(stored->data());
     const Money netTotal = Money::fromRupees(reader.number("netTotal"));
     if (!netTotal.isPositive()) return;
-    (void)posting_->postPayrollReversal(PayrollPosting{schoolId_, runId, int(reader.integer("month", 1)),
-                                                       int(reader.integer("year")), netTotal.rupees()});
+    (void)posting_->postPayrollReversal(
+        PayrollPosting{schoolId_, runId, int(reader.integer("month", 1)), int(reader.integer("year")), netTotal});
 }
 
 void PayrollPeriodVoid::fail(const PlatformError& error) {

@@ -58,9 +58,8 @@ QLabel* payrollSmallText(const QString& text, const char* name) {
 
 QString structureLine(const SalaryStructure& s) {
     return QStringLiteral("Basic %1 · Gross %2 · Net %3 · PF %4 · PT %5 · TDS %6")
-        .arg(numberText(s.basic.rupees()), fixedText(s.gross().rupees(), 0), fixedText(s.net().rupees(), 0),
-             numberText(s.pfEmployee.rupees()), numberText(s.professionalTax.rupees()),
-             numberText(s.incomeTax.rupees()));
+        .arg(rupeesNumberText(s.basic), fixedText(s.gross().rupees(), 0), fixedText(s.net().rupees(), 0),
+             rupeesNumberText(s.pfEmployee), rupeesNumberText(s.professionalTax), rupeesNumberText(s.incomeTax));
 }
 
 QString payslipSubtitle(const Payslip& p) {

@@ -1,5 +1,6 @@
 #include "app/features/transport/presentation/transport_register_screens.h"
 
+#include "app/core/utils/money_text.h"
 #include "app/core/presentation/form_dialog.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/widgets/screen_states.h"
@@ -60,10 +61,10 @@ RecordCard transportDriverRow(const Driver& driver) {
 }
 
 RecordCard transportAssignmentRow(const StudentTransportAssignment& assignment) {
-    return transportCard("school", assignment.studentName,
-                         QStringLiteral("Class: %1-%2 | Stop: %3 | Fee: \u20B9%4")
-                             .arg(assignment.className, assignment.section, assignment.stopId,
-                                  numberText(assignment.monthlyFee.rupees())));
+    return transportCard(
+        "school", assignment.studentName,
+        QStringLiteral("Class: %1-%2 | Stop: %3 | Fee: \u20B9%4")
+            .arg(assignment.className, assignment.section, assignment.stopId, rupeesNumberText(assignment.monthlyFee)));
 }
 
 TransportRoutesScreen::TransportRoutesScreen(ProviderContainer& container, QWidget* parent)
