@@ -19,7 +19,7 @@ extern const Provider<std::shared_ptr<const std::vector<Route>>> appRouteTreePro
 std::shared_ptr<AppRouter> appRouter(Ref& ref);
 
 // What the application's container is created with: the router over every feature's routes and the
-// synchroniser's hooks of the features (`syncHookOverrides`).
+// collection specs (`collectionSpecsOverride`).
 std::vector<ProviderOverride> shellProviderOverrides();
 
 } // namespace morvik
