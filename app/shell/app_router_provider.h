@@ -19,8 +19,8 @@ extern const Provider<std::shared_ptr<const std::vector<Route>>> appRouteTreePro
 std::shared_ptr<AppRouter> appRouter(Ref& ref);
 
 // What the application's container is created with: the session's bindings, the router over every
-// feature's routes, the synchroniser's hooks of the features (`syncHookOverrides`) and the tenancy
-// providers bound to the tenant console (`tenancyHookOverrides`).
+// feature's routes, the collection specs (`collectionSpecsOverride`) and the tenancy providers bound to
+// the tenant console (`tenancyHookOverrides`).
 std::vector<ProviderOverride> shellProviderOverrides();
 
 } // namespace morvik

@@ -11,13 +11,13 @@
 #include "app/core/plugins/preferences_store.h"
 #include "app/features/students/data/hybrid_student_repository.h"
 #include "app/features/students/data/student_repository_impl.h"
-#include "app/shell/sync_hooks.h"
 #include "morvik/platform/clock.h"
 #include "morvik/platform/collection_names.h"
 #include "morvik/platform/document_database.h"
 
 #include "app/core/offline/sync/sync_test_doubles.h"
 #include "support/forwarding_backend.h"
+#include "support/sync_collections.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -164,7 +164,8 @@ struct SoakDesk {
               .startMaintenance = {},
               .startEnterprisePlatform = {},
               .stepStarted = {},
-              .conflictStrategies = featureSyncConflicts()}) {
+              .conflictStrategies = programConflictStrategies(),
+              .syncCollections = programSyncCollections()}) {
         db.initialize();
         // A sync's marks reach the files at its end only, whatever the wall clock says: a crash part-way
         // through a sync finds the files as they stood before it.

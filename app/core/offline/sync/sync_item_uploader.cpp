@@ -1,19 +1,15 @@
 #include "app/core/offline/sync/sync_item_uploader.h"
 
-#include "morvik/platform/collection_names.h"
-
 #include "app/core/offline/queue/sync_field_change.h"
 #include "app/core/offline/sync/deletion_log.h"
 #include "app/core/offline/queue/sync_queue_operation.h"
 #include "app/core/offline/store/entity_json_codec.h"
 #include "app/core/offline/sync/sync_document_fields.h"
 #include "app/core/offline/sync/sync_failure_classification.h"
+#include "app/core/offline/sync/sync_timestamps.h"
 #include "app/core/utils/console.h"
-#include "app/core/utils/date_time_text.h"
 
 #include "morvik/platform/document_database.h"
-
-#include <QtCore/QRegularExpression>
 
 namespace morvik {
 
@@ -25,31 +21,6 @@ SyncUploadError cloudError(const PlatformError& error) {
 
 SyncUploadError localError(const Failure& failure) {
     return {failure.message, classifySyncFailure(failure.message)};
-}
-
-// An item that can never be written as it stands: given up at once.
-SyncUploadError invalidItem(const QString& message) {
-    return {errorCodes::invalidArgument + QStringLiteral(": ") + message, SyncFailureKind::permanent};
-}
-
-// A payload value as text; none when it is missing, null or empty.
-std::optional<QString> payloadText(const Json& payload, const char* key) {
-    const auto found = payload.find(key);
-    if (found == payload.end() || found->is_null()) return std::nullopt;
-    QString text = jsonValueText(*found);
-    if (text.isEmpty()) return std::nullopt;
-    return text;
-}
-
-// The instant of ISO-8601 text to the microsecond (the lenient parse keeps milliseconds; the digits
-// below them are taken from the fraction).
-std::optional<Timestamp> cloudTimestampOf(const QString& text) {
-    const auto parsed = parseIsoDateTime(text);
-    if (!parsed) return std::nullopt;
-    static const QRegularExpression fraction(QStringLiteral(R"(\d{2}:?\d{2}:?\d{2}[.,](\d{4,9}))"));
-    const auto match = fraction.match(text);
-    const int extraMicros = match.hasMatch() ? match.captured(1).mid(3, 3).leftJustified(3, u'0').toInt() : 0;
-    return Timestamp::fromDateTime(*parsed, extraMicros);
 }
 
 bool isDateField(const QString& name) {
@@ -172,24 +143,21 @@ std::optional<SyncUploadError> SyncItemUploader::upload(const SyncQueueItemModel
     if (item.idempotencyKey) data.set(QStringLiteral("idempotencyKey"), *item.idempotencyKey);
 
     const auto given = context_.entityUploads.find(item.entityType);
-    const bool chatMessage = item.entityType == QStringLiteral("chat_message");
-    const bool chatRoom = item.entityType == QStringLiteral("chat_room");
-    const auto target = uploadTargetOf(item.entityType);
+    const auto target = context_.collections.uploadTargetOf(item.entityType);
     const bool hasGiven = given != context_.entityUploads.end() && given->second;
-    if (!hasGiven && !chatMessage && !chatRoom && !target) return std::nullopt; // a type that is not uploaded
+    if (!hasGiven && !target) return std::nullopt; // a type that is not uploaded
 
     const auto cloud = context_.cloud ? context_.cloud() : nullptr;
     if (!cloud) return cloudError(PlatformError(errorCodes::unavailable, QStringLiteral("The cloud is not available")));
     std::optional<SyncUploadError> error;
     if (!hasGiven && staging_ && !*staging_) staging_->emplace(cloud->batch());
-    if (hasGiven)
-        error = uploadGiven(given->second, *cloud, item);
-    else if (chatMessage)
-        error = uploadChatMessage(*cloud, item, std::move(data));
-    else if (chatRoom)
-        error = uploadChatRoom(*cloud, item, deviceId);
-    else
+    if (hasGiven) {
+        SyncQueueItemModel fromDevice = item;
+        fromDevice.deviceId = deviceId;
+        error = uploadGiven(given->second, *cloud, fromDevice);
+    } else {
         error = uploadDocument(*cloud, item, *target, std::move(data));
+    }
     // A refusal while nobody is signed in says nothing about the change itself (a backend may answer
     // "permission-denied" where the hosted service says "unauthenticated"): it is held for the sign-in.
     if (error && error->kind == SyncFailureKind::permanent && !cloud->caller().isAuthenticated() &&
@@ -198,43 +166,12 @@ std::optional<SyncUploadError> SyncItemUploader::upload(const SyncQueueItemModel
     return error;
 }
 
-std::optional<SyncUploadError> SyncItemUploader::uploadChatMessage(const DocumentDatabase& cloud,
-                                                                   const SyncQueueItemModel& item, DocumentMap data) {
-    const auto roomId = payloadText(item.payload, "roomId");
-    if (!roomId) return invalidItem(QStringLiteral("chat message ") + item.entityId + QStringLiteral(" has no roomId"));
-    data.remove(QStringLiteral("id"));
-    const QString timestampField = QStringLiteral("timestamp");
-    if (const DocumentValue* sent = data.find(timestampField); sent && sent->isText()) {
-        const auto timestamp = cloudTimestampOf(sent->toText());
-        if (!timestamp) return SyncUploadError{QStringLiteral("Invalid date format: ") + sent->toText()};
-        data.set(timestampField, *timestamp);
-    }
-    const auto message =
-        cloud.collection(collections::chatRooms).doc(*roomId).collection(collections::messages).doc(item.entityId);
-    return write(message, data);
-}
-
-std::optional<SyncUploadError> SyncItemUploader::uploadChatRoom(const DocumentDatabase& cloud,
-                                                                const SyncQueueItemModel& item,
-                                                                const QString& deviceId) {
-    const auto currentUser = payloadText(item.payload, "currentUserId");
-    const auto otherUser = payloadText(item.payload, "otherUserId");
-    if (!currentUser || !otherUser)
-        return invalidItem(QStringLiteral("chat room ") + item.entityId + QStringLiteral(" lacks a participant"));
-    const DocumentMap room{{QStringLiteral("participantIds"), DocumentList{*currentUser, *otherUser}},
-                           {QStringLiteral("type"), "direct"},
-                           {QStringLiteral("createdAt"), FieldValue::serverTimestamp()},
-                           {QStringLiteral("clientDeviceId"), deviceId}};
-    const auto document = cloud.collection(collections::chatRooms).doc(item.entityId);
-    return write(document, room);
-}
-
 std::optional<SyncUploadError> SyncItemUploader::uploadGiven(const SyncEntityUpload& upload,
                                                              const DocumentDatabase& cloud,
                                                              const SyncQueueItemModel& item) {
     // Written at once even while a batch is staged: the given upload commits its own writes.
     if (auto uploaded = upload(cloud, item); !uploaded) return localError(uploaded.failure());
-    if (const auto target = uploadTargetOf(item.entityType)) markClean(target->table, item);
+    if (const auto target = context_.collections.uploadTargetOf(item.entityType)) markClean(target->table, item);
     return std::nullopt;
 }
 
@@ -361,7 +298,7 @@ FailureOr<void> SyncItemUploader::applyRemote(LocalEntityType table, const SyncQ
 }
 
 std::optional<QString> SyncItemUploader::localRowId(LocalEntityType table, const SyncQueueItemModel& item) const {
-    for (const QString& candidate : localIdCandidates(item.entityType, item.entityId))
+    for (const QString& candidate : context_.collections.localIdCandidates(item.entityType, item.entityId))
         if (context_.localDb.getById(table, candidate)) return candidate;
     return std::nullopt;
 }

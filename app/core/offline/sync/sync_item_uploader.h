@@ -3,8 +3,8 @@
 #include "app/core/offline/store/local_database.h"
 #include "app/core/offline/sync/conflict_resolver.h"
 #include "app/core/offline/sync/deletion_log_retention.h"
+#include "app/core/offline/sync/sync_collection_table.h"
 #include "app/core/offline/sync/sync_entity_uploads.h"
-#include "app/core/offline/sync/sync_entity_targets.h"
 #include "app/core/offline/sync/sync_observability.h"
 #include "app/core/offline/queue/sync_queue_item_model.h"
 
@@ -42,13 +42,14 @@ struct SyncItemUploadContext {
     std::function<QString()> deviceId;
     // Entity types whose items these upload instead of the document write below.
     SyncEntityUploads entityUploads = {};
+    // Where the other entity types' items go, and the local rows they mirror.
+    SyncCollectionTable collections = {};
     // How long the cloud's deletion log keeps its entries (SyncDownloadContext).
     std::chrono::days deletionLogRetention = defaultDeletionLogRetention;
 };
 
-// Brings one queued change to the cloud: a type with an upload given from outside through it, the chat
-// types in their own form, every other uploaded type
-// as a document of its collection, settled against an existing cloud copy by the entity's conflict
+// Brings one queued change to the cloud: a type with an upload given from outside through it, every
+// other uploaded type as a document of its collection, settled against an existing cloud copy by the entity's conflict
 // strategy, with dates as cloud timestamps and the server's time as "updatedAt"; afterwards the local
 // row is marked clean (or takes the cloud copy when that won). Counts its reads, deletes and
 // conflicts in the run's counters.
@@ -74,10 +75,6 @@ private:
                                           const SyncQueueItemModel& item);
     void afterWrite(std::function<void()> step);
 
-    std::optional<SyncUploadError> uploadChatMessage(const DocumentDatabase& cloud, const SyncQueueItemModel& item,
-                                                     DocumentMap data);
-    std::optional<SyncUploadError> uploadChatRoom(const DocumentDatabase& cloud, const SyncQueueItemModel& item,
-                                                  const QString& deviceId);
     std::optional<SyncUploadError> uploadGiven(const SyncEntityUpload& upload, const DocumentDatabase& cloud,
                                                const SyncQueueItemModel& item);
     std::optional<SyncUploadError> uploadDocument(const DocumentDatabase& cloud, const SyncQueueItemModel& item,

@@ -61,6 +61,7 @@ SyncManager::SyncManager(SyncManagerDependencies dependencies)
                                       .observability = deps_.observability,
                                       .deviceId = [this] { return deviceId_; },
                                       .entityUploads = deps_.entityUploads,
+                                      .collections = deps_.collections,
                                       .deletionLogRetention = deps_.deletionLogRetention}) {
     if (deps_.download) return;
     downloader_ = std::make_unique<SyncDownloader>(SyncDownloadContext{
@@ -75,7 +76,8 @@ SyncManager::SyncManager(SyncManagerDependencies dependencies)
         .deletionLogRetention = deps_.deletionLogRetention,
 
         .cloudAnswered = [this](const std::optional<QString>& failure) { noteCloudAnswer(failure); },
-        .progressChanged = [this](const SyncDownloadProgress& progress) { update({.download = progress}); }});
+        .progressChanged = [this](const SyncDownloadProgress& progress) { update({.download = progress}); },
+        .targets = deps_.collections.downloadTargets()});
 }
 
 SyncManager::~SyncManager() {

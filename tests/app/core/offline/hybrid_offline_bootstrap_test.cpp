@@ -17,7 +17,7 @@
 #include "document_database/memory_document_database.h"
 #include "morvik/platform/document_database.h"
 
-#include "app/shell/sync_hooks.h"
+#include "support/sync_collections.h"
 
 #include "support/console_capture.h"
 #include "support/event_loop.h"
@@ -58,7 +58,8 @@ protected:
                 .startMaintenance = {},
                 .startEnterprisePlatform = {},
                 .stepStarted = [this](const QString& step) { steps << step; },
-                .conflictStrategies = featureSyncConflicts()};
+                .conflictStrategies = testing::programConflictStrategies(),
+                .syncCollections = testing::programSyncCollections()};
     }
 
     FailureOr<void> build() {

@@ -51,6 +51,7 @@ struct DeviceStack {
               .cloud = [this] { return cloud; },
               .preferences = [this]() -> FailureOr<PreferencesStore*> { return &preferences; },
               .clock = clock,
+              .collections = programSyncCollections(),
           }) {
         db.initialize();
         connectivity.start();

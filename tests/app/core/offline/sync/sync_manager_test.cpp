@@ -20,6 +20,7 @@
 #include "support/console_capture.h"
 #include "support/event_loop.h"
 #include "support/forwarding_backend.h"
+#include "support/sync_collections.h"
 #include "support/temporary_folder.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,8 @@ protected:
             .preferences = [this]() -> FailureOr<PreferencesStore*> { return &preferences; },
             .clock = clock,
             .download = ownDownloader ? DownloadStep() : DownloadStep(recordDownload),
+            .entityUploads = testing::chatSyncUploads(),
+            .collections = testing::programSyncCollections(),
         });
     }
 
