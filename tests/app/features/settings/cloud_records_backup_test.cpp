@@ -3,6 +3,7 @@
 #include "app/features/settings/data/cloud_backup_forms.h"
 
 #include "app/core/session/tenant_access_rule_builders.h"
+#include "app/shell/collection_specs.h"
 #include "morvik/platform/clock.h"
 #include "morvik/platform/collection_names.h"
 #include "morvik/platform/document_database.h"
@@ -18,6 +19,7 @@
 #include <QtCore/QFile>
 
 #include <limits>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -395,7 +397,10 @@ CollectionSpecs backupRoundTripSpecs() {
 class CloudRecordsBackupRoundTrip : public ::testing::TestWithParam<testing::BackendKind> {
 protected:
     std::shared_ptr<DocumentDatabaseBackend> cloud(const QString& name) {
+        // A cloud is opened once per name: what a test seeds is what the backup reads.
+        if (const auto opened = clouds_.find(name); opened != clouds_.end()) return opened->second;
         auto backend = GetParam().make(files_.filePath(name), systemCommitTime);
+        clouds_[name] = backend;
         TenantAccessRuleTable table;
         for (const CollectionSpec& spec : specs_)
             table.rules.insert(table.rules.end(), spec.accessRules.begin(), spec.accessRules.end());
@@ -416,21 +421,24 @@ protected:
         return runBackupToEnd(backup, statuses_, operation);
     }
 
-    // The one line a test of the application's whole set of collections changes.
+    void expectEveryDocumentBackByteForByte();
+
     CollectionSpecs specs_ = backupRoundTripSpecs();
     AppUser admin_ = backupUser(UserRole::schoolAdmin);
+    std::map<QString, std::shared_ptr<DocumentDatabaseBackend>> clouds_;
     testing::TemporaryFolder files_;
     ManualClock clock_{QDateTime(QDate(2026, 5, 1), QTime(8, 0))};
     QStringList statuses_;
 };
 
-TEST_P(CloudRecordsBackupRoundTrip, EveryDocumentOfTheSchoolComesBackAsStoredAndNoOtherSchoolsIsTouched) {
+// Backs up school A of a cloud holding a document of schools A and B in every collection the specs
+// back up, restores the file into a cloud holding only B's, and compares every document.
+void CloudRecordsBackupRoundTrip::expectEveryDocumentBackByteForByte() {
     const auto original = cloud(QStringLiteral("original"));
     const DocumentDatabase before(original, serviceCallerIdentity());
     const std::vector<BackupSeededDocument> ours = seedSchoolOfEveryBackedUpCollection(before, specs_, "A");
     const std::vector<BackupSeededDocument> theirs = seedSchoolOfEveryBackedUpCollection(before, specs_, "B");
-    ASSERT_TRUE(before.collection("scratch_notes").doc("note").set({{"schoolId", "A"}}));
-    ASSERT_EQ(ours.size(), 4u);
+    ASSERT_FALSE(ours.empty());
 
     ASSERT_TRUE(run(original, backUp).startsWith("Backup completed successfully!"))
         << statuses_.join('\n').toStdString();
@@ -439,16 +447,14 @@ TEST_P(CloudRecordsBackupRoundTrip, EveryDocumentOfTheSchoolComesBackAsStoredAnd
     const QByteArray file = readBackupFile(path);
     EXPECT_FALSE(file.contains("doc-B")) << "another school's documents stay out";
     EXPECT_FALSE(file.contains("\"B\"")) << file.toStdString();
-    EXPECT_FALSE(file.contains("scratch_notes")) << "a collection the backup does not hold";
-    EXPECT_TRUE(statuses_.contains("Backing up pupils..."));
-    EXPECT_TRUE(statuses_.contains("Backing up stock_items..."));
 
     const auto empty = cloud(QStringLiteral("empty"));
     const DocumentDatabase after(empty, serviceCallerIdentity());
     seedSchoolOfEveryBackedUpCollection(after, specs_, "B");
     EXPECT_EQ(run(empty, [&path](CloudRecordsBackup& b, auto status,
                                  auto done) { b.restore(path, std::move(status), std::move(done)); }),
-              "Restore completed successfully! Restored 4 records.");
+              QStringLiteral("Restore completed successfully! Restored %1 records.").arg(ours.size()))
+        << statuses_.join('\n').toStdString();
 
     for (const BackupSeededDocument& document : ours) {
         const auto stored = before.collection(document.path).doc(document.id).get();
@@ -465,7 +471,26 @@ TEST_P(CloudRecordsBackupRoundTrip, EveryDocumentOfTheSchoolComesBackAsStoredAnd
                   backupDataText(before.collection(document.path).doc(document.id).get()->data()))
             << "another school's document as it was: " << document.path.toStdString();
     }
+}
+
+TEST_P(CloudRecordsBackupRoundTrip, EveryDocumentOfTheSchoolComesBackAsStoredAndNoOtherSchoolsIsTouched) {
+    const DocumentDatabase before(cloud(QStringLiteral("original")), serviceCallerIdentity());
+    ASSERT_TRUE(before.collection("scratch_notes").doc("note").set({{"schoolId", "A"}}));
+    expectEveryDocumentBackByteForByte();
+    EXPECT_TRUE(statuses_.contains("Backing up pupils..."));
+    EXPECT_TRUE(statuses_.contains("Backing up stock_items..."));
+    const QString path =
+        files_.path() + "/school_backup_" + QString::number(clock_.now().toMSecsSinceEpoch()) + ".json";
+    EXPECT_FALSE(readBackupFile(path).contains("scratch_notes")) << "a collection the backup does not hold";
+    const DocumentDatabase after(cloud(QStringLiteral("empty")), serviceCallerIdentity());
     EXPECT_FALSE(after.collection("scratch_notes").doc("note").get()->exists());
+}
+
+// The application's own collections under its own rules: a school administrator's backup holds every
+// collection of the school.
+TEST_P(CloudRecordsBackupRoundTrip, EveryCollectionOfTheApplicationComesBackByteForByte) {
+    specs_ = collectionSpecs();
+    expectEveryDocumentBackByteForByte();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CloudRecordsBackupRoundTrip,
