@@ -70,10 +70,11 @@ struct CollectionSpec {
     // A school's backup holds the collection's documents of the school. The rule: a collection whose
     // records are the school's own to write (a school row, its record named by the school id, a
     // register, a list under the school's document) is in the backup, whoever else may read it: the
-    // users' profiles and notifications and the audit trail among them. Not in it: the platform's own
+    // users' profiles and the audit trail among them. Not in it: the platform's own
     // collections (rows only the platform writes: tenant administration, the calendars and figures it
     // brings, the help desk's articles), what is a user's or a device's rather than the school's (push
-    // tokens, a user's own assistant conversations, the chat rooms between users), and the deletion log.
+    // tokens, the notifications addressed to a user, a user's own assistant conversations, the chat rooms
+    // between users), and the deletion log.
     bool inSchoolBackup = false;
     std::optional<CollectionReportSource> reportSource{};
 };

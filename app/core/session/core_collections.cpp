@@ -65,9 +65,10 @@ CollectionSpecs accountCollections() {
     notifications.write = TenantWriteAccess::ownerOrSchoolCreates;
     notifications.ownerField = QStringLiteral("userId");
     notifications.addresseeCollection = collections::users;
-    // The tokens are a device's, not the school's.
+    // The tokens are a device's and a notification its addressee's, not the school's: a school's
+    // administrator could not even read every one to back it up.
     return {backedUpCollection(auditLogs), backedUpCollection(users), notBackedUpCollection(tokens),
-            backedUpCollection(notifications)};
+            notBackedUpCollection(notifications)};
 }
 
 CollectionSpecs deletionLogCollections() {

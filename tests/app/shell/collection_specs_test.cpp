@@ -262,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
         BackupCase{"fee_ledgers", true}, BackupCase{"fee_structures", true}, BackupCase{"parents", true},
         BackupCase{"staff", true}, BackupCase{"examinations", true}, BackupCase{"homeworks", true},
         BackupCase{"hr_employees", true}, BackupCase{"visitor_entries", true}, BackupCase{"transport_routes", true},
-        BackupCase{"inventory_items", true}, BackupCase{"users", true}, BackupCase{"notifications", true},
+        BackupCase{"inventory_items", true}, BackupCase{"users", true}, BackupCase{"notifications", false},
         // The platform's own, a user's or a device's, and the deletion log.
         BackupCase{"saas_tenants", false}, BackupCase{"platform_stats", false}, BackupCase{"faqs", false},
         BackupCase{"users/*/tokens", false}, BackupCase{"school_gpt_conversations", false},

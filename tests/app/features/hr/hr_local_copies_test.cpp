@@ -59,6 +59,14 @@ struct HrCopiesDesk {
                 shown[QString::fromStdString(row["id"].get<std::string>())] = copiesRowText(row);
         return shown;
     }
+    // This desk's copies of the school's payslips: each one's status by id.
+    std::map<QString, QString> payslipCopies() const {
+        std::map<QString, QString> copies;
+        for (const Json& row : local.getAll(LocalEntityType::hrPayslip, copiesSchool))
+            copies[QString::fromStdString(row["id"].get<std::string>())] =
+                QString::fromStdString(row["status"].get<std::string>());
+        return copies;
+    }
     static QString copiesRowText(const Json& row) {
         QString text = QString::fromStdString(row["status"].get<std::string>());
         if (row.contains("amount") && row["amount"].is_number())
@@ -108,6 +116,11 @@ protected:
         }
         return shown;
     }
+    // The pay of the school: its payslips but those of voided runs.
+    static std::map<QString, QString> paidOf(std::map<QString, QString> payslips) {
+        std::erase_if(payslips, [](const auto& payslip) { return payslip.second.startsWith(QStringLiteral("void")); });
+        return payslips;
+    }
     static qsizetype counted(const std::map<QString, QString>& shown, const QString& status) {
         return std::count_if(shown.begin(), shown.end(),
                              [&](const auto& row) { return row.second.section(' ', 0, 0) == status; });
@@ -120,15 +133,17 @@ protected:
     std::map<QString, SalaryStructure> structures;
 };
 
-TEST_P(HrLocalCopiesTest, ARerunOnThisDeskLeavesTheVoidedPayslipsVoidInItsReport) {
+TEST_P(HrLocalCopiesTest, ARerunOnThisDeskVoidsTheEarlierCopiesAndItsReportCountsTheMonthOnce) {
     HrCopiesDesk desk(cloud, clock);
     ASSERT_TRUE(desk.run(staff, structures));
     clock.advanceSeconds(300);
     ASSERT_TRUE(desk.run(staff, structures));
+    const std::map<QString, QString> copies = desk.payslipCopies();
+    EXPECT_EQ(counted(copies, "void"), copiesStaff) << "without reading the cloud again";
+    EXPECT_EQ(counted(copies, "completed"), copiesStaff);
     const std::map<QString, QString> report = desk.report("payroll");
-    EXPECT_EQ(counted(report, "void"), copiesStaff);
-    EXPECT_EQ(counted(report, "completed"), copiesStaff);
-    EXPECT_EQ(report, held(collections::hrPayslips)) << "without reading the cloud again";
+    EXPECT_EQ(counted(report, "completed"), copiesStaff) << "the month counted once";
+    EXPECT_EQ(report, paidOf(held(collections::hrPayslips)));
 }
 
 TEST_P(HrLocalCopiesTest, AfterARerunAndDecisionsOnAnotherDeskThisDesksReportsMatchTheCloud) {
@@ -166,8 +181,8 @@ TEST_P(HrLocalCopiesTest, AfterARerunAndDecisionsOnAnotherDeskThisDesksReportsMa
     testing::drainEvents();
     const std::map<QString, QString> payroll = thisDesk.report("payroll");
     EXPECT_EQ(counted(payroll, "completed"), copiesStaff) << "the month counted once";
-    EXPECT_EQ(counted(payroll, "void"), copiesStaff - 1);
-    EXPECT_EQ(payroll, held(collections::hrPayslips));
+    EXPECT_EQ(payroll, paidOf(held(collections::hrPayslips)));
+    EXPECT_EQ(counted(thisDesk.payslipCopies(), "void"), copiesStaff - 1);
     EXPECT_EQ(thisDesk.report("hr_leave"), held(collections::hrLeaveRequests));
     EXPECT_EQ(thisDesk.report("hr_leave").at(*applied), "approved");
     EXPECT_EQ(thisDesk.report("hr_employees").at("e002"), "resigned");

@@ -356,7 +356,10 @@ std::vector<BackupSeededDocument> seedSchoolOfEveryBackedUpCollection(const Docu
             DocumentMap data = backupRichValues(school);
             if (row.scope == TenantScope::field) data.set(row.scopeField, school);
             const QString path = segments.join(u'/');
-            const QString documentId = row.scope == TenantScope::documentId ? school : id;
+            // A row whose ids carry their school ("<school>__<id>") takes no other.
+            const QString documentId = row.scope == TenantScope::documentId ? school
+                                       : row.idPrefixedByScope              ? school + QStringLiteral("__") + id
+                                                                            : id;
             EXPECT_TRUE(service.collection(path).doc(documentId).set(data)) << path.toStdString();
             seeded.push_back({path, documentId});
         }
@@ -477,11 +480,12 @@ TEST_P(CloudRecordsBackupRoundTrip, EveryDocumentOfTheSchoolComesBackAsStoredAnd
     const DocumentDatabase before(cloud(QStringLiteral("original")), serviceCallerIdentity());
     ASSERT_TRUE(before.collection("scratch_notes").doc("note").set({{"schoolId", "A"}}));
     expectEveryDocumentBackByteForByte();
-    EXPECT_TRUE(statuses_.contains("Backing up pupils..."));
-    EXPECT_TRUE(statuses_.contains("Backing up stock_items..."));
     const QString path =
         files_.path() + "/school_backup_" + QString::number(clock_.now().toMSecsSinceEpoch()) + ".json";
-    EXPECT_FALSE(readBackupFile(path).contains("scratch_notes")) << "a collection the backup does not hold";
+    const QByteArray file = readBackupFile(path);
+    EXPECT_TRUE(file.contains("\"pupils/doc-A/papers\"")) << "a sub-collection under its parent";
+    EXPECT_TRUE(file.contains("\"schools/A/stock_items\"")) << "a collection kept under the school";
+    EXPECT_FALSE(file.contains("scratch_notes")) << "a collection the backup does not hold";
     const DocumentDatabase after(cloud(QStringLiteral("empty")), serviceCallerIdentity());
     EXPECT_FALSE(after.collection("scratch_notes").doc("note").get()->exists());
 }
