@@ -69,6 +69,10 @@ public:
 private:
     // Writes at once, or into the batch being staged.
     std::optional<SyncUploadError> write(const DocumentReference& document, const DocumentMap& data);
+    // Writes with merge only while the document is still as `read` found it (a missing one still
+    // missing): at once, or into the batch being staged, whose commit then checks it.
+    PlatformResult<void> writeAsRead(const DocumentDatabase& cloud, const DocumentSnapshot& read,
+                                     const DocumentMap& data);
     // The delete of the item's record with its deletion log entry.
     std::optional<SyncUploadError> remove(const DocumentDatabase& cloud, const QString& collection,
                                           const SyncQueueItemModel& item);
@@ -82,6 +86,15 @@ private:
                                                const SyncQueueItemModel& item);
     std::optional<SyncUploadError> uploadDocument(const DocumentDatabase& cloud, const SyncQueueItemModel& item,
                                                   const SyncUploadTarget& target, DocumentMap data);
+    // One read of the cloud copy, settled with the change and written as it was read.
+    struct SettledDocument {
+        std::optional<SyncUploadError> error = std::nullopt;
+        // The write was refused because the copy changed after it was read.
+        bool readWasStale = false;
+    };
+    static constexpr int documentSettleAttempts = 5;
+    SettledDocument settleDocument(const DocumentDatabase& cloud, const SyncQueueItemModel& item,
+                                   const SyncUploadTarget& target, DocumentMap data);
     // Whether the record an edit is of was deleted from the cloud: its deletion log entry, or, for an
     // edit made before the log's oldest entries, its absence.
     PlatformResult<bool> wasDeleted(const DocumentDatabase& cloud, const SyncQueueItemModel& item,

@@ -423,6 +423,58 @@ TEST_F(SyncManagerTest, WithoutTheCloudAnItemFailsUnavailableAndWaitsForItsRetry
     EXPECT_TRUE(cloudDocument(QStringLiteral("students/st1")));
 }
 
+TEST_F(SyncManagerTest, BackOnlineWhatWaitedForTheNetworkGoesAtOnceAndOtherWaitsStay) {
+    startManager();
+    struct Reconnection {
+        const char* name;
+        std::function<void()> comeBack;
+    };
+    const std::vector<Reconnection> reconnections{
+        {"the server answers again", [&] { connectivity.noteCloudOutcome(true); }},
+        {"the network returns",
+         [&] {
+             network->set(false);
+             testing::drainEvents();
+             connectivity.noteCloudOutcome(true);
+             testing::drainEvents();
+             network->set(true);
+         }},
+    };
+    for (const auto& reconnection : reconnections) {
+        SCOPED_TRACE(reconnection.name);
+        const QString tag = QString::fromLatin1(reconnection.name).left(10).replace(u' ', u'-');
+        // One item failed on the server's side, one could not reach it.
+        const QString refused = enqueue(QStringLiteral("homework"), tag + "-refused", QStringLiteral("INSERT"), {});
+        backend->commitError = PlatformError(errorCodes::internal, QStringLiteral("The write failed"));
+        sync();
+        backend->commitError.reset();
+        cloudAvailable = false;
+        const QString away = enqueue(QStringLiteral("homework"), tag + "-away", QStringLiteral("INSERT"), {});
+        sync();
+        ASSERT_EQ(queued(away).failureKind, SyncFailureKind::network);
+        ASSERT_TRUE(queued(away).nextRetryAt);
+        ASSERT_FALSE(connectivity.online());
+        const auto refusedWait = queued(refused).nextRetryAt;
+        ASSERT_TRUE(refusedWait);
+
+        cloudAvailable = true;
+        reconnection.comeBack();
+        testing::drainEvents();
+        ASSERT_TRUE(processEventsUntil([&] { return !manager->currentStatus().isRunning; }));
+        testing::drainEvents();
+
+        EXPECT_TRUE(cloudDocument(QStringLiteral("homeworks/") + tag + "-away"))
+            << "sent without waiting out its back-off";
+        EXPECT_FALSE(db.getById(LocalEntityType::syncQueue, away)) << "completed and cleared by the run";
+        EXPECT_EQ(queued(refused).status, SyncOperationStatus::failed);
+        EXPECT_EQ(queued(refused).nextRetryAt, refusedWait) << "a server failure keeps its wait";
+        EXPECT_FALSE(cloudDocument(QStringLiteral("homeworks/") + tag + "-refused"));
+        clock.advanceSeconds(2);
+        sync();
+        EXPECT_TRUE(cloudDocument(QStringLiteral("homeworks/") + tag + "-refused")) << "and goes when it is due";
+    }
+}
+
 // ---- the upload of one item ------------------------------------------------------------------------
 
 struct DateFieldCase {
