@@ -293,6 +293,34 @@ TEST_P(DeletionsBetweenDesks, ADeleteOnAnotherDeskBetweenAnEditsReadAndWriteKeep
     EXPECT_FALSE(b.row(LocalEntityType::student, "st1"));
 }
 
+TEST_P(DeletionsBetweenDesks, AnEditSentAgainAfterAnotherDesksWriteMeetsItsLaterDeleteAndIsRefusedAtOnce) {
+    createEverywhere({"st1"});
+    clock.advanceSeconds(120);
+    editFirstName(a, "st1", "Devi");
+    // Before desk A's batch goes out desk B changes the record, so A sends its edit again on its own;
+    // before that write goes out desk B deletes the record.
+    auto interleaved = std::make_shared<testing::SecondDeskBackend>(cloud->backend());
+    int interleavings = 0;
+    interleaved->secondDesk = [&] {
+        ++interleavings;
+        ASSERT_TRUE(
+            cloud->collection(collections::students).doc("st1").set({{"lastName", "Iyer"}}, SetOptions::merged()));
+        interleaved->secondDesk = [&] {
+            ++interleavings;
+            deleteOnline(b, "st1");
+        };
+    };
+    a.cloud = std::make_shared<DocumentDatabase>(interleaved, cloud->caller());
+
+    a.runToEnd(a.manager.uploadPending());
+    ASSERT_EQ(interleavings, 2);
+    EXPECT_FALSE(inCloud("st1")) << "no fragment of the edited field was written";
+    EXPECT_FALSE(a.row(LocalEntityType::student, "st1"));
+    const auto dead = deadLetters(a);
+    ASSERT_EQ(dead.size(), 1u) << "refused in this pass, not left to a retry";
+    EXPECT_EQ(dead[0].lastError.value_or(QString()), deletedElsewhereMessage());
+}
+
 INSTANTIATE_TEST_SUITE_P(Clouds, DeletionsBetweenDesks,
                          ::testing::Values(DeletionCloud::memory, DeletionCloud::sqlite, DeletionCloud::postgres),
                          [](const auto& info) {

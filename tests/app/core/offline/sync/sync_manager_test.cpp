@@ -9,6 +9,7 @@
 #include "app/core/offline/sync/background_sync_scheduler.h"
 #include "app/core/offline/sync/device_identity.h"
 #include "app/core/offline/sync/sync_checkpoint_store.h"
+#include "app/core/offline/queue/sync_field_change.h"
 #include "app/core/offline/queue/sync_queue_store.h"
 #include "app/core/utils/date_time_text.h"
 
@@ -608,6 +609,28 @@ TEST_F(SyncManagerTest, ADeleteRemovesTheDocumentWithoutReadingIt) {
     EXPECT_FALSE(cloudDocument(QStringLiteral("students/st1")));
     EXPECT_EQ(run().batchDeletes, 1);
     EXPECT_EQ(run().firestoreReads, 0);
+}
+
+TEST_F(SyncManagerTest, AFieldChangeOfARecordTheCloudLacksWaitsForItsCreation) {
+    startManager();
+    // The record was never deleted (no log entry): its creation has not reached the cloud.
+    const Json base = {{"id", "hw1"}, {"title", "Fractions"}, {"subject", "Maths"}};
+    Json changed = base;
+    changed["title"] = "Decimals";
+    const QString change = enqueue(QStringLiteral("homework"), QStringLiteral("hw1"), QStringLiteral("UPDATE"),
+                                   withSyncFieldChange(changed, base));
+    // A whole record updated under its own id (as attendance queues one) is still written.
+    enqueue(QStringLiteral("homework"), QStringLiteral("hw2"), QStringLiteral("UPDATE"), {{"title", "Maps"}});
+
+    sync();
+
+    EXPECT_FALSE(cloudDocument(QStringLiteral("homeworks/hw1"))) << "no document of the changed field alone";
+    const auto waiting = queued(change);
+    EXPECT_EQ(waiting.status, SyncOperationStatus::failed);
+    EXPECT_EQ(waiting.failureKind, SyncFailureKind::temporary);
+    EXPECT_EQ(waiting.lastError, QStringLiteral("not-found: The record is not in the cloud yet"));
+    ASSERT_TRUE(cloudDocument(QStringLiteral("homeworks/hw2")));
+    EXPECT_EQ(cloudDocument(QStringLiteral("homeworks/hw2"))->value(QStringLiteral("title")), DocumentValue("Maps"));
 }
 
 TEST_F(SyncManagerTest, TheItemsDeviceAndIdempotencyKeyTravelWithTheDocument) {
