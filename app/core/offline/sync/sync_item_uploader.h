@@ -49,7 +49,8 @@ struct SyncItemUploadContext {
 // Brings one queued change to the cloud: a type with an upload given from outside through it, the chat
 // types in their own form, every other uploaded type
 // as a document of its collection, settled against an existing cloud copy by the entity's conflict
-// strategy, with dates as cloud timestamps and the server's time as "updatedAt"; afterwards the local
+// strategy and written only while that copy is as read (one changed meanwhile is read and settled
+// again), with dates as cloud timestamps and the server's time as "updatedAt"; afterwards the local
 // row is marked clean (or takes the cloud copy when that won). Counts its reads, deletes and
 // conflicts in the run's counters.
 class SyncItemUploader {
@@ -61,7 +62,8 @@ public:
 
     // As upload(), except that the item's cloud write is added to `batch` instead of committed, and
     // what follows the write locally (the row marked clean) is appended to `afterCommit`, to be done
-    // once the batch is committed. The read of the cloud copy and a cloud copy that wins are done at once.
+    // once the batch is committed. The read of the cloud copy and a cloud copy that wins are done at once;
+    // the batch's commit is refused when a copy read has changed since.
     // `batch` is begun on the item's cloud when it is empty.
     std::optional<SyncUploadError> stage(const SyncQueueItemModel& item, std::optional<WriteBatch>& batch,
                                          std::vector<std::function<void()>>& afterCommit);
