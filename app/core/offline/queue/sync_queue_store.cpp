@@ -328,10 +328,13 @@ FailureOr<int> SyncQueueStore::cancelEntityItems(const QString& entityType, cons
     return cancelled;
 }
 
+// The status alone, read in place: an upload pass asks it for every item it sends.
 FailureOr<bool> SyncQueueStore::isCancelled(const QString& id) const {
-    auto stored = item(id);
-    if (!stored) return stored.failure();
-    return *stored && (*stored)->status == SyncOperationStatus::cancelled;
+    const auto row = db_.storedRow(LocalEntityType::syncQueue, id);
+    if (!row) return false;
+    const auto status =
+        syncOperationStatusFromName(JsonFieldReader(syncQueueRowFields(*row, {"status"})).text("status"));
+    return status == SyncOperationStatus::cancelled;
 }
 
 // Read in place like `count`: every cloud list read asks it once for all the rows it writes.
