@@ -335,6 +335,15 @@ FailureOr<int> SyncQueueStore::cancelEntityItems(const QString& entityType, cons
     return cancelled;
 }
 
+// The status alone, read in place: an upload pass asks it for every item it sends.
+FailureOr<bool> SyncQueueStore::isCancelled(const QString& id) const {
+    const auto row = db_.storedRow(LocalEntityType::syncQueue, id);
+    if (!row) return false;
+    const auto status =
+        syncOperationStatusFromName(JsonFieldReader(syncQueueRowFields(*row, {"status"})).text("status"));
+    return status == SyncOperationStatus::cancelled;
+}
+
 // Read in place like `count`: every cloud list read asks it once for all the rows it writes.
 FailureOr<std::set<QString>> SyncQueueStore::liveEntityIds(const QString& entityType) const {
     std::set<QString> ids;
@@ -405,6 +414,23 @@ FailureOr<bool> SyncQueueStore::retryNow(const QString& id) {
     changes.clearNextRetry = true;
     if (auto written = write((*stored)->copyWith(status, changes)); !written) return written.failure();
     return true;
+}
+
+FailureOr<int> SyncQueueStore::endNetworkWaits() {
+    auto items = allItems();
+    if (!items) return items.failure();
+    int released = 0;
+    for (const auto& item : *items) {
+        if (item.status != SyncOperationStatus::failed || item.failureKind != SyncFailureKind::network ||
+            !item.nextRetryAt)
+            continue;
+        SyncQueueItemChanges changes;
+        changes.clearNextRetry = true;
+        if (auto written = write(item.copyWith(SyncOperationStatus::failed, changes)); !written)
+            return written.failure();
+        ++released;
+    }
+    return released;
 }
 
 bool SyncQueueStore::pauseQueue() {

@@ -71,6 +71,9 @@ public:
     // uploaded. Returns how many.
     FailureOr<int> cancelEntityItems(const QString& entityType, const QString& entityId,
                                      const std::vector<SyncQueueOperation>& operations = {});
+    // Whether the item was cancelled (false for an id without a row): an upload under way checks it
+    // before its write goes out.
+    FailureOr<bool> isCancelled(const QString& id) const;
     // The ids of the entities of a type that have a live item.
     FailureOr<std::set<QString>> liveEntityIds(const QString& entityType) const;
 
@@ -85,6 +88,10 @@ public:
     // Makes a pending or failed item due now, ending the wait of its back-off (its retries and last
     // error stay). False when the item is in another state.
     FailureOr<bool> retryNow(const QString& id);
+    // The cloud is reachable again: every item waiting out the back-off of a `network` failure is due
+    // now (its last error and its failures in a row stay); waits for other failures are kept.
+    // Returns how many.
+    FailureOr<int> endNetworkWaits();
 
     // Makes the queue's rewrites wait while the hold lives (see LocalRewriteHold).
     [[nodiscard]] LocalRewriteHold holdRewrites() { return db_.holdRewrites(); }

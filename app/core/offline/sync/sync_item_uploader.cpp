@@ -115,6 +115,17 @@ std::optional<SyncUploadError> SyncItemUploader::write(const DocumentReference& 
     return std::nullopt;
 }
 
+PlatformResult<void> SyncItemUploader::writeAsRead(const DocumentDatabase& cloud, const DocumentSnapshot& read,
+                                                   const DocumentMap& data) {
+    if (staging_) {
+        (*staging_)->requireUnchanged(read).set(read.reference(), data, SetOptions::merged());
+        return {};
+    }
+    WriteBatch batch = cloud.batch();
+    batch.requireUnchanged(read).set(read.reference(), data, SetOptions::merged());
+    return batch.commit();
+}
+
 std::optional<SyncUploadError> SyncItemUploader::remove(const DocumentDatabase& cloud, const QString& collection,
                                                         const SyncQueueItemModel& item) {
     if (staging_) {
@@ -178,31 +189,46 @@ std::optional<SyncUploadError> SyncItemUploader::uploadGiven(const SyncEntityUpl
 std::optional<SyncUploadError> SyncItemUploader::uploadDocument(const DocumentDatabase& cloud,
                                                                 const SyncQueueItemModel& item,
                                                                 const SyncUploadTarget& target, DocumentMap data) {
-    SyncMetrics& counters = context_.observability.session();
     const SyncQueueOperation operation = item.operation;
     if (operation == SyncQueueOperation::remove) {
         if (auto error = remove(cloud, target.collection, item)) return error;
-        ++counters.batchDeletes;
+        ++context_.observability.session().batchDeletes;
         return std::nullopt;
     }
+    // The document is written only as it was read; one changed meanwhile (another desk's write or
+    // delete) is read and settled again.
+    for (int attempt = 1;; ++attempt) {
+        auto settled = settleDocument(cloud, item, target, data);
+        if (!settled.readWasStale || attempt == documentSettleAttempts) return settled.error;
+    }
+}
 
+SyncItemUploader::SettledDocument SyncItemUploader::settleDocument(const DocumentDatabase& cloud,
+                                                                   const SyncQueueItemModel& item,
+                                                                   const SyncUploadTarget& target, DocumentMap data) {
+    SyncMetrics& counters = context_.observability.session();
+    const SyncQueueOperation operation = item.operation;
     const DocumentReference document = cloud.collection(target.collection).doc(item.entityId);
     const auto fieldChange = syncFieldChangeOf(item.payload);
     data.remove(fromStd(syncFieldChangeKey));
     const auto snapshot = document.get();
     ++counters.firestoreReads;
-    if (!snapshot) return cloudError(snapshot.error());
+    if (!snapshot) return {cloudError(snapshot.error())};
     // An edit must not bring back a record deleted meanwhile: it is refused, and kept as a dead letter.
     // A create of the id is a new record.
     if (!snapshot->exists() && (operation == SyncQueueOperation::update || fieldChange)) {
         const auto deleted = wasDeleted(cloud, item, target.collection);
         ++counters.firestoreReads;
-        if (!deleted) return cloudError(deleted.error());
+        if (!deleted) return {cloudError(deleted.error())};
         if (*deleted) {
             // The change lives on in the dead letter; the desk no longer shows the record.
             if (const auto id = localRowId(target.table, item)) context_.localDb.hardDelete(target.table, *id);
-            return SyncUploadError{deletedElsewhereMessage(), SyncFailureKind::permanent};
+            return {SyncUploadError{deletedElsewhereMessage(), SyncFailureKind::permanent}};
         }
+        // A change of some fields never makes a record of them: it waits for the record's creation.
+        if (fieldChange)
+            return {SyncUploadError{errorCodes::notFound + QStringLiteral(": The record is not in the cloud yet"),
+                                    SyncFailureKind::temporary}};
     }
     if (snapshot->exists() && fieldChange && !isContested(*fieldChange, data, snapshot->data())) {
         data = changedOnly(data, *fieldChange); // what another desk changed meanwhile stays
@@ -213,14 +239,15 @@ std::optional<SyncUploadError> SyncItemUploader::uploadDocument(const DocumentDa
         local.set(QStringLiteral("dirty"), true); // a queued change is an unsaved local change
 
         const auto resolved = resolve(item, local, remote);
-        if (!resolved) return localError(resolved.failure());
+        if (!resolved) return {localError(resolved.failure())};
         ++counters.conflictsResolved;
         logConflict(item, *resolved, local, remote);
         switch (resolved->winner) {
         case ConflictWinner::remote:
             ++counters.conflictsServerWins;
-            if (auto applied = applyRemote(target.table, item, remote); !applied) return localError(applied.failure());
-            return std::nullopt;
+            if (auto applied = applyRemote(target.table, item, remote); !applied)
+                return {localError(applied.failure())};
+            return {};
         case ConflictWinner::merge:
             ++counters.conflictsMerged;
             data = resolved->document;
@@ -240,9 +267,10 @@ std::optional<SyncUploadError> SyncItemUploader::uploadDocument(const DocumentDa
     const QString schoolField = QStringLiteral("schoolId");
     if (stampsSchool && data.value(schoolField).isNull()) data.set(schoolField, item.schoolId);
     convertDates(data);
-    if (auto error = write(document, data)) return error;
+    if (auto written = writeAsRead(cloud, *snapshot, data); !written)
+        return {cloudError(written.error()), written.error().code() == errorCodes::aborted};
     afterWrite([this, table = target.table, item] { markClean(table, item); });
-    return std::nullopt;
+    return {};
 }
 
 PlatformResult<bool> SyncItemUploader::wasDeleted(const DocumentDatabase& cloud, const SyncQueueItemModel& item,

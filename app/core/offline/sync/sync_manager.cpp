@@ -9,6 +9,7 @@
 #include "app/core/offline/sync/sync_downloader.h"
 #include "app/core/offline/sync/sync_upload_pass.h"
 #include "morvik/platform/clock.h"
+#include "app/core/utils/console.h"
 #include "app/core/utils/date_time_text.h"
 #include "app/core/utils/stack_trace.h"
 
@@ -129,6 +130,10 @@ void SyncManager::onConnectivityChanged(bool online) {
                             : status_.isRunning ? HybridNetworkState::syncing
                                                 : HybridNetworkState::online});
     if (!online || paused_) return;
+    // What waited only for the cloud to be reached goes now, not at the end of its back-off.
+    if (auto released = deps_.syncQueue.endNetworkWaits(); !released)
+        Console::writeLine(QStringLiteral("SyncManager could not release the items waiting for the network: ") +
+                           released.failure().message);
     logTrigger(QStringLiteral("internet_restored"));
     (void)syncAll(currentSchoolId_, false);
 }

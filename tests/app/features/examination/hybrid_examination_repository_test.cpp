@@ -194,7 +194,7 @@ std::vector<ExamWriteCase> examWriteCases() {
             {"update",
              online,
              [](HybridExaminationRepository& r) { return asDone(r.updateExamination(sampleExamination("e1"))); },
-             false,
+             online, // online an update is of a record the cloud holds; offline nothing reaches it
              {"exam_e1"},
              {{"e1", "UPDATE", 3, "A"}},
              true,
@@ -274,6 +274,10 @@ TEST_P(HybridExaminationWrites, LeaveDirtyRowsQueueItemsAndOnlineASync) {
     EXPECT_EQ(bool(cachedMarks()), c.marksCacheKept);
 
     settle();
+    if (c.online)
+        for (const auto& item : liveItems())
+            EXPECT_TRUE(item.schoolId.isEmpty())
+                << "the sync sent every change of the school: " << item.id.toStdString();
     for (const QString& id : c.documents)
         EXPECT_EQ(inCloud(c.collection, id), c.online) << id.toStdString();
     if (!c.deleted.isEmpty()) {

@@ -150,6 +150,10 @@ TEST_P(HybridHomeworkWrites, LandAsALocalRowAndAQueueItemAndSyncWhenOnline) {
     cacheList({homeworkOf("cached", "class-5", "section-a", 1)});
     QString id = QStringLiteral("hw-1");
     if (c.change != HomeworkChange::create) putRow(sampleHomework(id));
+    // An update is of a record the cloud holds (a change of some fields never creates one).
+    if (c.change == HomeworkChange::update)
+        ASSERT_TRUE(
+            offline.cloud->collection(collections::homeworks).doc(id).set(homeworkToDocument(sampleHomework(id))));
 
     switch (c.change) {
     case HomeworkChange::create: {
@@ -214,7 +218,11 @@ TEST_P(HybridHomeworkWrites, LandAsALocalRowAndAQueueItemAndSyncWhenOnline) {
     settle();
     const bool deleted = c.change == HomeworkChange::remove;
     EXPECT_EQ(liveItems(id).empty(), c.online) << "online, the background sync uploads the change";
-    if (!deleted) {
+    if (c.change == HomeworkChange::update) {
+        const auto document = offline.cloud->collection(collections::homeworks).doc(id).get();
+        ASSERT_TRUE(document && document->exists());
+        EXPECT_EQ(document->get(QStringLiteral("title")).toText() == "Decimals", c.online);
+    } else if (!deleted) {
         EXPECT_EQ(inCloud(id), c.online);
     }
 }

@@ -9,6 +9,7 @@
 #include "app/core/offline/sync/background_sync_scheduler.h"
 #include "app/core/offline/sync/device_identity.h"
 #include "app/core/offline/sync/sync_checkpoint_store.h"
+#include "app/core/offline/queue/sync_field_change.h"
 #include "app/core/offline/queue/sync_queue_store.h"
 #include "app/core/utils/date_time_text.h"
 
@@ -430,6 +431,58 @@ TEST_F(SyncManagerTest, WithoutTheCloudAnItemFailsUnavailableAndWaitsForItsRetry
     EXPECT_TRUE(cloudDocument(QStringLiteral("students/st1")));
 }
 
+TEST_F(SyncManagerTest, BackOnlineWhatWaitedForTheNetworkGoesAtOnceAndOtherWaitsStay) {
+    startManager();
+    struct Reconnection {
+        const char* name;
+        std::function<void()> comeBack;
+    };
+    const std::vector<Reconnection> reconnections{
+        {"the server answers again", [&] { connectivity.noteCloudOutcome(true); }},
+        {"the network returns",
+         [&] {
+             network->set(false);
+             testing::drainEvents();
+             connectivity.noteCloudOutcome(true);
+             testing::drainEvents();
+             network->set(true);
+         }},
+    };
+    for (const auto& reconnection : reconnections) {
+        SCOPED_TRACE(reconnection.name);
+        const QString tag = QString::fromLatin1(reconnection.name).left(10).replace(u' ', u'-');
+        // One item failed on the server's side, one could not reach it.
+        const QString refused = enqueue(QStringLiteral("homework"), tag + "-refused", QStringLiteral("INSERT"), {});
+        backend->commitError = PlatformError(errorCodes::internal, QStringLiteral("The write failed"));
+        sync();
+        backend->commitError.reset();
+        cloudAvailable = false;
+        const QString away = enqueue(QStringLiteral("homework"), tag + "-away", QStringLiteral("INSERT"), {});
+        sync();
+        ASSERT_EQ(queued(away).failureKind, SyncFailureKind::network);
+        ASSERT_TRUE(queued(away).nextRetryAt);
+        ASSERT_FALSE(connectivity.online());
+        const auto refusedWait = queued(refused).nextRetryAt;
+        ASSERT_TRUE(refusedWait);
+
+        cloudAvailable = true;
+        reconnection.comeBack();
+        testing::drainEvents();
+        ASSERT_TRUE(processEventsUntil([&] { return !manager->currentStatus().isRunning; }));
+        testing::drainEvents();
+
+        EXPECT_TRUE(cloudDocument(QStringLiteral("homeworks/") + tag + "-away"))
+            << "sent without waiting out its back-off";
+        EXPECT_FALSE(db.getById(LocalEntityType::syncQueue, away)) << "completed and cleared by the run";
+        EXPECT_EQ(queued(refused).status, SyncOperationStatus::failed);
+        EXPECT_EQ(queued(refused).nextRetryAt, refusedWait) << "a server failure keeps its wait";
+        EXPECT_FALSE(cloudDocument(QStringLiteral("homeworks/") + tag + "-refused"));
+        clock.advanceSeconds(2);
+        sync();
+        EXPECT_TRUE(cloudDocument(QStringLiteral("homeworks/") + tag + "-refused")) << "and goes when it is due";
+    }
+}
+
 // ---- the upload of one item ------------------------------------------------------------------------
 
 struct DateFieldCase {
@@ -670,6 +723,28 @@ TEST_F(SyncManagerTest, ADeleteRemovesTheDocumentWithoutReadingIt) {
     EXPECT_FALSE(cloudDocument(QStringLiteral("students/st1")));
     EXPECT_EQ(run().batchDeletes, 1);
     EXPECT_EQ(run().firestoreReads, 0);
+}
+
+TEST_F(SyncManagerTest, AFieldChangeOfARecordTheCloudLacksWaitsForItsCreation) {
+    startManager();
+    // The record was never deleted (no log entry): its creation has not reached the cloud.
+    const Json base = {{"id", "hw1"}, {"title", "Fractions"}, {"subject", "Maths"}};
+    Json changed = base;
+    changed["title"] = "Decimals";
+    const QString change = enqueue(QStringLiteral("homework"), QStringLiteral("hw1"), QStringLiteral("UPDATE"),
+                                   withSyncFieldChange(changed, base));
+    // A whole record updated under its own id (as attendance queues one) is still written.
+    enqueue(QStringLiteral("homework"), QStringLiteral("hw2"), QStringLiteral("UPDATE"), {{"title", "Maps"}});
+
+    sync();
+
+    EXPECT_FALSE(cloudDocument(QStringLiteral("homeworks/hw1"))) << "no document of the changed field alone";
+    const auto waiting = queued(change);
+    EXPECT_EQ(waiting.status, SyncOperationStatus::failed);
+    EXPECT_EQ(waiting.failureKind, SyncFailureKind::temporary);
+    EXPECT_EQ(waiting.lastError, QStringLiteral("not-found: The record is not in the cloud yet"));
+    ASSERT_TRUE(cloudDocument(QStringLiteral("homeworks/hw2")));
+    EXPECT_EQ(cloudDocument(QStringLiteral("homeworks/hw2"))->value(QStringLiteral("title")), DocumentValue("Maps"));
 }
 
 TEST_F(SyncManagerTest, TheItemsDeviceAndIdempotencyKeyTravelWithTheDocument) {
