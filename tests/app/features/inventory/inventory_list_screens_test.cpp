@@ -1,10 +1,15 @@
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/lazy_row_list.h"
 #include "app/core/presentation/widgets/list_tile.h"
+#include "app/features/inventory/presentation/inventory_categories_screen.h"
 #include "app/features/inventory/presentation/inventory_item_table_model.h"
 #include "app/features/inventory/presentation/inventory_items_screen.h"
-#include "app/features/inventory/presentation/inventory_master_lists.h"
+#include "app/features/inventory/presentation/inventory_master_list_screen.h"
+#include "app/features/inventory/presentation/inventory_master_rows.h"
 #include "app/features/inventory/presentation/inventory_transactions_screen.h"
+#include "app/features/inventory/presentation/inventory_units_screen.h"
+#include "app/features/inventory/presentation/inventory_vendors_screen.h"
+#include "app/features/inventory/presentation/inventory_warehouses_screen.h"
 
 #include "inventory_screens_harness.h"
 

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "app/core/errors/failure_or.h"
-#include "app/core/state/async_value.h"
 #include "app/core/state/consumer_scope.h"
+#include "app/features/inventory/presentation/inventory_master_rows.h"
 
 #include <QtWidgets/QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QPushButton;
@@ -19,13 +20,6 @@ class FormDialog;
 class LazyRowList;
 class ListRefresh;
 class MorvikTextField;
-
-// One entry of a master list as shown: its id, title and subtitle (empty for none).
-struct InventoryMasterRow {
-    QString id;
-    QString title;
-    QString subtitle;
-};
 
 // A master list of the working school: the list's state (a centred progress indicator, the error's
 // text, the empty view or one row per entry in the provider's order, each ending with a red delete
@@ -82,54 +76,6 @@ private:
     LazyRowList* list_ = nullptr;
     QPushButton* add_;
     std::vector<InventoryMasterRow> rows_;
-};
-
-// "/dashboard/inventory/categories": name and description ("No description" when empty).
-class InventoryCategoriesScreen final : public InventoryMasterListScreen {
-    Q_OBJECT
-
-public:
-    explicit InventoryCategoriesScreen(ProviderContainer& container, QWidget* parent = nullptr);
-
-protected:
-    std::optional<AddDialog> addDialog() override;
-    FailureOr<void> remove(const QString& id) override;
-};
-
-// "/dashboard/inventory/vendors": name, "contact · phone" and the e-mail under it.
-class InventoryVendorsScreen final : public InventoryMasterListScreen {
-    Q_OBJECT
-
-public:
-    explicit InventoryVendorsScreen(ProviderContainer& container, QWidget* parent = nullptr);
-
-protected:
-    std::optional<AddDialog> addDialog() override;
-    FailureOr<void> remove(const QString& id) override;
-};
-
-// "/dashboard/inventory/units": unit names, sorted without regard to case.
-class InventoryUnitsScreen final : public InventoryMasterListScreen {
-    Q_OBJECT
-
-public:
-    explicit InventoryUnitsScreen(ProviderContainer& container, QWidget* parent = nullptr);
-
-protected:
-    std::optional<AddDialog> addDialog() override;
-    FailureOr<void> remove(const QString& id) override;
-};
-
-// "/dashboard/inventory/warehouses": storage locations with their description or address.
-class InventoryWarehousesScreen final : public InventoryMasterListScreen {
-    Q_OBJECT
-
-public:
-    explicit InventoryWarehousesScreen(ProviderContainer& container, QWidget* parent = nullptr);
-
-protected:
-    std::optional<AddDialog> addDialog() override;
-    FailureOr<void> remove(const QString& id) override;
 };
 
 } // namespace morvik
