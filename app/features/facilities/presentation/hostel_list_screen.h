@@ -1,12 +1,11 @@
 #pragma once
 
-#include "app/core/state/consumer_scope.h"
-
 #include <QtWidgets/QWidget>
 
 namespace morvik {
 
-class RecordListScreen;
+class ProviderContainer;
+class RegisterListScreen;
 
 // The school's hostel rooms, as cards without action.
 class HostelListScreen final : public QWidget {
@@ -14,11 +13,10 @@ class HostelListScreen final : public QWidget {
 
 public:
     explicit HostelListScreen(ProviderContainer& container, QWidget* parent = nullptr);
-    RecordListScreen* list() const { return list_; }
+    RegisterListScreen* list() const { return list_; }
 
 private:
-    ConsumerScope scope_;
-    RecordListScreen* list_;
+    RegisterListScreen* list_;
 };
 
 } // namespace morvik

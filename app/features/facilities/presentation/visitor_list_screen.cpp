@@ -1,6 +1,6 @@
 #include "app/features/facilities/presentation/visitor_list_screen.h"
 
-#include "app/core/presentation/widgets/record_list_screen.h"
+#include "app/core/presentation/registers/register_list_screen.h"
 #include "app/features/facilities/presentation/facility_providers.h"
 
 #include <QtCore/QLocale>
@@ -17,24 +17,24 @@ QString facilityTimeText(const QDateTime& time) {
 } // namespace
 
 VisitorListScreen::VisitorListScreen(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), scope_(container), list_(RecordListScreen::fill(*this)) {
-    showRecordsOf<VisitorLog>(
-        container, scope_, visitorLogListProvider, *list_,
-        [this](const VisitorLog& log) {
-            RecordCard card{.title = log.name,
-                            .subtitle = QStringLiteral("To meet: ") + log.whomToMeet + QStringLiteral("\nEntry: ") +
-                                        facilityTimeText(log.entryTime)};
-            if (log.exitTime) {
-                card.subtitle += QStringLiteral(" | Exit: ") + facilityTimeText(*log.exitTime);
-                card.trailingIcon = {.name = QStringLiteral("check_circle"), .color = QColor(0x2E, 0x7D, 0x32)};
-            } else {
-                card.subtitle += QStringLiteral(" | Still inside");
-                card.trailingButton = QStringLiteral("Mark Exit");
-                card.onTrailing = actionUnavailableOn(*this);
-            }
-            return card;
-        },
-        QStringLiteral("No visitors found."), FailureDisplay::kindAndMessage);
+    : QWidget(parent), list_(RegisterListScreen::fillWithCards(*this, container,
+                                                               {.emptyText = QStringLiteral("No visitors found."),
+                                                                .failureDisplay = FailureDisplay::kindAndMessage,
+                                                                .cards = RegisterListCards{}})) {
+    list_->showCardsOf<VisitorLog>(visitorLogListProvider, [this](const VisitorLog& log) {
+        RecordCard card{.title = log.name,
+                        .subtitle = QStringLiteral("To meet: ") + log.whomToMeet + QStringLiteral("\nEntry: ") +
+                                    facilityTimeText(log.entryTime)};
+        if (log.exitTime) {
+            card.subtitle += QStringLiteral(" | Exit: ") + facilityTimeText(*log.exitTime);
+            card.trailingIcon = {.name = QStringLiteral("check_circle"), .color = QColor(0x2E, 0x7D, 0x32)};
+        } else {
+            card.subtitle += QStringLiteral(" | Still inside");
+            card.trailingButton = QStringLiteral("Mark Exit");
+            card.onTrailing = actionUnavailableOn(*this);
+        }
+        return card;
+    });
 }
 
 } // namespace morvik

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "app/core/state/consumer_scope.h"
-
 #include <QtWidgets/QWidget>
 
 namespace morvik {
 
-class RecordListScreen;
+class ProviderContainer;
+class RegisterListScreen;
 
 // The school's visitor log: a visitor inside ends with an exit button that changes nothing yet, one who
 // left with a green check mark.
@@ -15,11 +14,10 @@ class VisitorListScreen final : public QWidget {
 
 public:
     explicit VisitorListScreen(ProviderContainer& container, QWidget* parent = nullptr);
-    RecordListScreen* list() const { return list_; }
+    RegisterListScreen* list() const { return list_; }
 
 private:
-    ConsumerScope scope_;
-    RecordListScreen* list_;
+    RegisterListScreen* list_;
 };
 
 } // namespace morvik

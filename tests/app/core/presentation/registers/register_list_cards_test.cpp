@@ -1,5 +1,6 @@
 #include "app/core/presentation/morvik_text_field.h"
-#include "app/core/presentation/widgets/record_list_screen.h"
+#include "app/core/presentation/registers/register_list_screen.h"
+#include "app/core/state/provider_container.h"
 
 #include "support/record_list_driving.h"
 
@@ -7,6 +8,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
 #include <gtest/gtest.h>
@@ -18,16 +20,31 @@ using namespace morvik::testing;
 
 using Cards = AsyncValue<std::vector<RecordCard>>;
 
+// A screen filled with a list of the painted look, failures shown as `display` says.
+struct CardsListHolder {
+    explicit CardsListHolder(std::optional<RegisterCardsTopRow> topRow = std::nullopt,
+                             FailureDisplay display = FailureDisplay::errorAndMessage)
+        : list(*RegisterListScreen::fillWithCards(screen, container,
+                                                  {.emptyText = QStringLiteral("Nothing here."),
+                                                   .failureDisplay = display,
+                                                   .cards = RegisterListCards{.topRow = std::move(topRow)}})) {
+        screen.resize(700, 500);
+        screen.show();
+    }
+
+    ProviderContainer container;
+    QWidget screen;
+    RegisterListScreen& list;
+};
+
 // A shown list and what its cards' actions did, in order.
 class RecordListScreenTest : public ::testing::Test {
 protected:
-    explicit RecordListScreenTest(std::optional<RecordListTopRow> topRow = std::nullopt) : list(std::move(topRow)) {
-        list.resize(700, 500);
-        list.show();
-    }
+    explicit RecordListScreenTest(std::optional<RegisterCardsTopRow> topRow = std::nullopt)
+        : holder(std::move(topRow)), list(holder.list) {}
 
     void show(std::vector<RecordCard> cards) {
-        list.showCards(Cards::data(std::move(cards)), QStringLiteral("Nothing here."), FailureDisplay::errorAndMessage);
+        list.showCards(Cards::data(std::move(cards)));
         drainEvents();
     }
 
@@ -40,12 +57,13 @@ protected:
         return shape;
     }
 
-    RecordListScreen list;
+    CardsListHolder holder;
+    RegisterListScreen& list;
     QStringList done;
 };
 
 TEST_F(RecordListScreenTest, ShowsTheBusyIndicatorEachFailureFormAndTheEmptyText) {
-    list.showCards(Cards::loading(), QStringLiteral("Nothing here."), FailureDisplay::errorAndMessage);
+    list.showCards(Cards::loading());
     EXPECT_EQ(shownListText(list), "");
     EXPECT_EQ(list.view(), nullptr);
 
@@ -55,9 +73,9 @@ TEST_F(RecordListScreenTest, ShowsTheBusyIndicatorEachFailureFormAndTheEmptyText
     } failures[] = {{FailureDisplay::errorAndMessage, "Error: disk full"},
                     {FailureDisplay::kindAndMessage, "Error: ServerFailure: disk full"}};
     for (const auto& failure : failures) {
-        list.showCards(Cards::error(ServerFailure(QStringLiteral("disk full"))), QStringLiteral("Nothing here."),
-                       failure.display);
-        EXPECT_EQ(shownListText(list), failure.shown);
+        CardsListHolder failing(std::nullopt, failure.display);
+        failing.list.showCards(Cards::error(ServerFailure(QStringLiteral("disk full"))));
+        EXPECT_EQ(shownListText(failing.list), failure.shown);
     }
 
     show({});
@@ -65,6 +83,18 @@ TEST_F(RecordListScreenTest, ShowsTheBusyIndicatorEachFailureFormAndTheEmptyText
     show({card("Asha")});
     EXPECT_EQ(shownListText(list), "") << "cards in place of the text";
     EXPECT_EQ(shownCards(list), QStringList({"Asha / "}));
+}
+
+TEST_F(RecordListScreenTest, ThePaintedLookHasNeitherRefreshNorTileRows) {
+    show({card("Asha"), card("Bala")});
+    EXPECT_EQ(list.refresh(), nullptr);
+    EXPECT_EQ(list.searchField(), nullptr) << "no top row asked for";
+    EXPECT_EQ(list.addButton(), nullptr);
+    EXPECT_TRUE(list.cards().empty()) << "the cards are painted, not tiles";
+    ASSERT_NE(list.view(), nullptr);
+    EXPECT_EQ(list.view()->parentWidget(), list.contentSlot())
+        << "the painted cards fill the list's slot, outside any scrolling column";
+    EXPECT_EQ(list.findChild<QScrollArea*>(), nullptr);
 }
 
 TEST_F(RecordListScreenTest, ModelHoldsEachCardAsAPersonReadsIt) {
@@ -142,10 +172,10 @@ TEST_F(RecordListScreenTest, ALongListShowsEveryCardAndScrollsToItsEnd) {
 class RecordListTopRowTest : public RecordListScreenTest {
 protected:
     explicit RecordListTopRowTest(bool filters)
-        : RecordListScreenTest(RecordListTopRow{.searchLabel = QStringLiteral("Search Routes"),
-                                                .searchFilters = filters,
-                                                .addLabel = QStringLiteral("Add Route"),
-                                                .onAdd = [this] { done << QStringLiteral("add"); }}) {}
+        : RecordListScreenTest(RegisterCardsTopRow{.searchLabel = QStringLiteral("Search Routes"),
+                                                   .searchFilters = filters,
+                                                   .addLabel = QStringLiteral("Add Route"),
+                                                   .onAdd = [this] { done << QStringLiteral("add"); }}) {}
 
     void type(const QString& text) {
         list.searchField()->lineEdit()->setFocus();

@@ -1,25 +1,20 @@
-#include "app/core/presentation/widgets/record_list_screen.h"
+#include "app/core/presentation/registers/register_cards.h"
 
 #include "app/core/presentation/morvik_card.h"
-#include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/surface_effect.h"
-#include "app/core/presentation/widgets/icon_push_button.h"
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/core/theme/active_theme.h"
 #include "app/core/theme/material_icons.h"
 
 #include <QtCore/QAbstractListModel>
 #include <QtCore/QHash>
-#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyledItemDelegate>
-#include <QtWidgets/QVBoxLayout>
 
 #include <array>
 #include <limits>
@@ -44,24 +39,28 @@ constexpr int recordCardsPerLayoutTurn = 200;
 
 } // namespace
 
-// The cards of a shown list, each made once, when first asked for.
-class RecordCardCache {
-public:
-    explicit RecordCardCache(RecordCards cards) : cards_(std::move(cards)), made_(cards_.count) {}
+RecordCardCache::RecordCardCache(RecordCards cards) : cards_(std::move(cards)), made_(cards_.count) {}
 
-    std::size_t size() const { return cards_.count; }
-    const RecordCard& card(std::size_t at) {
-        std::optional<RecordCard>& made = made_[at];
-        if (!made) made.emplace(cards_.cardAt(at));
-        return *made;
+const RecordCard& RecordCardCache::card(std::size_t at) {
+    std::optional<RecordCard>& made = made_[at];
+    if (!made) made.emplace(cards_.cardAt(at));
+    return *made;
+}
+
+std::vector<std::size_t> RecordCardCache::holding(const QString& needle) {
+    std::vector<std::size_t> rows;
+    rows.reserve(size());
+    for (std::size_t at = 0; at < size(); ++at) {
+        if (needle.isEmpty()) {
+            rows.push_back(at);
+            continue;
+        }
+        const RecordCard& shown = card(at);
+        if (shown.title.contains(needle, Qt::CaseInsensitive) || shown.subtitle.contains(needle, Qt::CaseInsensitive))
+            rows.push_back(at);
     }
-
-private:
-    RecordCards cards_;
-    std::vector<std::optional<RecordCard>> made_;
-};
-
-namespace {
+    return rows;
+}
 
 // The cards shown (those of `rows`, in order) and which of them are open.
 class RecordCardModel final : public QAbstractListModel {
@@ -348,214 +347,96 @@ private:
     mutable std::size_t nextShadow_ = 0;
 };
 
-// The list of cards: a click on a card's trailing element runs its trailing action, elsewhere on the card
-// its tap (or opens and closes its detail); Return or Space on the current card does the same.
-class RecordCardView final : public QListView {
-public:
-    RecordCardView(std::shared_ptr<RecordCardCache> cards, std::vector<std::size_t> rows, QWidget* parent = nullptr)
-        : QListView(parent), model_(new RecordCardModel(std::move(cards), std::move(rows), this)),
-          delegate_(new RecordCardDelegate(*this)) {
-        setObjectName(QStringLiteral("recordListCards"));
-        setFrameShape(QFrame::NoFrame);
-        setSelectionMode(QAbstractItemView::NoSelection);
-        setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setResizeMode(QListView::Adjust);
-        // Cards wrap their texts, so each has its own height: a long list is measured a batch a turn.
-        setLayoutMode(QListView::Batched);
-        setBatchSize(recordCardsPerLayoutTurn);
-        setEditTriggers(QAbstractItemView::NoEditTriggers);
-        viewport()->setAutoFillBackground(false);
-        setModel(model_);
-        setItemDelegate(delegate_);
+RegisterCardView::RegisterCardView(std::shared_ptr<RecordCardCache> cards, std::vector<std::size_t> rows,
+                                   QWidget* parent)
+    : QListView(parent), model_(new RecordCardModel(std::move(cards), std::move(rows), this)),
+      delegate_(new RecordCardDelegate(*this)) {
+    setObjectName(QStringLiteral("recordListCards"));
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setResizeMode(QListView::Adjust);
+    // Cards wrap their texts, so each has its own height: a long list is measured a batch a turn.
+    setLayoutMode(QListView::Batched);
+    setBatchSize(recordCardsPerLayoutTurn);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    viewport()->setAutoFillBackground(false);
+    setModel(model_);
+    setItemDelegate(delegate_);
+}
+
+RecordCardParts RegisterCardView::partsOf(int row) const {
+    const QModelIndex at = model_->index(row);
+    if (!at.isValid()) return {};
+    return delegate_->partsOf(visualRect(at), font(), at);
+}
+
+QRect RegisterCardView::cardRect(int row) const {
+    return partsOf(row).card;
+}
+
+QRect RegisterCardView::trailingRect(int row) const {
+    return partsOf(row).trailing;
+}
+
+// Shadows reach past their rows, so every scroll paints the whole view anew.
+void RegisterCardView::scrollContentsBy(int dx, int dy) {
+    QListView::scrollContentsBy(dx, dy);
+    viewport()->update();
+}
+
+void RegisterCardView::mousePressEvent(QMouseEvent* event) {
+    QListView::mousePressEvent(event);
+    pressed_ = event->button() == Qt::LeftButton ? hitAt(event->position().toPoint()) : Hit{};
+}
+
+void RegisterCardView::mouseReleaseEvent(QMouseEvent* event) {
+    QListView::mouseReleaseEvent(event);
+    const Hit pressed = std::exchange(pressed_, Hit{});
+    if (event->button() != Qt::LeftButton || pressed.row < 0) return;
+    const Hit released = hitAt(event->position().toPoint());
+    if (released.row == pressed.row && released.trailing == pressed.trailing) act(released.row, released.trailing);
+}
+
+void RegisterCardView::keyPressEvent(QKeyEvent* event) {
+    const bool activates =
+        event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+    if (!activates || !currentIndex().isValid()) {
+        QListView::keyPressEvent(event);
+        return;
     }
+    const RecordCard& card = model_->card(currentIndex().row());
+    const bool tapless = !card.onTap && card.detail.isEmpty();
+    act(currentIndex().row(), tapless && card.onTrailing);
+}
 
-    RecordCardParts partsOf(int row) const {
-        const QModelIndex at = model_->index(row);
-        if (!at.isValid()) return {};
-        return delegate_->partsOf(visualRect(at), font(), at);
+RegisterCardView::Hit RegisterCardView::hitAt(const QPoint& point) const {
+    const QModelIndex at = indexAt(point);
+    if (!at.isValid()) return {};
+    const RecordCardParts parts = partsOf(at.row());
+    if (!parts.card.contains(point)) return {};
+    const bool trailing = model_->card(at.row()).onTrailing && parts.trailing.contains(point);
+    return {at.row(), trailing};
+}
+
+// Runs last, since the action may close the screen and this view with it.
+void RegisterCardView::act(int row, bool trailing) {
+    const RecordCard& card = model_->card(row);
+    if (trailing) {
+        const auto action = card.onTrailing;
+        action();
+        return;
     }
-
-protected:
-    // Shadows reach past their rows, so every scroll paints the whole view anew.
-    void scrollContentsBy(int dx, int dy) override {
-        QListView::scrollContentsBy(dx, dy);
-        viewport()->update();
+    if (!card.detail.isEmpty()) {
+        model_->toggleExpanded(row);
+        scheduleDelayedItemsLayout();
+        return;
     }
-
-    void mousePressEvent(QMouseEvent* event) override {
-        QListView::mousePressEvent(event);
-        pressed_ = event->button() == Qt::LeftButton ? hitAt(event->position().toPoint()) : Hit{};
+    if (card.onTap) {
+        const auto action = card.onTap;
+        action();
     }
-
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        QListView::mouseReleaseEvent(event);
-        const Hit pressed = std::exchange(pressed_, Hit{});
-        if (event->button() != Qt::LeftButton || pressed.row < 0) return;
-        const Hit released = hitAt(event->position().toPoint());
-        if (released.row == pressed.row && released.trailing == pressed.trailing) act(released.row, released.trailing);
-    }
-
-    void keyPressEvent(QKeyEvent* event) override {
-        const bool activates =
-            event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
-        if (!activates || !currentIndex().isValid()) {
-            QListView::keyPressEvent(event);
-            return;
-        }
-        const RecordCard& card = model_->card(currentIndex().row());
-        const bool tapless = !card.onTap && card.detail.isEmpty();
-        act(currentIndex().row(), tapless && card.onTrailing);
-    }
-
-private:
-    struct Hit {
-        int row = -1;
-        bool trailing = false;
-    };
-
-    Hit hitAt(const QPoint& point) const {
-        const QModelIndex at = indexAt(point);
-        if (!at.isValid()) return {};
-        const RecordCardParts parts = partsOf(at.row());
-        if (!parts.card.contains(point)) return {};
-        const bool trailing = model_->card(at.row()).onTrailing && parts.trailing.contains(point);
-        return {at.row(), trailing};
-    }
-
-    // Runs last, since the action may close the screen and this view with it.
-    void act(int row, bool trailing) {
-        const RecordCard& card = model_->card(row);
-        if (trailing) {
-            const auto action = card.onTrailing;
-            action();
-            return;
-        }
-        if (!card.detail.isEmpty()) {
-            model_->toggleExpanded(row);
-            scheduleDelayedItemsLayout();
-            return;
-        }
-        if (card.onTap) {
-            const auto action = card.onTap;
-            action();
-        }
-    }
-
-    RecordCardModel* model_;
-    RecordCardDelegate* delegate_;
-    Hit pressed_;
-};
-
-bool recordCardHolds(const RecordCard& card, const QString& needle) {
-    return card.title.contains(needle, Qt::CaseInsensitive) || card.subtitle.contains(needle, Qt::CaseInsensitive);
-}
-
-} // namespace
-
-QString entryFormUnavailableText() {
-    return QStringLiteral("Entry form not available yet; nothing was saved.");
-}
-
-QString actionUnavailableText() {
-    return QStringLiteral("This action is not available yet; nothing was changed.");
-}
-
-RecordListScreen::RecordListScreen(std::optional<RecordListTopRow> topRow, QWidget* parent)
-    : QWidget(parent), slot_(new ContentSlot) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    if (topRow) {
-        searchFilters_ = topRow->searchFilters;
-        auto* row = new QHBoxLayout;
-        row->setContentsMargins(recordListMargin, recordListMargin, recordListMargin, 0);
-        row->setSpacing(12);
-        std::function<void(const QString&)> onChanged;
-        if (searchFilters_) onChanged = [this](const QString&) { showState(); };
-        searchField_ = new MorvikTextField(
-            {.label = topRow->searchLabel, .prefixIcon = QStringLiteral("search"), .onChanged = std::move(onChanged)});
-        searchField_->setObjectName(QStringLiteral("recordListSearch"));
-        row->addWidget(searchField_, 1);
-        addButton_ = new IconPushButton(ButtonKind::filled, QStringLiteral("add"), topRow->addLabel, topRow->onAdd);
-        addButton_->setObjectName(QStringLiteral("recordListAdd"));
-        row->addWidget(addButton_);
-        layout->addLayout(row);
-    }
-    layout->addWidget(slot_, 1);
-    showState();
-}
-
-RecordListScreen* RecordListScreen::fill(QWidget& screen, std::optional<RecordListTopRow> topRow) {
-    auto* layout = new QVBoxLayout(&screen);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* list = new RecordListScreen(std::move(topRow));
-    layout->addWidget(list);
-    return list;
-}
-
-RecordListScreen* registerWithoutEntryForm(QWidget& screen, const QString& searchLabel, const QString& addLabel) {
-    return RecordListScreen::fill(
-        screen, RecordListTopRow{.searchLabel = searchLabel, .addLabel = addLabel, .onAdd = [&screen] {
-                                     showSnackBar(screen, entryFormUnavailableText());
-                                 }});
-}
-
-std::function<void()> actionUnavailableOn(QWidget& screen) {
-    return [&screen] { showSnackBar(screen, actionUnavailableText()); };
-}
-
-void RecordListScreen::showCards(AsyncValue<RecordCards> cards, const QString& emptyText, FailureDisplay display) {
-    cards_ = cards.whenData([](const RecordCards& made) { return std::make_shared<RecordCardCache>(made); });
-    emptyText_ = emptyText;
-    display_ = display;
-    showState();
-}
-
-void RecordListScreen::showCards(AsyncValue<std::vector<RecordCard>> cards, const QString& emptyText,
-                                 FailureDisplay display) {
-    showCards(cards.whenData([](const std::vector<RecordCard>& made) {
-        auto held = std::make_shared<const std::vector<RecordCard>>(made);
-        return RecordCards{held->size(), [held](std::size_t at) { return (*held)[at]; }};
-    }),
-              emptyText, display);
-}
-
-void RecordListScreen::onNextTurn(std::function<void()> step) {
-    QTimer::singleShot(0, this, std::move(step));
-}
-
-QListView* RecordListScreen::view() const {
-    return qobject_cast<QListView*>(slot_->content());
-}
-
-QRect RecordListScreen::cardRect(int row) const {
-    const auto* cards = dynamic_cast<const RecordCardView*>(view());
-    return cards ? cards->partsOf(row).card : QRect();
-}
-
-QRect RecordListScreen::trailingRect(int row) const {
-    const auto* cards = dynamic_cast<const RecordCardView*>(view());
-    return cards ? cards->partsOf(row).trailing : QRect();
-}
-
-void RecordListScreen::showState() {
-    cards_.when(
-        [this] { slot_->setContent(centredBusyIndicator()); },
-        [this](const Failure& failure) { slot_->setContent(centredMessage(failureDisplayText(failure, display_))); },
-        [this](const std::shared_ptr<RecordCardCache>& cards) {
-            // Without a search no card is made here: the view makes each as it measures it.
-            const QString needle = searchFilters_ ? searchField_->text().trimmed() : QString();
-            std::vector<std::size_t> rows;
-            rows.reserve(cards->size());
-            for (std::size_t at = 0; at < cards->size(); ++at)
-                if (needle.isEmpty() || recordCardHolds(cards->card(at), needle)) rows.push_back(at);
-            if (rows.empty()) {
-                slot_->setContent(centredMessage(emptyText_));
-                return;
-            }
-            slot_->setContent(new RecordCardView(cards, std::move(rows)));
-        });
 }
 
 } // namespace morvik
