@@ -108,6 +108,7 @@ void RegisterListScreen::buildCards(QWidget& main) {
 
 RegisterListScreen* RegisterListScreen::fillWithCards(QWidget& screen, ProviderContainer& container,
                                                       RegisterListOptions options) {
+    if (!options.cards) options.cards.emplace();
     auto* layout = new QVBoxLayout(&screen);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* list = new RegisterListScreen(container, std::move(options), nullptr);

@@ -83,7 +83,8 @@ struct RegisterCardsTopRow {
 };
 
 // The painted look of a list: its records as painted cards of one list view (register_cards.h), edge to
-// edge under the optional top row, without a Refresh.
+// edge under the optional top row, without a Refresh. Of the other options it reads the empty text and
+// the failure display only.
 struct RegisterListCards {
     std::optional<RegisterCardsTopRow> topRow{};
 };
@@ -115,7 +116,7 @@ struct RegisterListOptions {
 };
 
 // A register's records: an optional search field run on Enter, an optional add button, the refresh
-// gesture, Refresh and F5, and the list's state (loading, "Error: " and the failure, the empty text, or
+// gesture, Refresh and F5, and the list's state (loading, the failure as its display says, the empty text, or
 // one row per record with its edit button, its own buttons and, where the register deletes, its delete
 // button). A tap opens the record's details or, while records are chosen, toggles its choice; a long
 // press (or Ctrl+click) chooses where choosing is allowed, and the bar over the list acts on the chosen

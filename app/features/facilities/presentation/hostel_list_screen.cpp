@@ -8,8 +8,7 @@ namespace morvik {
 HostelListScreen::HostelListScreen(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), list_(RegisterListScreen::fillWithCards(*this, container,
                                                                {.emptyText = QStringLiteral("No rooms found."),
-                                                                .failureDisplay = FailureDisplay::kindAndMessage,
-                                                                .cards = RegisterListCards{}})) {
+                                                                .failureDisplay = FailureDisplay::kindAndMessage})) {
     list_->showCardsOf<HostelRoom>(hostelRoomListProvider, [](const HostelRoom& room) {
         return RecordCard{.title = QStringLiteral("%1 - Room %2").arg(room.buildingName, room.roomNumber),
                           .subtitle = QStringLiteral("Type: %1 | Capacity: %2 | Occupied: %3")

@@ -8,8 +8,7 @@ namespace morvik {
 TransportListScreen::TransportListScreen(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), list_(RegisterListScreen::fillWithCards(*this, container,
                                                                {.emptyText = QStringLiteral("No routes found."),
-                                                                .failureDisplay = FailureDisplay::kindAndMessage,
-                                                                .cards = RegisterListCards{}})) {
+                                                                .failureDisplay = FailureDisplay::kindAndMessage})) {
     list_->showCardsOf<facilities::TransportRoute>(
         transportRouteListProvider, [](const facilities::TransportRoute& route) {
             return RecordCard{.title = route.name,

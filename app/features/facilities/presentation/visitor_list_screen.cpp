@@ -19,8 +19,7 @@ QString facilityTimeText(const QDateTime& time) {
 VisitorListScreen::VisitorListScreen(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), list_(RegisterListScreen::fillWithCards(*this, container,
                                                                {.emptyText = QStringLiteral("No visitors found."),
-                                                                .failureDisplay = FailureDisplay::kindAndMessage,
-                                                                .cards = RegisterListCards{}})) {
+                                                                .failureDisplay = FailureDisplay::kindAndMessage})) {
     list_->showCardsOf<VisitorLog>(visitorLogListProvider, [this](const VisitorLog& log) {
         RecordCard card{.title = log.name,
                         .subtitle = QStringLiteral("To meet: ") + log.whomToMeet + QStringLiteral("\nEntry: ") +

@@ -19,8 +19,7 @@ constexpr int supportFloatingMargin = 16;
 TicketListScreen::TicketListScreen(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), list_(RegisterListScreen::fillWithCards(*this, container,
                                                                {.emptyText = QStringLiteral("No tickets found."),
-                                                                .failureDisplay = FailureDisplay::kindAndMessage,
-                                                                .cards = RegisterListCards{}})),
+                                                                .failureDisplay = FailureDisplay::kindAndMessage})),
       newTicket_(new IconPushButton(
           ButtonKind::filled, QStringLiteral("add"), QString(),
           [this] { showSnackBar(*this, QStringLiteral("Opening Ticket Form...")); }, this)) {
@@ -48,8 +47,7 @@ void TicketListScreen::resizeEvent(QResizeEvent* event) {
 FaqListScreen::FaqListScreen(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), list_(RegisterListScreen::fillWithCards(*this, container,
                                                                {.emptyText = QStringLiteral("No FAQs available."),
-                                                                .failureDisplay = FailureDisplay::kindAndMessage,
-                                                                .cards = RegisterListCards{}})) {
+                                                                .failureDisplay = FailureDisplay::kindAndMessage})) {
     list_->showCardsOf<FaqItem>(faqListProvider, [](const FaqItem& faq) {
         return RecordCard{.title = faq.question,
                           .subtitle = QStringLiteral("Category: ") + faq.category,
