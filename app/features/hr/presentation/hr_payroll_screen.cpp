@@ -6,6 +6,7 @@
 #include "app/core/presentation/filled_icon_button.h"
 #include "app/core/presentation/form_dialog.h"
 #include "app/core/presentation/morvik_primary_button.h"
+#include "app/core/presentation/widgets/confirm_dialog.h"
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/icon_push_button.h"
 #include "app/core/presentation/widgets/list_tile.h"
@@ -304,13 +305,14 @@ void HrPayrollScreen::runPayroll() {
         });
 }
 
-ConfirmationDialog* HrPayrollScreen::voidPeriod() {
+ConfirmDialog* HrPayrollScreen::voidPeriod() {
     if (busy_) return nullptr;
-    auto* dialog =
-        new ConfirmationDialog(QStringLiteral("Void payroll period?"),
-                               QStringLiteral("Mark all payslips for %1 as void (rollback). You can re-process after.")
-                                   .arg(payrollPeriodLabel(period_)),
-                               QStringLiteral("Void"), this);
+    auto* dialog = new ConfirmDialog(
+        {.title = QStringLiteral("Void payroll period?"),
+         .message = QStringLiteral("Mark all payslips for %1 as void (rollback). You can re-process after.")
+                        .arg(payrollPeriodLabel(period_)),
+         .confirmLabel = QStringLiteral("Void")},
+        this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, period = period_] { voidPeriodNow(period); });
     dialog->open();
