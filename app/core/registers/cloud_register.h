@@ -88,7 +88,7 @@ public:
         return prefixed(updated(record), form_.rules.failurePrefixes.update);
     }
 
-    // The record written whole under its id with the school in effect (see CloudRegisterDocuments::replace).
+    // The record written whole under its id with its school (see CloudRegisterDocuments::replace).
     FailureOr<void> replace(const Record& record) const {
         if (!form_.toDocument) return writtenByItsFeature();
         return documents_.replace(record.id, form_.toDocument(record), schoolOf(record));
