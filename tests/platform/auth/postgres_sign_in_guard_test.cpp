@@ -213,6 +213,9 @@ TEST_F(PostgresSignInGuard, ItsLimitsDefaultToThoseOfTheEmbeddedService) {
     EXPECT_EQ(rows.integer(2, 1), AuthenticationService::failedSignInWindowSeconds);
     for (int row = 0; row < rows.size(); ++row)
         EXPECT_EQ(rows.text(row, 2), "sighup") << "a reload changes " << rows.text(row, 0).toStdString();
+    EXPECT_EQ(sql("SELECT current_setting($1::text)", {postgresSignInGuardVersionSetting.toUtf8()}).text(0, 0),
+              QString::number(postgresSignInGuardVersion))
+        << "the setup reads what the loaded guard does";
 }
 
 TEST_F(PostgresSignInGuard, TheLiftFunctionEndsALockOutForTheRolesGrantedIt) {
