@@ -183,7 +183,8 @@ END
 $body$;
 )sql";
 
-// The documents a definer look-up answers about: its caller's school's, or any for the platform.
+// The documents a definer look-up of a school's documents answers about: its caller's school's, or any
+// for the platform.
 const QByteArray securityOwnSchoolCondition = "(school_id = morvik_account_school() OR morvik_account_is_platform())";
 
 QByteArray securityFunction(const QByteArray& signature, const QByteArray& attributes, const QByteArray& body) {
@@ -233,20 +234,25 @@ QByteArray securityLookupsSql(const PostgresPolicyConditions& conditions) {
             " AND collection_path = addressee_collection AND id = addressee\n"
             "    AND data -> school_field ->> 'text' = morvik_account_school()");
     // The member list of the document a collection is kept under ("chatRooms/r1"), of the rows' own
-    // collections and fields only (a collection of "*" names none).
+    // collections and fields only (a collection of "*" names none). A list that does not name the caller
+    // is told as empty (the policies ask whether it names the caller), unless the caller is the platform.
     const auto memberLists = conditions.parentMemberLists();
     const QByteArray listable = memberLists.empty()
                                     ? QByteArray("false")
                                     : "(collection_path, member_field) IN (" + securityPairList(memberLists) + ')';
-    sql +=
-        securityFunction("morvik_parent_member_list(parent text, member_field text) RETURNS jsonb",
-                         "LANGUAGE sql STABLE STRICT SECURITY DEFINER",
-                         "SELECT data -> member_field -> 'list' FROM documents\n"
-                         "    WHERE " +
-                             listable + " AND " + securityOwnSchoolCondition +
-                             " AND strpos(parent, '/') > 0\n"
-                             "    AND collection_path = left(parent, length(parent) - strpos(reverse(parent), '/'))\n"
-                             "    AND id = right(parent, strpos(reverse(parent), '/') - 1)");
+    sql += securityFunction(
+        "morvik_parent_member_list(parent text, member_field text) RETURNS jsonb",
+        "LANGUAGE sql STABLE STRICT SECURITY DEFINER",
+        "SELECT CASE WHEN list IS NULL THEN NULL\n"
+        "    WHEN morvik_account_is_platform() OR list @> jsonb_build_array(jsonb_build_object('text', "
+        "morvik_account_uid())) THEN list\n"
+        "    ELSE '[]'::jsonb END\n"
+        "FROM (SELECT data -> member_field -> 'list' AS list FROM documents\n"
+        "    WHERE " +
+            listable +
+            " AND strpos(parent, '/') > 0\n"
+            "    AND collection_path = left(parent, length(parent) - strpos(reverse(parent), '/'))\n"
+            "    AND id = right(parent, strpos(reverse(parent), '/') - 1)) AS parent_document");
     QByteArrayList memberCollections;
     for (const QString& collection : conditions.memberAddresseeCollections())
         memberCollections << postgresLiteral(collection);
@@ -256,8 +262,7 @@ QByteArray securityLookupsSql(const PostgresPolicyConditions& conditions) {
     sql += securityFunction("morvik_member_exists(member_collection text, member text) RETURNS boolean",
                             "LANGUAGE sql STABLE STRICT SECURITY DEFINER",
                             "SELECT EXISTS (SELECT 1 FROM documents WHERE " + named +
-                                " AND collection_path = member_collection AND id = member AND " +
-                                securityOwnSchoolCondition + ')');
+                                " AND collection_path = member_collection AND id = member)");
     QByteArrayList locks;
     for (const QString& collection : conditions.lockCollections())
         locks << postgresLiteral(collection);

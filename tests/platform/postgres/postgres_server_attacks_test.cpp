@@ -430,20 +430,46 @@ TEST_F(PostgresServerAttacks, TheGateCallsItsLookUpAndNothingElse) {
                  });
 }
 
+// The look-ups the policies make past them answer what the policies need of the caller's own school:
+// another school's user's school, a room that does not list the caller and another school's lock are
+// nothing to it. Whether a user exists is answered of any user: a direct chat may be started with any
+// user of the system, as the rules allow.
 TEST_F(PostgresServerAttacks, TheDefinerHelpersAnswerNothingOfAnotherSchool) {
-    const auto answer = [this](const char* caller, const QString& uid) {
-        const auto run = runPsql(logins_.at(QString::fromLatin1(caller)),
-                                 QStringLiteral("SELECT coalesce(morvik_addressee_school('users', 'schoolId', '%1'), "
-                                                "'nothing') || ' ' || morvik_member_exists('users', '%1')")
-                                     .arg(uid));
-        EXPECT_TRUE(run && run->exitCode == 0) << (run ? run->error.toStdString() : std::string());
-        return run ? run->output.trimmed() : QString();
+    const DocumentDatabase service(documents_);
+    const QString teacherB = uids_.at("teacher-b");
+    ASSERT_TRUE(service.documentAt("chatRooms/room-b").set({{"participantIds", DocumentList{teacherB, "u-other"}}}));
+    ASSERT_TRUE(service.documentAt("exam_marks_locks/exam-b__maths").set({{"schoolId", "school-b"}, {"locked", true}}));
+    ASSERT_TRUE(service.documentAt("exam_marks_locks/exam-a__maths").set({{"schoolId", "school-a"}, {"locked", true}}));
+    const QString addressee = QStringLiteral("SELECT coalesce(morvik_addressee_school('users', 'schoolId', '%1'), "
+                                             "'nothing')");
+    const QString room = QStringLiteral("SELECT morvik_parent_member_list('chatRooms/room-b', 'participantIds')");
+    const QString lock = QStringLiteral("SELECT morvik_lock_held('exam_marks_locks', 'exam-%1__maths')");
+    const struct {
+        const char* name;
+        const char* caller;
+        QString sql;
+        QString answer;
+    } cases[] = {
+        {"another school's user's school", "teacher-a", addressee.arg(teacherB), "nothing"},
+        {"nor to its administrator", "admin-a", addressee.arg(teacherB), "nothing"},
+        {"nor to a session", "teacher-a-session", addressee.arg(teacherB), "nothing"},
+        {"nor the other way", "teacher-b", addressee.arg(uids_.at("teacher-a")), "nothing"},
+        {"its own school's user", "teacher-a", addressee.arg(uids_.at("admin-a")), "school-a"},
+        {"a room that does not list the caller", "teacher-a", room, "[]"},
+        {"a room that lists it", "teacher-b", room,
+         QStringLiteral("[{\"text\": \"%1\"}, {\"text\": \"u-other\"}]").arg(teacherB)},
+        {"another school's lock", "teacher-a", lock.arg("b"), "f"},
+        {"its own school's lock", "teacher-a", lock.arg("a"), "t"},
+        {"any user exists, for a direct chat", "teacher-a",
+         QStringLiteral("SELECT morvik_member_exists('users', '%1')").arg(teacherB), "t"},
     };
-    EXPECT_EQ(answer("teacher-a", uids_.at("teacher-b")), "nothing false");
-    EXPECT_EQ(answer("admin-a", uids_.at("teacher-b")), "nothing false");
-    EXPECT_EQ(answer("teacher-a-session", uids_.at("teacher-b")), "nothing false");
-    EXPECT_EQ(answer("teacher-b", uids_.at("teacher-a")), "nothing false");
-    EXPECT_EQ(answer("teacher-a", uids_.at("admin-a")), "school-a true") << "its own school's user";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = runPsql(logins_.at(QString::fromLatin1(c.caller)), c.sql);
+        ASSERT_TRUE(run);
+        EXPECT_EQ(run->exitCode, 0) << run->error.toStdString();
+        EXPECT_EQ(run->output.trimmed(), c.answer);
+    }
 }
 
 TEST_F(PostgresServerAttacks, AFormerMemberHearsNothingMoreOfItsSchool) {
