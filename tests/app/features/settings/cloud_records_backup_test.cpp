@@ -215,15 +215,13 @@ TEST_F(CloudRecordsBackupTest, AMissingDocumentsFolderFailsTheBackup) {
     EXPECT_EQ(backup(), "Backup failed: The documents folder is not available");
 }
 
-TEST_F(CloudRecordsBackupTest, RestoreCommitsInBatchesOfFourHundredAndSkipsOtherSchools) {
+TEST_F(CloudRecordsBackupTest, RestoreCommitsInBatchesOfFourHundred) {
     Json file = Json::parse(studentsFile(900, "A").toStdString());
-    file["students"].push_back({{"id", "theirs"}, {"data", {{"schoolId", "B"}}}});
     file["teachers"] = Json::array({{{"id", nullptr}, {"data", {{"schoolId", "A"}, {"name", "New"}}}}});
     EXPECT_EQ(restore(QByteArray::fromStdString(file.dump())), "Restore completed successfully! Restored 901 records.");
     EXPECT_EQ(watching_->commits, (std::vector<int>{400, 400, 101}));
     EXPECT_EQ(stored(collections::students), 900);
     EXPECT_EQ(stored(collections::teachers), 1) << "a null id is a new document";
-    EXPECT_FALSE(service().collection(collections::students).doc("theirs").get()->exists());
     EXPECT_TRUE(statuses.contains("Restoring students..."));
     EXPECT_TRUE(statuses.contains("Restoring teachers..."));
 
@@ -509,6 +507,76 @@ TEST(CloudBackupForms, ASubCollectionUnderACollectionTheBackupDoesNotHoldFailsTh
     const auto forms = cloudBackupForms(specs);
     ASSERT_FALSE(forms);
     EXPECT_EQ(forms.failure().message, "\"pupils/*/papers\" is kept under \"pupils\", which the backup does not hold");
+}
+
+// A restore writes a record only where the stored document, if any, is the school's: a file that names
+// another school's record, in its data or by the id of a document stored for that school, is refused
+// whole and names the record; a file of another school only says so. Each as the school's administrator
+// and as the super administrator previewing the school.
+struct CrossSchoolRestoreCase {
+    const char* name;
+    const char* file;
+    const char* status;
+};
+
+class CloudRecordsBackupCrossSchool
+    : public CloudRecordsBackupTest,
+      public ::testing::WithParamInterface<std::tuple<UserRole, CrossSchoolRestoreCase>> {
+protected:
+    CloudRecordsBackupCrossSchool() : CloudRecordsBackupTest(backupUser(std::get<0>(GetParam()))) {}
+};
+
+TEST_P(CloudRecordsBackupCrossSchool, IsRefusedAndWritesNothing) {
+    const CrossSchoolRestoreCase& c = std::get<1>(GetParam());
+    seed(collections::teachers, "t-b", {{"schoolId", QStringLiteral("B")}, {"name", QStringLiteral("Theirs")}});
+    const QString status = restore(QByteArray(c.file));
+    EXPECT_EQ(status, QString::fromUtf8(c.status));
+    EXPECT_TRUE(status.contains("failed")) << "the screen shows it in red";
+    EXPECT_TRUE(watching_->commits.empty()) << "nothing is written";
+    EXPECT_EQ(stored(collections::students), 0);
+    const DocumentMap teacher = service().collection(collections::teachers).doc("t-b").get()->data();
+    EXPECT_EQ(teacher.value("schoolId").toText(), "B");
+    EXPECT_EQ(teacher.value("name").toText(), "Theirs");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CloudRecordsBackupCrossSchool,
+    ::testing::Combine(
+        ::testing::Values(UserRole::schoolAdmin, UserRole::superAdmin),
+        ::testing::Values(
+            CrossSchoolRestoreCase{
+                "another school's teacher stored under the id, named in the file as ours",
+                R"({"students": [{"id": "s1", "data": {"schoolId": "A"}}],
+                    "teachers": [{"id": "t-b", "data": {"schoolId": "A", "name": "Ours now"}}]})",
+                "Restore failed: \"teachers\" record 1 (\"t-b\") is a record of another school; nothing was "
+                "restored"},
+            CrossSchoolRestoreCase{
+                "a record of another school among ours",
+                R"({"students": [{"id": "s1", "data": {"schoolId": "A"}}, {"id": "s2", "data": {"schoolId": "B"}}]})",
+                "Restore failed: \"students\" record 2 (\"s2\") is a record of another school; nothing was "
+                "restored"},
+            CrossSchoolRestoreCase{"a new record of no school",
+                                   R"({"students": [{"id": "s1", "data": {"schoolId": "A"}}, {"data": {}}]})",
+                                   "Restore failed: \"students\" record 2 is a record of another school; nothing "
+                                   "was restored"},
+            CrossSchoolRestoreCase{"another school's file",
+                                   R"({"students": [{"id": "s1", "data": {"schoolId": "B"}}],
+                    "teachers": [{"id": "t-b", "data": {"schoolId": "B", "name": "Renamed"}}]})",
+                                   "Restore failed: The file is a backup of another school; nothing was restored"})),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param) == UserRole::superAdmin ? "SuperAdministrator"
+                                                                           : "SchoolAdministrator") +
+               "_" + std::to_string(info.index % 4);
+    });
+
+TEST_F(CloudRecordsBackupTest, ARecordStoredForTheSchoolOrNotStoredYetIsRestored) {
+    seed(collections::teachers, "t-a", {{"schoolId", QStringLiteral("A")}, {"name", QStringLiteral("Old")}});
+    const Json file{{"teachers",
+                     {{{"id", "t-a"}, {"data", {{"schoolId", "A"}, {"name", "Restored"}}}},
+                      {{"id", "t-new"}, {"data", {{"schoolId", "A"}}}}}}};
+    EXPECT_EQ(restore(QByteArray::fromStdString(file.dump())), "Restore completed successfully! Restored 2 records.");
+    EXPECT_EQ(service().collection(collections::teachers).doc("t-a").get()->data().value("name").toText(), "Restored");
+    EXPECT_TRUE(service().collection(collections::teachers).doc("t-new").get()->exists());
 }
 
 class CloudRecordsBackupTeacherTest : public CloudRecordsBackupTest {
