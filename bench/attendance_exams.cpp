@@ -17,7 +17,7 @@
 #include "app/features/examination/data/examination_dto.h"
 #include "app/features/examination/data/examination_repository_impl.h"
 #include "app/features/examination/data/hybrid_examination_repository.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/attendance/data/attendance_collections.h"
 
 #include "document_database/sqlite_document_database.h"
 #include "morvik/platform/document_database.h"

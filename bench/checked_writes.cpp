@@ -12,7 +12,8 @@
 #include "app/features/library/data/library_record_json.h"
 #include "app/features/library/data/library_repository_impl.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/fees/data/fee_collections.h"
+#include "app/features/library/data/library_collections.h"
 
 #include "document_database/sqlite_document_database.h"
 #include "morvik/platform/document_database.h"

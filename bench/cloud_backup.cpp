@@ -10,7 +10,8 @@
 #include "document_database/sqlite_document_database.h"
 #include "document_database/tenant_access_rules.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/attendance/data/attendance_collections.h"
+#include "app/features/students/data/student_collections.h"
 #include "morvik/platform/document_database.h"
 
 #include <QtCore/QDir>

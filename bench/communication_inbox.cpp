@@ -16,7 +16,7 @@
 #include "app/features/communication/presentation/widgets/communication_list_view.h"
 #include "app/features/communication/presentation/widgets/unified_inbox_model.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/communication/data/communication_collections.h"
 
 #include "document_database/sqlite_document_database.h"
 #include "morvik/platform/document_database.h"

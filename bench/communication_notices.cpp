@@ -9,7 +9,7 @@
 #include "app/features/communication/data/notice_dto.h"
 #include "app/features/communication/data/notice_lifecycle_dto.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/communication/data/communication_collections.h"
 
 #include "document_database/sqlite_document_database.h"
 #include "morvik/platform/document_database.h"

@@ -11,7 +11,7 @@
 #include "app/features/communication/data/communication_queue_service.h"
 #include "app/features/communication/data/outbound_message_dto.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/communication/data/communication_collections.h"
 
 #include "document_database/sqlite_document_database.h"
 #include "morvik/platform/document_database.h"

@@ -20,7 +20,7 @@
 #include "app/features/communication/presentation/screens/communication_search_screen.h"
 #include "app/features/communication/presentation/widgets/communication_log_models.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/communication/data/communication_collections.h"
 
 #include "document_database/sqlite_document_database.h"
 #include "morvik/platform/document_database.h"

@@ -12,7 +12,6 @@
 #include "document_database/sqlite_document_database.h"
 #include "document_database/tenant_access_rules.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
 #include "morvik/platform/document_database.h"
 
 #include <QtCore/QDir>

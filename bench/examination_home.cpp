@@ -7,7 +7,7 @@
 #include "app/features/examination/data/examination_repository_impl.h"
 #include "app/features/examination/data/report_card_dto.h"
 #include "app/features/examination/presentation/examination_figures.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/examination/data/examination_collections.h"
 
 #include "document_database/sqlite_document_database.h"
 #include "morvik/platform/document_database.h"

@@ -10,7 +10,7 @@
 #include "app/features/visitors/data/visitor_record_json.h"
 #include "app/features/visitors/data/visitors_repository_impl.h"
 #include "app/features/visitors/presentation/visitor_register_screens.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/visitors/data/visitors_collections.h"
 
 #include "document_database/sqlite_document_database.h"
 #include "morvik/platform/document_database.h"

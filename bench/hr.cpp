@@ -14,7 +14,8 @@
 #include "app/features/hr/data/hr_repository.h"
 #include "app/features/hr/data/payroll_documents.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/attendance/data/attendance_collections.h"
+#include "app/features/hr/data/hr_collections.h"
 
 #include "document_database/sqlite_document_database.h"
 #include "morvik/platform/document_database.h"

@@ -6,7 +6,7 @@
 #include "bench/bench_main.h"
 
 #include "app/features/accounting/data/accounting_repository.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/accounting/data/accounting_collections.h"
 
 #include "document_database/sqlite_document_database.h"
 #include "morvik/platform/document_database.h"

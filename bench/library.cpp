@@ -21,7 +21,7 @@
 #include "app/core/state/clock_provider.h"
 #include "app/core/utils/uuid.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/library/data/library_collections.h"
 
 #include "document_database/sqlite_document_database.h"
 #include "morvik/platform/document_database.h"

@@ -6,6 +6,7 @@
 // download's pages of attendance, with the longest one; and the growth of the index of a field with a
 // value per row beside the id map's.
 #include "bench/bench_main.h"
+#include "app/features/attendance/data/attendance_collections.h"
 #include "bench/process_memory.h"
 #include "bench/year_of_attendance.h"
 

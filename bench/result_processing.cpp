@@ -8,7 +8,7 @@
 #include "app/features/examination/data/examination_repository_impl.h"
 #include "app/features/examination/data/examination_result_service.h"
 #include "app/features/students/domain/student_repository.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/examination/data/examination_collections.h"
 
 #include "document_database/sqlite_document_database.h"
 #include "morvik/platform/document_database.h"

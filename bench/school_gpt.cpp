@@ -15,7 +15,7 @@
 #include "app/features/ai/presentation/screens/school_gpt_screen.h"
 #include "app/features/ai/presentation/widgets/markdown_lite.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/ai/data/ai_collections.h"
 
 #include "document_database/memory_document_database.h"
 #include "support/scripted_ai_provider.h"

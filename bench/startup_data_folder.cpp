@@ -22,7 +22,7 @@
 #include "cloud_core/embedded_cloud.h"
 #include "document_database/sqlite_document_database.h"
 #include "document_database/tenant_access_rules.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/attendance/data/attendance_collections.h"
 #include "morvik/platform/document_database.h"
 #include "morvik/platform/local_time_zone.h"
 

@@ -29,7 +29,7 @@
 
 #include "document_database/postgres_document_database.h"
 #include "document_database/sqlite_document_database.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/attendance/data/attendance_collections.h"
 #include "morvik/platform/document_database.h"
 
 #include "bench/process_memory.h"

@@ -12,7 +12,7 @@
 #include "app/features/transport/data/transport_workflow_service.h"
 #include "app/features/transport/presentation/transport_register_screens.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/transport/data/transport_collections.h"
 
 #include "document_database/sqlite_document_database.h"
 #include "morvik/platform/document_database.h"

@@ -17,7 +17,7 @@
 #include "app/features/accounting/ledger_screen_fixture.h"
 #include "support/event_loop.h"
 #include "support/screenshots.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/accounting/data/accounting_collections.h"
 
 #include <QtCore/QDir>
 #include <QtWidgets/QApplication>

@@ -27,7 +27,8 @@
 #include "app/features/ai/presentation/screens/ai_nl_search_screen.h"
 #include "app/features/ai/presentation/screens/ai_reports_screen.h"
 #include "app/features/dashboard/presentation/executive_analytics_providers.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/ai/data/ai_collections.h"
+#include "app/features/fees/data/fee_collections.h"
 
 #include "support/executive_bundle_fixture.h"
 #include "support/fake_secret_sealer.h"

@@ -17,7 +17,15 @@
 #include "support/ruled_signed_in_container.h"
 #include "support/screenshots.h"
 
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/accounting/data/accounting_collections.h"
+#include "app/features/attendance/data/attendance_collections.h"
+#include "app/features/dashboard/data/dashboard_collections.h"
+#include "app/features/fees/data/fee_collections.h"
+#include "app/features/library/data/library_collections.h"
+#include "app/features/school_structure/data/school_structure_collections.h"
+#include "app/features/students/data/student_collections.h"
+#include "app/features/teachers/data/teacher_collections.h"
 
 #include <QtWidgets/QApplication>
 

@@ -11,7 +11,7 @@
 #include "document_database/postgres_document_database.h"
 #include "document_database/sqlite_document_database.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/fees/data/fee_collections.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTextStream>

@@ -18,7 +18,7 @@
 #include "app/features/fees/presentation/fee_routes.h"
 #include "app/features/fees/presentation/fee_receipt_document.h"
 #include "app/features/fees/presentation/fee_receipt_screen.h"
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
 
 #include "app/features/fees/fee_fake_repository.h"
 #include "support/event_loop.h"

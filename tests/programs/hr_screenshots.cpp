@@ -9,6 +9,7 @@
 //   of that school;
 //   at 1000 and 600 pixels wide in the light and dark themes.
 #include "app/core/presentation/form_dialog.h"
+#include "app/features/hr/data/hr_collections.h"
 #include "app/core/theme/animation_policy.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/theme/app_theme_applier.h"

@@ -20,7 +20,8 @@
 #include "app/features/inventory/presentation/purchase_entries_screen.h"
 #include "app/shell/routes/dashboard_areas.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/inventory/data/inventory_collections.h"
 
 #include "support/event_loop.h"
 #include "support/routed_screens.h"

@@ -18,7 +18,7 @@
 #include "app/features/library/presentation/library_workflow_screen.h"
 #include "app/shell/routes/dashboard_areas.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/library/data/library_collections.h"
 
 #include "support/event_loop.h"
 #include "support/routed_screens.h"

@@ -11,7 +11,13 @@
 
 #include "support/screenshots.h"
 
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/attendance/data/attendance_collections.h"
+#include "app/features/examination/data/examination_collections.h"
+#include "app/features/fees/data/fee_collections.h"
+#include "app/features/homework/data/homework_collections.h"
+#include "app/features/students/data/student_collections.h"
+#include "app/features/teachers/data/teacher_collections.h"
 
 #include <QtCore/QDir>
 #include <QtWidgets/QApplication>

@@ -5,6 +5,10 @@
 //   the export dialog over it and the audit log, over real documents under the access rules; at 1000 and
 //   600 pixels wide in the light and dark themes.
 #include "app/core/theme/app_theme.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/attendance/data/attendance_collections.h"
+#include "app/features/fees/data/fee_collections.h"
+#include "app/features/reports/data/reports_collections.h"
 #include "app/core/theme/app_theme_applier.h"
 #include "app/features/reports/presentation/screens/reports_dashboard_screen.h"
 #include "app/features/reports/presentation/widgets/export_format_dialog.h"

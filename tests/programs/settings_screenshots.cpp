@@ -9,7 +9,8 @@
 #include "app/features/settings/presentation/backup_restore_screen.h"
 #include "app/features/settings/presentation/school_profile_screen.h"
 #include "app/features/settings/presentation/settings_dashboard_screen.h"
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/students/data/student_collections.h"
 
 #include "app/features/settings/settings_screen_environment.h"
 #include "app/features/settings/settings_test_stack.h"

@@ -19,8 +19,7 @@
 #include "app/features/school_structure/presentation/widgets/provisioned_school_dialog.h"
 #include "app/features/tenant_console/tenant_cloud_fixture.h"
 
-#include "morvik/platform/collection_names.h"
-#include "support/event_loop.h"
+#include "app/features/school_structure/data/school_structure_collections.h"
 #include "support/screenshots.h"
 
 #include <QtCore/QDir>

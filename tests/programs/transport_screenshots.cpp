@@ -4,6 +4,8 @@
 //   an assignment and an occupancy, and the route register, in the light and dark themes at 1000 and
 //   600 pixels wide.
 #include "app/core/theme/app_theme.h"
+#include "app/features/students/data/student_collections.h"
+#include "app/features/transport/data/transport_collections.h"
 #include "app/core/theme/app_theme_applier.h"
 #include "app/features/students/data/student_dto.h"
 #include "app/features/transport/data/transport_record_json.h"

@@ -1,7 +1,7 @@
 #include "support/admission_register_fake.h"
 
 #include "app/features/admissions/data/admission_dto.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/admissions/data/admission_collections.h"
 
 #include "document_database/memory_document_database.h"
 

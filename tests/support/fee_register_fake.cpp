@@ -1,7 +1,7 @@
 #include "support/fee_register_fake.h"
 
 #include "app/features/fees/data/fee_dto.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/fees/data/fee_collections.h"
 
 #include "document_database/memory_document_database.h"
 

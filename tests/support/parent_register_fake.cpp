@@ -1,7 +1,7 @@
 #include "support/parent_register_fake.h"
 
 #include "app/features/parents/data/parent_dto.h"
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
 
 #include "document_database/memory_document_database.h"
 

@@ -1,7 +1,7 @@
 #include "support/student_register_fake.h"
 
 #include "app/features/students/data/student_dto.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/students/data/student_collections.h"
 
 #include "document_database/memory_document_database.h"
 

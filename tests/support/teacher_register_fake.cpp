@@ -1,7 +1,7 @@
 #include "support/teacher_register_fake.h"
 
 #include "app/features/teachers/data/teacher_dto.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/teachers/data/teacher_collections.h"
 
 #include "document_database/memory_document_database.h"
 

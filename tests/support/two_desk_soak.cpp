@@ -12,7 +12,7 @@
 #include "app/features/students/data/hybrid_student_repository.h"
 #include "app/features/students/data/student_repository_impl.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/students/data/student_collections.h"
 #include "morvik/platform/document_database.h"
 
 #include "app/core/offline/sync/sync_test_doubles.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
 #include "app/core/errors/failure_or.h"
 #include "morvik/platform/clock.h"
 #include "morvik/platform/document_database.h"

@@ -3,7 +3,7 @@
 #include "app/core/offline/sync/deletion_log.h"
 #include "app/core/registers/checked_transaction.h"
 #include "app/core/session/require_permission.h"
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
 
 #include <algorithm>
 

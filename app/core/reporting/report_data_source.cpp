@@ -4,7 +4,7 @@
 #include "app/core/offline/store/local_database.h"
 #include "app/core/reporting/report_filter_set.h"
 #include "app/core/reporting/report_value.h"
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
 #include "morvik/platform/document_database.h"
 
 #include <algorithm>

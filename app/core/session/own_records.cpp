@@ -1,6 +1,6 @@
 #include "app/core/session/own_records.h"
 
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
 #include "morvik/platform/document_database.h"
 
 namespace morvik {

@@ -14,7 +14,7 @@
 #include "app/features/fees/presentation/fee_routes.h"
 #include "app/features/payments/presentation/payment_providers.h"
 #include "app/features/payments/presentation/payment_routes.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/fees/data/fee_collections.h"
 
 #include "support/event_loop.h"
 #include "support/money_testing.h"

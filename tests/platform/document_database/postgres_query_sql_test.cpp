@@ -3,7 +3,10 @@
 #include "document_database/postgres_connection.h"
 #include "document_database/postgres_query_sql.h"
 
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/accounting/data/accounting_collections.h"
+#include "app/features/payments/data/payment_collections.h"
+#include "app/features/students/data/student_collections.h"
 
 #include "support/forwarding_backend.h"
 

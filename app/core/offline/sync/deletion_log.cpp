@@ -2,7 +2,7 @@
 
 #include "app/core/offline/sync/sync_collection_table.h"
 
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
 
 #include <QtCore/QSet>
 

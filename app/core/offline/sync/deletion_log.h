@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/registers/collection_spec.h"
+#include "app/core/session/core_collections.h"
 
 #include "morvik/platform/document_database.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/core/offline/store/local_entity_type.h"
 
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
 
 #include <QtCore/QString>
 

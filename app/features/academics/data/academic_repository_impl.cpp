@@ -1,7 +1,7 @@
 #include "app/features/academics/data/academic_repository_impl.h"
 
 #include "app/features/academics/data/academic_dto.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/academics/data/academics_collections.h"
 
 namespace morvik {
 

@@ -8,7 +8,7 @@
 #include "app/core/session/user_role.h"
 #include "app/core/utils/uuid.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/accounting/data/accounting_collections.h"
 
 #include <QtCore/QHash>
 

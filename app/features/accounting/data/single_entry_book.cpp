@@ -1,7 +1,7 @@
 #include "app/features/accounting/data/single_entry_book.h"
 
 #include "app/core/session/require_permission.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/accounting/data/accounting_collections.h"
 
 namespace morvik {
 

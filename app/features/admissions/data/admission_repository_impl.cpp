@@ -4,7 +4,9 @@
 #include "app/features/admissions/domain/admission_workflow.h"
 #include "app/features/school_structure/data/structure_dto.h"
 #include "app/features/students/data/student_dto.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/admissions/data/admission_collections.h"
+#include "app/features/school_structure/data/school_structure_collections.h"
+#include "app/features/students/data/student_collections.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "app/core/utils/uuid.h"
 #include "app/features/ai/data/ai_settings_repository.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/ai/data/ai_collections.h"
 
 namespace morvik {
 

@@ -2,7 +2,7 @@
 
 #include "app/core/utils/field_reader.h"
 
-#include "morvik/platform/collection_names.h"
+#include "app/features/ai/data/ai_collections.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "app/features/ai/domain/ai_settings.h"
 
-#include "morvik/platform/collection_names.h"
+#include "app/features/ai/data/ai_collections.h"
 
 namespace morvik {
 

@@ -2,7 +2,7 @@
 
 #include "app/features/ai/data/ai_provider_registry.h"
 
-#include "morvik/platform/collection_names.h"
+#include "app/features/ai/data/ai_collections.h"
 #include "morvik/platform/secret_sealer_plugin.h"
 
 namespace morvik {

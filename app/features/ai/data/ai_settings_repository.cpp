@@ -2,7 +2,7 @@
 
 #include "app/core/session/require_permission.h"
 
-#include "morvik/platform/collection_names.h"
+#include "app/features/ai/data/ai_collections.h"
 
 namespace morvik {
 

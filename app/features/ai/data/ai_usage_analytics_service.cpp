@@ -1,7 +1,7 @@
 #include "app/features/ai/data/ai_usage_analytics_service.h"
 
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/ai/data/ai_collections.h"
 
 #include <QtCore/QTimer>
 

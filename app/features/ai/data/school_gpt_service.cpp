@@ -10,7 +10,7 @@
 #include "app/features/ai/data/ai_usage_analytics_service.h"
 #include "app/features/ai/data/school_gpt_conversation_document.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/ai/data/ai_collections.h"
 
 namespace morvik {
 

@@ -3,8 +3,6 @@
 #include "app/core/offline/sync/conflict_strategies.h"
 #include "app/core/session/tenant_access_rule_builders.h"
 
-#include "morvik/platform/collection_names.h"
-
 namespace morvik {
 
 CollectionSpecs attendanceCollections() {

@@ -2,7 +2,7 @@
 
 #include "app/features/attendance/data/attendance_dto.h"
 #include "app/core/utils/date_time_text.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/attendance/data/attendance_collections.h"
 #include "morvik/platform/document_database.h"
 
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include "app/core/utils/field_reader.h"
 
+#include "app/core/session/core_collections.h"
 #include "morvik/platform/collection_names.h"
 
 #include "morvik/platform/document_database.h"

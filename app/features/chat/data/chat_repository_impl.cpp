@@ -2,7 +2,7 @@
 
 #include "app/features/chat/data/chat_access_check.h"
 #include "app/features/chat/data/chat_record_json.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/chat/data/chat_collections.h"
 
 namespace morvik {
 

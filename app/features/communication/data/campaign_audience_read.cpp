@@ -1,5 +1,6 @@
 #include "app/features/communication/data/campaign_audience_read.h"
 
+#include "app/features/school_structure/data/school_structure_collections.h"
 #include "morvik/platform/collection_names.h"
 
 #include <QtCore/QCollator>

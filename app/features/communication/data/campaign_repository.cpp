@@ -5,7 +5,7 @@
 #include "app/features/communication/data/communication_queue_service.h"
 #include "app/features/communication/domain/channel_provider_registry.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/communication/data/communication_collections.h"
 
 namespace morvik {
 

@@ -1,7 +1,8 @@
 #include "app/features/communication/data/communication_config_repository.h"
 
 #include "app/core/session/require_permission.h"
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/communication/data/communication_collections.h"
 
 namespace morvik {
 

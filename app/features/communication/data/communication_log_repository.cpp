@@ -2,7 +2,7 @@
 
 #include "app/features/communication/data/communication_log_dto.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/communication/data/communication_collections.h"
 
 namespace morvik {
 

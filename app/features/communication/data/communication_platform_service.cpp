@@ -8,7 +8,7 @@
 #include "app/features/communication/data/notice_lifecycle_dto.h"
 
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/communication/data/communication_collections.h"
 
 #include <QtCore/QSet>
 

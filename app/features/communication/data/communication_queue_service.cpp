@@ -9,7 +9,7 @@
 #include "app/features/communication/data/outbound_message_dto.h"
 #include "app/features/communication/domain/queue_push_messaging.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/communication/data/communication_collections.h"
 
 namespace morvik {
 

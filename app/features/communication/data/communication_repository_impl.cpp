@@ -2,7 +2,7 @@
 
 #include "app/features/communication/data/notice_dto.h"
 
-#include "morvik/platform/collection_names.h"
+#include "app/features/communication/data/communication_collections.h"
 
 #include <algorithm>
 

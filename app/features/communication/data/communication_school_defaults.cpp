@@ -2,7 +2,7 @@
 
 #include "app/features/communication/domain/communication_config.h"
 
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
 
 namespace morvik {
 

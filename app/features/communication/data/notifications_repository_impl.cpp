@@ -2,7 +2,7 @@
 
 #include "app/features/communication/data/app_notification_dto.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
 
 #include <algorithm>
 

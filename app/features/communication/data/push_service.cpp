@@ -1,5 +1,7 @@
 #include "app/features/communication/data/push_service.h"
 
+#include "app/core/session/core_collections.h"
+#include "app/features/communication/data/communication_collections.h"
 #include "morvik/platform/collection_names.h"
 
 #include "app/core/async/delay_scheduler.h"

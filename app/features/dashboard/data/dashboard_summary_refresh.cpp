@@ -9,6 +9,12 @@
 #include "app/core/utils/money.h"
 
 #include "morvik/platform/clock.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/attendance/data/attendance_collections.h"
+#include "app/features/dashboard/data/dashboard_collections.h"
+#include "app/features/fees/data/fee_collections.h"
+#include "app/features/students/data/student_collections.h"
+#include "app/features/teachers/data/teacher_collections.h"
 #include "morvik/platform/collection_names.h"
 #include "morvik/platform/document_database.h"
 

@@ -6,7 +6,21 @@
 #include "app/core/utils/date_time_text.h"
 
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/accounting/data/accounting_collections.h"
+#include "app/features/admissions/data/admission_collections.h"
+#include "app/features/attendance/data/attendance_collections.h"
+#include "app/features/communication/data/communication_collections.h"
+#include "app/features/dashboard/data/dashboard_collections.h"
+#include "app/features/examination/data/examination_collections.h"
+#include "app/features/fees/data/fee_collections.h"
+#include "app/features/hr/data/hr_collections.h"
+#include "app/features/inventory/data/inventory_collections.h"
+#include "app/features/library/data/library_collections.h"
+#include "app/features/staff/data/staff_collections.h"
+#include "app/features/students/data/student_collections.h"
+#include "app/features/teachers/data/teacher_collections.h"
+#include "app/features/transport/data/transport_collections.h"
 #include "morvik/platform/document_database.h"
 
 #include <QtCore/QStringList>

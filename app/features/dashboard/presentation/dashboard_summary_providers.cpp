@@ -5,7 +5,10 @@
 #include "app/core/state/clock_provider.h"
 
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/dashboard/data/dashboard_collections.h"
+#include "app/features/school_structure/data/school_structure_collections.h"
+#include "app/features/students/data/student_collections.h"
 #include "morvik/platform/document_database.h"
 
 #include <QtCore/QHash>

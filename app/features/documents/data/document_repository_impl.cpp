@@ -3,7 +3,7 @@
 #include "app/core/session/require_permission.h"
 #include "app/features/documents/data/document_file_dto.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/documents/data/documents_collections.h"
 #include "morvik/platform/file_storage.h"
 #include "morvik/platform/storage_folder_names.h"
 

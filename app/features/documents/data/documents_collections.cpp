@@ -2,7 +2,6 @@
 
 #include "app/core/session/tenant_access_rule_builders.h"
 
-#include "morvik/platform/collection_names.h"
 #include "morvik/platform/storage_folder_names.h"
 
 namespace morvik {

@@ -1,7 +1,8 @@
 #include "app/features/events_calendar/data/events_calendar_repository_impl.h"
 
 #include "app/features/events_calendar/data/events_calendar_dto.h"
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/events_calendar/data/events_calendar_collections.h"
 
 namespace morvik {
 

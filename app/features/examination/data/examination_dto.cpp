@@ -8,7 +8,6 @@
 #include "app/core/utils/date_time_text.h"
 #include "app/core/utils/field_reader.h"
 #include "app/core/utils/record_text.h"
-#include "morvik/platform/collection_names.h"
 #include "morvik/platform/document_database.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "app/core/registers/cloud_register.h"
 #include "app/features/examination/data/examination_dto.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/examination/data/examination_collections.h"
 
 #include <initializer_list>
 #include <utility>

@@ -10,7 +10,7 @@
 #include "app/features/examination/domain/examination_repository.h"
 #include "app/features/examination/domain/examination_result_engine.h"
 #include "app/features/students/domain/student_repository.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/examination/data/examination_collections.h"
 
 #include <QtCore/QSet>
 

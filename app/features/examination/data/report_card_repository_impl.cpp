@@ -1,7 +1,7 @@
 #include "app/features/examination/data/report_card_repository_impl.h"
 
 #include "app/features/examination/data/report_card_dto.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/examination/data/examination_collections.h"
 
 #include <algorithm>
 

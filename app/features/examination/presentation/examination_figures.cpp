@@ -6,7 +6,7 @@
 #include "app/features/examination/data/report_card_dto.h"
 #include "app/features/examination/presentation/examination_providers.h"
 #include "app/core/session/session_providers.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/examination/data/examination_collections.h"
 #include "morvik/platform/document_database.h"
 
 #include <QtCore/QPromise>

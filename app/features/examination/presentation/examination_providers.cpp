@@ -12,7 +12,7 @@
 #include "app/features/examination/data/examination_repository_impl.h"
 #include "app/features/examination/data/hybrid_examination_repository.h"
 #include "app/core/session/session_providers.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/examination/data/examination_collections.h"
 
 #include <QtCore/QSet>
 

@@ -1,7 +1,8 @@
 #include "app/features/facilities/data/facility_repository_impl.h"
 
 #include "app/features/facilities/data/facility_record_json.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/facilities/data/facility_collections.h"
+#include "app/features/transport/data/transport_collections.h"
 
 namespace morvik {
 

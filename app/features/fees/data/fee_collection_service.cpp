@@ -6,7 +6,8 @@
 #include "app/core/utils/money_text.h"
 #include "app/features/fees/data/fee_dto.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/fees/data/fee_collections.h"
 
 #include <QtCore/QTimer>
 

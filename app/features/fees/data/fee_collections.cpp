@@ -6,8 +6,6 @@
 #include "app/features/fees/data/fee_dto.h"
 #include "app/features/fees/data/fee_repository_impl.h"
 
-#include "morvik/platform/collection_names.h"
-
 namespace morvik {
 
 namespace {

@@ -8,7 +8,8 @@
 #include "app/features/fees/data/fee_dto.h"
 #include "app/features/accounting/data/accounting_posting_service.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/fees/data/fee_collections.h"
 
 #include <initializer_list>
 #include <iterator>

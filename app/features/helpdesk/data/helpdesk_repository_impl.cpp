@@ -1,7 +1,7 @@
 #include "app/features/helpdesk/data/helpdesk_repository_impl.h"
 
 #include "app/features/helpdesk/data/helpdesk_record_json.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/helpdesk/data/helpdesk_collections.h"
 
 namespace morvik {
 

@@ -3,7 +3,6 @@
 #include "app/core/offline/sync/conflict_strategies.h"
 #include "app/core/session/tenant_access_rule_builders.h"
 
-#include "morvik/platform/collection_names.h"
 #include "morvik/platform/storage_folder_names.h"
 
 namespace morvik {

@@ -5,7 +5,8 @@
 #include "app/core/utils/field_reader.h"
 #include "app/features/homework/data/homework_dto.h"
 #include "app/features/homework/domain/homework_access.h"
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/homework/data/homework_collections.h"
 #include "morvik/platform/file_storage.h"
 
 #include <QtCore/QFileInfo>

@@ -3,7 +3,6 @@
 #include "app/core/session/tenant_access_rule_builders.h"
 #include "app/features/hr/domain/hr_access.h"
 
-#include "morvik/platform/collection_names.h"
 #include "morvik/platform/storage_folder_names.h"
 
 namespace morvik {

@@ -5,6 +5,7 @@
 #include "app/core/utils/date_time_text.h"
 
 #include "morvik/platform/clock.h"
+#include "app/core/session/core_collections.h"
 #include "morvik/platform/collection_names.h"
 
 namespace morvik {

@@ -3,7 +3,7 @@
 #include "app/core/session/require_permission.h"
 #include "app/features/hr/domain/hr_access.h"
 
-#include "morvik/platform/collection_names.h"
+#include "app/features/hr/data/hr_collections.h"
 
 namespace morvik {
 

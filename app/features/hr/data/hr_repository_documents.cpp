@@ -4,7 +4,7 @@
 #include "app/features/hr/domain/hr_access.h"
 
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/hr/data/hr_collections.h"
 
 namespace morvik {
 

@@ -6,7 +6,7 @@
 #include "app/features/hr/domain/hr_document.h"
 
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/hr/data/hr_collections.h"
 
 #include <algorithm>
 

@@ -6,7 +6,8 @@
 #include "app/features/hr/domain/hr_access.h"
 
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/hr/data/hr_collections.h"
 
 namespace morvik {
 

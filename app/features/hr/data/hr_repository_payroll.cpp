@@ -9,7 +9,7 @@
 #include "app/features/hr/data/payroll_period_void.h"
 
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/hr/data/hr_collections.h"
 
 #include <algorithm>
 

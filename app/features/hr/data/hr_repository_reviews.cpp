@@ -5,7 +5,7 @@
 #include "app/features/hr/domain/performance_review.h"
 
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/hr/data/hr_collections.h"
 
 namespace morvik {
 

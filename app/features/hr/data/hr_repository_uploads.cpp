@@ -8,7 +8,7 @@
 #include "app/features/hr/domain/hr_document_files.h"
 
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/hr/data/hr_collections.h"
 #include "morvik/platform/file_storage.h"
 
 namespace morvik {

@@ -3,7 +3,7 @@
 #include "app/core/utils/field_reader.h"
 
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/hr/data/hr_collections.h"
 #include "morvik/platform/document_database.h"
 
 namespace morvik {

@@ -2,7 +2,8 @@
 
 #include "app/features/hr/data/leave_documents.h"
 
-#include "morvik/platform/collection_names.h"
+#include "app/features/attendance/data/attendance_collections.h"
+#include "app/features/hr/data/hr_collections.h"
 
 namespace morvik {
 

@@ -5,7 +5,7 @@
 #include "app/features/accounting/data/accounting_posting_service.h"
 #include "app/features/hr/data/payroll_documents.h"
 
-#include "morvik/platform/collection_names.h"
+#include "app/features/hr/data/hr_collections.h"
 
 namespace morvik {
 

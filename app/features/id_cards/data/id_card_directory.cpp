@@ -1,7 +1,9 @@
 #include "app/features/id_cards/data/id_card_directory.h"
 
 #include "app/core/utils/field_reader.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/staff/data/staff_collections.h"
+#include "app/features/students/data/student_collections.h"
+#include "app/features/teachers/data/teacher_collections.h"
 #include "morvik/platform/document_database.h"
 
 namespace morvik {

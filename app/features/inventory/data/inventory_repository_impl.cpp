@@ -2,7 +2,7 @@
 
 #include "app/core/registers/checked_transaction.h"
 #include "app/features/inventory/data/inventory_record_json.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/inventory/data/inventory_collections.h"
 
 #include <algorithm>
 

@@ -11,7 +11,8 @@
 #include "app/features/inventory/data/inventory_record_json.h"
 #include "app/features/inventory/domain/inventory_repository.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/inventory/data/inventory_collections.h"
 
 #include <QtCore/QTimer>
 

@@ -7,7 +7,7 @@
 #include "app/core/state/clock_provider.h"
 #include "app/features/inventory/presentation/inventory_providers.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
 
 #include <algorithm>
 

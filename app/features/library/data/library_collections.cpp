@@ -2,8 +2,6 @@
 
 #include "app/core/session/tenant_access_rule_builders.h"
 
-#include "morvik/platform/collection_names.h"
-
 namespace morvik {
 
 CollectionSpecs libraryCollections() {

@@ -3,7 +3,7 @@
 #include "app/features/library/data/library_record_json.h"
 #include "app/features/library/data/library_refusal.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/library/data/library_collections.h"
 
 #include <utility>
 

@@ -7,7 +7,8 @@
 #include "app/features/library/data/library_record_json.h"
 #include "app/features/library/data/library_refusal.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/library/data/library_collections.h"
 
 #include <algorithm>
 #include <utility>

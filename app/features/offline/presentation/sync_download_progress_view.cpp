@@ -1,6 +1,12 @@
 #include "app/features/offline/presentation/sync_download_progress_view.h"
 
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/attendance/data/attendance_collections.h"
+#include "app/features/examination/data/examination_collections.h"
+#include "app/features/fees/data/fee_collections.h"
+#include "app/features/homework/data/homework_collections.h"
+#include "app/features/students/data/student_collections.h"
+#include "app/features/teachers/data/teacher_collections.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QLocale>

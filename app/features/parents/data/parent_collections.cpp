@@ -2,7 +2,7 @@
 
 #include "app/core/session/tenant_access_rule_builders.h"
 
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
 
 namespace morvik {
 

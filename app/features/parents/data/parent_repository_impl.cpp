@@ -1,7 +1,7 @@
 #include "app/features/parents/data/parent_repository_impl.h"
 
 #include "app/features/parents/data/parent_dto.h"
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
 
 namespace morvik {
 

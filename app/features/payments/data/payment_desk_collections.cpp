@@ -1,7 +1,7 @@
 #include "app/features/payments/data/payment_desk_collections.h"
 
 #include "app/core/utils/field_reader.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/fees/data/fee_collections.h"
 
 #include <optional>
 

@@ -3,7 +3,7 @@
 #include "app/core/session/require_permission.h"
 #include "app/core/utils/money_text.h"
 #include "app/core/utils/uuid.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/payments/data/payment_collections.h"
 #include "morvik/platform/clock.h"
 
 #include <algorithm>

@@ -2,7 +2,15 @@
 
 #include "app/core/utils/number_text.h"
 
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/attendance/data/attendance_collections.h"
+#include "app/features/examination/data/examination_collections.h"
+#include "app/features/fees/data/fee_collections.h"
+#include "app/features/hr/data/hr_collections.h"
+#include "app/features/inventory/data/inventory_collections.h"
+#include "app/features/library/data/library_collections.h"
+#include "app/features/students/data/student_collections.h"
+#include "app/features/transport/data/transport_collections.h"
 
 namespace morvik {
 

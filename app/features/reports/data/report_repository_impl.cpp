@@ -2,7 +2,7 @@
 
 #include "app/features/reports/data/report_summary_dto.h"
 
-#include "morvik/platform/collection_names.h"
+#include "app/features/reports/data/reports_collections.h"
 
 #include <algorithm>
 

@@ -3,7 +3,8 @@
 #include "app/core/utils/console.h"
 #include "app/core/utils/field_reader.h"
 
-#include "morvik/platform/collection_names.h"
+#include "app/features/attendance/data/attendance_collections.h"
+#include "app/features/fees/data/fee_collections.h"
 
 namespace morvik {
 

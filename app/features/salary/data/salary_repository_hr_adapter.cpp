@@ -4,7 +4,7 @@
 #include "app/core/registers/document_pages.h"
 #include "app/features/hr/data/payroll_documents.h"
 
-#include "morvik/platform/collection_names.h"
+#include "app/features/hr/data/hr_collections.h"
 
 #include <QtCore/QPromise>
 

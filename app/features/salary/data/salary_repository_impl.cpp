@@ -3,7 +3,7 @@
 #include "app/core/registers/document_pages.h"
 #include "app/features/salary/data/salary_record_dto.h"
 
-#include "morvik/platform/collection_names.h"
+#include "app/features/hr/data/hr_collections.h"
 
 #include <algorithm>
 

@@ -2,7 +2,17 @@
 
 #include "app/core/registers/collection_spec.h"
 
+#include <QtCore/QString>
+
 namespace morvik {
+
+// The names of the collections this feature owns, as its repositories and the other layers spell them.
+namespace collections {
+inline const QString academicYears = QStringLiteral("academic_years");
+inline const QString classes = QStringLiteral("classes");
+inline const QString sections = QStringLiteral("sections");
+inline const QString subjects = QStringLiteral("subjects");
+} // namespace collections
 
 // The schools' own records, which sign-in looks up by the school code.
 CollectionSpecs schoolCollections();

@@ -3,7 +3,8 @@
 #include "app/core/registers/cloud_register.h"
 #include "app/features/school_structure/data/structure_dto.h"
 
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/school_structure/data/school_structure_collections.h"
 #include "morvik/platform/document_database.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "app/core/utils/field_reader.h"
 
-#include "morvik/platform/collection_names.h"
+#include "app/features/students/data/student_collections.h"
 
 namespace morvik {
 

@@ -4,7 +4,7 @@
 #include "app/core/session/require_permission.h"
 #include "app/features/settings/data/settings_record_json.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
 #include "morvik/platform/document_database.h"
 
 namespace morvik {

@@ -1,7 +1,7 @@
 #include "app/features/staff/data/staff_repository_impl.h"
 
 #include "app/features/staff/data/staff_dto.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/staff/data/staff_collections.h"
 
 #include <algorithm>
 

@@ -5,7 +5,8 @@
 #include "app/core/session/require_permission.h"
 #include "app/core/utils/uuid.h"
 #include "app/features/students/data/student_lifecycle_dto.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/school_structure/data/school_structure_collections.h"
+#include "app/features/students/data/student_collections.h"
 
 namespace morvik {
 

@@ -3,7 +3,7 @@
 #include "app/core/session/own_records.h"
 #include "app/features/students/data/student_dto.h"
 #include "app/features/students/domain/student_query_matching.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/students/data/student_collections.h"
 
 namespace morvik {
 

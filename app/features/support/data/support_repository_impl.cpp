@@ -1,7 +1,7 @@
 #include "app/features/support/data/support_repository_impl.h"
 
 #include "app/features/support/data/support_record_json.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/support/data/support_collections.h"
 
 namespace morvik {
 

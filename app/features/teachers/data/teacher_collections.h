@@ -2,7 +2,14 @@
 
 #include "app/core/registers/collection_spec.h"
 
+#include <QtCore/QString>
+
 namespace morvik {
+
+// The names of the collections this feature owns, as its repositories and the other layers spell them.
+namespace collections {
+inline const QString teachers = QStringLiteral("teachers");
+} // namespace collections
 
 // The teachers' register.
 CollectionSpecs teacherCollections();

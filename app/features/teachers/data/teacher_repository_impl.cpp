@@ -2,7 +2,7 @@
 
 #include "app/core/utils/person_name.h"
 #include "app/features/teachers/data/teacher_dto.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/teachers/data/teacher_collections.h"
 
 namespace morvik {
 

@@ -1,6 +1,7 @@
 #include "app/features/tenant_console/data/saas_repository.h"
 
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/tenant_console/data/tenant_console_collections.h"
 
 #include "app/core/session/require_permission.h"
 #include "morvik/platform/clock.h"

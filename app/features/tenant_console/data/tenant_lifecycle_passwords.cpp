@@ -1,4 +1,6 @@
 #include "app/features/tenant_console/data/tenant_lifecycle_service.h"
+#include "app/features/tenant_console/data/tenant_console_collections.h"
+#include "morvik/platform/collection_names.h"
 
 #include "app/features/tenant_console/data/secondary_auth_service.h"
 #include "app/features/tenant_console/data/tenant_lifecycle_shared.h"

@@ -1,4 +1,8 @@
 #include "app/features/tenant_console/data/tenant_lifecycle_service.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/school_structure/data/school_structure_collections.h"
+#include "app/features/tenant_console/data/tenant_console_collections.h"
+#include "morvik/platform/collection_names.h"
 
 #include "morvik/platform/clock.h"
 #include "app/features/tenant_console/data/tenant_lifecycle_shared.h"

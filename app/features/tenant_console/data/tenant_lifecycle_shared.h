@@ -2,7 +2,6 @@
 
 #include "app/core/errors/failure_or.h"
 
-#include "morvik/platform/collection_names.h"
 #include "morvik/platform/document_database.h"
 
 #include <QtCore/QString>

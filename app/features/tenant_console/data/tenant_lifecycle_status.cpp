@@ -1,4 +1,5 @@
 #include "app/features/tenant_console/data/tenant_lifecycle_service.h"
+#include "app/core/session/core_collections.h"
 
 #include "app/features/tenant_console/data/tenant_lifecycle_shared.h"
 #include "app/features/tenant_console/domain/saas_records.h"

@@ -1,5 +1,8 @@
 #include "app/features/tenant_console/data/tenant_provisioning_documents.h"
 
+#include "app/core/session/core_collections.h"
+#include "app/features/school_structure/data/school_structure_collections.h"
+#include "app/features/tenant_console/data/tenant_console_collections.h"
 #include "morvik/platform/collection_names.h"
 
 #include "app/features/tenant_console/domain/saas_records.h"

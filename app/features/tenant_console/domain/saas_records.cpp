@@ -1,6 +1,6 @@
 #include "app/features/tenant_console/domain/saas_records.h"
 
-#include "morvik/platform/collection_names.h"
+#include "app/features/tenant_console/data/tenant_console_collections.h"
 
 #include "app/core/utils/enum_names.h"
 #include "app/core/utils/field_reader.h"

@@ -1,7 +1,7 @@
 #include "app/features/timetable_calendar/data/timetable_calendar_repository_impl.h"
 
 #include "app/features/timetable_calendar/data/timetable_calendar_dto.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/timetable_calendar/data/timetable_calendar_collections.h"
 
 namespace morvik {
 

@@ -1,7 +1,7 @@
 #include "app/features/transport/data/transport_repository_impl.h"
 
 #include "app/features/transport/data/transport_record_json.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/transport/data/transport_collections.h"
 
 #include <utility>
 

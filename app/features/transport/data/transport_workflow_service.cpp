@@ -7,7 +7,7 @@
 #include "app/features/communication/data/communication_platform_service.h"
 #include "app/features/transport/data/transport_record_json.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/transport/data/transport_collections.h"
 
 #include <cmath>
 #include <utility>

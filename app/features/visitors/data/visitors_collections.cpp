@@ -1,7 +1,6 @@
 #include "app/features/visitors/data/visitors_collections.h"
 
 #include "app/core/session/tenant_access_rule_builders.h"
-#include "morvik/platform/collection_names.h"
 
 namespace morvik {
 

@@ -1,7 +1,7 @@
 #include "app/features/visitors/data/visitors_repository_impl.h"
 
 #include "app/features/visitors/data/visitor_record_json.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/visitors/data/visitors_collections.h"
 
 namespace morvik {
 

@@ -6,7 +6,7 @@
 #include "app/core/offline/queue/sync_queue_store.h"
 #include "app/core/offline/sync/sync_manager.h"
 #include "app/core/utils/date_time_text.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/students/data/student_collections.h"
 
 #include "app/core/offline/memory_offline_stack.h"
 #include "support/console_capture.h"

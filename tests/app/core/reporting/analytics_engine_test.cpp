@@ -4,7 +4,6 @@
 #include "app/core/offline/store/local_database_memory.h"
 #include "app/core/reporting/report_data_source.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
 
 #include "report_source_specs.h"
 #include "support/register_cloud_fixture.h"

@@ -4,7 +4,7 @@
 #include "app/core/offline/store/local_database_memory.h"
 #include "app/core/reporting/report_filter_set.h"
 #include "app/core/reporting/report_value.h"
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
 
 #include "report_source_specs.h"
 #include "support/register_cloud_fixture.h"

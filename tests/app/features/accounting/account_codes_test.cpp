@@ -2,7 +2,7 @@
 
 #include "app/core/session/user_role.h"
 #include "app/shell/tenant_access_rule_table.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/accounting/data/accounting_collections.h"
 
 #include "document_database/tenant_access_rules.h"
 #include "platform/document_database/document_database_fixture.h"

@@ -3,7 +3,7 @@
 #include "app/shell/tenant_access_rule_table.h"
 #include "app/core/session/user_role.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/accounting/data/accounting_collections.h"
 
 #include "document_database/memory_document_database.h"
 #include "document_database/tenant_access_rules.h"

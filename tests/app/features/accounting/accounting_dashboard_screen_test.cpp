@@ -10,7 +10,7 @@
 
 #include "document_database/memory_document_database.h"
 #include "ledger_screen_fixture.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/accounting/data/accounting_collections.h"
 
 #include <QtWidgets/QComboBox>
 

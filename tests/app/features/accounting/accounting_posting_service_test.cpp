@@ -1,4 +1,6 @@
 #include "app/features/accounting/data/accounting_posting_service.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/accounting/data/accounting_collections.h"
 
 #include "ledger_test_stack.h"
 #include "support/console_capture.h"

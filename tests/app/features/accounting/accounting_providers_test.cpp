@@ -2,7 +2,8 @@
 
 #include "app/core/offline/offline_stack_providers.h"
 #include "app/core/session/session_providers.h"
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/accounting/data/accounting_collections.h"
 
 #include "support/event_loop.h"
 #include "support/signed_in_container.h"

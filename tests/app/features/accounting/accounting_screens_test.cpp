@@ -9,7 +9,7 @@
 #include "app/core/presentation/widgets/labelled_choice.h"
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/features/accounting/presentation/accounting_providers.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/accounting/data/accounting_collections.h"
 
 #include "ledger_screen_fixture.h"
 

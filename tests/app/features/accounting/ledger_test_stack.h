@@ -6,7 +6,6 @@
 #include "app/core/logging/audit_logger.h"
 #include "app/core/session/user_role.h"
 #include "app/features/accounting/data/accounting_repository.h"
-#include "morvik/platform/collection_names.h"
 
 #include "app/core/offline/memory_offline_stack.h"
 #include "support/event_loop.h"

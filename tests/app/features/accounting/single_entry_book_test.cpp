@@ -5,7 +5,7 @@
 
 #include "document_database/memory_document_database.h"
 #include "document_database/tenant_access_rules.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/accounting/data/accounting_collections.h"
 
 #include <gtest/gtest.h>
 

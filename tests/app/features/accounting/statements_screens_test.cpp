@@ -7,7 +7,7 @@
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/core/presentation/widgets/toggle_switch.h"
 #include "app/features/accounting/presentation/accounting_providers.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/accounting/data/accounting_collections.h"
 
 #include "ledger_screen_fixture.h"
 

@@ -1,6 +1,6 @@
 #include "app/features/ai/data/ai_assistant_repository_impl.h"
 
-#include "morvik/platform/collection_names.h"
+#include "app/features/ai/data/ai_collections.h"
 
 #include "support/register_cloud_fixture.h"
 

@@ -4,7 +4,7 @@
 #include "app/features/ai/data/ai_usage_analytics_service.h"
 #include "app/shell/tenant_access_rule_table.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/ai/data/ai_collections.h"
 
 #include "document_database/tenant_access_rules.h"
 #include "platform/document_database/document_database_fixture.h"

@@ -8,7 +8,7 @@
 #include "app/features/ai/presentation/ai_content_document.h"
 #include "app/features/ai/presentation/screens/ai_generator_screen.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/ai/data/ai_collections.h"
 
 #include "app/core/presentation/morvik_text_field.h"
 

@@ -8,7 +8,7 @@
 #include "app/features/ai/data/live_ai_provider.h"
 #include "app/features/ai/presentation/ai_providers.h"
 #include "app/features/ai/presentation/widgets/markdown_lite.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/ai/data/ai_collections.h"
 
 #include "document_database/memory_document_database.h"
 #include "support/event_loop.h"

@@ -11,7 +11,8 @@
 #include "app/features/ai/presentation/screens/ai_reports_screen.h"
 #include "app/features/dashboard/presentation/executive_analytics_providers.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/ai/data/ai_collections.h"
+#include "app/features/students/data/student_collections.h"
 
 #include "app/core/presentation/erp_empty_state.h"
 #include "app/core/presentation/morvik_primary_button.h"

@@ -6,7 +6,7 @@
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/features/ai/domain/ai_usage_event.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/ai/data/ai_collections.h"
 
 #include "support/event_loop.h"
 #include "support/routed_screens.h"

@@ -2,7 +2,7 @@
 #include "app/features/ai/data/ai_secret_store.h"
 #include "app/features/ai/data/ai_settings_repository.h"
 #include "app/shell/tenant_access_rule_table.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/ai/data/ai_collections.h"
 
 #include "document_database/tenant_access_rules.h"
 #include "platform/document_database/document_database_fixture.h"

@@ -5,10 +5,9 @@
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/session/session_providers.h"
 #include "app/features/tenant_console/tenant_cloud_fixture.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/ai/data/ai_collections.h"
 
 #include "support/console_capture.h"
-#include "support/event_loop.h"
 #include "support/fake_http_server.h"
 #include "support/fake_secret_sealer.h"
 #include "support/routed_screens.h"

@@ -6,7 +6,7 @@
 #include "app/features/ai/data/ai_settings_repository.h"
 #include "app/features/ai/data/ai_usage_analytics_service.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/ai/data/ai_collections.h"
 
 #include "support/event_loop.h"
 #include "support/register_cloud_fixture.h"

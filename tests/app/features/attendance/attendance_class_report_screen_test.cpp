@@ -1,4 +1,5 @@
 #include "app/features/attendance/presentation/screens/attendance_class_report_screen.h"
+#include "app/features/school_structure/data/school_structure_collections.h"
 
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/features/school_structure/data/structure_dto.h"

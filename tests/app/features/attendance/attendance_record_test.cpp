@@ -4,7 +4,7 @@
 #include "morvik/platform/clock.h"
 #include "attendance_fixtures.h"
 #include "document_database/memory_document_database.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/attendance/data/attendance_collections.h"
 #include "app/core/utils/date_time_text.h"
 #include "support/scoped_time_zone.h"
 

@@ -15,7 +15,9 @@
 #include "app/features/students/data/student_repository_impl.h"
 #include "app/features/students/presentation/student_providers.h"
 #include "app/shell/routes/dashboard_areas.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/attendance/data/attendance_collections.h"
+#include "app/features/staff/data/staff_collections.h"
+#include "app/features/students/data/student_collections.h"
 
 #include "support/event_loop.h"
 #include "support/routed_screens.h"

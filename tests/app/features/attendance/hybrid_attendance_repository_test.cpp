@@ -6,7 +6,7 @@
 #include "app/core/offline/sync/sync_manager.h"
 #include "app/features/attendance/data/attendance_dto.h"
 #include "app/features/attendance/data/attendance_repository_impl.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/attendance/data/attendance_collections.h"
 
 #include "app/core/offline/memory_offline_stack.h"
 #include "attendance_fixtures.h"

@@ -1,6 +1,6 @@
 #include "app/features/documents/data/document_file_dto.h"
 
-#include "morvik/platform/collection_names.h"
+#include "app/features/documents/data/documents_collections.h"
 #include "morvik/platform/document_database.h"
 
 #include "document_database/memory_document_database.h"

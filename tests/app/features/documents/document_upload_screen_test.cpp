@@ -1,4 +1,5 @@
 #include "app/features/documents/presentation/screens/document_upload_screen.h"
+#include "app/features/documents/data/documents_collections.h"
 
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/features/documents/presentation/screens/document_preview_screen.h"

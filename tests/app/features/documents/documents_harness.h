@@ -7,7 +7,7 @@
 #include "app/core/state/clock_provider.h"
 #include "app/shell/routes/dashboard_areas.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/documents/data/documents_collections.h"
 #include "morvik/platform/plugin_names.h"
 #include "morvik/platform/plugin_registry.h"
 

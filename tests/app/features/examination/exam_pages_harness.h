@@ -10,7 +10,7 @@
 #include "app/features/examination/presentation/examination_providers.h"
 #include "app/core/session/session_providers.h"
 #include "app/shell/routes/dashboard_areas.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/examination/data/examination_collections.h"
 
 #include "support/event_loop.h"
 #include "support/routed_screens.h"

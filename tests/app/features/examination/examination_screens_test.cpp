@@ -1,4 +1,5 @@
 #include "app/features/examination/presentation/screens/exam_schedule_screen.h"
+#include "app/features/examination/data/examination_collections.h"
 #include "app/features/examination/presentation/screens/examination_dashboard_screen.h"
 #include "app/features/examination/presentation/screens/examination_form_screen.h"
 #include "app/features/examination/presentation/screens/examination_list_screen.h"

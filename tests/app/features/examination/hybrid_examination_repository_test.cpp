@@ -7,7 +7,7 @@
 #include "app/core/offline/sync/sync_manager.h"
 #include "app/features/examination/data/examination_dto.h"
 #include "app/features/examination/data/examination_repository_impl.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/examination/data/examination_collections.h"
 
 #include "app/core/offline/memory_offline_stack.h"
 #include "examination_fixtures.h"

@@ -6,7 +6,7 @@
 #include "app/features/examination/data/examination_repository_impl.h"
 #include "app/features/examination/data/hybrid_examination_repository.h"
 #include "app/shell/tenant_access_rule_table.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/examination/data/examination_collections.h"
 
 #include "app/core/offline/memory_offline_stack.h"
 #include "document_database/tenant_access_rules.h"

@@ -4,7 +4,8 @@
 #include "app/shell/tenant_access_rule_table.h"
 #include "app/core/session/user_role.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/fees/data/fee_collections.h"
 
 #include "document_database/memory_document_database.h"
 #include "document_database/sqlite_document_database.h"

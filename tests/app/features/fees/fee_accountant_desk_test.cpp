@@ -7,6 +7,10 @@
 #include "app/features/fees/presentation/fee_receipt_map.h"
 #include "app/features/school_structure/data/structure_dto.h"
 #include "app/features/students/data/student_dto.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/fees/data/fee_collections.h"
+#include "app/features/school_structure/data/school_structure_collections.h"
+#include "app/features/students/data/student_collections.h"
 #include "morvik/platform/collection_names.h"
 
 #include "app/features/students/student_fixtures.h"

@@ -5,6 +5,8 @@
 #include "app/shell/tenant_access_rule_table.h"
 #include "app/core/session/user_role.h"
 #include "morvik/platform/clock.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/fees/data/fee_collections.h"
 #include "morvik/platform/collection_names.h"
 
 #include "document_database/sqlite_document_database.h"

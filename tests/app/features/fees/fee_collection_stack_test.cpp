@@ -1,4 +1,6 @@
 #include "fee_test_stack.h"
+#include "app/features/accounting/data/accounting_collections.h"
+#include "app/features/fees/data/fee_collections.h"
 
 #include "app/features/fees/data/fee_collection_service.h"
 

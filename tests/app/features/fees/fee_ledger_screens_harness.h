@@ -16,7 +16,8 @@
 #include "app/features/school_structure/data/structure_dto.h"
 #include "app/features/students/data/student_dto.h"
 #include "app/shell/routes/fee_receipt_extra.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/school_structure/data/school_structure_collections.h"
+#include "app/features/students/data/student_collections.h"
 
 #include "app/features/students/student_fixtures.h"
 #include "support/event_loop.h"

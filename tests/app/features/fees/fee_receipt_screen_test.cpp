@@ -3,7 +3,7 @@
 #include "app/core/plugins/printing_providers.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
 #include "app/features/fees/presentation/fee_receipt_providers.h"
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
 
 #include "support/console_capture.h"
 #include "support/event_loop.h"

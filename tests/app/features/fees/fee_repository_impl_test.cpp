@@ -3,7 +3,8 @@
 #include "morvik/platform/clock.h"
 #include "app/features/fees/data/fee_dto.h"
 #include "app/features/accounting/data/accounting_posting_service.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/accounting/data/accounting_collections.h"
+#include "app/features/fees/data/fee_collections.h"
 
 #include "document_database/memory_document_database.h"
 #include "support/event_loop.h"

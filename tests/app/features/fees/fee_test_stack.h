@@ -11,7 +11,6 @@
 #include "app/features/fees/data/fee_collections.h"
 #include "app/features/fees/data/hybrid_fee_repository.h"
 #include "app/features/accounting/data/accounting_posting_service.h"
-#include "morvik/platform/collection_names.h"
 
 #include "app/core/offline/memory_offline_stack.h"
 #include "document_database/sqlite_document_database.h"

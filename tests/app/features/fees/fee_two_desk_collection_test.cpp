@@ -2,7 +2,7 @@
 #include "app/features/fees/data/fee_repository_impl.h"
 #include "app/shell/tenant_access_rule_table.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/fees/data/fee_collections.h"
 
 #include "document_database/tenant_access_rules.h"
 #include "platform/document_database/document_database_fixture.h"

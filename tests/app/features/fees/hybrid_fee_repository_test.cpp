@@ -1,4 +1,6 @@
 #include "fee_test_stack.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/fees/data/fee_collections.h"
 
 #include "support/money_testing.h"
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "app/features/homework/presentation/widgets/homework_files.h"
 
 #include "app/shell/tenant_access_rule_table.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/homework/data/homework_collections.h"
 
 #include <gtest/gtest.h>
 

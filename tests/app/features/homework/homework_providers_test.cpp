@@ -4,7 +4,9 @@
 #include "app/features/homework/data/homework_dto.h"
 #include "app/features/parents/data/parent_dto.h"
 #include "app/features/students/data/student_dto.h"
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/homework/data/homework_collections.h"
+#include "app/features/students/data/student_collections.h"
 
 #include "app/features/students/student_fixtures.h"
 #include "homework_fixtures.h"

@@ -4,7 +4,8 @@
 #include "app/core/offline/sync/deletion_log.h"
 #include "app/core/session/user_role.h"
 #include "app/features/homework/data/homework_dto.h"
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/homework/data/homework_collections.h"
 
 #include "document_database/memory_document_database.h"
 #include "document_database/tenant_access_rules.h"

@@ -12,7 +12,9 @@
 #include "app/core/session/session_providers.h"
 #include "app/features/students/data/student_dto.h"
 #include "app/shell/routes/dashboard_areas.h"
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/homework/data/homework_collections.h"
+#include "app/features/students/data/student_collections.h"
 #include "morvik/platform/plugin_names.h"
 #include "morvik/platform/plugin_registry.h"
 

@@ -7,7 +7,7 @@
 #include "app/core/offline/store/local_database.h"
 #include "app/core/offline/sync/sync_manager.h"
 #include "app/features/homework/data/homework_dto.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/homework/data/homework_collections.h"
 
 #include "app/core/offline/memory_offline_stack.h"
 #include "homework_fixtures.h"

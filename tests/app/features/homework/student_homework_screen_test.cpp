@@ -1,4 +1,5 @@
 #include "app/features/homework/presentation/screens/student_homework_screen.h"
+#include "app/features/homework/data/homework_collections.h"
 
 #include "app/core/presentation/morvik_primary_button.h"
 #include "app/core/presentation/morvik_text_field.h"

@@ -1,4 +1,5 @@
 #include "app/features/homework/presentation/screens/teacher_homework_screen.h"
+#include "app/features/homework/data/homework_collections.h"
 
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/features/homework/presentation/screens/homework_form_screen.h"

@@ -1,4 +1,5 @@
 #include "app/features/hr/presentation/hr_dashboard_screen.h"
+#include "app/features/hr/data/hr_collections.h"
 
 #include "app/core/presentation/kpi_card.h"
 #include "app/core/presentation/morvik_card.h"

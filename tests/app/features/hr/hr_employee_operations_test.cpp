@@ -3,7 +3,8 @@
 #include "app/core/logging/audit_logger.h"
 #include "app/core/offline/queue/sync_queue_store.h"
 #include "app/features/hr/data/hr_employee_document.h"
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/hr/data/hr_collections.h"
 
 #include "app/core/offline/memory_offline_stack.h"
 #include "support/event_loop.h"

@@ -3,6 +3,8 @@
 #include "app/core/logging/audit_logger.h"
 #include "app/core/offline/queue/sync_queue_store.h"
 #include "app/features/hr/data/leave_documents.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/hr/data/hr_collections.h"
 #include "morvik/platform/collection_names.h"
 
 #include "app/core/offline/memory_offline_stack.h"

@@ -4,7 +4,7 @@
 #include "app/features/hr/data/leave_documents.h"
 #include "app/shell/tenant_access_rule_table.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/hr/data/hr_collections.h"
 
 #include "document_database/tenant_access_rules.h"
 #include "platform/document_database/document_database_fixture.h"

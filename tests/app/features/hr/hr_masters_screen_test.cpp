@@ -1,4 +1,5 @@
 #include "app/features/hr/presentation/hr_masters_screen.h"
+#include "app/features/hr/data/hr_collections.h"
 
 #include "app/core/presentation/erp_empty_state.h"
 #include "app/core/presentation/form_dialog.h"

@@ -1,6 +1,6 @@
 #include "app/features/hr/data/hr_repository.h"
 
-#include "morvik/platform/collection_names.h"
+#include "app/features/hr/data/hr_collections.h"
 
 #include "support/event_loop.h"
 #include "support/ruled_signed_in_container.h"

@@ -4,7 +4,8 @@
 #include "app/features/accounting/data/accounting_posting_service.h"
 #include "app/features/accounting/data/accounting_repository.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/attendance/data/attendance_collections.h"
+#include "app/features/hr/data/hr_collections.h"
 
 #include "document_database/memory_document_database.h"
 #include "support/event_loop.h"

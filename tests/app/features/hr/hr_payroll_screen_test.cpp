@@ -1,4 +1,5 @@
 #include "app/features/hr/presentation/hr_payroll_screen.h"
+#include "app/features/hr/data/hr_collections.h"
 
 #include "app/core/plugins/printing_providers.h"
 #include "app/core/presentation/erp_empty_state.h"

@@ -3,7 +3,7 @@
 #include "app/core/offline/offline_stack_providers.h"
 #include "app/core/state/clock_provider.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/hr/data/hr_collections.h"
 
 #include "support/event_loop.h"
 #include "support/ruled_signed_in_container.h"

@@ -1,7 +1,7 @@
 #include "app/features/hr/presentation/hr_providers.h"
 
 #include "app/core/offline/offline_stack_providers.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/hr/data/hr_collections.h"
 
 #include "support/event_loop.h"
 #include "support/ruled_signed_in_container.h"

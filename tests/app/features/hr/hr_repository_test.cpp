@@ -11,6 +11,8 @@
 #include "app/features/hr/domain/leave_records.h"
 #include "app/features/hr/domain/payroll_records.h"
 #include "app/features/hr/presentation/hr_providers.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/hr/data/hr_collections.h"
 #include "morvik/platform/collection_names.h"
 
 #include "app/core/offline/memory_offline_stack.h"

@@ -7,7 +7,7 @@
 #include "app/features/hr/data/hr_employee_document.h"
 #include "app/shell/routes/dashboard_areas.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/hr/data/hr_collections.h"
 
 #include "support/event_loop.h"
 #include "support/routed_screens.h"

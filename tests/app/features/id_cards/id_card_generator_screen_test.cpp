@@ -1,4 +1,5 @@
 #include "app/features/id_cards/presentation/screens/id_card_generator_screen.h"
+#include "app/features/teachers/data/teacher_collections.h"
 
 #include "app/core/presentation/forms/app_dropdown_field.h"
 #include "app/core/presentation/widgets/class_section_choice.h"

@@ -4,7 +4,7 @@
 #include "app/core/router/app_router_provider.h"
 #include "app/core/session/session_providers.h"
 #include "app/shell/routes/dashboard_areas.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/students/data/student_collections.h"
 
 #include "support/event_loop.h"
 #include "support/routed_screens.h"

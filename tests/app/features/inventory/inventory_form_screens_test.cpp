@@ -1,4 +1,5 @@
 #include "app/core/presentation/widgets/lazy_row_list.h"
+#include "app/features/inventory/data/inventory_collections.h"
 #include "app/core/theme/active_theme.h"
 #include "app/core/theme/app_theme_data.h"
 #include "app/features/inventory/presentation/inventory_item_table_model.h"

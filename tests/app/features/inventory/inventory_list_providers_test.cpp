@@ -2,7 +2,8 @@
 
 #include "app/core/session/session_providers.h"
 #include "app/features/inventory/data/inventory_record_json.h"
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/inventory/data/inventory_collections.h"
 
 #include "support/ruled_signed_in_container.h"
 

@@ -3,7 +3,8 @@
 
 #include "app/core/session/user_role.h"
 #include "app/shell/tenant_access_rule_table.h"
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/inventory/data/inventory_collections.h"
 #include "support/temporary_folder.h"
 
 #include "document_database/tenant_access_rules.h"

@@ -2,7 +2,8 @@
 #include "app/features/inventory/data/inventory_repository_impl.h"
 #include "app/core/session/user_role.h"
 #include "app/shell/tenant_access_rule_table.h"
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/inventory/data/inventory_collections.h"
 
 #include "document_database/tenant_access_rules.h"
 #include "support/second_desk_backend.h"

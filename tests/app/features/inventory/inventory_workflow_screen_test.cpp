@@ -1,4 +1,5 @@
 #include "app/core/presentation/widgets/lazy_row_list.h"
+#include "app/features/inventory/data/inventory_collections.h"
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/features/inventory/presentation/inventory_workflow_screen.h"
 

@@ -5,7 +5,9 @@
 #include "app/core/state/clock_provider.h"
 #include "app/features/inventory/data/inventory_record_json.h"
 #include "app/features/inventory/presentation/inventory_workflow_providers.h"
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/communication/data/communication_collections.h"
+#include "app/features/inventory/data/inventory_collections.h"
 
 #include "support/event_loop.h"
 #include "support/ruled_signed_in_container.h"

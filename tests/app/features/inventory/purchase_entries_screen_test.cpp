@@ -1,4 +1,5 @@
 #include "app/core/presentation/widgets/lazy_row_list.h"
+#include "app/features/inventory/data/inventory_collections.h"
 #include "app/features/inventory/presentation/purchase_entries_screen.h"
 
 #include "inventory_screens_harness.h"

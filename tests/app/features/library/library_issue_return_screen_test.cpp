@@ -1,4 +1,5 @@
 #include "app/features/library/presentation/library_issue_return_screen.h"
+#include "app/features/library/data/library_collections.h"
 
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/widgets/content_slot.h"

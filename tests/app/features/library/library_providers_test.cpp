@@ -6,7 +6,7 @@
 #include "app/core/state/clock_provider.h"
 #include "app/features/library/data/library_record_json.h"
 #include "library_fixtures.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/library/data/library_collections.h"
 
 #include "support/ruled_signed_in_container.h"
 

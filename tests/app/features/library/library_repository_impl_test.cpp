@@ -5,6 +5,8 @@
 #include "app/shell/tenant_access_rule_table.h"
 #include "library_fixtures.h"
 #include "morvik/platform/clock.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/library/data/library_collections.h"
 #include "morvik/platform/collection_names.h"
 
 #include "document_database/tenant_access_rules.h"

@@ -10,7 +10,7 @@
 #include "app/shell/routes/dashboard_areas.h"
 #include "library_fixtures.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/library/data/library_collections.h"
 
 #include "support/event_loop.h"
 #include "support/routed_screens.h"

@@ -1,5 +1,5 @@
 #include "app/features/library/data/library_record_json.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/library/data/library_collections.h"
 
 #include "library_fixtures.h"
 #include "support/shared_desk_cloud.h"

@@ -7,6 +7,10 @@
 #include "app/features/library/data/library_record_json.h"
 #include "app/features/library/presentation/library_providers.h"
 #include "library_fixtures.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/accounting/data/accounting_collections.h"
+#include "app/features/communication/data/communication_collections.h"
+#include "app/features/library/data/library_collections.h"
 #include "morvik/platform/collection_names.h"
 
 #include "support/event_loop.h"

@@ -1,5 +1,5 @@
 #include "app/features/offline/presentation/offline_sync_dashboard_screen.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/students/data/student_collections.h"
 
 #include "app/core/offline/memory_offline_stack.h"
 

@@ -6,7 +6,7 @@
 #include "app/core/presentation/widgets/toggle_switch.h"
 
 #include "payment_screen_environment.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/payments/data/payment_collections.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "app/features/payments/presentation/payment_dashboard_screen.h"
+#include "app/features/fees/data/fee_collections.h"
 
 #include "app/core/presentation/erp_empty_state.h"
 #include "app/core/presentation/erp_status_badge.h"

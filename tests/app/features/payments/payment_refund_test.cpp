@@ -4,7 +4,7 @@
 #include "app/core/session/user_role.h"
 #include "app/shell/tenant_access_rule_table.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/payments/data/payment_collections.h"
 
 #include "document_database/tenant_access_rules.h"
 #include "platform/document_database/document_database_fixture.h"

@@ -13,7 +13,7 @@
 #include "support/money_testing.h"
 #include "support/routed_screens.h"
 #include "support/ruled_signed_in_container.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/payments/data/payment_collections.h"
 
 #include <QtWidgets/QLabel>
 

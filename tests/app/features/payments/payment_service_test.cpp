@@ -14,7 +14,7 @@
 #include "support/money_testing.h"
 #include "support/ruled_signed_in_container.h"
 #include "support/temporary_folder.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/payments/data/payment_collections.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,8 @@
 #include "app/features/portals/presentation/teacher/teacher_leave_application.h"
 #include "app/features/portals/presentation/teacher/teacher_leave_dialog.h"
 #include "app/features/portals/presentation/teacher/teacher_portal_leave_screen.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/attendance/data/attendance_collections.h"
+#include "app/features/hr/data/hr_collections.h"
 
 #include "desk_portal_screens.h"
 #include "support/screenshots.h"

@@ -1,4 +1,5 @@
 #include "app/features/portals/presentation/parent/parent_portal_attendance_screen.h"
+#include "app/core/session/core_collections.h"
 #include "app/features/portals/presentation/parent/parent_portal_child_screen.h"
 #include "app/features/portals/presentation/parent/parent_portal_fees_screen.h"
 #include "app/features/portals/presentation/parent/parent_portal_homework_screen.h"

@@ -1,4 +1,5 @@
 #include "app/features/reports/presentation/screens/audit_logs_screen.h"
+#include "app/core/session/core_collections.h"
 
 #include "app/core/presentation/widgets/list_tile.h"
 

@@ -1,4 +1,5 @@
 #include "app/features/reports/presentation/screens/report_list_screen.h"
+#include "app/features/reports/data/reports_collections.h"
 
 #include "app/core/presentation/morvik_card.h"
 #include "app/core/presentation/widgets/list_tile.h"

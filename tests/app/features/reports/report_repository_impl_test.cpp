@@ -4,7 +4,7 @@
 #include "app/core/utils/date_time_text.h"
 
 #include "document_database/memory_document_database.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/reports/data/reports_collections.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,11 @@
 #include "app/features/reports/presentation/screens/reports_dashboard_screen.h"
+#include "app/features/attendance/data/attendance_collections.h"
+#include "app/features/fees/data/fee_collections.h"
+#include "app/features/hr/data/hr_collections.h"
+#include "app/features/inventory/data/inventory_collections.h"
+#include "app/features/library/data/library_collections.h"
+#include "app/features/students/data/student_collections.h"
+#include "app/features/transport/data/transport_collections.h"
 
 #include "app/core/presentation/hub_dashboard_card.h"
 #include "app/features/reports/presentation/screens/audit_logs_screen.h"

@@ -7,7 +7,6 @@
 #include "app/core/session/session_providers.h"
 #include "app/features/reports/presentation/report_providers.h"
 #include "app/shell/routes/dashboard_areas.h"
-#include "morvik/platform/collection_names.h"
 #include "morvik/platform/plugin_names.h"
 #include "morvik/platform/plugin_registry.h"
 

@@ -8,7 +8,7 @@
 #include "app/core/state/clock_provider.h"
 #include "app/features/hr/data/payroll_documents.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/hr/data/hr_collections.h"
 
 #include "support/event_loop.h"
 #include "support/money_testing.h"

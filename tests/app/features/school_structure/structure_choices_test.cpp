@@ -5,7 +5,7 @@
 #include "app/features/school_structure/presentation/structure_list_screens.h"
 #include "app/features/school_structure/presentation/structure_providers.h"
 
-#include "morvik/platform/collection_names.h"
+#include "app/features/school_structure/data/school_structure_collections.h"
 #include "support/event_loop.h"
 #include "support/ruled_signed_in_container.h"
 

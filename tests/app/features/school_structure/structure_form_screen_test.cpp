@@ -1,4 +1,7 @@
 #include "app/core/presentation/forms/app_dropdown_field.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/school_structure/data/school_structure_collections.h"
+#include "app/features/tenant_console/data/tenant_console_collections.h"
 #include "app/core/presentation/forms/date_row.h"
 #include "app/core/presentation/widgets/class_section_choice.h"
 #include "app/core/state/consumer_scope.h"

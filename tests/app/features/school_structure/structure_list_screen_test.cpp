@@ -1,4 +1,5 @@
 #include "app/core/presentation/hub_dashboard_card.h"
+#include "app/features/school_structure/data/school_structure_collections.h"
 #include "app/core/presentation/morvik_card.h"
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/list_refresh.h"

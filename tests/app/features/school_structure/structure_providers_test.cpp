@@ -5,8 +5,7 @@
 #include "app/core/session/session_providers.h"
 
 #include "app/features/tenant_console/tenant_cloud_fixture.h"
-#include "morvik/platform/collection_names.h"
-#include "support/event_loop.h"
+#include "app/features/school_structure/data/school_structure_collections.h"
 
 #include <gtest/gtest.h>
 

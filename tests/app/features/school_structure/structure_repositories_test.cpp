@@ -3,7 +3,8 @@
 #include "app/shell/tenant_access_rule_table.h"
 
 #include "document_database/tenant_access_rules.h"
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/school_structure/data/school_structure_collections.h"
 #include "morvik/platform/document_database.h"
 #include "platform/document_database/document_database_fixture.h"
 

@@ -15,9 +15,9 @@
 #include "app/features/school_structure/presentation/structure_list_screens.h"
 
 #include "app/features/tenant_console/tenant_cloud_fixture.h"
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/school_structure/data/school_structure_collections.h"
 #include "platform/document_database/document_database_fixture.h"
-#include "support/event_loop.h"
 #include "support/routed_screens.h"
 
 #include <QtTest/QTest>

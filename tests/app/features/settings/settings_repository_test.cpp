@@ -1,4 +1,5 @@
 #include "app/features/settings/data/hybrid_settings_repository.h"
+#include "app/core/session/core_collections.h"
 
 #include "app/core/cache/app_cache.h"
 #include "app/core/offline/queue/sync_queue_store.h"

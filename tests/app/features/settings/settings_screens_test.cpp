@@ -13,7 +13,7 @@
 #include "app/features/settings/presentation/school_profile_screen.h"
 #include "app/features/settings/presentation/settings_edit_dialogs.h"
 #include "app/features/settings/presentation/settings_providers.h"
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
 #include "morvik/platform/plugin_names.h"
 
 #include "settings_screen_environment.h"

@@ -4,7 +4,6 @@
 #include "app/core/offline/sync/sync_manager.h"
 #include "app/features/settings/data/hybrid_settings_repository.h"
 #include "app/features/settings/data/settings_repository_impl.h"
-#include "morvik/platform/collection_names.h"
 
 #include "app/core/offline/memory_offline_stack.h"
 #include "support/event_loop.h"

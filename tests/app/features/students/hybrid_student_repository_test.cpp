@@ -6,7 +6,8 @@
 #include "app/core/async/future_outcome.h"
 #include "app/features/students/data/student_dto.h"
 #include "app/features/students/data/student_repository_impl.h"
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/students/data/student_collections.h"
 
 #include "app/core/offline/memory_offline_stack.h"
 #include "student_fixtures.h"

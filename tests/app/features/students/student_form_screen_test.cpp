@@ -18,7 +18,7 @@
 #include "app/features/students/data/student_repository_impl.h"
 #include "app/features/students/presentation/student_providers.h"
 #include "app/features/students/presentation/student_routes.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/students/data/student_collections.h"
 
 #include "app/core/offline/memory_offline_stack.h"
 #include "app/core/offline/sync/sync_manager.h"

@@ -9,7 +9,7 @@
 #include "app/core/state/clock_provider.h"
 #include "app/features/students/data/student_dto.h"
 #include "app/features/students/presentation/student_routes.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/students/data/student_collections.h"
 
 #include "student_fixtures.h"
 #include "student_form_filling.h"

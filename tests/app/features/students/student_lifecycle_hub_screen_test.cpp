@@ -17,7 +17,8 @@
 #include "app/features/students/presentation/student_providers.h"
 #include "app/shell/routes/dashboard_areas.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/school_structure/data/school_structure_collections.h"
+#include "app/features/students/data/student_collections.h"
 
 #include "document_database/memory_document_database.h"
 #include "student_fixtures.h"

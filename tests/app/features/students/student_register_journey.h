@@ -9,7 +9,7 @@
 #include "app/core/session/session_providers.h"
 #include "app/features/school_structure/presentation/structure_providers.h"
 #include "app/shell/routes/dashboard_areas.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/students/data/student_collections.h"
 
 #include "app/core/offline/memory_offline_stack.h"
 #include "support/event_loop.h"

@@ -21,7 +21,7 @@
 
 #include "app/core/offline/offline_stack_providers.h"
 #include "app/features/students/data/student_dto.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/students/data/student_collections.h"
 
 #include "student_fixtures.h"
 #include "student_structure_records.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/features/school_structure/data/structure_dto.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/school_structure/data/school_structure_collections.h"
 #include "morvik/platform/document_database.h"
 
 #include <QtCore/QDateTime>

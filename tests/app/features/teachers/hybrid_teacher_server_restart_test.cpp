@@ -7,7 +7,7 @@
 #include "app/core/offline/sync/sync_manager.h"
 #include "app/features/teachers/data/teacher_dto.h"
 #include "app/features/teachers/data/teacher_repository_impl.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/teachers/data/teacher_collections.h"
 
 #include "document_database/postgres_document_database.h"
 

@@ -6,7 +6,9 @@
 #include "app/features/staff/presentation/staff_routes.h"
 #include "app/features/teachers/data/teacher_dto.h"
 #include "app/features/teachers/presentation/teacher_routes.h"
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/staff/data/staff_collections.h"
+#include "app/features/teachers/data/teacher_collections.h"
 
 #include "../parents/parent_fixtures.h"
 #include "../staff/staff_fixtures.h"

@@ -11,6 +11,7 @@
 #include "document_database/postgres_connection.h"
 #include "morvik/platform/authentication.h"
 #include "morvik/platform/clock.h"
+#include "app/core/session/core_collections.h"
 #include "morvik/platform/collection_names.h"
 
 #include "platform/document_database/document_database_fixture.h"

@@ -1,7 +1,8 @@
 #include "app/features/tenant_console/data/tenant_lifecycle_service.h"
 #include "support/event_loop.h"
 #include "app/shell/tenant_access_rule_table.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/school_structure/data/school_structure_collections.h"
+#include "app/features/tenant_console/data/tenant_console_collections.h"
 
 #include "app/features/tenant_console/domain/saas_records.h"
 

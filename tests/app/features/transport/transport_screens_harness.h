@@ -5,7 +5,6 @@
 #include "app/core/session/session_providers.h"
 #include "app/core/state/clock_provider.h"
 #include "app/features/transport/presentation/transport_routes.h"
-#include "morvik/platform/collection_names.h"
 #include "transport_fixtures.h"
 
 #include "support/event_loop.h"

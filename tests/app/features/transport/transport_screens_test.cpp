@@ -14,7 +14,7 @@
 #include "app/features/transport/presentation/transport_reports_screen.h"
 #include "app/features/transport/presentation/transport_routes.h"
 #include "app/features/transport/presentation/transport_workflow_screen.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/transport/data/transport_collections.h"
 #include "transport_fixtures.h"
 
 #include "support/event_loop.h"

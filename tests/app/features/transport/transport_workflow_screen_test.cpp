@@ -8,7 +8,8 @@
 #include "app/features/transport/data/transport_record_json.h"
 #include "app/features/transport/presentation/transport_providers.h"
 #include "app/features/transport/presentation/transport_workflow_screen.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/students/data/student_collections.h"
+#include "app/features/transport/data/transport_collections.h"
 #include "transport_fixtures.h"
 
 #include "../students/student_fixtures.h"

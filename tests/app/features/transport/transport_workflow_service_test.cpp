@@ -5,7 +5,9 @@
 #include "app/core/state/clock_provider.h"
 #include "app/features/transport/data/transport_record_json.h"
 #include "app/features/transport/presentation/transport_providers.h"
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/communication/data/communication_collections.h"
+#include "app/features/transport/data/transport_collections.h"
 #include "transport_fixtures.h"
 
 #include "support/event_loop.h"

@@ -11,7 +11,9 @@
 #include "app/features/students/data/student_dto.h"
 #include "app/features/students/presentation/screens/student_form_screen.h"
 
-#include "morvik/platform/collection_names.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/school_structure/data/school_structure_collections.h"
+#include "app/features/students/data/student_collections.h"
 #include "app/features/students/student_form_filling.h"
 #include "ruled_route_environment.h"
 

@@ -1,5 +1,5 @@
 #include "app/core/offline/sync/sync_downloader.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/students/data/student_collections.h"
 
 #include "app/core/offline/store/local_database_memory.h"
 #include "app/core/offline/sync/collection_download.h"

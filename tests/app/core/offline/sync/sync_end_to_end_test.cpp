@@ -2,7 +2,9 @@
 // devices (two data folders, two offline stacks) sharing the embedded SQLite database.
 #include "app/core/offline/sync/sync_manager.h"
 #include "app/shell/tenant_access_rule_table.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/fees/data/fee_collections.h"
+#include "app/features/students/data/student_collections.h"
+#include "app/features/teachers/data/teacher_collections.h"
 
 #include "app/core/offline/sync/sync_device_stack.h"
 

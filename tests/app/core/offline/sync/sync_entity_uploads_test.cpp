@@ -3,7 +3,7 @@
 #include "app/core/offline/queue/sync_queue_store.h"
 #include "app/core/offline/store/local_database.h"
 #include "app/core/offline/sync/sync_manager.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/fees/data/fee_collections.h"
 
 #include "app/core/offline/memory_offline_stack.h"
 #include "support/event_loop.h"

@@ -9,7 +9,8 @@
 
 #include "document_database/memory_document_database.h"
 #include "document_database/sqlite_document_database.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/homework/data/homework_collections.h"
+#include "app/features/students/data/student_collections.h"
 #include "morvik/platform/document_database.h"
 
 #include "support/temporary_folder.h"

@@ -4,7 +4,7 @@
 
 #include "app/core/offline/sync/sync_upload_pass.h"
 
-#include "morvik/platform/collection_names.h"
+#include "app/features/students/data/student_collections.h"
 
 #include "document_database/postgres_document_database.h"
 

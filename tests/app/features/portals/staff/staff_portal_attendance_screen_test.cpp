@@ -3,7 +3,7 @@
 #include "app/core/presentation/widgets/lazy_row_list.h"
 #include "app/features/attendance/data/attendance_dto.h"
 #include "app/core/presentation/widgets/list_tile.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/attendance/data/attendance_collections.h"
 
 #include "../desk_portal_screens.h"
 

@@ -12,6 +12,8 @@
 #include "app/features/hr/presentation/hr_providers.h"
 #include "app/features/portals/presentation/teacher/teacher_leave_application.h"
 #include "app/features/portals/presentation/teacher/teacher_leave_dialog.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/hr/data/hr_collections.h"
 #include "morvik/platform/collection_names.h"
 
 #include "../desk_portal_screens.h"

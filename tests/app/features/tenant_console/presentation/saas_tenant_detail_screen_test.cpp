@@ -1,5 +1,5 @@
 #include "app/features/tenant_console/presentation/saas_tenant_detail_screen.h"
-#include "morvik/platform/collection_names.h"
+#include "app/features/tenant_console/data/tenant_console_collections.h"
 
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/features/tenant_console/presentation/saas_console_routes.h"
