@@ -102,7 +102,7 @@ Subscription CommunicationQueueService::watchQueue(const std::optional<QString>&
             });
 }
 
-FailureOr<DeliveryStatus> CommunicationQueueService::process(const QString& itemId) const {
+FailureOr<DeliveryOutcome> CommunicationQueueService::process(const QString& itemId) const {
     if (FailureOr<void> allowed = requireQueueSender(deps_.user); !allowed) return allowed.failure();
     FailureOr<Claim> claimed = claim(itemId, ClaimFrom::anyButSentOrClaimed);
     if (!claimed) return claimed.failure();
@@ -110,13 +110,43 @@ FailureOr<DeliveryStatus> CommunicationQueueService::process(const QString& item
     return processItem(claimed->item);
 }
 
-FailureOr<void> CommunicationQueueService::retryNow(const QString& itemId) const {
+FailureOr<DeliveryOutcome> CommunicationQueueService::retryNow(const QString& itemId) const {
     if (FailureOr<void> allowed = requireQueueSender(deps_.user); !allowed) return allowed.failure();
     FailureOr<Claim> claimed = claim(itemId, ClaimFrom::retry);
     if (!claimed) return claimed.failure();
     if (claimed->refusal) return *claimed->refusal;
-    FailureOr<DeliveryStatus> status = processItem(claimed->item);
-    if (!status) return status.failure();
+    return processItem(claimed->item);
+}
+
+FailureOr<void> CommunicationQueueService::cancel(const QString& itemId) const {
+    if (FailureOr<void> allowed = requireQueueSender(deps_.user); !allowed) return allowed.failure();
+    const DocumentReference document = deps_.database.collection(collections::communicationQueue).doc(itemId);
+    const QDateTime now = deps_.clock->now();
+    std::optional<Failure> refusal;
+    const PlatformResult<void> committed = deps_.database.runTransaction([&](Transaction& transaction) {
+        refusal.reset();
+        const PlatformResult<DocumentSnapshot> snapshot = transaction.get(document);
+        if (!snapshot) return PlatformResult<void>(snapshot.error());
+        if (!snapshot->exists() || snapshot->data().isEmpty()) {
+            refusal = NotFoundFailure(QStringLiteral("Queue item not found"));
+            return PlatformResult<void>();
+        }
+        FailureOr<QueuedMessage> item = queuedMessageFromDocument(*snapshot, now);
+        if (!item) {
+            refusal = ServerFailure(item.failure().message);
+        } else if (item->status == DeliveryStatus::sent) {
+            refusal = ServerFailure(QStringLiteral("Queue item already sent"));
+        } else if (item->status == DeliveryStatus::processing && !isStaleClaim(*snapshot, now)) {
+            refusal = ServerFailure(QStringLiteral("Queue item is being processed"));
+        }
+        if (refusal) return PlatformResult<void>();
+        transaction.update(document, DocumentMap{{queueStatusField, deliveryStatusName(DeliveryStatus::cancelled)},
+                                                 {QStringLiteral("nextRetryAt"), FieldValue::deleteField()},
+                                                 {queueClaimedAtField, FieldValue::deleteField()}});
+        return PlatformResult<void>();
+    });
+    if (!committed) return failureOf(committed.error());
+    if (refusal) return *refusal;
     return {};
 }
 
@@ -131,7 +161,7 @@ FailureOr<int> CommunicationQueueService::processDue() const {
             if (!claimed) return claimed.failure();
             // Another run took it first or moved it on.
             if (claimed->refusal) continue;
-            if (FailureOr<DeliveryStatus> status = processItem(claimed->item); !status) return status.failure();
+            if (FailureOr<DeliveryOutcome> outcome = processItem(claimed->item); !outcome) return outcome.failure();
             ++processed;
         }
         return {};
@@ -233,22 +263,24 @@ FailureOr<CommunicationQueueService::Claim> CommunicationQueueService::claim(con
     return claimed;
 }
 
-FailureOr<DeliveryStatus> CommunicationQueueService::processItem(const QueuedMessage& item) const {
+FailureOr<DeliveryOutcome> CommunicationQueueService::processItem(const QueuedMessage& item) const {
     const FailureOr<CommunicationConfig> config = deps_.config->getConfig(item.message.schoolId);
     const CommunicationRateLimits limits = (config ? *config : CommunicationConfig::defaults()).rateLimits;
     const SendResult result = dispatch(item);
     const DocumentReference document = deps_.database.collection(collections::communicationQueue).doc(item.id);
     const QDateTime now = deps_.clock->now();
     if (result.success) {
-        const DocumentMap fields{{queueStatusField, deliveryStatusName(DeliveryStatus::sent)},
-                                 {QStringLiteral("sentAt"), FieldValue::serverTimestamp()},
-                                 {QStringLiteral("providerMessageId"), result.providerMessageId
-                                                                           ? DocumentValue(*result.providerMessageId)
-                                                                           : DocumentValue()},
-                                 {QStringLiteral("lastError"), FieldValue::deleteField()},
-                                 {queueClaimedAtField, FieldValue::deleteField()}};
+        const DocumentMap fields{
+            {queueStatusField, deliveryStatusName(DeliveryStatus::sent)},
+            {QStringLiteral("sentAt"), FieldValue::serverTimestamp()},
+            {QStringLiteral("providerMessageId"),
+             result.providerMessageId ? DocumentValue(*result.providerMessageId) : DocumentValue()},
+            {QStringLiteral("simulated"), result.simulatedReason ? DocumentValue(*result.simulatedReason)
+                                                                 : DocumentValue(FieldValue::deleteField())},
+            {QStringLiteral("lastError"), FieldValue::deleteField()},
+            {queueClaimedAtField, FieldValue::deleteField()}};
         if (const PlatformResult<void> updated = document.update(fields); !updated) return failureOf(updated.error());
-        return DeliveryStatus::sent;
+        return DeliveryOutcome{.status = DeliveryStatus::sent, .simulatedReason = result.simulatedReason};
     }
     const qint64 attempt = item.attempts;
     const QString error = result.lastError.value_or(QStringLiteral("unknown"));
@@ -262,7 +294,7 @@ FailureOr<DeliveryStatus> CommunicationQueueService::processItem(const QueuedMes
         Console::writeLine(QStringLiteral("[Queue] retry %1 attempt=%2 next=%3 err=%4")
                                .arg(item.id, QString::number(attempt), queueConsoleTime(next),
                                     result.lastError.value_or(QStringLiteral("null"))));
-        return DeliveryStatus::retrying;
+        return DeliveryOutcome{.status = DeliveryStatus::retrying, .error = error, .nextRetryAt = next};
     }
     // The entry first: should the program stop before the status is stored, the repeated attempt
     // rewrites the same entry.
@@ -284,7 +316,7 @@ FailureOr<DeliveryStatus> CommunicationQueueService::processItem(const QueuedMes
                              {QStringLiteral("lastError"), error},
                              {queueClaimedAtField, FieldValue::deleteField()}};
     if (const PlatformResult<void> updated = document.update(fields); !updated) return failureOf(updated.error());
-    return DeliveryStatus::failed;
+    return DeliveryOutcome{.status = DeliveryStatus::failed, .error = error};
 }
 
 SendResult CommunicationQueueService::dispatch(const QueuedMessage& item) const {

@@ -464,7 +464,7 @@ void CommunicationGatewaySettingsScreen::runTestSend(CommunicationChannel channe
     }
     // The send's outcome (sent, simulated, retrying, failed) shows in the queue and delivery logs; only a run
     // that could not take place at all is reported here, so it never reads as processed.
-    const FailureOr<DeliveryStatus> processed = queue->process(*queued);
+    const FailureOr<DeliveryOutcome> processed = queue->process(*queued);
     if (!self) return;
     showSnackBar(*this, processed ? QStringLiteral("Test ") + label + QStringLiteral(" queued & processed")
                                   : processed.failure().message);

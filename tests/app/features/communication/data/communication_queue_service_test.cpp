@@ -219,13 +219,13 @@ TEST_F(CommunicationQueueTest, AFailingItemRetriesAfterThirtyAndSixtySecondsThen
 TEST_F(CommunicationQueueTest, TheSchoolsRetryLimitDecides) {
     setRetryPolicy(1, 10);
     const QString id = enqueue(smsTo(std::nullopt));
-    EXPECT_EQ(desk_.queue->process(id).value(), DeliveryStatus::failed) << "the first failure is final";
+    EXPECT_EQ(desk_.queue->process(id).value().status, DeliveryStatus::failed) << "the first failure is final";
     EXPECT_EQ(logs().size(), 1u);
 }
 
 TEST_F(CommunicationQueueTest, ASimulatedSendEndsSentWithTheChannelsOwnEntryOnly) {
     const QString id = enqueue(smsTo(QStringLiteral("+919800000001")));
-    EXPECT_EQ(desk_.queue->process(id).value(), DeliveryStatus::sent);
+    EXPECT_EQ(desk_.queue->process(id).value().status, DeliveryStatus::sent);
     const QueuedMessage sent = item(id);
     EXPECT_TRUE(sent.providerMessageId.value_or("").startsWith("sms_sim_"));
     EXPECT_TRUE(sent.sentAt.has_value());
@@ -233,7 +233,7 @@ TEST_F(CommunicationQueueTest, ASimulatedSendEndsSentWithTheChannelsOwnEntryOnly
     const std::vector<CommunicationLog> entries = logs();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].id, id + "_1") << "keyed by the item and attempt";
-    const FailureOr<DeliveryStatus> again = desk_.queue->process(id);
+    const FailureOr<DeliveryOutcome> again = desk_.queue->process(id);
     ASSERT_FALSE(again);
     EXPECT_EQ(again.failure().message, "Queue item already sent");
     EXPECT_EQ(desk_.queue->retryNow(id).failure().message, "Queue item already sent");
@@ -251,7 +251,7 @@ TEST_F(CommunicationQueueTest, ALiveSendWithoutAGatewayIsRetriedAndFailsVisibly)
                     .doc(queueSchool)
                     .set(documentMapFromJson(communicationConfigToJson(config))));
     const QString id = enqueue(smsTo(QStringLiteral("+919800000001")));
-    EXPECT_EQ(desk_.queue->process(id).value(), DeliveryStatus::retrying);
+    EXPECT_EQ(desk_.queue->process(id).value().status, DeliveryStatus::retrying);
     EXPECT_EQ(item(id).lastError, "SMS gateway not connected");
     EXPECT_TRUE(desk_.queue->retryNow(id));
     EXPECT_TRUE(desk_.queue->retryNow(id));
@@ -304,9 +304,9 @@ TEST_F(CommunicationQueueTest, PushItemsNeedNoAddress) {
 
 TEST_F(CommunicationQueueTest, OverlappingRunsSendAnItemOnce) {
     const QString id = enqueue(pushTo(QStringLiteral("parent-1")));
-    std::optional<FailureOr<DeliveryStatus>> overlapping;
+    std::optional<FailureOr<DeliveryOutcome>> overlapping;
     desk_.push->duringSend = [&] { overlapping = desk_.queue->process(id); };
-    EXPECT_EQ(desk_.queue->process(id).value(), DeliveryStatus::sent);
+    EXPECT_EQ(desk_.queue->process(id).value().status, DeliveryStatus::sent);
     ASSERT_TRUE(overlapping);
     ASSERT_FALSE(*overlapping);
     EXPECT_EQ(overlapping->failure().message, "Queue item is being processed");
