@@ -28,11 +28,6 @@ bool isPlatformUser(const std::optional<AppUser>& user) {
     return user && user->role == UserRole::superAdmin;
 }
 
-// A push broadcast written for a sender outside the program.
-bool isBroadcastDocument(const DocumentSnapshot& document) {
-    return document.data().contains(QStringLiteral("audience"));
-}
-
 // A claim of a run that ended: older than the stale age, or (left by a run that wrote none) without a time.
 bool isStaleClaim(const DocumentSnapshot& document, const QDateTime& now) {
     const DocumentValue* claimedAt = document.data().find(queueClaimedAtField);
@@ -195,28 +190,15 @@ FailureOr<std::vector<QueuedMessage>> CommunicationQueueService::staleClaims() c
 
 FailureOr<std::vector<QueuedMessage>> CommunicationQueueService::oldestWaiting() const {
     const QDateTime now = deps_.clock->now();
-    const Query waiting = scoped(deps_.database.collection(collections::communicationQueue))
-                              .whereIn(queueStatusField, {deliveryStatusName(DeliveryStatus::queued),
-                                                          deliveryStatusName(DeliveryStatus::retrying)})
-                              .orderBy(queueCreatedAtField);
-    std::vector<QueuedMessage> items;
-    std::optional<DocumentSnapshot> last;
-    // Broadcasts are passed over, so a page may hold fewer items than it read.
-    while (static_cast<int>(items.size()) < dueBatchSize) {
-        const PlatformResult<QuerySnapshot> page =
-            (last ? waiting.startAfter(*last) : waiting).limit(dueBatchSize).get();
-        if (!page) return failureOf(page.error());
-        for (const DocumentSnapshot& document : *page) {
-            last = document;
-            if (isBroadcastDocument(document)) continue;
-            FailureOr<QueuedMessage> item = queuedMessageFromDocument(document, now);
-            if (!item) return ServerFailure(item.failure().message);
-            items.push_back(std::move(*item));
-            if (static_cast<int>(items.size()) == dueBatchSize) break;
-        }
-        if (page->size() < dueBatchSize) break;
-    }
-    return items;
+    const PlatformResult<QuerySnapshot> snapshot =
+        scoped(deps_.database.collection(collections::communicationQueue))
+            .whereIn(queueStatusField,
+                     {deliveryStatusName(DeliveryStatus::queued), deliveryStatusName(DeliveryStatus::retrying)})
+            .orderBy(queueCreatedAtField)
+            .limit(dueBatchSize)
+            .get();
+    if (!snapshot) return failureOf(snapshot.error());
+    return queueItemsOf(*snapshot, now);
 }
 
 FailureOr<CommunicationQueueService::Claim> CommunicationQueueService::claim(const QString& itemId,
@@ -338,12 +320,10 @@ SendResult CommunicationQueueService::dispatch(const QueuedMessage& item) const 
         break;
     }
     if (!deps_.push) return SendResult::fail(QStringLiteral("Push messaging is not available"));
-    if (message.userId)
-        return deps_.push->sendToUser(*message.userId, message.title, message.body, message.category, message.schoolId,
-                                      message.data,
-                                      PushSendKeys{QStringLiteral("q_") + item.id, queueAttemptKey(item)});
-    return deps_.push->enqueueBroadcast(message.audience.value_or(CommunicationAudience::all), message.title,
-                                        message.body, message.category, message.schoolId, message.data);
+    // Nothing sends a push to a whole audience: an item for no user fails rather than waiting for ever.
+    if (!message.userId) return SendResult::fail(QStringLiteral("A push needs a recipient user"));
+    return deps_.push->sendToUser(*message.userId, message.title, message.body, message.category, message.schoolId,
+                                  message.data, PushSendKeys{QStringLiteral("q_") + item.id, queueAttemptKey(item)});
 }
 
 } // namespace morvik

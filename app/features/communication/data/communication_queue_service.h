@@ -58,10 +58,9 @@ public:
     Subscription watchQueue(const std::optional<QString>& schoolId, QueuedMessagesListener listener) const;
     // Sends one item (not one already sent or being processed); gives how it ended.
     FailureOr<DeliveryOutcome> process(const QString& itemId) const;
-    // Takes over the stale claims, then sends the due ones of the 20 oldest queued or retrying items
-    // (push broadcasts, left to an outside sender, are passed over and not counted), of the school in
-    // effect (every school for the super administrator without one); gives how many it processed.
-    // Needs communicationsManage.
+    // Takes over the stale claims, then sends the due ones of the 20 oldest queued or retrying items of the
+    // school in effect (every school for the super administrator without one); gives how many it
+    // processed. A push for no user (a broadcast) fails with its reason. Needs communicationsManage.
     FailureOr<int> processDue() const;
     // Sends a failed or retrying item (or one of a stale claim) now, clearing its next retry time; gives
     // how it ended.

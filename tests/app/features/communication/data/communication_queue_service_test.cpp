@@ -41,14 +41,8 @@ public:
                         .set({{"channel", "fcm"}, {"userId", userId}, {"schoolId", schoolId.value_or("")}}));
         return SendResult::ok(keys.notificationId);
     }
-    SendResult enqueueBroadcast(CommunicationAudience, const QString&, const QString&, CommunicationCategory,
-                                const std::optional<QString>&, const Json&) override {
-        ++broadcasts;
-        return SendResult::ok(QStringLiteral("broadcast-doc"));
-    }
 
     int userSends = 0;
-    int broadcasts = 0;
     std::function<void()> duringSend;
 
 private:
@@ -275,31 +269,27 @@ TEST_F(CommunicationQueueTest, TheLimitOfTwentyComesBeforeTheDueTest) {
     EXPECT_EQ(item(young).status, DeliveryStatus::queued);
 }
 
-TEST_F(CommunicationQueueTest, BroadcastsAreLeftQueuedAndNotCountedAmongTheTwenty) {
-    for (int i = 0; i < 25; ++i) {
-        clock_.advanceSeconds(1);
-        storeBroadcast(QStringLiteral("broadcast-%1").arg(i, 2, 10, QLatin1Char('0')));
-    }
-    const QString due = enqueue(smsTo(QStringLiteral("+919800000001")));
-    EXPECT_EQ(desk_.queue->processDue().value(), 1);
-    EXPECT_EQ(desk_.queue->processDue().value(), 0);
-    EXPECT_EQ(item(due).status, DeliveryStatus::sent);
-    for (int i = 0; i < 25; ++i)
-        EXPECT_EQ(item(QStringLiteral("broadcast-%1").arg(i, 2, 10, QLatin1Char('0'))).status, DeliveryStatus::queued);
-    EXPECT_EQ(desk_.push->broadcasts, 0);
-}
-
-TEST_F(CommunicationQueueTest, PushItemsNeedNoAddress) {
+// A broadcast document (of an earlier program) and a push for no user both end failed with the reason,
+// instead of waiting in the queue for ever.
+TEST_F(CommunicationQueueTest, APushForNoUserEndsFailedWithItsReason) {
+    setRetryPolicy(2, 30);
+    storeBroadcast(QStringLiteral("broadcast-1"));
     const QString toUser = enqueue(pushTo(QStringLiteral("parent-1")));
     OutboundMessage everyone = pushTo(QString());
     everyone.userId = std::nullopt;
     const QString toAll = enqueue(everyone);
-    EXPECT_EQ(desk_.queue->processDue().value(), 2);
+    EXPECT_EQ(desk_.queue->processDue().value(), 3);
     EXPECT_EQ(item(toUser).status, DeliveryStatus::sent);
     EXPECT_EQ(item(toUser).providerMessageId, "q_" + toUser);
-    EXPECT_EQ(item(toAll).providerMessageId, "broadcast-doc");
     EXPECT_EQ(desk_.push->userSends, 1);
-    EXPECT_EQ(desk_.push->broadcasts, 1);
+    clock_.advanceSeconds(30);
+    EXPECT_EQ(desk_.queue->processDue().value(), 2) << "the retries fall due";
+    for (const QString& id : {QStringLiteral("broadcast-1"), toAll}) {
+        EXPECT_EQ(item(id).status, DeliveryStatus::failed) << id.toStdString();
+        EXPECT_EQ(item(id).lastError, "A push needs a recipient user");
+    }
+    EXPECT_EQ(desk_.queue->processDue().value(), 0) << "nothing is left waiting";
+    EXPECT_EQ(desk_.push->userSends, 1);
 }
 
 TEST_F(CommunicationQueueTest, OverlappingRunsSendAnItemOnce) {

@@ -31,10 +31,6 @@ public:
                           const std::optional<QString>&, const Json&, const PushSendKeys&) override {
         return SendResult::ok(QStringLiteral("push-1"));
     }
-    SendResult enqueueBroadcast(CommunicationAudience, const QString&, const QString&, CommunicationCategory,
-                                const std::optional<QString>&, const Json&) override {
-        return SendResult::fail(QStringLiteral("no broadcasts here"));
-    }
 };
 
 // A school administrator's logs over four entries of school A (one without a recipient) and one of

@@ -30,10 +30,6 @@ public:
         if (failure) return SendResult::fail(*failure);
         return SendResult::ok(QStringLiteral("push-1"));
     }
-    SendResult enqueueBroadcast(CommunicationAudience, const QString&, const QString&, CommunicationCategory,
-                                const std::optional<QString>&, const Json&) override {
-        return SendResult::fail(QStringLiteral("no broadcasts here"));
-    }
 
     QStringList users;
     std::optional<QString> failure;
