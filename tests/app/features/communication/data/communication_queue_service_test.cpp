@@ -1,5 +1,8 @@
 #include "app/features/communication/data/communication_queue_service.h"
 
+#include "app/core/async/delay_scheduler.h"
+#include "app/features/communication/data/communication_queue_runner.h"
+
 #include "../communication_test_users.h"
 
 #include "app/features/communication/data/channel_services.h"
@@ -34,6 +37,10 @@ public:
                           const std::optional<QString>& schoolId, const Json&, const PushSendKeys& keys) override {
         ++userSends;
         if (duringSend) std::exchange(duringSend, nullptr)();
+        if (failuresLeft > 0) {
+            --failuresLeft;
+            return SendResult::fail(QStringLiteral("device offline"));
+        }
         EXPECT_TRUE(
             store_.collection("notifications").doc(keys.notificationId).set({{"userId", userId}, {"title", title}}));
         EXPECT_TRUE(store_.collection("communication_logs")
@@ -43,6 +50,7 @@ public:
     }
 
     int userSends = 0;
+    int failuresLeft = 0;
     std::function<void()> duringSend;
 
 private:
@@ -389,6 +397,99 @@ TEST(CommunicationQueueOnOneCloud, TwoServicesRunningTogetherSendEachItemOnce) {
         EXPECT_EQ(
             first.service().collection("communication_queue").doc(id).get().value().data().value("status").toText(),
             "sent");
+}
+
+// The queue run by itself on the manual clock: no button, no call of processDue by the test.
+class CommunicationQueueRunning : public CommunicationQueueTest {
+protected:
+    std::unique_ptr<CommunicationQueueRunner> runnerOver(const QueueDesk& desk) {
+        return std::make_unique<CommunicationQueueRunner>(
+            [&desk]() -> std::shared_ptr<const CommunicationQueueService> {
+                return std::shared_ptr<const CommunicationQueueService>(desk.queue.get(), [](auto*) {});
+            },
+            delays_);
+    }
+    void wait(qint64 seconds) { delays_.advance(std::chrono::seconds(seconds)); }
+
+    ManualDelayScheduler delays_{&clock_};
+};
+
+TEST_F(CommunicationQueueRunning, ARetryingItemIsSentWhenDueWithoutAnyButton) {
+    setRetryPolicy(3, 30);
+    const QString id = enqueue(pushTo(QStringLiteral("parent-1")));
+    desk_.push->failuresLeft = 1;
+    const auto runner = runnerOver(desk_);
+    runner->start();
+    EXPECT_EQ(item(id).status, DeliveryStatus::retrying) << "the run at start tried it";
+    EXPECT_EQ(item(id).lastError, "device offline");
+    wait(59);
+    EXPECT_EQ(item(id).status, DeliveryStatus::retrying);
+    wait(1);
+    EXPECT_EQ(item(id).status, DeliveryStatus::sent) << "the run of the timer sent it";
+    EXPECT_EQ(item(id).attempts, 2);
+    EXPECT_EQ(desk_.push->userSends, 2);
+    const QString later = enqueue(pushTo(QStringLiteral("parent-2")));
+    wait(60);
+    EXPECT_EQ(item(later).status, DeliveryStatus::sent) << "a new item goes on the next run";
+}
+
+TEST_F(CommunicationQueueRunning, ARunAskedForDuringARunWaitsForItAndGoesOnce) {
+    const QString id = enqueue(pushTo(QStringLiteral("parent-1")));
+    const auto runner = runnerOver(desk_);
+    bool runningWhenAsked = false;
+    desk_.push->duringSend = [&] {
+        runningWhenAsked = runner->isRunning();
+        runner->runDue(); // the connection came back meanwhile
+    };
+    runner->start();
+    EXPECT_TRUE(runningWhenAsked);
+    EXPECT_EQ(runner->passes(), 1) << "not a second run inside the first";
+    EXPECT_EQ(desk_.push->userSends, 1);
+    wait(0);
+    EXPECT_EQ(runner->passes(), 2) << "the asked run follows on the next turn";
+    EXPECT_FALSE(runner->isRunning());
+    EXPECT_EQ(item(id).status, DeliveryStatus::sent);
+    EXPECT_EQ(desk_.push->userSends, 1);
+}
+
+TEST_F(CommunicationQueueRunning, AWholeBatchGoesOnWithTheNextOnALaterTurn) {
+    std::vector<QString> ids;
+    for (int n = 0; n < CommunicationQueueService::dueBatchSize + 5; ++n)
+        ids.push_back(enqueue(pushTo(QStringLiteral("parent-%1").arg(n))));
+    const auto runner = runnerOver(desk_);
+    runner->start();
+    EXPECT_EQ(desk_.push->userSends, CommunicationQueueService::dueBatchSize);
+    wait(0);
+    EXPECT_EQ(desk_.push->userSends, CommunicationQueueService::dueBatchSize + 5);
+    for (const QString& id : ids)
+        EXPECT_EQ(item(id).status, DeliveryStatus::sent);
+}
+
+// The program stops while a send is stored: the next program's runner takes the claim over once it is
+// stale and sends the item once, rewriting the same records.
+TEST_F(CommunicationQueueRunning, ARestartInTheMiddleLosesAndDuplicatesNothing) {
+    const QString first = enqueue(pushTo(QStringLiteral("parent-1")));
+    const QString second = enqueue(pushTo(QStringLiteral("parent-2")));
+    memory_->failing = [](const std::vector<DocumentWrite>& writes) { return writesStatus(writes, "sent"); };
+    {
+        const auto stopping = runnerOver(desk_);
+        stopping->start();
+    }
+    memory_->failing = nullptr;
+    EXPECT_EQ(item(first).status, DeliveryStatus::processing);
+    EXPECT_EQ(desk_.push->userSends, 1) << "the run ended at the first failure";
+
+    QueueDesk restarted(memory_, clock_);
+    const auto runner = runnerOver(restarted);
+    runner->start();
+    EXPECT_EQ(item(first).status, DeliveryStatus::processing) << "a fresh claim is a live run's";
+    EXPECT_EQ(item(second).status, DeliveryStatus::sent);
+    wait(6 * 60); // the first tick after the claim is older than the stale age
+    EXPECT_EQ(item(first).status, DeliveryStatus::sent);
+    EXPECT_EQ(item(first).attempts, 1) << "the same attempt, repeated";
+    EXPECT_EQ(*desk_.service().collection("notifications").count(), 2);
+    EXPECT_EQ(logs().size(), 2u);
+    EXPECT_EQ(desk_.push->userSends + restarted.push->userSends, 3) << "the stopped send, then one per item";
 }
 
 } // namespace
