@@ -113,6 +113,17 @@ FailureOr<DeliveryOutcome> CommunicationQueueService::retryNow(const QString& it
     return processItem(claimed->item);
 }
 
+FailureOr<DeliveryOutcome> CommunicationQueueService::outcomeOf(const QString& itemId) const {
+    if (FailureOr<void> allowed = requireQueueSender(deps_.user); !allowed) return allowed.failure();
+    const PlatformResult<DocumentSnapshot> snapshot =
+        deps_.database.collection(collections::communicationQueue).doc(itemId).get();
+    if (!snapshot) return failureOf(snapshot.error());
+    if (!snapshot->exists()) return NotFoundFailure(QStringLiteral("Queue item not found"));
+    FailureOr<QueuedMessage> item = queuedMessageFromDocument(*snapshot, deps_.clock->now());
+    if (!item) return ServerFailure(item.failure().message);
+    return deliveryOutcomeOf(*item);
+}
+
 FailureOr<void> CommunicationQueueService::cancel(const QString& itemId) const {
     if (FailureOr<void> allowed = requireQueueSender(deps_.user); !allowed) return allowed.failure();
     const DocumentReference document = deps_.database.collection(collections::communicationQueue).doc(itemId);

@@ -65,6 +65,9 @@ public:
     // Sends a failed or retrying item (or one of a stale claim) now, clearing its next retry time; gives
     // how it ended.
     FailureOr<DeliveryOutcome> retryNow(const QString& itemId) const;
+    // How the item stands now (another run may have moved it on); needs communicationsView or
+    // communicationsManage.
+    FailureOr<DeliveryOutcome> outcomeOf(const QString& itemId) const;
     // Takes a queued, retrying or failed item out of the queue ("cancelled"), so that nothing sends it
     // again; a sent item or one being sent is refused.
     FailureOr<void> cancel(const QString& itemId) const;

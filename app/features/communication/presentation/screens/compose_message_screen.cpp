@@ -321,6 +321,11 @@ ComposeMessageScreen::ChannelSend ComposeMessageScreen::sendOver(CommunicationCh
     // of the queue so that nothing sends it later.
     if (kept != sent_.end() && kept->itemId && kept->address == address) {
         ChannelSend again = *kept;
+        // The queue's own runs may have sent it meanwhile.
+        if (const FailureOr<DeliveryOutcome> now = queue->outcomeOf(*kept->itemId); now && now->done()) {
+            again.outcome = *now;
+            return again;
+        }
         const FailureOr<DeliveryOutcome> outcome = queue->retryNow(*kept->itemId);
         if (outcome)
             again.outcome = *outcome;

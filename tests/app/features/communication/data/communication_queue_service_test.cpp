@@ -399,6 +399,18 @@ TEST(CommunicationQueueOnOneCloud, TwoServicesRunningTogetherSendEachItemOnce) {
             "sent");
 }
 
+TEST_F(CommunicationQueueTest, ACancelledItemIsNeverSentAndASentOneCannotBeCancelled) {
+    const QString waiting = enqueue(pushTo(QStringLiteral("parent-1")));
+    const QString sent = enqueue(pushTo(QStringLiteral("parent-2")));
+    ASSERT_EQ(desk_.queue->process(sent).value().status, DeliveryStatus::sent);
+    ASSERT_TRUE(desk_.queue->cancel(waiting));
+    EXPECT_EQ(item(waiting).status, DeliveryStatus::cancelled);
+    EXPECT_EQ(desk_.queue->cancel(sent).failure().message, "Queue item already sent");
+    EXPECT_EQ(desk_.queue->processDue().value(), 0);
+    EXPECT_EQ(desk_.queue->outcomeOf(waiting).value().status, DeliveryStatus::cancelled);
+    EXPECT_EQ(desk_.push->userSends, 1);
+}
+
 // The queue run by itself on the manual clock: no button, no call of processDue by the test.
 class CommunicationQueueRunning : public CommunicationQueueTest {
 protected:

@@ -328,6 +328,25 @@ TEST_F(Compose, ASecondPressSendsOnlyWhatDidNotGo) {
     EXPECT_EQ(stored("communication_logs").size(), 1u) << "one SMS in the delivery log";
 }
 
+TEST_F(Compose, ASecondPressAfterTheQueueSentTheItemSendsNothingAgain) {
+    gateways(true, 3);
+    open();
+    write();
+    choose({CommunicationChannel::sms});
+    screen->recipientField()->setText(QStringLiteral("+919800000001"));
+    send();
+    ASSERT_EQ(queuedOf(CommunicationChannel::sms, DeliveryStatus::retrying), 1);
+    // The queue's own run retries it meanwhile, with the gateway switched off.
+    gateways(false, 3);
+    const QString id = queued().front().id;
+    ASSERT_TRUE(env.container().read(communicationQueueServiceProvider)->retryNow(id));
+
+    send();
+    EXPECT_EQ(outcomes(), "SMS: simulated (the gateway is off)");
+    EXPECT_EQ(queued().front().attempts, 2) << "no third attempt";
+    EXPECT_EQ(stored("notices").size(), 1u);
+}
+
 TEST_F(Compose, ASecondPressRetriesTheSameItemAndANewRecipientReplacesIt) {
     gateways(true, 3);
     open();
