@@ -127,6 +127,7 @@ void MorvikSchoolErpApp::bindSignedInUser(const SignedInUser& user) {
     const QString schoolId = effective.isEmpty() ? user.schoolId : effective;
     if (hooks_.bindSchoolToSync) hooks_.bindSchoolToSync(container_, schoolId);
     if (hooks_.refreshDashboardSummaries) summaryRefresh_ = hooks_.refreshDashboardSummaries(container_, user);
+    if (hooks_.runOutboundQueue) outboundQueue_ = hooks_.runOutboundQueue(container_, user);
     if (!hooks_.bindPushToUser) return;
     try {
         whenFinished(hooks_.bindPushToUser(container_, user), this, [](const QString& error) {

@@ -60,6 +60,7 @@ private:
     Subscription navigationHold_;
     // The dashboards' summaries of the user who signed in last.
     Subscription summaryRefresh_;
+    Subscription outboundQueue_;
     bool listening_ = false;
     bool themesBound_ = false;
 };

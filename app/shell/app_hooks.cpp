@@ -1,6 +1,7 @@
 #include "app/shell/app_hooks.h"
 
 #include "app/shell/offline_stack_hooks.h"
+#include "app/features/communication/presentation/outbound_queue_start.h"
 #include "app/shell/push_hooks.h"
 
 #include "app/core/desktop/application_desktop.h"
@@ -81,6 +82,9 @@ RootViewHooks installedRootViewHooks(EngineContext&) {
     hooks.bindPushToUser = bindPushToSignedInUser;
     hooks.refreshDashboardSummaries = [](ProviderContainer& container, const SignedInUser& user) {
         return startDashboardSummaryRefresh(container, user.uid);
+    };
+    hooks.runOutboundQueue = [](ProviderContainer& container, const SignedInUser& user) {
+        return startOutboundQueue(container, user.uid);
     };
     hooks.initializeDesktop = [](ProviderContainer& container) {
         return initializeApplicationDesktop(container.read(applicationDesktopProvider).get());

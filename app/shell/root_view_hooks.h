@@ -51,6 +51,9 @@ struct RootViewHooks {
     // The dashboards' summaries refreshed as a user who signed in, now and then every 900 s while they stay
     // signed in; ending the subscription ends the refresh.
     std::function<Subscription(ProviderContainer&, const SignedInUser&)> refreshDashboardSummaries;
+    // The outbound queue run by itself as a user who signed in: now, on reconnect and every 60 s while they
+    // stay signed in; ending the subscription ends the runs.
+    std::function<Subscription(ProviderContainer&, const SignedInUser&)> runOutboundQueue;
     // Started after the first frame, neither waiting for the other.
     std::function<QFuture<void>(ProviderContainer&)> initializeDesktop;
     std::function<QFuture<void>(ProviderContainer&)> loadMasterData;

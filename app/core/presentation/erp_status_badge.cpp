@@ -34,6 +34,9 @@ ErpStatusBadge::Colors ErpStatusBadge::colorsFor(ErpBadgeStatus status) {
     case ErpBadgeStatus::neutral:
         wash = 0.10;
         break;
+    case ErpBadgeStatus::accent:
+        color = 0xFF8B5CF6;
+        break;
     }
     const QColor text = QColor::fromRgba(color);
     return {text, withOpacity(text, wash)};

@@ -5,8 +5,9 @@
 
 namespace morvik {
 
-// The five states every screen maps its own record states onto.
-enum class ErpBadgeStatus { success, warning, error, info, neutral };
+// The states every screen maps its own record states onto.
+// `accent` marks what is neither done nor wrong, such as a send that was only simulated.
+enum class ErpBadgeStatus { success, warning, error, info, neutral, accent };
 
 // Every badge of the system is medium; the others are there for denser or roomier lists.
 enum class ErpBadgeSize { small, medium, large };

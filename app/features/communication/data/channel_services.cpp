@@ -12,6 +12,11 @@ namespace morvik {
 
 namespace {
 
+// Why a send was only simulated: the channel is off, or it is on without real credentials.
+QString channelSimulatedReason(bool enabled) {
+    return enabled ? QStringLiteral("the gateway has no credentials") : QStringLiteral("the gateway is off");
+}
+
 QString newChannelMessageId(const char* prefix) {
     return QString::fromLatin1(prefix) + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
@@ -50,7 +55,8 @@ SendResult SmsService::send(const QString& phone, const QString& body, const Cha
     }
     Console::writeLine(QStringLiteral("[SMS] simulated provider=%1 to=%2 body=%3").arg(sms.provider, phone, body));
     entry.metadata = {{"provider", toStd(sms.provider)}, {"senderId", toStd(sms.senderId)}, {"simulated", true}};
-    return logChannelSend(*deps_.log, std::move(entry), SendResult::ok(newChannelMessageId("sms_sim_"), true));
+    return logChannelSend(*deps_.log, std::move(entry),
+                          SendResult::simulation(newChannelMessageId("sms_sim_"), channelSimulatedReason(sms.enabled)));
 }
 
 SendResult EmailService::send(const QString& to, const QString& subject, const QString& body,
@@ -65,7 +71,9 @@ SendResult EmailService::send(const QString& to, const QString& subject, const Q
     Console::writeLine(
         QStringLiteral("[Email] simulated provider=%1 to=%2 subject=%3").arg(email.provider, to, subject));
     entry.metadata = {{"provider", toStd(email.provider)}, {"fromEmail", toStd(email.fromEmail)}, {"simulated", true}};
-    return logChannelSend(*deps_.log, std::move(entry), SendResult::ok(newChannelMessageId("email_sim_"), true));
+    return logChannelSend(
+        *deps_.log, std::move(entry),
+        SendResult::simulation(newChannelMessageId("email_sim_"), channelSimulatedReason(email.enabled)));
 }
 
 SendResult WhatsAppService::send(const QString& phone, const QString& title, const QString& body,
@@ -86,7 +94,9 @@ SendResult WhatsAppService::send(const QString& phone, const QString& title, con
         entry.metadata = {{"reason", "whatsapp_disabled"}};
     }
     entry.metadata["simulated"] = true;
-    return logChannelSend(*deps_.log, std::move(entry), SendResult::ok(newChannelMessageId("wa_sim_"), true));
+    return logChannelSend(
+        *deps_.log, std::move(entry),
+        SendResult::simulation(newChannelMessageId("wa_sim_"), channelSimulatedReason(whatsapp.enabled)));
 }
 
 } // namespace morvik

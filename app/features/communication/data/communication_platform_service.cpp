@@ -157,7 +157,8 @@ void CommunicationPlatformService::NoticeRead::readNoticePage() {
     lastStepDocuments_ = qint64(page->size());
     const bool last = page->size() < std::size_t(noticePageSize);
     std::move(page->begin(), page->end(), std::back_inserter(read_));
-    if (last) stage_ = Stage::lifecycles;
+    // Without notices no lifecycle decides anything (and a reader without a school may read none).
+    if (last) stage_ = read_.empty() ? Stage::judge : Stage::lifecycles;
 }
 
 void CommunicationPlatformService::NoticeRead::readLifecyclePage() {

@@ -28,11 +28,6 @@ bool isPlatformUser(const std::optional<AppUser>& user) {
     return user && user->role == UserRole::superAdmin;
 }
 
-// A push broadcast written for a sender outside the program.
-bool isBroadcastDocument(const DocumentSnapshot& document) {
-    return document.data().contains(QStringLiteral("audience"));
-}
-
 // A claim of a run that ended: older than the stale age, or (left by a run that wrote none) without a time.
 bool isStaleClaim(const DocumentSnapshot& document, const QDateTime& now) {
     const DocumentValue* claimedAt = document.data().find(queueClaimedAtField);
@@ -102,7 +97,7 @@ Subscription CommunicationQueueService::watchQueue(const std::optional<QString>&
             });
 }
 
-FailureOr<DeliveryStatus> CommunicationQueueService::process(const QString& itemId) const {
+FailureOr<DeliveryOutcome> CommunicationQueueService::process(const QString& itemId) const {
     if (FailureOr<void> allowed = requireQueueSender(deps_.user); !allowed) return allowed.failure();
     FailureOr<Claim> claimed = claim(itemId, ClaimFrom::anyButSentOrClaimed);
     if (!claimed) return claimed.failure();
@@ -110,13 +105,54 @@ FailureOr<DeliveryStatus> CommunicationQueueService::process(const QString& item
     return processItem(claimed->item);
 }
 
-FailureOr<void> CommunicationQueueService::retryNow(const QString& itemId) const {
+FailureOr<DeliveryOutcome> CommunicationQueueService::retryNow(const QString& itemId) const {
     if (FailureOr<void> allowed = requireQueueSender(deps_.user); !allowed) return allowed.failure();
     FailureOr<Claim> claimed = claim(itemId, ClaimFrom::retry);
     if (!claimed) return claimed.failure();
     if (claimed->refusal) return *claimed->refusal;
-    FailureOr<DeliveryStatus> status = processItem(claimed->item);
-    if (!status) return status.failure();
+    return processItem(claimed->item);
+}
+
+FailureOr<DeliveryOutcome> CommunicationQueueService::outcomeOf(const QString& itemId) const {
+    if (FailureOr<void> allowed = requireQueueSender(deps_.user); !allowed) return allowed.failure();
+    const PlatformResult<DocumentSnapshot> snapshot =
+        deps_.database.collection(collections::communicationQueue).doc(itemId).get();
+    if (!snapshot) return failureOf(snapshot.error());
+    if (!snapshot->exists()) return NotFoundFailure(QStringLiteral("Queue item not found"));
+    FailureOr<QueuedMessage> item = queuedMessageFromDocument(*snapshot, deps_.clock->now());
+    if (!item) return ServerFailure(item.failure().message);
+    return deliveryOutcomeOf(*item);
+}
+
+FailureOr<void> CommunicationQueueService::cancel(const QString& itemId) const {
+    if (FailureOr<void> allowed = requireQueueSender(deps_.user); !allowed) return allowed.failure();
+    const DocumentReference document = deps_.database.collection(collections::communicationQueue).doc(itemId);
+    const QDateTime now = deps_.clock->now();
+    std::optional<Failure> refusal;
+    const PlatformResult<void> committed = deps_.database.runTransaction([&](Transaction& transaction) {
+        refusal.reset();
+        const PlatformResult<DocumentSnapshot> snapshot = transaction.get(document);
+        if (!snapshot) return PlatformResult<void>(snapshot.error());
+        if (!snapshot->exists() || snapshot->data().isEmpty()) {
+            refusal = NotFoundFailure(QStringLiteral("Queue item not found"));
+            return PlatformResult<void>();
+        }
+        FailureOr<QueuedMessage> item = queuedMessageFromDocument(*snapshot, now);
+        if (!item) {
+            refusal = ServerFailure(item.failure().message);
+        } else if (item->status == DeliveryStatus::sent) {
+            refusal = ServerFailure(QStringLiteral("Queue item already sent"));
+        } else if (item->status == DeliveryStatus::processing && !isStaleClaim(*snapshot, now)) {
+            refusal = ServerFailure(QStringLiteral("Queue item is being processed"));
+        }
+        if (refusal) return PlatformResult<void>();
+        transaction.update(document, DocumentMap{{queueStatusField, deliveryStatusName(DeliveryStatus::cancelled)},
+                                                 {QStringLiteral("nextRetryAt"), FieldValue::deleteField()},
+                                                 {queueClaimedAtField, FieldValue::deleteField()}});
+        return PlatformResult<void>();
+    });
+    if (!committed) return failureOf(committed.error());
+    if (refusal) return *refusal;
     return {};
 }
 
@@ -131,7 +167,7 @@ FailureOr<int> CommunicationQueueService::processDue() const {
             if (!claimed) return claimed.failure();
             // Another run took it first or moved it on.
             if (claimed->refusal) continue;
-            if (FailureOr<DeliveryStatus> status = processItem(claimed->item); !status) return status.failure();
+            if (FailureOr<DeliveryOutcome> outcome = processItem(claimed->item); !outcome) return outcome.failure();
             ++processed;
         }
         return {};
@@ -165,28 +201,15 @@ FailureOr<std::vector<QueuedMessage>> CommunicationQueueService::staleClaims() c
 
 FailureOr<std::vector<QueuedMessage>> CommunicationQueueService::oldestWaiting() const {
     const QDateTime now = deps_.clock->now();
-    const Query waiting = scoped(deps_.database.collection(collections::communicationQueue))
-                              .whereIn(queueStatusField, {deliveryStatusName(DeliveryStatus::queued),
-                                                          deliveryStatusName(DeliveryStatus::retrying)})
-                              .orderBy(queueCreatedAtField);
-    std::vector<QueuedMessage> items;
-    std::optional<DocumentSnapshot> last;
-    // Broadcasts are passed over, so a page may hold fewer items than it read.
-    while (static_cast<int>(items.size()) < dueBatchSize) {
-        const PlatformResult<QuerySnapshot> page =
-            (last ? waiting.startAfter(*last) : waiting).limit(dueBatchSize).get();
-        if (!page) return failureOf(page.error());
-        for (const DocumentSnapshot& document : *page) {
-            last = document;
-            if (isBroadcastDocument(document)) continue;
-            FailureOr<QueuedMessage> item = queuedMessageFromDocument(document, now);
-            if (!item) return ServerFailure(item.failure().message);
-            items.push_back(std::move(*item));
-            if (static_cast<int>(items.size()) == dueBatchSize) break;
-        }
-        if (page->size() < dueBatchSize) break;
-    }
-    return items;
+    const PlatformResult<QuerySnapshot> snapshot =
+        scoped(deps_.database.collection(collections::communicationQueue))
+            .whereIn(queueStatusField,
+                     {deliveryStatusName(DeliveryStatus::queued), deliveryStatusName(DeliveryStatus::retrying)})
+            .orderBy(queueCreatedAtField)
+            .limit(dueBatchSize)
+            .get();
+    if (!snapshot) return failureOf(snapshot.error());
+    return queueItemsOf(*snapshot, now);
 }
 
 FailureOr<CommunicationQueueService::Claim> CommunicationQueueService::claim(const QString& itemId,
@@ -233,22 +256,24 @@ FailureOr<CommunicationQueueService::Claim> CommunicationQueueService::claim(con
     return claimed;
 }
 
-FailureOr<DeliveryStatus> CommunicationQueueService::processItem(const QueuedMessage& item) const {
+FailureOr<DeliveryOutcome> CommunicationQueueService::processItem(const QueuedMessage& item) const {
     const FailureOr<CommunicationConfig> config = deps_.config->getConfig(item.message.schoolId);
     const CommunicationRateLimits limits = (config ? *config : CommunicationConfig::defaults()).rateLimits;
     const SendResult result = dispatch(item);
     const DocumentReference document = deps_.database.collection(collections::communicationQueue).doc(item.id);
     const QDateTime now = deps_.clock->now();
     if (result.success) {
-        const DocumentMap fields{{queueStatusField, deliveryStatusName(DeliveryStatus::sent)},
-                                 {QStringLiteral("sentAt"), FieldValue::serverTimestamp()},
-                                 {QStringLiteral("providerMessageId"), result.providerMessageId
-                                                                           ? DocumentValue(*result.providerMessageId)
-                                                                           : DocumentValue()},
-                                 {QStringLiteral("lastError"), FieldValue::deleteField()},
-                                 {queueClaimedAtField, FieldValue::deleteField()}};
+        const DocumentMap fields{
+            {queueStatusField, deliveryStatusName(DeliveryStatus::sent)},
+            {QStringLiteral("sentAt"), FieldValue::serverTimestamp()},
+            {QStringLiteral("providerMessageId"),
+             result.providerMessageId ? DocumentValue(*result.providerMessageId) : DocumentValue()},
+            {QStringLiteral("simulated"), result.simulatedReason ? DocumentValue(*result.simulatedReason)
+                                                                 : DocumentValue(FieldValue::deleteField())},
+            {QStringLiteral("lastError"), FieldValue::deleteField()},
+            {queueClaimedAtField, FieldValue::deleteField()}};
         if (const PlatformResult<void> updated = document.update(fields); !updated) return failureOf(updated.error());
-        return DeliveryStatus::sent;
+        return DeliveryOutcome{.status = DeliveryStatus::sent, .simulatedReason = result.simulatedReason};
     }
     const qint64 attempt = item.attempts;
     const QString error = result.lastError.value_or(QStringLiteral("unknown"));
@@ -262,7 +287,7 @@ FailureOr<DeliveryStatus> CommunicationQueueService::processItem(const QueuedMes
         Console::writeLine(QStringLiteral("[Queue] retry %1 attempt=%2 next=%3 err=%4")
                                .arg(item.id, QString::number(attempt), queueConsoleTime(next),
                                     result.lastError.value_or(QStringLiteral("null"))));
-        return DeliveryStatus::retrying;
+        return DeliveryOutcome{.status = DeliveryStatus::retrying, .error = error, .nextRetryAt = next};
     }
     // The entry first: should the program stop before the status is stored, the repeated attempt
     // rewrites the same entry.
@@ -284,7 +309,7 @@ FailureOr<DeliveryStatus> CommunicationQueueService::processItem(const QueuedMes
                              {QStringLiteral("lastError"), error},
                              {queueClaimedAtField, FieldValue::deleteField()}};
     if (const PlatformResult<void> updated = document.update(fields); !updated) return failureOf(updated.error());
-    return DeliveryStatus::failed;
+    return DeliveryOutcome{.status = DeliveryStatus::failed, .error = error};
 }
 
 SendResult CommunicationQueueService::dispatch(const QueuedMessage& item) const {
@@ -306,12 +331,10 @@ SendResult CommunicationQueueService::dispatch(const QueuedMessage& item) const 
         break;
     }
     if (!deps_.push) return SendResult::fail(QStringLiteral("Push messaging is not available"));
-    if (message.userId)
-        return deps_.push->sendToUser(*message.userId, message.title, message.body, message.category, message.schoolId,
-                                      message.data,
-                                      PushSendKeys{QStringLiteral("q_") + item.id, queueAttemptKey(item)});
-    return deps_.push->enqueueBroadcast(message.audience.value_or(CommunicationAudience::all), message.title,
-                                        message.body, message.category, message.schoolId, message.data);
+    // Nothing sends a push to a whole audience: an item for no user fails rather than waiting for ever.
+    if (!message.userId) return SendResult::fail(QStringLiteral("A push needs a recipient user"));
+    return deps_.push->sendToUser(*message.userId, message.title, message.body, message.category, message.schoolId,
+                                  message.data, PushSendKeys{QStringLiteral("q_") + item.id, queueAttemptKey(item)});
 }
 
 } // namespace morvik

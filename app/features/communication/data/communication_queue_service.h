@@ -2,6 +2,7 @@
 
 #include "app/core/errors/failure_or.h"
 #include "app/core/session/app_user.h"
+#include "app/features/communication/domain/delivery_outcome.h"
 #include "app/features/communication/domain/outbound_message.h"
 #include "app/features/communication/domain/send_result.h"
 #include "morvik/platform/document_database.h"
@@ -55,15 +56,21 @@ public:
     FailureOr<QString> enqueue(const OutboundMessage& message) const;
     // The newest items, of the school when given; without one only the super administrator sees any.
     Subscription watchQueue(const std::optional<QString>& schoolId, QueuedMessagesListener listener) const;
-    // Sends one item (not one already sent or being processed); gives the status it ended in.
-    FailureOr<DeliveryStatus> process(const QString& itemId) const;
-    // Takes over the stale claims, then sends the due ones of the 20 oldest queued or retrying items
-    // (push broadcasts, left to an outside sender, are passed over and not counted), of the school in
-    // effect (every school for the super administrator without one); gives how many it processed.
-    // Needs communicationsManage.
+    // Sends one item (not one already sent or being processed); gives how it ended.
+    FailureOr<DeliveryOutcome> process(const QString& itemId) const;
+    // Takes over the stale claims, then sends the due ones of the 20 oldest queued or retrying items of the
+    // school in effect (every school for the super administrator without one); gives how many it
+    // processed. A push for no user (a broadcast) fails with its reason. Needs communicationsManage.
     FailureOr<int> processDue() const;
-    // Sends a failed or retrying item (or one of a stale claim) now, clearing its next retry time.
-    FailureOr<void> retryNow(const QString& itemId) const;
+    // Sends a failed or retrying item (or one of a stale claim) now, clearing its next retry time; gives
+    // how it ended.
+    FailureOr<DeliveryOutcome> retryNow(const QString& itemId) const;
+    // How the item stands now (another run may have moved it on); needs communicationsView or
+    // communicationsManage.
+    FailureOr<DeliveryOutcome> outcomeOf(const QString& itemId) const;
+    // Takes a queued, retrying or failed item out of the queue ("cancelled"), so that nothing sends it
+    // again; a sent item or one being sent is refused.
+    FailureOr<void> cancel(const QString& itemId) const;
 
 private:
     enum class ClaimFrom { dueItem, anyButSentOrClaimed, retry };
@@ -73,7 +80,7 @@ private:
     };
 
     FailureOr<Claim> claim(const QString& itemId, ClaimFrom from) const;
-    FailureOr<DeliveryStatus> processItem(const QueuedMessage& item) const;
+    FailureOr<DeliveryOutcome> processItem(const QueuedMessage& item) const;
     SendResult dispatch(const QueuedMessage& item) const;
     FailureOr<std::vector<QueuedMessage>> staleClaims() const;
     FailureOr<std::vector<QueuedMessage>> oldestWaiting() const;

@@ -85,6 +85,7 @@ DocumentMap queuedMessageToDocument(const QueuedMessage& item) {
     putOptionalTime(document, QStringLiteral("nextRetryAt"), item.nextRetryAt);
     putOptionalTime(document, QStringLiteral("sentAt"), item.sentAt);
     putOptionalText(document, QStringLiteral("providerMessageId"), item.providerMessageId);
+    putOptionalText(document, QStringLiteral("simulated"), item.simulatedReason);
     putOptionalText(document, QStringLiteral("schoolId"), item.message.schoolId);
     document.set(QStringLiteral("channel"), communicationChannelName(item.message.channel));
     document.set(QStringLiteral("category"), communicationCategoryName(item.message.category));
@@ -109,6 +110,7 @@ FailureOr<QueuedMessage> queuedMessageFromDocument(const DocumentSnapshot& docum
     item.nextRetryAt = storedDate(stored, "nextRetryAt");
     item.sentAt = storedDate(stored, "sentAt");
     item.providerMessageId = fields.optionalText("providerMessageId");
+    item.simulatedReason = fields.optionalText("simulated");
     return fields.result(std::move(item));
 }
 

@@ -307,7 +307,7 @@ SendResult PushService::enqueueBroadcast(CommunicationAudience audience, const Q
     item.createdAt = clients_.clock->now();
     DocumentMap stored = queuedMessageToDocument(item);
     stored.set(QStringLiteral("createdAt"), FieldValue::serverTimestamp());
-    // Marks the item as a broadcast: the queue leaves it to a sender outside the program.
+    // Marks the item as a broadcast, for a sender outside the program.
     stored.set(QStringLiteral("audience"), communicationAudienceName(audience));
     const auto written = document.set(stored);
     if (!written) return SendResult::fail(written.error().message());

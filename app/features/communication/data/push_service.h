@@ -52,10 +52,11 @@ public:
     SendResult sendToUser(const QString& userId, const QString& title, const QString& body,
                           CommunicationCategory category, const std::optional<QString>& schoolId, const Json& data,
                           const PushSendKeys& keys) override;
-    // Writes the broadcast as a new queue item, which the queue leaves to a sender outside the program.
+    // Writes the broadcast as a new queue item (marked with its audience) for a sender outside the program;
+    // the program's own queue sends no push to a whole audience and ends such an item failed.
     SendResult enqueueBroadcast(CommunicationAudience audience, const QString& title, const QString& body,
                                 CommunicationCategory category, const std::optional<QString>& schoolId,
-                                const Json& data) override;
+                                const Json& data);
 
     bool isInitialized() const { return initialized_; }
     const std::optional<QString>& currentToken() const { return currentToken_; }

@@ -19,7 +19,9 @@ public:
 
     void send(const OutboundMessage&, std::function<void(SendResult)> done) override {
         delays_->schedule(pause_, [prefix = idPrefix_, simulated = simulated_, done = std::move(done)] {
-            done(SendResult::ok(prefix + QUuid::createUuid().toString(QUuid::WithoutBraces), simulated));
+            QString id = prefix + QUuid::createUuid().toString(QUuid::WithoutBraces);
+            done(simulated ? SendResult::simulation(std::move(id), QStringLiteral("no gateway is connected"))
+                           : SendResult::ok(std::move(id)));
         });
     }
 

@@ -55,6 +55,8 @@ struct QueuedMessage {
     // The earliest time of the next automatic attempt.
     std::optional<QDateTime> nextRetryAt;
     std::optional<QDateTime> sentAt;
+    // Of an item that went without asking a gateway: why ("the gateway is off").
+    std::optional<QString> simulatedReason;
     // The id the channel service gave the sent message.
     std::optional<QString> providerMessageId;
 

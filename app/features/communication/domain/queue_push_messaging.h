@@ -27,10 +27,6 @@ public:
     virtual SendResult sendToUser(const QString& userId, const QString& title, const QString& body,
                                   CommunicationCategory category, const std::optional<QString>& schoolId,
                                   const Json& data, const PushSendKeys& keys) = 0;
-    // A broadcast queue document for a sender outside the program.
-    virtual SendResult enqueueBroadcast(CommunicationAudience audience, const QString& title, const QString& body,
-                                        CommunicationCategory category, const std::optional<QString>& schoolId,
-                                        const Json& data) = 0;
 };
 
 } // namespace morvik

@@ -19,10 +19,9 @@ protected:
 };
 extern const NotifierProvider<CommunicationQueryParamsNotifier> communicationQueryParamsProvider;
 
-// The notices of the school in effect for the current parameters, read a page of
-// `noticeListPageSize` per turn of the event loop; the store's failure is its error. Screens refresh it
-// by invalidating it.
-inline constexpr int noticeListPageSize = 250;
+// The notices of the school in effect for the current parameters that the signed-in user may see: published
+// (or due) and not expired, for an audience that includes the user's role. Read a page per turn of the
+// event loop; a failure of the store is its error. Screens refresh it by invalidating it.
 extern const FutureProvider<std::vector<Notice>> noticeListProvider;
 
 } // namespace morvik

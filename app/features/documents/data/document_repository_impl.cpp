@@ -14,7 +14,8 @@ namespace morvik {
 namespace {
 
 const char* const documentSchoolField = "schoolId";
-constexpr int documentListLimit = 200;
+// How many documents one read of the list takes; the list reads page after page until the last.
+constexpr int documentListPage = 200;
 
 Failure documentNotFound() {
     return ServerFailure(QStringLiteral("Document not found"));
@@ -63,15 +64,22 @@ FailureOr<std::vector<DocumentFile>> DocumentRepositoryImpl::getDocuments(const 
     if (school().isEmpty() && !everySchool) return std::vector<DocumentFile>{};
     Query query = database_.collection(collections::documents);
     if (!everySchool) query = query.whereEqualTo(QString::fromLatin1(documentSchoolField), school());
-    const auto snapshot = query.limit(documentListLimit).get();
-    if (!snapshot) return failureOf(snapshot.error());
+    // Pages in the order of the ids, which every document has (an upload time may be missing or stored as
+    // text), then newest upload first.
+    query = query.orderByDocumentId();
     const QDateTime now = clock_.now();
     std::vector<DocumentFile> documents;
-    documents.reserve(snapshot->documents().size());
-    for (const DocumentSnapshot& document : *snapshot) {
-        auto file = documentFileFromDocument(document, now);
-        if (!file) return file.failure();
-        documents.push_back(std::move(*file));
+    std::optional<DocumentSnapshot> last;
+    for (;;) {
+        const auto page = (last ? query.startAfter(*last) : query).limit(documentListPage).get();
+        if (!page) return failureOf(page.error());
+        for (const DocumentSnapshot& document : *page) {
+            auto file = documentFileFromDocument(document, now);
+            if (!file) return file.failure();
+            documents.push_back(std::move(*file));
+            last = document;
+        }
+        if (page->size() < documentListPage) break;
     }
     std::stable_sort(documents.begin(), documents.end(),
                      [](const DocumentFile& a, const DocumentFile& b) { return a.uploadedAt > b.uploadedAt; });

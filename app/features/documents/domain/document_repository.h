@@ -12,7 +12,8 @@ class DocumentRepository {
 public:
     virtual ~DocumentRepository() = default;
 
-    // At most 200 documents of the school in effect, newest upload first.
+    // Every document of the school in effect (of every school for the platform without one), newest upload
+    // first; read page by page.
     virtual FailureOr<std::vector<DocumentFile>> getDocuments(const DocumentQueryParams& params) = 0;
     virtual FailureOr<DocumentFile> getDocumentById(const QString& id) = 0;
     virtual FailureOr<DocumentFile> uploadDocument(const DocumentUpload& upload) = 0;

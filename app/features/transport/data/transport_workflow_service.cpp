@@ -8,6 +8,7 @@
 #include "app/features/transport/data/transport_record_json.h"
 #include "morvik/platform/clock.h"
 #include "app/features/transport/data/transport_collections.h"
+#include "morvik/platform/platform_result.h"
 
 #include <cmath>
 #include <utility>
@@ -17,6 +18,12 @@ namespace morvik {
 namespace {
 
 const QString transportAuditModule = QStringLiteral("transport");
+
+// The application's own check ("Permission denied: ...") or the store's rules ("permission-denied").
+bool transportNoticeRefused(const Failure& failure) {
+    return failure.message.startsWith(QStringLiteral("Permission denied")) ||
+           failure.message.contains(errorCodes::permissionDenied);
+}
 const QString transportPriorityNormal = QStringLiteral("Normal");
 const QString transportPriorityHigh = QStringLiteral("High");
 
@@ -130,21 +137,37 @@ FailureOr<qint64> TransportWorkflowService::sendComplianceReminders(const QStrin
     if (!vehicles) return vehicles.failure();
     auto drivers = sources_.repository->getDrivers(schoolId);
     if (!drivers) return drivers.failure();
-    qint64 count = 0;
+    struct Reminder {
+        QString title;
+        QString content;
+    };
+    std::vector<Reminder> reminders;
     for (const Vehicle& vehicle : engine_.complianceAlerts(*vehicles))
-        if (notify(vehicle.vehicleName + QStringLiteral(" (") + vehicle.vehicleNumber +
-                       QStringLiteral(") needs attention: status=") + vehicle.status + QStringLiteral(", insurance=") +
-                       transportDateText(vehicle.insuranceExpiry) + QStringLiteral(", fitness=") +
-                       transportDateText(vehicle.fitnessExpiry) + QStringLiteral("."),
-                   schoolId, QStringLiteral("Transport vehicle compliance"), transportPriorityHigh))
-            ++count;
+        reminders.push_back({QStringLiteral("Transport vehicle compliance"),
+                             vehicle.vehicleName + QStringLiteral(" (") + vehicle.vehicleNumber +
+                                 QStringLiteral(") needs attention: status=") + vehicle.status +
+                                 QStringLiteral(", insurance=") + transportDateText(vehicle.insuranceExpiry) +
+                                 QStringLiteral(", fitness=") + transportDateText(vehicle.fitnessExpiry) +
+                                 QStringLiteral(".")});
     for (const Driver& driver : *drivers)
-        if (engine_.endsWithinWindow(driver.licenseExpiry) &&
-            notify(driver.name + QStringLiteral(" license expires ") + transportDateText(driver.licenseExpiry) +
-                       QStringLiteral("."),
-                   schoolId, QStringLiteral("Driver license expiring"), transportPriorityHigh))
-            ++count;
+        if (engine_.endsWithinWindow(driver.licenseExpiry))
+            reminders.push_back({QStringLiteral("Driver license expiring"),
+                                 driver.name + QStringLiteral(" license expires ") +
+                                     transportDateText(driver.licenseExpiry) + QStringLiteral(".")});
+    qint64 count = 0;
+    std::optional<Failure> failed;
+    for (const Reminder& reminder : reminders) {
+        // A notice refused is refused for all the others too; any failure ends the run with its reason.
+        if (FailureOr<void> sent = notify(reminder.content, schoolId, reminder.title, transportPriorityHigh); !sent) {
+            failed = transportNoticeRefused(sent.failure())
+                         ? ServerFailure(QStringLiteral("Permission denied: you may not send notices"))
+                         : sent.failure();
+            break;
+        }
+        ++count;
+    }
     log(*actor, QStringLiteral("transport.compliance.reminders"), QStringLiteral("count=%1").arg(count));
+    if (failed) return *failed;
     return count;
 }
 
@@ -159,9 +182,9 @@ FailureOr<TransportTripLog> TransportWorkflowService::logTrip(const TransportTri
     return trip;
 }
 
-bool TransportWorkflowService::notify(const QString& content, const QString& schoolId, const QString& title,
-                                      const QString& priority) const {
-    if (!sources_.notices) return false;
+FailureOr<void> TransportWorkflowService::notify(const QString& content, const QString& schoolId, const QString& title,
+                                                 const QString& priority) const {
+    if (!sources_.notices) return documentDatabaseUnavailable();
     const PreciseDateTime now = engine_.now();
     Notice notice;
     notice.id = sources_.newId();
@@ -179,7 +202,9 @@ bool TransportWorkflowService::notify(const QString& content, const QString& sch
     lifecycle.publishedAt = now.dateTime;
     lifecycle.pinned = false;
     lifecycle.priority = transportPriorityNormal;
-    return static_cast<bool>(sources_.notices->createWithLifecycle(lifecycle, notice));
+    FailureOr<Notice> created = sources_.notices->createWithLifecycle(lifecycle, notice);
+    if (!created) return created.failure();
+    return {};
 }
 
 void TransportWorkflowService::log(const TransportActor& actor, const QString& action, const QString& details) const {

@@ -61,7 +61,8 @@ public:
     // The assignment and its history document are written in one commit, or neither is.
     FailureOr<StudentTransportAssignment> assignStudent(const TransportAssignmentRequest& request);
     FailureOr<TransportOccupancy> occupancy(const QString& routeId, const QString& schoolId);
-    // The number of notices the platform stored (a notice it refused is not counted).
+    // The number of notices the platform stored; a refused notice fails the run "Permission denied: you may
+    // not send notices", any other failure with its own reason (the audit record counts what was stored).
     FailureOr<qint64> sendComplianceReminders(const QString& schoolId);
     FailureOr<TransportTripLog> logTrip(const TransportTripLog& log);
 
@@ -72,7 +73,8 @@ private:
     FailureOr<TransportRoute> routeOf(const QString& routeId, const QString& schoolId) const;
     FailureOr<std::optional<Vehicle>> vehicleOf(const TransportRoute& route, const QString& schoolId) const;
     // Whether the platform stored the notice; never fails.
-    bool notify(const QString& content, const QString& schoolId, const QString& title, const QString& priority) const;
+    FailureOr<void> notify(const QString& content, const QString& schoolId, const QString& title,
+                           const QString& priority) const;
     void log(const TransportActor& actor, const QString& action, const QString& details) const;
 
     Sources sources_;

@@ -6,11 +6,10 @@ namespace morvik {
 namespace {
 
 TEST(ErpStatusBadge, TheTextIsTheStatusColourOnItselfAtFifteenOrTenPercent) {
-    const std::vector<std::pair<ErpBadgeStatus, QRgb>> statuses = {{ErpBadgeStatus::success, 0xFF22C55E},
-                                                                   {ErpBadgeStatus::warning, 0xFFF59E0B},
-                                                                   {ErpBadgeStatus::error, 0xFFEF4444},
-                                                                   {ErpBadgeStatus::info, 0xFF3B82F6},
-                                                                   {ErpBadgeStatus::neutral, 0xFF94A3B8}};
+    const std::vector<std::pair<ErpBadgeStatus, QRgb>> statuses = {
+        {ErpBadgeStatus::success, 0xFF22C55E}, {ErpBadgeStatus::warning, 0xFFF59E0B},
+        {ErpBadgeStatus::error, 0xFFEF4444},   {ErpBadgeStatus::info, 0xFF3B82F6},
+        {ErpBadgeStatus::neutral, 0xFF94A3B8}, {ErpBadgeStatus::accent, 0xFF8B5CF6}};
     for (const auto& [status, color] : statuses) {
         const ErpStatusBadge::Colors colors = ErpStatusBadge::colorsFor(status);
         EXPECT_EQ(colors.text, QColor::fromRgba(color));

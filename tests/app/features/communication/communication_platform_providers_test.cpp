@@ -80,7 +80,7 @@ TEST(CommunicationPlatformProviders, WithoutADocumentDatabaseThereIsNoServiceAnd
 TEST(CommunicationPlatformProviders, TheNoticeListReadsAPagePerTurnAndHoldsEveryNotice) {
     NoticeProvidersSession session(
         AppUser{.uid = "u-admin", .role = UserRole::schoolAdmin, .schoolId = QStringLiteral("school-a")});
-    constexpr int count = 2 * noticeListPageSize + 3;
+    constexpr int count = 2 * CommunicationPlatformService::noticePageSize + 3;
     const DocumentDatabase stored = session.service();
     WriteBatch batch = stored.batch();
     for (int n = 0; n < count; ++n) {

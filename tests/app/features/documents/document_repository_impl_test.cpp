@@ -98,6 +98,25 @@ TEST(DocumentRepository, ListsTheSchoolsDocumentsNewestFirst) {
     EXPECT_EQ(listed->back().title, "Day 1");
 }
 
+// More documents than a page holds, stored in an order of ids that is not their order of upload.
+TEST(DocumentRepository, ListsEveryDocumentNewestFirstPastAPage) {
+    DocumentsHarness env;
+    constexpr int documentsStored = 450;
+    const QDateTime first(QDate(2026, 1, 1), QTime(8, 0));
+    for (int at = 0; at < documentsStored; ++at) {
+        const int minutes = (at * 7) % documentsStored; // every minute once, not in the order of the ids
+        env.store(QStringLiteral("doc-%1").arg(at, 3, 10, QLatin1Char('0')),
+                  {{"title", QStringLiteral("Minute %1").arg(minutes)},
+                   {"uploadedAt", Timestamp::fromDateTime(first.addSecs(60 * minutes))}});
+    }
+    env.store("b-1", {{"title", "Elsewhere"}}, documentsOtherSchool);
+    const auto listed = documentsOf(env)->getDocuments({});
+    ASSERT_TRUE(listed) << listed.failure().message.toStdString();
+    ASSERT_EQ(listed->size(), std::size_t(documentsStored));
+    for (std::size_t at = 0; at < listed->size(); ++at)
+        ASSERT_EQ((*listed)[at].title, QStringLiteral("Minute %1").arg(documentsStored - 1 - int(at))) << at;
+}
+
 TEST(DocumentRepository, OneUnreadableDocumentFailsTheList) {
     DocumentsHarness env;
     env.store("good", {{"title", "Fine"}});

@@ -175,5 +175,15 @@ TEST(TransportWorkflowScreen, RemindersAndRefusalsShowInTheBanner) {
     EXPECT_TRUE(page.all(collections::transportAssignments).empty());
 }
 
+TEST(TransportWorkflowScreen, ARefusedReminderSaysItWasRefused) {
+    TransportWorkflowPage page(UserRole::transportManager);
+    Vehicle workshop = transportVehicle("v-2", 30);
+    workshop.status = QStringLiteral("maintenance");
+    page.put(collections::transportVehicles, "v-2", vehicleToJson(workshop));
+    page.press(page.screen->remindersButton());
+    EXPECT_EQ(page.screen->message(), QStringLiteral("Permission denied: you may not send notices"));
+    EXPECT_TRUE(page.all(collections::notices).empty());
+}
+
 } // namespace
 } // namespace morvik

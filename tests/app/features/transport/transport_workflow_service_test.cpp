@@ -230,15 +230,15 @@ TEST(TransportWorkflow, RemindersCountTheStoredNoticesOfAlertedVehiclesAndLicenc
     EXPECT_EQ(env.audit("transport.compliance.reminders")[0].get("details").toText(), QStringLiteral("count=3"));
 }
 
-// The rules let no transport manager write notices: each refused notice is left out of the count.
-TEST(TransportWorkflow, ATransportManagersNoticesAreNotCountedWhereTheRulesRefuseThem) {
+// The rules let no transport manager write notices: the refusal is said, never counted as sent.
+TEST(TransportWorkflow, ATransportManagersRefusedNoticesSayTheyWereRefused) {
     TransportDesk env(transportUser(UserRole::transportManager));
     Vehicle workshop = transportVehicle("v-3", 30);
     workshop.status = QStringLiteral("maintenance");
     env.put(collections::transportVehicles, "v-3", vehicleToJson(workshop));
     const auto sent = env.desk().sendComplianceReminders(transportSchoolA);
-    ASSERT_TRUE(sent);
-    EXPECT_EQ(*sent, 0);
+    ASSERT_FALSE(sent);
+    EXPECT_EQ(sent.failure().message, "Permission denied: you may not send notices");
     EXPECT_TRUE(env.all(collections::notices).empty());
     EXPECT_EQ(env.audit("transport.compliance.reminders")[0].get("details").toText(), QStringLiteral("count=0"));
 }

@@ -462,11 +462,12 @@ void CommunicationGatewaySettingsScreen::runTestSend(CommunicationChannel channe
         showSnackBar(*this, queued.failure().message);
         return;
     }
-    // The send's outcome (sent, simulated, retrying, failed) shows in the queue and delivery logs; only a run
-    // that could not take place at all is reported here, so it never reads as processed.
-    const FailureOr<DeliveryStatus> processed = queue->process(*queued);
+    // The message says what became of the send (sent, simulated, waiting to retry, failed), in the words of
+    // the queue and delivery logs; a run that could not take place at all never reads as processed.
+    const FailureOr<DeliveryOutcome> processed = queue->process(*queued);
     if (!self) return;
-    showSnackBar(*this, processed ? QStringLiteral("Test ") + label + QStringLiteral(" queued & processed")
+    showSnackBar(*this, processed ? QStringLiteral("Test ") + label + QStringLiteral(" queued & processed: ") +
+                                        deliveryOutcomeText(*processed)
                                   : processed.failure().message);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/core/presentation/forms/app_dropdown_field.h"
 #include "app/core/presentation/morvik_primary_button.h"
+#include "app/core/presentation/erp_status_badge.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/widgets/filter_chip.h"
 #include "app/core/presentation/widgets/flow_layout.h"
@@ -16,6 +17,7 @@
 #include "app/core/utils/uuid.h"
 #include "app/features/communication/presentation/communication_queue_providers.h"
 #include "app/features/communication/presentation/communication_repository_providers.h"
+#include "app/features/communication/presentation/widgets/communication_log_models.h"
 
 #include "morvik/platform/clock.h"
 
@@ -102,7 +104,7 @@ ComposeMessageScreen::ComposeMessageScreen(ProviderContainer& container, std::op
           {.label = QStringLiteral("Message Content"), .validator = composeRequired, .maxLines = 6})),
       send_(new MorvikPrimaryButton(QStringLiteral("Publish Notice"),
                                     {.onPressed = [this] { send(); }, .fullWidth = true})),
-      logs_(new QPushButton(QStringLiteral("View Communication Logs"))) {
+      logs_(new QPushButton(QStringLiteral("View Communication Logs"))), outcomes_(new QLabel) {
     setObjectName(QStringLiteral("composeMessageScreen"));
     title_->setObjectName(QStringLiteral("composeTitle"));
     type_->setObjectName(QStringLiteral("composeType"));
@@ -143,6 +145,11 @@ ComposeMessageScreen::ComposeMessageScreen(ProviderContainer& container, std::op
     column->addWidget(recipient_);
     column->addWidget(message_);
     column->addWidget(send_);
+    outcomes_->setObjectName(QStringLiteral("composeOutcomes"));
+    outcomes_->setTextFormat(Qt::RichText);
+    outcomes_->setWordWrap(true);
+    outcomes_->hide();
+    column->addWidget(outcomes_);
     logs_->setProperty("buttonStyle", QStringLiteral("text"));
     logs_->setIcon(MaterialIcons::icon(QStringLiteral("receipt_long"), 18, theme.colors.primary, theme.mutedText()));
     connect(logs_, &QPushButton::clicked, this,
@@ -177,6 +184,11 @@ void ComposeMessageScreen::renderChannels() {
     send_->setText(selected_.empty() ? QStringLiteral("Publish Notice") : QStringLiteral("Send via Notice + Channels"));
 }
 
+bool ComposeMessageScreen::DeliveryReport::allSent() const {
+    return problems.isEmpty() &&
+           std::ranges::all_of(outcomes, [](const ChannelSend& send) { return send.outcome.sent(); });
+}
+
 void ComposeMessageScreen::send() {
     const bool titleGiven = title_->validate();
     const bool messageGiven = message_->validate();
@@ -186,15 +198,21 @@ void ComposeMessageScreen::send() {
     const QString body = message_->text().trimmed();
     const QString recipient = recipient_->text().trimmed();
     QPointer<ComposeMessageScreen> self(this);
-    const QStringList errors = deliver(title, body, recipient);
+    const DeliveryReport report = deliver(title, body, recipient);
     // The screen may have gone while the writes ran; what they did stands, the screen has nothing to show.
     if (!self) return;
     send_->setLoading(false);
-    if (!errors.isEmpty()) {
-        showSnackBar(*this, errors.join(QLatin1Char('\n')));
+    if (noticeCreated_) container_.invalidate(noticeListProvider);
+    renderOutcomes(report.outcomes);
+    if (!report.allSent()) {
+        QStringList lines = report.problems;
+        for (const ChannelSend& channel : report.outcomes)
+            if (!channel.outcome.sent())
+                lines << communicationChannelLabel(channel.channel) + QStringLiteral(": ") +
+                             deliveryOutcomeText(channel.outcome);
+        showSnackBar(*this, lines.join(QLatin1Char('\n')));
         return;
     }
-    container_.invalidate(noticeListProvider);
     QStringList labels;
     for (const CommunicationChannel channel : selected_)
         labels << communicationChannelLabel(channel);
@@ -205,8 +223,22 @@ void ComposeMessageScreen::send() {
     if (!router.pop()) router.go(QStringLiteral("/dashboard/communications"));
 }
 
-QStringList ComposeMessageScreen::deliver(const QString& title, const QString& body, const QString& recipient) {
-    QStringList errors;
+void ComposeMessageScreen::renderOutcomes(const std::vector<ChannelSend>& outcomes) {
+    QStringList lines;
+    for (const ChannelSend& channel : outcomes) {
+        const QColor color = ErpStatusBadge::colorsFor(deliveryOutcomeBadgeStatus(channel.outcome)).text;
+        lines << QStringLiteral("<span style=\"color:%1\">%2</span>")
+                     .arg(color.name(), (communicationChannelLabel(channel.channel) + QStringLiteral(": ") +
+                                         deliveryOutcomeText(channel.outcome))
+                                            .toHtmlEscaped());
+    }
+    outcomes_->setText(lines.join(QStringLiteral("<br>")));
+    outcomes_->setVisible(!lines.isEmpty());
+}
+
+ComposeMessageScreen::DeliveryReport ComposeMessageScreen::deliver(const QString& title, const QString& body,
+                                                                   const QString& recipient) {
+    DeliveryReport report;
     const std::optional<AppUser> user = container_.read(signedInUserProvider);
     std::optional<QString> schoolId = container_.read(effectiveSchoolIdProvider);
     if (!schoolId && user) schoolId = user->schoolId;
@@ -214,25 +246,34 @@ QStringList ComposeMessageScreen::deliver(const QString& title, const QString& b
     const QString audience = audience_->value().value_or(audiences.front());
     const QString priority = priority_->value().value_or(priorities.front());
 
-    const Clock* clock = container_.read(clockProvider);
-    const Notice notice{.id = newUuidV4(),
-                        .title = title,
-                        .content = body,
-                        .date = PreciseDateTime(clock ? clock->now() : QDateTime::currentDateTime()),
-                        .priority = priority,
-                        .audience = audience,
-                        .type = type,
-                        .attachments = {},
-                        .readReceipts = {}};
-    const std::shared_ptr<CommunicationRepository> notices = container_.read(communicationRepositoryProvider);
-    const FailureOr<Notice> created =
-        notices ? notices->createNotice(notice) : FailureOr<Notice>(documentDatabaseUnavailable());
-    if (!created) errors << QStringLiteral("Notice: ") + created.failure().message;
+    // Another message is another send; the same message pressed again completes the kept one.
+    const QString key = QStringList{title, body, type, audience, priority}.join(QChar(0x1F));
+    if (key != sendingKey_) {
+        sendingKey_ = key;
+        noticeCreated_ = false;
+        sent_.clear();
+    }
 
-    const std::shared_ptr<CommunicationQueueService> queue = container_.read(communicationQueueServiceProvider);
+    if (!noticeCreated_) {
+        const Clock* clock = container_.read(clockProvider);
+        const Notice notice{.id = newUuidV4(),
+                            .title = title,
+                            .content = body,
+                            .date = PreciseDateTime(clock ? clock->now() : QDateTime::currentDateTime()),
+                            .priority = priority,
+                            .audience = audience,
+                            .type = type,
+                            .attachments = {},
+                            .readReceipts = {}};
+        const std::shared_ptr<CommunicationRepository> notices = container_.read(communicationRepositoryProvider);
+        const FailureOr<Notice> created =
+            notices ? notices->createNotice(notice) : FailureOr<Notice>(documentDatabaseUnavailable());
+        noticeCreated_ = bool(created);
+        if (!created) report.problems << QStringLiteral("Notice: ") + created.failure().message;
+    }
+
     const std::optional<QString> userId = user ? std::optional(user->uid) : std::nullopt;
     for (const CommunicationChannel channel : selected_) {
-        const QString label = communicationChannelLabel(channel);
         // A push reaches the user the recipient names, or the sender when none is typed; it goes through
         // the queue alone, so that user gets it once.
         const bool push = channel == CommunicationChannel::fcm;
@@ -240,7 +281,7 @@ QStringList ComposeMessageScreen::deliver(const QString& title, const QString& b
                                                : push               ? userId
                                                                     : std::nullopt;
         if (!push && !address) {
-            errors << label + QStringLiteral(": recipient required");
+            report.problems << communicationChannelLabel(channel) + QStringLiteral(": recipient required");
             continue;
         }
         OutboundMessage message{
@@ -257,17 +298,55 @@ QStringList ComposeMessageScreen::deliver(const QString& title, const QString& b
             .priority = 0,
             .maxRetries = 3,
         };
-        const FailureOr<QString> queued =
-            queue ? queue->enqueue(message) : FailureOr<QString>(documentDatabaseUnavailable());
-        if (!queued) {
-            errors << label + QStringLiteral(": ") + queued.failure().message;
-            continue;
-        }
-        // How the send went shows on the logs screen; only a failure to run it is the screen's to tell.
-        if (const FailureOr<DeliveryStatus> processed = queue->process(*queued); !processed)
-            errors << label + QStringLiteral(": ") + processed.failure().message;
+        const ChannelSend done = sendOver(channel, address.value_or(QString()), std::move(message), report.problems);
+        std::erase_if(sent_, [channel](const ChannelSend& kept) { return kept.channel == channel; });
+        sent_.push_back(done);
+        if (done.itemId && done.outcome.status != DeliveryStatus::queued) report.outcomes.push_back(done);
     }
-    return errors;
+    return report;
+}
+
+ComposeMessageScreen::ChannelSend ComposeMessageScreen::sendOver(CommunicationChannel channel, const QString& address,
+                                                                 OutboundMessage message, QStringList& problems) {
+    const QString label = communicationChannelLabel(channel);
+    const auto kept = std::ranges::find(sent_, channel, &ChannelSend::channel);
+    // What went stays gone: a second press does not send it again.
+    if (kept != sent_.end() && kept->itemId && kept->outcome.done()) return *kept;
+    const std::shared_ptr<CommunicationQueueService> queue = container_.read(communicationQueueServiceProvider);
+    if (!queue) {
+        problems << label + QStringLiteral(": ") + documentDatabaseUnavailable().message;
+        return kept != sent_.end() ? *kept : ChannelSend{channel, address, std::nullopt, {}};
+    }
+    // The same item again where the recipient stayed; a new one for a new recipient, the old one taken out
+    // of the queue so that nothing sends it later.
+    if (kept != sent_.end() && kept->itemId && kept->address == address) {
+        ChannelSend again = *kept;
+        // The queue's own runs may have sent it meanwhile.
+        if (const FailureOr<DeliveryOutcome> now = queue->outcomeOf(*kept->itemId); now && now->done()) {
+            again.outcome = *now;
+            return again;
+        }
+        const FailureOr<DeliveryOutcome> outcome = queue->retryNow(*kept->itemId);
+        if (outcome)
+            again.outcome = *outcome;
+        else
+            problems << label + QStringLiteral(": ") + outcome.failure().message;
+        return again;
+    }
+    if (kept != sent_.end() && kept->itemId) (void)queue->cancel(*kept->itemId);
+    ChannelSend fresh{channel, address, std::nullopt, {}};
+    const FailureOr<QString> queued = queue->enqueue(message);
+    if (!queued) {
+        problems << label + QStringLiteral(": ") + queued.failure().message;
+        return fresh;
+    }
+    fresh.itemId = *queued;
+    const FailureOr<DeliveryOutcome> outcome = queue->process(*queued);
+    if (outcome)
+        fresh.outcome = *outcome;
+    else
+        problems << label + QStringLiteral(": ") + outcome.failure().message;
+    return fresh;
 }
 
 } // namespace morvik

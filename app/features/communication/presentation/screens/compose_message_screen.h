@@ -1,24 +1,29 @@
 #pragma once
 
 #include "app/features/communication/domain/communication_vocabulary.h"
+#include "app/features/communication/domain/delivery_outcome.h"
 
 #include <QtWidgets/QWidget>
 
 #include <optional>
 #include <vector>
 
+class QLabel;
 class QPushButton;
 
 namespace morvik {
 
+struct OutboundMessage;
 template <class T> class AppDropdownField;
 class MorvikPrimaryButton;
 class MorvikTextField;
 class ProviderContainer;
 
 // Writes one message and publishes it as a notice, also putting it into the outbound queue once for each
-// chosen channel (in the order the channels were chosen) and sending it at once. Every failure is collected
-// and shown line by line; the screen stays with everything typed until all went through.
+// chosen channel (in the order the channels were chosen) and sending it at once. It closes with "Sent via
+// Notice + ..." only when every chosen channel sent; otherwise it stays with everything typed, shows each
+// channel's outcome (sent, simulated, failed, waiting to retry) and keeps the send: pressing again sends
+// only what did not go (no second notice, no second push).
 class ComposeMessageScreen final : public QWidget {
     Q_OBJECT
 
@@ -49,14 +54,34 @@ public:
     const std::vector<CommunicationChannel>& selectedChannels() const { return selected_; }
     MorvikPrimaryButton* sendButton() const { return send_; }
     QPushButton* logsButton() const { return logs_; }
+    // Each channel's outcome of the last press, "<channel>: <outcome>", one a line; hidden before a send.
+    QLabel* outcomesLabel() const { return outcomes_; }
 
     // The send button's action.
     void send();
 
 private:
+    // One chosen channel of the kept send: where it went and how it ended.
+    struct ChannelSend {
+        CommunicationChannel channel;
+        QString address;
+        std::optional<QString> itemId;
+        DeliveryOutcome outcome;
+    };
+    // What one press tells: the problems (a notice not written, a recipient missing, a queue refusal) and
+    // each channel's outcome, in the order they arose.
+    struct DeliveryReport {
+        QStringList problems;
+        std::vector<ChannelSend> outcomes;
+        bool allSent() const;
+    };
+
     void toggleChannel(CommunicationChannel channel, bool on);
     void renderChannels();
-    QStringList deliver(const QString& title, const QString& body, const QString& recipient);
+    void renderOutcomes(const std::vector<ChannelSend>& outcomes);
+    DeliveryReport deliver(const QString& title, const QString& body, const QString& recipient);
+    ChannelSend sendOver(CommunicationChannel channel, const QString& address, OutboundMessage message,
+                         QStringList& problems);
 
     ProviderContainer& container_;
     const std::optional<QString> channelArgument_;
@@ -70,7 +95,12 @@ private:
     MorvikTextField* message_;
     MorvikPrimaryButton* send_;
     QPushButton* logs_;
+    QLabel* outcomes_;
     std::vector<CommunicationChannel> selected_;
+    // The send kept between presses, for the message it names (its title, text, type, audience, priority).
+    QString sendingKey_;
+    bool noticeCreated_ = false;
+    std::vector<ChannelSend> sent_;
 };
 
 } // namespace morvik

@@ -19,6 +19,13 @@ QString logRecipientLine(const CommunicationLog& entry) {
            QLocale().toString(entry.createdAt.toLocalTime(), QStringLiteral("MMM d, HH:mm"));
 }
 
+// "Waiting to retry at 09:05 (SMS gateway not connected)": the outcome's text as a line of its own.
+QString queueOutcomeLine(const DeliveryOutcome& outcome) {
+    QString line = deliveryOutcomeText(outcome);
+    if (!line.isEmpty()) line[0] = line[0].toUpper();
+    return line;
+}
+
 } // namespace
 
 ErpBadgeStatus deliveryBadgeStatus(DeliveryStatus status) {
@@ -37,6 +44,18 @@ ErpBadgeStatus deliveryBadgeStatus(DeliveryStatus status) {
         return ErpBadgeStatus::neutral;
     }
     return ErpBadgeStatus::neutral;
+}
+
+ErpBadgeStatus deliveryOutcomeBadgeStatus(const DeliveryOutcome& outcome) {
+    return outcome.done() && outcome.simulatedReason ? ErpBadgeStatus::accent : deliveryBadgeStatus(outcome.status);
+}
+
+DeliveryOutcome communicationLogOutcome(const CommunicationLog& entry) {
+    const bool simulated = entry.metadata.is_object() && entry.metadata.value("simulated", false);
+    return {.status = entry.status,
+            .simulatedReason = simulated ? std::optional(QString()) : std::nullopt,
+            .error = entry.error,
+            .nextRetryAt = std::nullopt};
 }
 
 QString communicationChannelIcon(CommunicationChannel channel) {
@@ -78,15 +97,15 @@ QVariant CommunicationLogListModel::data(const QModelIndex& index, int role) con
         return theme.colors.primaryContainer;
     case tileSubtitleRole:
         return communicationChannelLabel(entry.channel) + QStringLiteral(" \u00B7 ") +
-               (detail_ == Detail::status ? deliveryStatusLabel(entry.status)
+               (detail_ == Detail::status ? deliveryOutcomeLabel(communicationLogOutcome(entry))
                                           : communicationCategoryLabel(entry.category)) +
                QLatin1Char('\n') + logRecipientLine(entry);
     case tileSubtitleLinesRole:
         return 2;
     case badgeLabelRole:
-        return deliveryStatusLabel(entry.status);
+        return deliveryOutcomeLabel(communicationLogOutcome(entry));
     case badgeStatusRole:
-        return int(deliveryBadgeStatus(entry.status));
+        return int(deliveryOutcomeBadgeStatus(communicationLogOutcome(entry)));
     default:
         return {};
     }
@@ -140,7 +159,7 @@ QVariant QueuedMessageListModel::data(const QModelIndex& index, int role) const 
     const QueuedMessage& queued = items_[std::size_t(index.row())];
     if (role == Qt::DisplayRole)
         return queued.message.title + QLatin1Char('\n') + communicationChannelLabel(queued.message.channel) +
-               QStringLiteral(" \u00B7 ") + deliveryStatusLabel(queued.status);
+               QStringLiteral(" \u00B7 ") + queueOutcomeLine(deliveryOutcomeOf(queued));
     return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/core/presentation/erp_status_badge.h"
 #include "app/features/communication/domain/communication_log.h"
+#include "app/features/communication/domain/delivery_outcome.h"
 #include "app/features/communication/domain/outbound_message.h"
 
 #include <QtCore/QAbstractListModel>
@@ -13,6 +14,10 @@ namespace morvik {
 
 // The badge a delivery status shows as.
 ErpBadgeStatus deliveryBadgeStatus(DeliveryStatus status);
+// The badge of a send's outcome: a simulated send has a colour of its own.
+ErpBadgeStatus deliveryOutcomeBadgeStatus(const DeliveryOutcome& outcome);
+// What a delivery log entry tells of its send (a simulated one says so in its details).
+DeliveryOutcome communicationLogOutcome(const CommunicationLog& entry);
 // The Material icon of a channel: a bell, a chat bubble, an envelope, an SMS bubble.
 QString communicationChannelIcon(CommunicationChannel channel);
 
@@ -55,7 +60,9 @@ private:
     QStyledItemDelegate* tile_;
 };
 
-// The outbound queue's items, newest first as the stream gives them: the title and "<channel> · <status>".
+// The outbound queue's items, newest first as the stream gives them: the title and "<channel> · <what
+// happened>" ("SMS · Waiting to retry at 09:05 (SMS gateway not connected)", "SMS · Simulated (the gateway
+// is off)").
 class QueuedMessageListModel final : public QAbstractListModel {
     Q_OBJECT
 

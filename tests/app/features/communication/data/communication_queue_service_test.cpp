@@ -1,5 +1,8 @@
 #include "app/features/communication/data/communication_queue_service.h"
 
+#include "app/core/async/delay_scheduler.h"
+#include "app/features/communication/data/communication_queue_runner.h"
+
 #include "../communication_test_users.h"
 
 #include "app/features/communication/data/channel_services.h"
@@ -34,6 +37,10 @@ public:
                           const std::optional<QString>& schoolId, const Json&, const PushSendKeys& keys) override {
         ++userSends;
         if (duringSend) std::exchange(duringSend, nullptr)();
+        if (failuresLeft > 0) {
+            --failuresLeft;
+            return SendResult::fail(QStringLiteral("device offline"));
+        }
         EXPECT_TRUE(
             store_.collection("notifications").doc(keys.notificationId).set({{"userId", userId}, {"title", title}}));
         EXPECT_TRUE(store_.collection("communication_logs")
@@ -41,14 +48,9 @@ public:
                         .set({{"channel", "fcm"}, {"userId", userId}, {"schoolId", schoolId.value_or("")}}));
         return SendResult::ok(keys.notificationId);
     }
-    SendResult enqueueBroadcast(CommunicationAudience, const QString&, const QString&, CommunicationCategory,
-                                const std::optional<QString>&, const Json&) override {
-        ++broadcasts;
-        return SendResult::ok(QStringLiteral("broadcast-doc"));
-    }
 
     int userSends = 0;
-    int broadcasts = 0;
+    int failuresLeft = 0;
     std::function<void()> duringSend;
 
 private:
@@ -219,13 +221,13 @@ TEST_F(CommunicationQueueTest, AFailingItemRetriesAfterThirtyAndSixtySecondsThen
 TEST_F(CommunicationQueueTest, TheSchoolsRetryLimitDecides) {
     setRetryPolicy(1, 10);
     const QString id = enqueue(smsTo(std::nullopt));
-    EXPECT_EQ(desk_.queue->process(id).value(), DeliveryStatus::failed) << "the first failure is final";
+    EXPECT_EQ(desk_.queue->process(id).value().status, DeliveryStatus::failed) << "the first failure is final";
     EXPECT_EQ(logs().size(), 1u);
 }
 
 TEST_F(CommunicationQueueTest, ASimulatedSendEndsSentWithTheChannelsOwnEntryOnly) {
     const QString id = enqueue(smsTo(QStringLiteral("+919800000001")));
-    EXPECT_EQ(desk_.queue->process(id).value(), DeliveryStatus::sent);
+    EXPECT_EQ(desk_.queue->process(id).value().status, DeliveryStatus::sent);
     const QueuedMessage sent = item(id);
     EXPECT_TRUE(sent.providerMessageId.value_or("").startsWith("sms_sim_"));
     EXPECT_TRUE(sent.sentAt.has_value());
@@ -233,7 +235,7 @@ TEST_F(CommunicationQueueTest, ASimulatedSendEndsSentWithTheChannelsOwnEntryOnly
     const std::vector<CommunicationLog> entries = logs();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].id, id + "_1") << "keyed by the item and attempt";
-    const FailureOr<DeliveryStatus> again = desk_.queue->process(id);
+    const FailureOr<DeliveryOutcome> again = desk_.queue->process(id);
     ASSERT_FALSE(again);
     EXPECT_EQ(again.failure().message, "Queue item already sent");
     EXPECT_EQ(desk_.queue->retryNow(id).failure().message, "Queue item already sent");
@@ -251,7 +253,7 @@ TEST_F(CommunicationQueueTest, ALiveSendWithoutAGatewayIsRetriedAndFailsVisibly)
                     .doc(queueSchool)
                     .set(documentMapFromJson(communicationConfigToJson(config))));
     const QString id = enqueue(smsTo(QStringLiteral("+919800000001")));
-    EXPECT_EQ(desk_.queue->process(id).value(), DeliveryStatus::retrying);
+    EXPECT_EQ(desk_.queue->process(id).value().status, DeliveryStatus::retrying);
     EXPECT_EQ(item(id).lastError, "SMS gateway not connected");
     EXPECT_TRUE(desk_.queue->retryNow(id));
     EXPECT_TRUE(desk_.queue->retryNow(id));
@@ -275,38 +277,34 @@ TEST_F(CommunicationQueueTest, TheLimitOfTwentyComesBeforeTheDueTest) {
     EXPECT_EQ(item(young).status, DeliveryStatus::queued);
 }
 
-TEST_F(CommunicationQueueTest, BroadcastsAreLeftQueuedAndNotCountedAmongTheTwenty) {
-    for (int i = 0; i < 25; ++i) {
-        clock_.advanceSeconds(1);
-        storeBroadcast(QStringLiteral("broadcast-%1").arg(i, 2, 10, QLatin1Char('0')));
-    }
-    const QString due = enqueue(smsTo(QStringLiteral("+919800000001")));
-    EXPECT_EQ(desk_.queue->processDue().value(), 1);
-    EXPECT_EQ(desk_.queue->processDue().value(), 0);
-    EXPECT_EQ(item(due).status, DeliveryStatus::sent);
-    for (int i = 0; i < 25; ++i)
-        EXPECT_EQ(item(QStringLiteral("broadcast-%1").arg(i, 2, 10, QLatin1Char('0'))).status, DeliveryStatus::queued);
-    EXPECT_EQ(desk_.push->broadcasts, 0);
-}
-
-TEST_F(CommunicationQueueTest, PushItemsNeedNoAddress) {
+// A broadcast document (of an earlier program) and a push for no user both end failed with the reason,
+// instead of waiting in the queue for ever.
+TEST_F(CommunicationQueueTest, APushForNoUserEndsFailedWithItsReason) {
+    setRetryPolicy(2, 30);
+    storeBroadcast(QStringLiteral("broadcast-1"));
     const QString toUser = enqueue(pushTo(QStringLiteral("parent-1")));
     OutboundMessage everyone = pushTo(QString());
     everyone.userId = std::nullopt;
     const QString toAll = enqueue(everyone);
-    EXPECT_EQ(desk_.queue->processDue().value(), 2);
+    EXPECT_EQ(desk_.queue->processDue().value(), 3);
     EXPECT_EQ(item(toUser).status, DeliveryStatus::sent);
     EXPECT_EQ(item(toUser).providerMessageId, "q_" + toUser);
-    EXPECT_EQ(item(toAll).providerMessageId, "broadcast-doc");
     EXPECT_EQ(desk_.push->userSends, 1);
-    EXPECT_EQ(desk_.push->broadcasts, 1);
+    clock_.advanceSeconds(30);
+    EXPECT_EQ(desk_.queue->processDue().value(), 2) << "the retries fall due";
+    for (const QString& id : {QStringLiteral("broadcast-1"), toAll}) {
+        EXPECT_EQ(item(id).status, DeliveryStatus::failed) << id.toStdString();
+        EXPECT_EQ(item(id).lastError, "A push needs a recipient user");
+    }
+    EXPECT_EQ(desk_.queue->processDue().value(), 0) << "nothing is left waiting";
+    EXPECT_EQ(desk_.push->userSends, 1);
 }
 
 TEST_F(CommunicationQueueTest, OverlappingRunsSendAnItemOnce) {
     const QString id = enqueue(pushTo(QStringLiteral("parent-1")));
-    std::optional<FailureOr<DeliveryStatus>> overlapping;
+    std::optional<FailureOr<DeliveryOutcome>> overlapping;
     desk_.push->duringSend = [&] { overlapping = desk_.queue->process(id); };
-    EXPECT_EQ(desk_.queue->process(id).value(), DeliveryStatus::sent);
+    EXPECT_EQ(desk_.queue->process(id).value().status, DeliveryStatus::sent);
     ASSERT_TRUE(overlapping);
     ASSERT_FALSE(*overlapping);
     EXPECT_EQ(overlapping->failure().message, "Queue item is being processed");
@@ -399,6 +397,111 @@ TEST(CommunicationQueueOnOneCloud, TwoServicesRunningTogetherSendEachItemOnce) {
         EXPECT_EQ(
             first.service().collection("communication_queue").doc(id).get().value().data().value("status").toText(),
             "sent");
+}
+
+TEST_F(CommunicationQueueTest, ACancelledItemIsNeverSentAndASentOneCannotBeCancelled) {
+    const QString waiting = enqueue(pushTo(QStringLiteral("parent-1")));
+    const QString sent = enqueue(pushTo(QStringLiteral("parent-2")));
+    ASSERT_EQ(desk_.queue->process(sent).value().status, DeliveryStatus::sent);
+    ASSERT_TRUE(desk_.queue->cancel(waiting));
+    EXPECT_EQ(item(waiting).status, DeliveryStatus::cancelled);
+    EXPECT_EQ(desk_.queue->cancel(sent).failure().message, "Queue item already sent");
+    EXPECT_EQ(desk_.queue->processDue().value(), 0);
+    EXPECT_EQ(desk_.queue->outcomeOf(waiting).value().status, DeliveryStatus::cancelled);
+    EXPECT_EQ(desk_.push->userSends, 1);
+}
+
+// The queue run by itself on the manual clock: no button, no call of processDue by the test.
+class CommunicationQueueRunning : public CommunicationQueueTest {
+protected:
+    std::unique_ptr<CommunicationQueueRunner> runnerOver(const QueueDesk& desk) {
+        return std::make_unique<CommunicationQueueRunner>(
+            [&desk]() -> std::shared_ptr<const CommunicationQueueService> {
+                return std::shared_ptr<const CommunicationQueueService>(desk.queue.get(), [](auto*) {});
+            },
+            delays_);
+    }
+    void wait(qint64 seconds) { delays_.advance(std::chrono::seconds(seconds)); }
+
+    ManualDelayScheduler delays_{&clock_};
+};
+
+TEST_F(CommunicationQueueRunning, ARetryingItemIsSentWhenDueWithoutAnyButton) {
+    setRetryPolicy(3, 30);
+    const QString id = enqueue(pushTo(QStringLiteral("parent-1")));
+    desk_.push->failuresLeft = 1;
+    const auto runner = runnerOver(desk_);
+    runner->start();
+    EXPECT_EQ(item(id).status, DeliveryStatus::retrying) << "the run at start tried it";
+    EXPECT_EQ(item(id).lastError, "device offline");
+    wait(59);
+    EXPECT_EQ(item(id).status, DeliveryStatus::retrying);
+    wait(1);
+    EXPECT_EQ(item(id).status, DeliveryStatus::sent) << "the run of the timer sent it";
+    EXPECT_EQ(item(id).attempts, 2);
+    EXPECT_EQ(desk_.push->userSends, 2);
+    const QString later = enqueue(pushTo(QStringLiteral("parent-2")));
+    wait(60);
+    EXPECT_EQ(item(later).status, DeliveryStatus::sent) << "a new item goes on the next run";
+}
+
+TEST_F(CommunicationQueueRunning, ARunAskedForDuringARunWaitsForItAndGoesOnce) {
+    const QString id = enqueue(pushTo(QStringLiteral("parent-1")));
+    const auto runner = runnerOver(desk_);
+    bool runningWhenAsked = false;
+    desk_.push->duringSend = [&] {
+        runningWhenAsked = runner->isRunning();
+        runner->runDue(); // the connection came back meanwhile
+    };
+    runner->start();
+    EXPECT_TRUE(runningWhenAsked);
+    EXPECT_EQ(runner->passes(), 1) << "not a second run inside the first";
+    EXPECT_EQ(desk_.push->userSends, 1);
+    wait(0);
+    EXPECT_EQ(runner->passes(), 2) << "the asked run follows on the next turn";
+    EXPECT_FALSE(runner->isRunning());
+    EXPECT_EQ(item(id).status, DeliveryStatus::sent);
+    EXPECT_EQ(desk_.push->userSends, 1);
+}
+
+TEST_F(CommunicationQueueRunning, AWholeBatchGoesOnWithTheNextOnALaterTurn) {
+    std::vector<QString> ids;
+    for (int n = 0; n < CommunicationQueueService::dueBatchSize + 5; ++n)
+        ids.push_back(enqueue(pushTo(QStringLiteral("parent-%1").arg(n))));
+    const auto runner = runnerOver(desk_);
+    runner->start();
+    EXPECT_EQ(desk_.push->userSends, CommunicationQueueService::dueBatchSize);
+    wait(0);
+    EXPECT_EQ(desk_.push->userSends, CommunicationQueueService::dueBatchSize + 5);
+    for (const QString& id : ids)
+        EXPECT_EQ(item(id).status, DeliveryStatus::sent);
+}
+
+// The program stops while a send is stored: the next program's runner takes the claim over once it is
+// stale and sends the item once, rewriting the same records.
+TEST_F(CommunicationQueueRunning, ARestartInTheMiddleLosesAndDuplicatesNothing) {
+    const QString first = enqueue(pushTo(QStringLiteral("parent-1")));
+    const QString second = enqueue(pushTo(QStringLiteral("parent-2")));
+    memory_->failing = [](const std::vector<DocumentWrite>& writes) { return writesStatus(writes, "sent"); };
+    {
+        const auto stopping = runnerOver(desk_);
+        stopping->start();
+    }
+    memory_->failing = nullptr;
+    EXPECT_EQ(item(first).status, DeliveryStatus::processing);
+    EXPECT_EQ(desk_.push->userSends, 1) << "the run ended at the first failure";
+
+    QueueDesk restarted(memory_, clock_);
+    const auto runner = runnerOver(restarted);
+    runner->start();
+    EXPECT_EQ(item(first).status, DeliveryStatus::processing) << "a fresh claim is a live run's";
+    EXPECT_EQ(item(second).status, DeliveryStatus::sent);
+    wait(6 * 60); // the first tick after the claim is older than the stale age
+    EXPECT_EQ(item(first).status, DeliveryStatus::sent);
+    EXPECT_EQ(item(first).attempts, 1) << "the same attempt, repeated";
+    EXPECT_EQ(*desk_.service().collection("notifications").count(), 2);
+    EXPECT_EQ(logs().size(), 2u);
+    EXPECT_EQ(desk_.push->userSends + restarted.push->userSends, 3) << "the stopped send, then one per item";
 }
 
 } // namespace

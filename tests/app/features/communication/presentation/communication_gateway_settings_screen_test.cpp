@@ -397,10 +397,16 @@ TEST_P(GatewaySettingsTestSends, ATestMessageIsQueuedAndProcessedAtOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Channels, GatewaySettingsTestSends,
     ::testing::Values(
-        GatewayTestSendCase{CommunicationChannel::fcm, nullptr, "Test Push (FCM) queued & processed"},
-        GatewayTestSendCase{CommunicationChannel::whatsapp, "+10000000000", "Test WhatsApp queued & processed"},
-        GatewayTestSendCase{CommunicationChannel::email, "reader@school.test", "Test Email queued & processed"},
-        GatewayTestSendCase{CommunicationChannel::sms, "+10000000000", "Test SMS queued & processed"}),
+        // This screen's harness gives push messaging no document database: the push waits to retry.
+        GatewayTestSendCase{CommunicationChannel::fcm, nullptr,
+                            "Test Push (FCM) queued & processed: waiting to retry at 09:00 (the document database is "
+                            "not available)"},
+        GatewayTestSendCase{CommunicationChannel::whatsapp, "+10000000000",
+                            "Test WhatsApp queued & processed: simulated (the gateway is off)"},
+        GatewayTestSendCase{CommunicationChannel::email, "reader@school.test",
+                            "Test Email queued & processed: simulated (the gateway is off)"},
+        GatewayTestSendCase{CommunicationChannel::sms, "+10000000000",
+                            "Test SMS queued & processed: simulated (the gateway is off)"}),
     [](const auto& info) { return communicationChannelName(info.param.channel).toStdString(); });
 
 TEST_F(GatewaySettings, TheSmsTestWithSmsOffEndsAsASimulatedSend) {
@@ -409,7 +415,7 @@ TEST_F(GatewaySettings, TheSmsTestWithSmsOffEndsAsASimulatedSend) {
     screen->testButton(CommunicationChannel::sms)->click();
     testing::drainEvents();
 
-    EXPECT_EQ(env->snackMessage(), "Test SMS queued & processed");
+    EXPECT_EQ(env->snackMessage(), "Test SMS queued & processed: simulated (the gateway is off)");
     const std::vector<QueuedMessage> items = queued();
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items.front().status, DeliveryStatus::sent);

@@ -31,10 +31,6 @@ public:
                           const std::optional<QString>&, const Json&, const PushSendKeys&) override {
         return SendResult::ok(QStringLiteral("push-1"));
     }
-    SendResult enqueueBroadcast(CommunicationAudience, const QString&, const QString&, CommunicationCategory,
-                                const std::optional<QString>&, const Json&) override {
-        return SendResult::fail(QStringLiteral("no broadcasts here"));
-    }
 };
 
 // A school administrator's logs over four entries of school A (one without a recipient) and one of
@@ -61,7 +57,9 @@ protected:
         ASSERT_TRUE(
             env.service().collection(QStringLiteral("communication_logs")).add(communicationLogToDocument(entry)));
     }
-    void queue(const char* id, const char* title, DeliveryStatus status, int minute) {
+    void queue(const char* id, const char* title, DeliveryStatus status, int minute,
+               std::optional<QString> error = std::nullopt, std::optional<QDateTime> nextRetryAt = std::nullopt,
+               std::optional<QString> simulatedReason = std::nullopt) {
         const QueuedMessage item{.id = QString::fromLatin1(id),
                                  .message = {.channel = CommunicationChannel::fcm,
                                              .title = QString::fromLatin1(title),
@@ -71,7 +69,10 @@ protected:
                                              .recipientAddress = QStringLiteral("u-parent")},
                                  .status = status,
                                  .createdAt = QDateTime(QDate(2026, 6, 1), QTime(7, minute)),
-                                 .attempts = status == DeliveryStatus::queued ? 0 : 1};
+                                 .attempts = status == DeliveryStatus::queued ? 0 : 1,
+                                 .lastError = std::move(error),
+                                 .nextRetryAt = std::move(nextRetryAt),
+                                 .simulatedReason = std::move(simulatedReason)};
         ASSERT_TRUE(env.service()
                         .collection(QStringLiteral("communication_queue"))
                         .doc(item.id)
@@ -185,28 +186,28 @@ TEST_F(Logs, AnEmptyQueueSaysSo) {
     EXPECT_EQ(label->text(), "Queue is empty");
 }
 
-TEST_F(Logs, OnlyFailedAndRetryingItemsOfferARetryAndARetriedItemChangesRow) {
-    queue("q-queued", "Queued one", DeliveryStatus::queued, 5);
-    queue("q-processing", "Processing one", DeliveryStatus::processing, 4);
-    queue("q-sent", "Sent one", DeliveryStatus::sent, 3);
-    queue("q-retrying", "Retrying one", DeliveryStatus::retrying, 2);
-    queue("q-failed", "Failed one", DeliveryStatus::failed, 1);
+TEST_F(Logs, QueueRowsSayWhatHappenedAndOnlyFailedAndRetryingItemsOfferARetry) {
+    queue("q-queued", "Queued one", DeliveryStatus::queued, 6);
+    queue("q-processing", "Processing one", DeliveryStatus::processing, 5);
+    queue("q-sent", "Sent one", DeliveryStatus::sent, 4);
+    queue("q-simulated", "Simulated one", DeliveryStatus::sent, 3, std::nullopt, std::nullopt,
+          QStringLiteral("the gateway is off"));
+    queue("q-retrying", "Retrying one", DeliveryStatus::retrying, 2, QStringLiteral("SMS gateway not connected"),
+          QDateTime(QDate(2026, 6, 1), QTime(9, 5)));
+    queue("q-failed", "Failed one", DeliveryStatus::failed, 1, QStringLiteral("Missing phone number"));
     open();
-    ASSERT_TRUE(testing::processEventsUntil([this] { return screen->queueSubtitle()->text() == "5 items"; }));
-    const QString push = communicationChannelLabel(CommunicationChannel::fcm) + QStringLiteral(" \u00B7 ");
-    const auto rowOf = [&](const char* title, DeliveryStatus status, bool retry) {
-        return QString::fromLatin1(title) + QLatin1Char('\n') + push + deliveryStatusLabel(status) +
-               (retry ? QStringLiteral(" [retry]") : QString());
-    };
-    EXPECT_EQ(queueRows(), QStringList({rowOf("Queued one", DeliveryStatus::queued, false),
-                                        rowOf("Processing one", DeliveryStatus::processing, false),
-                                        rowOf("Sent one", DeliveryStatus::sent, false),
-                                        rowOf("Retrying one", DeliveryStatus::retrying, true),
-                                        rowOf("Failed one", DeliveryStatus::failed, true)}));
+    ASSERT_TRUE(testing::processEventsUntil([this] { return screen->queueSubtitle()->text() == "6 items"; }));
+    EXPECT_EQ(queueRows(),
+              QStringList({"Queued one\nPush (FCM) \u00B7 Queued", "Processing one\nPush (FCM) \u00B7 Processing",
+                           "Sent one\nPush (FCM) \u00B7 Sent",
+                           "Simulated one\nPush (FCM) \u00B7 Simulated (the gateway is off)",
+                           "Retrying one\nPush (FCM) \u00B7 Waiting to retry at 09:05 (SMS gateway not "
+                           "connected) [retry]",
+                           "Failed one\nPush (FCM) \u00B7 Failed (Missing phone number) [retry]"}));
 
-    screen->retryButton(4)->click();
+    screen->retryButton(5)->click();
     ASSERT_TRUE(testing::processEventsUntil([&] {
-        return queueRows().value(4) == rowOf("Failed one", DeliveryStatus::sent, false);
+        return queueRows().value(5) == "Failed one\nPush (FCM) \u00B7 Sent";
     })) << queueRows().join(" | ").toStdString();
 }
 
@@ -229,6 +230,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, LogBadge,
                                            BadgeCase{DeliveryStatus::processing, ErpBadgeStatus::warning},
                                            BadgeCase{DeliveryStatus::queued, ErpBadgeStatus::info},
                                            BadgeCase{DeliveryStatus::cancelled, ErpBadgeStatus::neutral}));
+
+struct LogEntryBadgeCase {
+    const char* name;
+    DeliveryStatus status;
+    bool simulated;
+    const char* label;
+    ErpBadgeStatus badge;
+};
+
+class LogEntryBadge : public ::testing::TestWithParam<LogEntryBadgeCase> {};
+
+TEST_P(LogEntryBadge, ASimulatedSendSaysSoInAColourOfItsOwn) {
+    const LogEntryBadgeCase& c = GetParam();
+    CommunicationLog entry;
+    entry.status = c.status;
+    if (c.simulated) entry.metadata = {{"simulated", true}};
+    CommunicationLogListModel model;
+    model.setEntries({entry});
+    EXPECT_EQ(model.index(0).data(CommunicationLogListModel::badgeLabelRole).toString(), c.label);
+    EXPECT_EQ(model.index(0).data(CommunicationLogListModel::badgeStatusRole).toInt(), int(c.badge));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LogEntryBadge,
+    ::testing::Values(LogEntryBadgeCase{"sent", DeliveryStatus::sent, false, "Sent", ErpBadgeStatus::success},
+                      LogEntryBadgeCase{"simulated", DeliveryStatus::sent, true, "Simulated", ErpBadgeStatus::accent},
+                      LogEntryBadgeCase{"failed", DeliveryStatus::failed, false, "Failed", ErpBadgeStatus::error},
+                      LogEntryBadgeCase{"failedSimulation", DeliveryStatus::failed, true, "Failed",
+                                        ErpBadgeStatus::error}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace morvik

@@ -3,11 +3,14 @@
 #include "app/core/presentation/forms/app_dropdown_field.h"
 #include "app/core/presentation/morvik_primary_button.h"
 #include "app/core/presentation/morvik_text_field.h"
+#include "app/features/communication/data/communication_config_repository.h"
 #include "app/features/communication/data/outbound_message_dto.h"
 #include "app/features/communication/presentation/communication_queue_providers.h"
 
 #include "communication_screens_harness.h"
 
+#include <QtCore/QRegularExpression>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
@@ -24,14 +27,12 @@ public:
     SendResult sendToUser(const QString& userId, const QString&, const QString&, CommunicationCategory,
                           const std::optional<QString>&, const Json&, const PushSendKeys&) override {
         users << userId;
+        if (failure) return SendResult::fail(*failure);
         return SendResult::ok(QStringLiteral("push-1"));
-    }
-    SendResult enqueueBroadcast(CommunicationAudience, const QString&, const QString&, CommunicationCategory,
-                                const std::optional<QString>&, const Json&) override {
-        return SendResult::fail(QStringLiteral("no broadcasts here"));
     }
 
     QStringList users;
+    std::optional<QString> failure;
 };
 
 // A school administrator's compose screen, opened over the home page so that closing it returns there.
@@ -77,6 +78,31 @@ protected:
         return items;
     }
     bool stillOpen() { return env.page<ComposeMessageScreen>() == screen; }
+    // The school's gateways: SMS on with real credentials (no gateway is connected, so it fails) or off,
+    // and the retry limit, one minute apart.
+    void gateways(bool smsLive, qint64 maxRetries) {
+        CommunicationConfig config;
+        config.schoolId = testing::communicationScreensSchool;
+        config.sms.enabled = smsLive;
+        config.sms.apiKeyPlaceholder = smsLive ? QStringLiteral("provisioned") : QString();
+        config.rateLimits.maxRetries = maxRetries;
+        config.rateLimits.retryBackoffSeconds = 60;
+        ASSERT_TRUE(env.service()
+                        .collection(QStringLiteral("communication_config"))
+                        .doc(testing::communicationScreensSchool)
+                        .set(documentMapFromJson(communicationConfigToJson(config))));
+    }
+    // The outcomes the screen shows, one a line, as read.
+    QString outcomes() {
+        QString text = screen->outcomesLabel()->text();
+        text.replace(QStringLiteral("<br>"), QStringLiteral("\n"));
+        return text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    }
+    int queuedOf(CommunicationChannel channel, std::optional<DeliveryStatus> status = std::nullopt) {
+        return int(std::ranges::count_if(queued(), [&](const QueuedMessage& item) {
+            return item.message.channel == channel && (!status || item.status == *status);
+        }));
+    }
 
     const AppUser admin = communicationScreensUser(UserRole::schoolAdmin);
     std::shared_ptr<RecordingPush> push = std::make_shared<RecordingPush>();
@@ -176,14 +202,16 @@ TEST_F(Compose, EveryFailureShowsOnItsOwnLineAndTheTextsStay) {
     EXPECT_EQ(screen->messageField()->text(), "Saturday at the main ground.");
 }
 
-TEST_F(Compose, TheSuccessTextNamesTheChannelsInTheOrderTheyWereChosen) {
+TEST_F(Compose, EachChannelsOutcomeShowsInTheOrderTheyWereChosenAndASimulatedSendIsNotSent) {
     open();
     write();
     choose({CommunicationChannel::sms, CommunicationChannel::fcm, CommunicationChannel::email});
     screen->recipientField()->setText(QStringLiteral("  parent@example.com "));
     send();
-    EXPECT_EQ(env.snackMessage(), "Sent via Notice + SMS, Push (FCM), Email");
-    EXPECT_EQ(env.location(), "/dashboard/home");
+    EXPECT_EQ(outcomes(),
+              "SMS: simulated (the gateway is off)\nPush (FCM): sent\nEmail: simulated (the gateway is off)");
+    EXPECT_EQ(env.snackMessage(), "SMS: simulated (the gateway is off)\nEmail: simulated (the gateway is off)");
+    EXPECT_TRUE(stillOpen()) << "only a send that went through a gateway is sent";
     std::vector<CommunicationChannel> channels;
     for (const QueuedMessage& item : queued()) {
         channels.push_back(item.message.channel);
@@ -193,6 +221,161 @@ TEST_F(Compose, TheSuccessTextNamesTheChannelsInTheOrderTheyWereChosen) {
     std::ranges::sort(channels);
     EXPECT_EQ(channels,
               (std::vector{CommunicationChannel::fcm, CommunicationChannel::email, CommunicationChannel::sms}));
+}
+
+// The four outcomes of a send (sent, simulated, failed, waiting to retry) and their mixes: what the screen
+// says and whether it closes.
+struct ComposeOutcomeCase {
+    const char* name;
+    std::vector<CommunicationChannel> channels;
+    bool smsLive;
+    qint64 maxRetries;
+    const char* pushFailure; // empty: the push goes
+    const char* outcomes;
+    const char* snack;
+    bool closes;
+};
+
+class ComposeOutcome : public Compose, public ::testing::WithParamInterface<ComposeOutcomeCase> {};
+
+TEST_P(ComposeOutcome, SaysWhatHappenedPerChannelAndClosesOnlyWhenEveryChannelSent) {
+    const ComposeOutcomeCase& c = GetParam();
+    gateways(c.smsLive, c.maxRetries);
+    if (*c.pushFailure) push->failure = QString::fromLatin1(c.pushFailure);
+    open();
+    write();
+    for (const CommunicationChannel channel : c.channels)
+        screen->channelChip(channel)->click();
+    screen->recipientField()->setText(QStringLiteral("+919800000001"));
+    send();
+    EXPECT_EQ(env.snackMessage(), c.snack);
+    EXPECT_EQ(stillOpen(), !c.closes);
+    if (!c.closes) EXPECT_EQ(outcomes(), c.outcomes);
+    EXPECT_EQ(stored("notices").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ComposeOutcome,
+    ::testing::Values(
+        ComposeOutcomeCase{"sent", {CommunicationChannel::fcm}, false, 3, "", "", "Sent via Notice + Push (FCM)", true},
+        ComposeOutcomeCase{"simulated",
+                           {CommunicationChannel::sms},
+                           false,
+                           3,
+                           "",
+                           "SMS: simulated (the gateway is off)",
+                           "SMS: simulated (the gateway is off)",
+                           false},
+        ComposeOutcomeCase{"failed",
+                           {CommunicationChannel::sms},
+                           true,
+                           1,
+                           "",
+                           "SMS: failed (SMS gateway not connected)",
+                           "SMS: failed (SMS gateway not connected)",
+                           false},
+        ComposeOutcomeCase{"retrying",
+                           {CommunicationChannel::sms},
+                           true,
+                           3,
+                           "",
+                           "SMS: waiting to retry at 09:01 (SMS gateway not connected)",
+                           "SMS: waiting to retry at 09:01 (SMS gateway not connected)",
+                           false},
+        ComposeOutcomeCase{"sentAndSimulated",
+                           {CommunicationChannel::fcm, CommunicationChannel::sms},
+                           false,
+                           3,
+                           "",
+                           "Push (FCM): sent\nSMS: simulated (the gateway is off)",
+                           "SMS: simulated (the gateway is off)",
+                           false},
+        ComposeOutcomeCase{"pushAndSmsFailed",
+                           {CommunicationChannel::fcm, CommunicationChannel::sms},
+                           true,
+                           1,
+                           "no device",
+                           "Push (FCM): failed (no device)\nSMS: failed (SMS gateway not connected)",
+                           "Push (FCM): failed (no device)\nSMS: failed (SMS gateway not connected)",
+                           false},
+        ComposeOutcomeCase{"smsRetryingPushSent",
+                           {CommunicationChannel::sms, CommunicationChannel::fcm},
+                           true,
+                           3,
+                           "",
+                           "SMS: waiting to retry at 09:01 (SMS gateway not connected)\nPush (FCM): sent",
+                           "SMS: waiting to retry at 09:01 (SMS gateway not connected)",
+                           false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Compose, ASecondPressSendsOnlyWhatDidNotGo) {
+    open();
+    write();
+    choose({CommunicationChannel::fcm, CommunicationChannel::sms});
+    send();
+    EXPECT_EQ(env.snackMessage(), "SMS: recipient required");
+    ASSERT_TRUE(stillOpen());
+
+    screen->recipientField()->setText(QStringLiteral("+919800000001"));
+    send();
+    EXPECT_EQ(env.snackMessage(), "SMS: simulated (the gateway is off)");
+    EXPECT_EQ(outcomes(), "Push (FCM): sent\nSMS: simulated (the gateway is off)");
+    send();
+    EXPECT_EQ(stored("notices").size(), 1u) << "no second notice";
+    EXPECT_EQ(queuedOf(CommunicationChannel::fcm), 1);
+    EXPECT_EQ(queuedOf(CommunicationChannel::sms), 1);
+    EXPECT_EQ(push->users, QStringList{admin.uid}) << "no second push";
+    EXPECT_EQ(stored("communication_logs").size(), 1u) << "one SMS in the delivery log";
+}
+
+TEST_F(Compose, ASecondPressAfterTheQueueSentTheItemSendsNothingAgain) {
+    gateways(true, 3);
+    open();
+    write();
+    choose({CommunicationChannel::sms});
+    screen->recipientField()->setText(QStringLiteral("+919800000001"));
+    send();
+    ASSERT_EQ(queuedOf(CommunicationChannel::sms, DeliveryStatus::retrying), 1);
+    // The queue's own run retries it meanwhile, with the gateway switched off.
+    gateways(false, 3);
+    const QString id = queued().front().id;
+    ASSERT_TRUE(env.container().read(communicationQueueServiceProvider)->retryNow(id));
+
+    send();
+    EXPECT_EQ(outcomes(), "SMS: simulated (the gateway is off)");
+    EXPECT_EQ(queued().front().attempts, 2) << "no third attempt";
+    EXPECT_EQ(stored("notices").size(), 1u);
+}
+
+TEST_F(Compose, ASecondPressRetriesTheSameItemAndANewRecipientReplacesIt) {
+    gateways(true, 3);
+    open();
+    write();
+    choose({CommunicationChannel::fcm, CommunicationChannel::sms});
+    screen->recipientField()->setText(QStringLiteral("+919800000001"));
+    send();
+    ASSERT_EQ(queuedOf(CommunicationChannel::sms, DeliveryStatus::retrying), 1);
+
+    send();
+    EXPECT_EQ(queuedOf(CommunicationChannel::sms), 1) << "the same item, tried again";
+    EXPECT_EQ(queued().size(), 2u);
+    const std::vector<QueuedMessage> items = queued();
+    const auto sms = std::ranges::find(items, CommunicationChannel::sms,
+                                       [](const QueuedMessage& item) { return item.message.channel; });
+    ASSERT_NE(sms, items.end());
+    EXPECT_EQ(sms->attempts, 2);
+    EXPECT_EQ(push->users.size(), 1);
+
+    screen->recipientField()->setText(QStringLiteral("+919800000002"));
+    send();
+    EXPECT_EQ(queuedOf(CommunicationChannel::sms, DeliveryStatus::cancelled), 1) << "nothing sends the old one later";
+    EXPECT_EQ(queuedOf(CommunicationChannel::sms, DeliveryStatus::retrying), 1);
+    EXPECT_EQ(push->users.size(), 1) << "the push went the first time";
+    EXPECT_EQ(stored("notices").size(), 1u);
+
+    write(QStringLiteral("Sports day moved"));
+    send();
+    EXPECT_EQ(stored("notices").size(), 2u) << "another message is another send";
 }
 
 struct PushCase {
