@@ -1,6 +1,6 @@
 // The communications search of one school of 5,000 notices and 2,000 delivery log entries on the embedded
-// document database: the search screen's reads with its notice and log filters (the notice list a page per
-// step as its provider reads it, then the first ten matches; the newest 50 log entries from the live read,
+// document database: the search screen's reads with its notice and log filters (the notices the reader may see
+// as its provider reads them, then the first ten matches; the newest 50 log entries from the live read,
 // then the channel and text filter), beside the plain reads of the same documents (the school's notices
 // newest first and its newest 50 log entries, their data read as they come); and the turn of the event loop
 // that one keystroke takes on the search screen over those lists, with the longest such turn.
@@ -12,6 +12,7 @@
 #include "app/core/state/clock_provider.h"
 #include "app/features/communication/data/communication_log_dto.h"
 #include "app/features/communication/data/communication_log_repository.h"
+#include "app/features/communication/data/communication_platform_service.h"
 #include "app/features/communication/data/communication_repository_impl.h"
 #include "app/features/communication/data/notice_dto.h"
 #include "app/features/communication/domain/notice_search.h"
@@ -31,7 +32,6 @@
 #include <QtWidgets/QApplication>
 
 #include <cstdlib>
-#include <iterator>
 #include <memory>
 
 namespace morvik {
@@ -124,19 +124,18 @@ std::vector<CommunicationLog> newestSearchLogs(const CommunicationLogRepository&
 // at a time, its first ten matches, and the newest 50 log entries of one channel with the text.
 void SearchScreenReadsAndFilters(benchmark::State& state) {
     auto& cloud = searchCloud();
-    CommunicationRepositoryImpl notices(*cloud.db, cloud.access());
+    CommunicationPlatformService service(CommunicationPlatformServices{
+        .database = *cloud.db,
+        .notices = std::make_shared<CommunicationRepositoryImpl>(*cloud.db, cloud.access()),
+        .access = cloud.access(),
+        .clock = &cloud.clock});
     const CommunicationLogRepository logs(*cloud.db, cloud.clock);
     std::size_t read = 0;
     for (auto _ : state) {
-        std::vector<Notice> all;
-        for (;;) {
-            auto page = notices.getNoticePage({}, all.empty() ? std::nullopt : std::optional<QString>(all.back().id),
-                                              noticeListPageSize);
-            if (!page) std::abort();
-            const bool last = page->size() < std::size_t(noticeListPageSize);
-            all.insert(all.end(), std::make_move_iterator(page->begin()), std::make_move_iterator(page->end()));
-            if (last) break;
-        }
+        // The provider reads the same list in steps, one per turn of the event loop.
+        auto visible = service.listVisibleNotices();
+        if (!visible) std::abort();
+        const std::vector<Notice> all = std::move(*visible);
         const std::vector<Notice> matches = matchingNotices(all, searchMiss, CommunicationSearchScreen::shownNotices);
         std::vector<CommunicationLog> entries = newestSearchLogs(logs);
         read = all.size() + entries.size();

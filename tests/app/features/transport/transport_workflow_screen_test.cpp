@@ -1,4 +1,5 @@
 #include "app/core/offline/offline_stack_providers.h"
+#include "app/features/communication/data/communication_collections.h"
 #include "app/core/presentation/forms/app_dropdown_field.h"
 #include "app/core/presentation/widgets/class_section_choice.h"
 #include "app/core/presentation/widgets/content_slot.h"
