@@ -1,6 +1,6 @@
 // The communications search of one school of 5,000 notices and 2,000 delivery log entries on the embedded
-// document database: the search screen's reads with its notice and log filters (the notices the reader may see
-// as its provider reads them, then the first ten matches; the newest 50 log entries from the live read,
+// document database: the search screen's reads with its notice and log filters (the notices the administrator
+// may see as its provider reads them, then the first ten matches; the newest 50 log entries from the live read,
 // then the channel and text filter), beside the plain reads of the same documents (the school's notices
 // newest first and its newest 50 log entries, their data read as they come); and the turn of the event loop
 // that one keystroke takes on the search screen over those lists, with the longest such turn.
@@ -53,6 +53,14 @@ Notice searchBenchNotice(int n) {
                   .priority = n % 7 ? QStringLiteral("Normal") : QStringLiteral("High"),
                   .audience = n % 3 ? QStringLiteral("All") : QStringLiteral("Parents"),
                   .type = n % 4 ? QStringLiteral("Notice") : QStringLiteral("Circular")};
+}
+
+// The notices of audience "All": the others are for parents, whom the administrator does not read as.
+int noticesForEveryone() {
+    int everyone = 0;
+    for (int n = 0; n < searchNotices; ++n)
+        everyone += searchBenchNotice(n).audience == QLatin1String("All");
+    return everyone;
 }
 
 CommunicationLog searchBenchLog(int n) {
@@ -143,7 +151,7 @@ void SearchScreenReadsAndFilters(benchmark::State& state) {
             std::move(entries), {.channel = CommunicationChannel::sms, .searchText = searchMiss});
         benchmark::DoNotOptimize(matches.size() + found.size());
     }
-    if (read != std::size_t(searchNotices + CommunicationSearchScreen::searchedLogEntries)) std::abort();
+    if (read != std::size_t(noticesForEveryone() + CommunicationSearchScreen::searchedLogEntries)) std::abort();
     state.counters["documents"] = double(read);
 }
 
