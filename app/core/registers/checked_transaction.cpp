@@ -8,6 +8,20 @@ PlatformError CheckedTransaction::refuse(Failure refusal) {
     return error;
 }
 
+PlatformResult<std::optional<QString>> CheckedTransaction::freeCountedId(const CollectionReference& collection,
+                                                                         const QString& id) {
+    bool isNumber = false;
+    qint64 counted = id.toLongLong(&isNumber);
+    QString candidate = id;
+    while (true) {
+        auto read = transaction_.get(collection.doc(candidate));
+        if (!read) return read.error();
+        if (!read->exists()) return std::optional<QString>(candidate);
+        if (!isNumber) return std::optional<QString>();
+        candidate = QString::number(++counted);
+    }
+}
+
 FailureOr<void> runCheckedTransaction(const DocumentDatabase& database,
                                       const std::function<PlatformResult<void>(CheckedTransaction&)>& body) {
     std::optional<Failure> refusal;

@@ -20,6 +20,10 @@ public:
 
     Transaction& writes() { return transaction_; }
     PlatformResult<DocumentSnapshot> get(const DocumentReference& document) { return transaction_.get(document); }
+    // The first id from `id` on that no document of `collection` has, read in the transaction: a counted
+    // id (a whole number as decimal text, as the clock's milliseconds) counts up one at a time; none when
+    // `id` is taken and is no such number.
+    PlatformResult<std::optional<QString>> freeCountedId(const CollectionReference& collection, const QString& id);
 
     // Records the refusal and gives the error that ends the attempt: `return checked.refuse(...)`.
     PlatformError refuse(Failure refusal);

@@ -1,21 +1,42 @@
 #pragma once
 
+#include "app/core/registers/checked_transaction.h"
 #include "app/core/registers/cloud_register_documents.h"
 
 #include <QtCore/QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace morvik {
 
+// How a register reads its record from a stored document: a plain function, or one that holds what it
+// needs besides the document (the injected clock, say).
+template <class Record> class RecordFromDocument {
+public:
+    using Plain = FailureOr<Record> (*)(const DocumentSnapshot& document);
+
+    RecordFromDocument() = default;
+    RecordFromDocument(Plain plain) : read_(plain) {}
+    template <class Read>
+    requires std::is_invocable_r_v < FailureOr<Record>, Read,
+    const DocumentSnapshot& > RecordFromDocument(Read read) : read_(std::move(read)) {}
+
+    FailureOr<Record> operator()(const DocumentSnapshot& document) const { return read_(document); }
+
+private:
+    std::function<FailureOr<Record>(const DocumentSnapshot&)> read_;
+};
+
 // One register's form row: its rules and its codec (the record from and to its stored document), the
 // texts a list's search looks in and, where the record names its school, that field.
 template <class Record> struct CloudRegisterForm {
     CloudRegisterRules rules;
-    FailureOr<Record> (*fromDocument)(const DocumentSnapshot& document) = nullptr;
+    RecordFromDocument<Record> fromDocument;
     // None for a register whose records its feature writes itself: its creates and updates then fail.
     DocumentMap (*toDocument)(const Record& record) = nullptr;
     // None for a register without search.
@@ -47,11 +68,63 @@ public:
         return matches(record, query.loweredSearch());
     }
 
+    // A page of the records the query selects in document id order: the first `limit` (more than 0)
+    // after the document `afterId`, from the first without one. None when the document `afterId` is
+    // gone: a read in pages then starts again.
+    FailureOr<std::optional<std::vector<Record>>> page(const CloudRegisterListQuery& query,
+                                                       const std::optional<QString>& afterId, qint64 limit) const {
+        std::optional<DocumentSnapshot> after;
+        if (afterId) {
+            auto stored = documents_.collection().doc(*afterId).get();
+            if (!stored) return prefixed<std::optional<std::vector<Record>>>(failureOf(stored.error()), listPrefix());
+            if (!stored->exists()) return std::optional<std::vector<Record>>();
+            after = std::move(*stored);
+        }
+        auto snapshot = documents_.page(query, after, limit);
+        if (!snapshot) return prefixed<std::optional<std::vector<Record>>>(snapshot.failure(), listPrefix());
+        auto records = readAll(*snapshot);
+        if (!records) return records.failure();
+        return std::optional<std::vector<Record>>(std::move(*records));
+    }
+
+    // The records of a snapshot of the register's documents (a live query's, say), as a list reads them.
+    FailureOr<std::vector<Record>> recordsOf(const PlatformResult<QuerySnapshot>& snapshot) const {
+        if (!snapshot) return prefixed<std::vector<Record>>(failureOf(snapshot.error()), listPrefix());
+        return readAll(*snapshot);
+    }
+
     FailureOr<Record> byId(const QString& id) const {
         auto document = documents_.byId(id);
         if (!document) return document.failure();
         return form_.fromDocument(*document);
     }
+
+    // The record `id`; none when it is missing or not of the school in effect.
+    FailureOr<std::optional<Record>> find(const QString& id) const {
+        auto document = documents_.find(id);
+        if (!document) return document.failure();
+        if (!*document) return std::optional<Record>();
+        auto record = form_.fromDocument(**document);
+        if (!record) return record.failure();
+        return std::optional<Record>(std::move(*record));
+    }
+
+    // Inside a checked transaction: the stored record, none when it is missing or not of the school in
+    // effect (nor, where `school` is given, of that school). One that does not read refuses the
+    // transaction with its failure.
+    PlatformResult<std::optional<Record>> findIn(CheckedTransaction& checked, const QString& id,
+                                                 const std::optional<QString>& school = std::nullopt) const {
+        auto document = documents_.findIn(checked.writes(), id, school);
+        if (!document) return document.error();
+        if (!*document) return std::optional<Record>();
+        auto record = form_.fromDocument(**document);
+        if (!record) return checked.refuse(record.failure());
+        return std::optional<Record>(std::move(*record));
+    }
+
+    // The stored document of the record `id`, for a transaction's writes.
+    DocumentReference document(const QString& id) const { return documents_.collection().doc(id); }
+    const Failure& notFound() const { return form_.rules.notFound; }
 
     FailureOr<Record> create(const Record& record) const {
         return prefixed(created(record), form_.rules.failurePrefixes.create);
@@ -64,7 +137,7 @@ public:
     // The record written whole under its id with the school in effect (see CloudRegisterDocuments::replace).
     FailureOr<void> replace(const Record& record) const {
         if (!form_.toDocument) return writtenByItsFeature();
-        return documents_.replace(record.id, form_.toDocument(record));
+        return documents_.replace(record.id, form_.toDocument(record), schoolOf(record));
     }
 
     FailureOr<void> setArchived(const QString& id, bool archived) const { return documents_.setArchived(id, archived); }
@@ -74,9 +147,27 @@ public:
     FailureOr<void> bulk(const QStringList& ids, BulkWrite kind) const { return documents_.bulk(ids, kind); }
 
 private:
-    template <class T> static FailureOr<T> prefixed(FailureOr<T> result, const QString& prefix) {
+    template <class T> FailureOr<T> prefixed(FailureOr<T> result, const QString& prefix) const {
         if (result || prefix.isEmpty()) return result;
-        return UnknownFailure(prefix + result.failure().message);
+        return Failure{form_.rules.failurePrefixes.kind, prefix + result.failure().message};
+    }
+
+    const QString& listPrefix() const { return form_.rules.failurePrefixes.list; }
+
+    // Every document of the snapshot as a record; one that does not read fails them all (or is left out,
+    // where the rules say so).
+    FailureOr<std::vector<Record>> readAll(const QuerySnapshot& snapshot) const {
+        std::vector<Record> records;
+        records.reserve(static_cast<std::size_t>(snapshot.size()));
+        for (const DocumentSnapshot& document : snapshot) {
+            FailureOr<Record> record = form_.fromDocument(document);
+            if (!record) {
+                if (form_.rules.skipUnreadable) continue;
+                return prefixed<std::vector<Record>>(record.failure(), listPrefix());
+            }
+            records.push_back(std::move(*record));
+        }
+        return records;
     }
 
     FailureOr<std::vector<Record>> listed(const CloudRegisterListQuery& query) const {

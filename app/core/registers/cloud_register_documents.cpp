@@ -55,9 +55,13 @@ bool CloudRegisterDocuments::ofSchoolInEffect(const DocumentSnapshot& document) 
     const std::optional<QString> school = access_.school();
     if (rules_.byIdSchoolCheck == ByIdSchoolCheck::accessRules) return true;
     if (rules_.byIdSchoolCheck == ByIdSchoolCheck::schoolInEffect && !school) return true;
-    if (rules_.schoolIsDocumentId) return document.id() == school.value_or(QString());
+    return ofSchool(document, school.value_or(QString()));
+}
+
+bool CloudRegisterDocuments::ofSchool(const DocumentSnapshot& document, const QString& school) const {
+    if (rules_.schoolIsDocumentId) return document.id() == school;
     const DocumentValue stored = document.get(rules_.schoolField);
-    return stored.isText() && stored.toText() == school.value_or(QString());
+    return stored.isText() && stored.toText() == school;
 }
 
 FailureOr<void> CloudRegisterDocuments::mayChange(const QStringList& ids) const {
@@ -84,33 +88,75 @@ FailureOr<void> CloudRegisterDocuments::recordOfSchoolInEffect(const std::option
     return {};
 }
 
-FailureOr<QuerySnapshot> CloudRegisterDocuments::list(const CloudRegisterListQuery& query,
-                                                      std::optional<std::size_t> databaseCut) const {
+std::optional<Query> CloudRegisterDocuments::scoped(const CloudRegisterListQuery& query) const {
     Query selected = collection();
     const QString school = access_.school().value_or(QString());
-    if (rules_.listScope == ListScope::schoolInEffectRequired && school.isEmpty()) return QuerySnapshot();
+    if (rules_.listScope == ListScope::schoolInEffectRequired && school.isEmpty()) return std::nullopt;
     if (rules_.listScope != ListScope::queryFilters) selected = selected.whereEqualTo(rules_.schoolField, school);
     for (const auto& [field, value] : query.equalTo)
         selected = selected.whereEqualTo(field, value);
     if (rules_.archivable) selected = selected.whereEqualTo(cloudRegisterArchivedField, query.archived);
-    if (rules_.orderBy) selected = selected.orderBy(rules_.orderBy->field, rules_.orderBy->direction);
-    if (databaseCut) selected = selected.limit(static_cast<qint64>(*databaseCut));
-    return asFailureOr(selected.get());
+    return selected;
+}
+
+FailureOr<QuerySnapshot> CloudRegisterDocuments::list(const CloudRegisterListQuery& query,
+                                                      std::optional<std::size_t> databaseCut) const {
+    std::optional<Query> selected = scoped(query);
+    if (!selected) return QuerySnapshot();
+    if (rules_.orderBy) selected = selected->orderBy(rules_.orderBy->field, rules_.orderBy->direction);
+    if (databaseCut) selected = selected->limit(static_cast<qint64>(*databaseCut));
+    return asFailureOr(selected->get());
+}
+
+FailureOr<QuerySnapshot> CloudRegisterDocuments::page(const CloudRegisterListQuery& query,
+                                                      const std::optional<DocumentSnapshot>& after,
+                                                      qint64 limit) const {
+    std::optional<Query> selected = scoped(query);
+    if (!selected) return QuerySnapshot();
+    Query ordered = selected->orderByDocumentId().limit(limit);
+    if (after) ordered = ordered.startAfter(*after);
+    return asFailureOr(ordered.get());
+}
+
+bool CloudRegisterDocuments::refusedReadIsMissing(const PlatformError& error) const {
+    // Where another school's record reads as not found, so does a record the access rules refuse: the caller may
+    // not see it, and the shared server hides such a record as missing, so every backend answers alike.
+    return rules_.byIdSchoolCheck != ByIdSchoolCheck::accessRules && error.code() == errorCodes::permissionDenied;
 }
 
 Failure CloudRegisterDocuments::byIdReadFailure(const PlatformError& error) const {
-    // Where another school's record reads as not found, so does a record the access rules refuse: the caller may
-    // not see it, and the shared server hides such a record as missing, so every backend answers alike.
-    if (rules_.byIdSchoolCheck != ByIdSchoolCheck::accessRules && error.code() == errorCodes::permissionDenied)
-        return rules_.notFound;
+    if (refusedReadIsMissing(error)) return rules_.notFound;
     return failureOf(error);
 }
 
 FailureOr<DocumentSnapshot> CloudRegisterDocuments::byId(const QString& id) const {
+    auto found = find(id);
+    if (!found) return found.failure();
+    if (!*found) return rules_.notFound;
+    return std::move(**found);
+}
+
+FailureOr<std::optional<DocumentSnapshot>> CloudRegisterDocuments::find(const QString& id) const {
     auto snapshot = collection().doc(id).get();
-    if (!snapshot) return byIdReadFailure(snapshot.error());
-    if (!snapshot->exists() || !ofSchoolInEffect(*snapshot)) return rules_.notFound;
-    return std::move(*snapshot);
+    if (!snapshot) {
+        if (refusedReadIsMissing(snapshot.error())) return std::optional<DocumentSnapshot>();
+        return failureOf(snapshot.error());
+    }
+    if (!snapshot->exists() || !ofSchoolInEffect(*snapshot)) return std::optional<DocumentSnapshot>();
+    return std::optional<DocumentSnapshot>(std::move(*snapshot));
+}
+
+PlatformResult<std::optional<DocumentSnapshot>>
+CloudRegisterDocuments::findIn(Transaction& transaction, const QString& id,
+                               const std::optional<QString>& school) const {
+    auto snapshot = transaction.get(collection().doc(id));
+    if (!snapshot) {
+        if (refusedReadIsMissing(snapshot.error())) return std::optional<DocumentSnapshot>();
+        return snapshot.error();
+    }
+    if (!snapshot->exists() || !ofSchoolInEffect(*snapshot) || (school && !ofSchool(*snapshot, *school)))
+        return std::optional<DocumentSnapshot>();
+    return std::optional<DocumentSnapshot>(std::move(*snapshot));
 }
 
 FailureOr<QString> CloudRegisterDocuments::schoolOfNewRecord(const std::optional<QString>& recordSchool) const {
@@ -132,6 +178,11 @@ FailureOr<QString> CloudRegisterDocuments::schoolOfNewRecord(const std::optional
     return noSchoolInEffect();
 }
 
+bool CloudRegisterDocuments::codecWritesSchool() const {
+    return rules_.schoolOnCreate == SchoolOnCreate::fromRecord ||
+           rules_.schoolOnCreate == SchoolOnCreate::fromRecordOfSchoolInEffect;
+}
+
 FailureOr<QString> CloudRegisterDocuments::create(DocumentMap data, const std::optional<QString>& recordSchool) const {
     if (auto allowed = mayWrite(); !allowed) {
         if (rules_.creators.empty() || !mayWriteRegister(access_.signedInUser(), rules_.creators))
@@ -139,9 +190,7 @@ FailureOr<QString> CloudRegisterDocuments::create(DocumentMap data, const std::o
     }
     const FailureOr<QString> school = schoolOfNewRecord(recordSchool);
     if (!school) return school.failure();
-    const bool codecWritesSchool = rules_.schoolOnCreate == SchoolOnCreate::fromRecord ||
-                                   rules_.schoolOnCreate == SchoolOnCreate::fromRecordOfSchoolInEffect;
-    if (!codecWritesSchool) data.set(rules_.schoolField, *school);
+    if (!codecWritesSchool()) data.set(rules_.schoolField, *school);
     if (rules_.stampsTimes) {
         data.set(cloudRegisterCreatedAtField, FieldValue::serverTimestamp());
         data.set(cloudRegisterUpdatedAtField, FieldValue::serverTimestamp());
@@ -161,16 +210,17 @@ FailureOr<void> CloudRegisterDocuments::update(const QString& id, DocumentMap da
     return asFailureOr(collection().doc(id).update(data));
 }
 
-FailureOr<void> CloudRegisterDocuments::replace(const QString& id, DocumentMap data) const {
+FailureOr<void> CloudRegisterDocuments::replace(const QString& id, DocumentMap data,
+                                                const std::optional<QString>& recordSchool) const {
     if (auto allowed = mayWrite(); !allowed) return allowed;
-    const FailureOr<QString> school = schoolOfNewRecord();
+    const FailureOr<QString> school = schoolOfNewRecord(recordSchool);
     if (!school) return school.failure();
     // The stored record of another school, if any, must not be overwritten as this school's.
     const DocumentReference document = collection().doc(id);
     auto stored = document.get();
     if (!stored) return byIdReadFailure(stored.error());
     if (stored->exists() && !ofSchoolInEffect(*stored)) return rules_.notFound;
-    data.set(rules_.schoolField, *school);
+    if (!codecWritesSchool()) data.set(rules_.schoolField, *school);
     return asFailureOr(document.set(data));
 }
 

@@ -71,6 +71,8 @@ struct CloudRegisterFailurePrefixes {
     QString create;
     QString update;
     QString remove;
+    // The kind of a prefixed failure.
+    Failure::Kind kind = Failure::Kind::unknown;
 };
 
 // The part of a register's form row that does not depend on its record.
@@ -151,6 +153,8 @@ public:
     FailureOr<void> mayWrite() const;
     // Whether a stored document is of the school in effect, as the register's by-id check decides.
     bool ofSchoolInEffect(const DocumentSnapshot& document) const;
+    // Whether a stored document names `school` as its school.
+    bool ofSchool(const DocumentSnapshot& document, const QString& school) const;
     // The permission, and that every stored one of the ids is of the school in effect; a missing
     // document is left to the write, which fails (an update) or succeeds (a delete) as the database says.
     FailureOr<void> mayChange(const QStringList& ids) const;
@@ -159,8 +163,19 @@ public:
     // database returns at most that many.
     FailureOr<QuerySnapshot> list(const CloudRegisterListQuery& query,
                                   std::optional<std::size_t> databaseCut = std::nullopt) const;
+    // A page of the documents the query selects in document id order (not the register's order): the
+    // first `limit` after the document `after`, from the first without one.
+    FailureOr<QuerySnapshot> page(const CloudRegisterListQuery& query, const std::optional<DocumentSnapshot>& after,
+                                  qint64 limit) const;
     // The stored document, or the register's not-found failure.
     FailureOr<DocumentSnapshot> byId(const QString& id) const;
+    // The stored document; none when it is missing or not of the school in effect (a read the access rules
+    // refuse too, unless the rules leave the check to them).
+    FailureOr<std::optional<DocumentSnapshot>> find(const QString& id) const;
+    // Inside a transaction: the stored document, none as `find` says and, where `school` is given, when
+    // it names another school.
+    PlatformResult<std::optional<DocumentSnapshot>> findIn(Transaction& transaction, const QString& id,
+                                                           const std::optional<QString>& school) const;
 
     // The school a new record is stored with, as the register's rules say, or why there is none.
     // `recordSchool` is the record's own school, for registers whose record names it.
@@ -175,8 +190,10 @@ public:
                            const std::optional<QString>& recordSchool = std::nullopt) const;
     // Writes the data with its school as the whole document `id` (created, or replaced without a merge),
     // after the writers' permission, the school of a new record and, where a record is stored under the
-    // id, that it is of the school in effect: a refused replace writes nothing.
-    FailureOr<void> replace(const QString& id, DocumentMap data) const;
+    // id, that it is of the school in effect: a refused replace writes nothing. `recordSchool` is the
+    // record's own school, for registers whose record names it.
+    FailureOr<void> replace(const QString& id, DocumentMap data,
+                            const std::optional<QString>& recordSchool = std::nullopt) const;
     FailureOr<void> setArchived(const QString& id, bool archived) const;
     // A record of a collection the desks download leaves a deletion log entry (`deletion_log.h`) in
     // the same commit.
@@ -186,6 +203,12 @@ public:
     FailureOr<void> bulk(const QStringList& ids, BulkWrite kind) const;
 
 private:
+    // The register's scoped query of the list query; none when the scope selects nothing.
+    std::optional<Query> scoped(const CloudRegisterListQuery& query) const;
+    // Whether the codec writes the record's school itself.
+    bool codecWritesSchool() const;
+    // Whether a read the access rules refuse reads as a missing record.
+    bool refusedReadIsMissing(const PlatformError& error) const;
     // Adds the delete of a record, with its deletion log entry where the collection keeps one.
     FailureOr<void> addRemoval(WriteBatch& batch, const QString& id) const;
     // That every stored one of the ids is of the school in effect.

@@ -51,7 +51,7 @@ struct HrCopiesDesk {
     std::map<QString, QString> report(const QString& key) const {
         ReportFilterSet filters;
         filters.schoolId = copiesSchool;
-        const auto rows = ReportDataSource(local, nullptr).fetch(key, filters);
+        const auto rows = ReportDataSource(local, nullptr, nullptr).fetch(key, filters);
         EXPECT_TRUE(rows);
         std::map<QString, QString> shown;
         if (rows)
