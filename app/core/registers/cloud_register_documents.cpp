@@ -99,6 +99,12 @@ std::optional<Query> CloudRegisterDocuments::scoped(const CloudRegisterListQuery
     return selected;
 }
 
+CloudRegisterListQuery CloudRegisterDocuments::queryOfSchool(const QString& school) const {
+    CloudRegisterListQuery query;
+    query.equalTo.emplace_back(rules_.schoolField, DocumentValue(school));
+    return query;
+}
+
 FailureOr<QuerySnapshot> CloudRegisterDocuments::list(const CloudRegisterListQuery& query,
                                                       std::optional<std::size_t> databaseCut) const {
     std::optional<Query> selected = scoped(query);

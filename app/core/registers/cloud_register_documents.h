@@ -159,6 +159,8 @@ public:
     // document is left to the write, which fails (an update) or succeeds (a delete) as the database says.
     FailureOr<void> mayChange(const QStringList& ids) const;
 
+    // A list query of the records of `school`, for a register whose lists take the school the caller names.
+    CloudRegisterListQuery queryOfSchool(const QString& school) const;
     // The register's documents the query selects, in the register's order. With `databaseCut` the
     // database returns at most that many.
     FailureOr<QuerySnapshot> list(const CloudRegisterListQuery& query,
