@@ -24,6 +24,12 @@ PlatformResult<std::optional<QString>> CheckedTransaction::freeCountedId(const C
 
 FailureOr<void> runCheckedTransaction(const DocumentDatabase& database,
                                       const std::function<PlatformResult<void>(CheckedTransaction&)>& body) {
+    return checkedTransactionOutcome(database, body).result;
+}
+
+CheckedTransactionOutcome
+checkedTransactionOutcome(const DocumentDatabase& database,
+                          const std::function<PlatformResult<void>(CheckedTransaction&)>& body) {
     std::optional<Failure> refusal;
     const PlatformResult<void> committed = database.runTransaction([&](Transaction& transaction) {
         CheckedTransaction checked(transaction);
@@ -31,8 +37,8 @@ FailureOr<void> runCheckedTransaction(const DocumentDatabase& database,
         refusal = checked.refusal();
         return staged;
     });
-    if (refusal) return *refusal;
-    return asFailureOr(committed);
+    if (refusal) return {*refusal, true};
+    return {asFailureOr(committed)};
 }
 
 } // namespace morvik

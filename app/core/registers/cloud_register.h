@@ -92,6 +92,9 @@ public:
         if (!snapshot) return prefixed<std::vector<Record>>(failureOf(snapshot.error()), listPrefix());
         return readAll(*snapshot);
     }
+    // Every document of the snapshot as a record; one that does not read fails them all (or is left out,
+    // where the rules say so).
+    FailureOr<std::vector<Record>> recordsOf(const QuerySnapshot& snapshot) const { return readAll(snapshot); }
 
     FailureOr<Record> byId(const QString& id) const {
         auto document = documents_.byId(id);
@@ -120,6 +123,20 @@ public:
         auto record = form_.fromDocument(**document);
         if (!record) return checked.refuse(record.failure());
         return std::optional<Record>(std::move(*record));
+    }
+
+    // Inside a checked transaction: the record stored under `id` that a write would go over; none when
+    // there is none. Another school's record (see `findIn`) refuses the transaction as not found.
+    PlatformResult<std::optional<Record>> storedIn(CheckedTransaction& checked, const QString& id,
+                                                   const std::optional<QString>& school = std::nullopt) const {
+        auto record = findIn(checked, id, school);
+        if (!record || *record) return record;
+        auto stored = checked.get(document(id));
+        // Found as none, a record the access rules refuse is another school's too.
+        if (!stored)
+            return stored.error().code() == errorCodes::permissionDenied ? checked.refuse(notFound()) : stored.error();
+        if (stored->exists()) return checked.refuse(notFound());
+        return std::optional<Record>();
     }
 
     // The stored document of the record `id`, for a transaction's writes.
@@ -154,8 +171,6 @@ private:
 
     const QString& listPrefix() const { return form_.rules.failurePrefixes.list; }
 
-    // Every document of the snapshot as a record; one that does not read fails them all (or is left out,
-    // where the rules say so).
     FailureOr<std::vector<Record>> readAll(const QuerySnapshot& snapshot) const {
         std::vector<Record> records;
         records.reserve(static_cast<std::size_t>(snapshot.size()));

@@ -337,6 +337,37 @@ TEST_P(CloudRegisterOverRules, ACheckedTransactionFindsOnlyTheSchoolsRecords) {
     }
 }
 
+TEST_P(CloudRegisterOverRules, ARecordToWriteOverIsNoneOnlyWhereNoneIsStored) {
+    struct Case {
+        const char* name;
+        const Caller& caller;
+        const char* id;
+        // The title stored, "none", or the refusal's message.
+        QString outcome;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"own school", librarianOfA, "a1", "Gitanjali", false},
+        {"nothing stored", librarianOfA, "zz", "none", false},
+        {"another school, which the rules refuse", librarianOfA, "b1", "Book not found", true},
+        {"another school than the previewed one", platformPreviewingA, "b1", "Book not found", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CloudRegister<Book> books = registerFor(c.caller);
+        QString stored;
+        const CheckedTransactionOutcome ran = checkedTransactionOutcome(
+            books.documents().database(), [&](CheckedTransaction& checked) -> PlatformResult<void> {
+                auto book = books.storedIn(checked, c.id);
+                if (!book) return book.error();
+                stored = *book ? (*book)->title : QStringLiteral("none");
+                return {};
+            });
+        EXPECT_EQ(ran.result ? stored : ran.result.failure().message, c.outcome);
+        EXPECT_EQ(ran.refused, c.refused);
+    }
+}
+
 TEST_P(CloudRegisterOverRules, ACountedIdMovesToTheNextFreeNumberInTheTransaction) {
     store("1700000000000", "Kabuliwala", "Tagore", "school-a");
     store("1700000000001", "Nirmala", "Premchand", "school-a");
