@@ -126,17 +126,18 @@ public:
     }
 
     // Inside a checked transaction: the record stored under `id` that a write would go over; none when
-    // there is none. Another school's record (see `findIn`) refuses the transaction as not found.
+    // there is none. Another school's record (as `findIn` sees it) refuses the transaction as not found;
+    // a read the access rules refuse fails with the store's error, as the write would.
     PlatformResult<std::optional<Record>> storedIn(CheckedTransaction& checked, const QString& id,
                                                    const std::optional<QString>& school = std::nullopt) const {
-        auto record = findIn(checked, id, school);
-        if (!record || *record) return record;
         auto stored = checked.get(document(id));
-        // Found as none, a record the access rules refuse is another school's too.
-        if (!stored)
-            return stored.error().code() == errorCodes::permissionDenied ? checked.refuse(notFound()) : stored.error();
-        if (stored->exists()) return checked.refuse(notFound());
-        return std::optional<Record>();
+        if (!stored) return stored.error();
+        if (!stored->exists()) return std::optional<Record>();
+        if (!documents_.ofSchoolInEffect(*stored) || (school && !documents_.ofSchool(*stored, *school)))
+            return checked.refuse(notFound());
+        auto record = form_.fromDocument(*stored);
+        if (!record) return checked.refuse(record.failure());
+        return std::optional<Record>(std::move(*record));
     }
 
     // The stored document of the record `id`, for a transaction's writes.

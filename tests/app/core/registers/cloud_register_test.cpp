@@ -349,8 +349,9 @@ TEST_P(CloudRegisterOverRules, ARecordToWriteOverIsNoneOnlyWhereNoneIsStored) {
     const Case cases[] = {
         {"own school", librarianOfA, "a1", "Gitanjali", false},
         {"nothing stored", librarianOfA, "zz", "none", false},
-        {"another school, which the rules refuse", librarianOfA, "b1", "Book not found", true},
         {"another school than the previewed one", platformPreviewingA, "b1", "Book not found", true},
+        {"the school the caller names", platformWithoutSchool, "b1", "Malgudi Days", false},
+        {"a read the rules refuse", librarianOfA, "b1", "permission-denied", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -363,7 +364,8 @@ TEST_P(CloudRegisterOverRules, ARecordToWriteOverIsNoneOnlyWhereNoneIsStored) {
                 stored = *book ? (*book)->title : QStringLiteral("none");
                 return {};
             });
-        EXPECT_EQ(ran.result ? stored : ran.result.failure().message, c.outcome);
+        const QString outcome = ran.result ? stored : ran.result.failure().message;
+        EXPECT_TRUE(outcome.startsWith(c.outcome)) << outcome.toStdString();
         EXPECT_EQ(ran.refused, c.refused);
     }
 }
