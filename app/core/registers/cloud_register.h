@@ -87,9 +87,10 @@ public:
         return std::optional<std::vector<Record>>(std::move(*records));
     }
 
-    // The records of a snapshot of the register's documents (a live query's, say), as a list reads them.
+    // The records of a live query's snapshot of the register's documents, as a list reads them; an error
+    // of the stream passes as the store's failure.
     FailureOr<std::vector<Record>> recordsOf(const PlatformResult<QuerySnapshot>& snapshot) const {
-        if (!snapshot) return prefixed<std::vector<Record>>(failureOf(snapshot.error()), listPrefix());
+        if (!snapshot) return failureOf(snapshot.error());
         return readAll(*snapshot);
     }
     // Every document of the snapshot as a record; one that does not read fails them all (or is left out,

@@ -274,7 +274,7 @@ TEST_P(CloudRegisterOverRules, PagesReadTheScopeInIdOrderAndSayWhenTheirPlaceIsG
               QStringList{"failure: Failed to list books: A book without a title"});
 }
 
-TEST_P(CloudRegisterOverRules, ASnapshotReadsAsTheListReadsIt) {
+TEST_P(CloudRegisterOverRules, ALiveSnapshotReadsAsTheListReadsItAndPassesTheStreamsError) {
     CloudRegisterRules rules;
     rules.failurePrefixes = {.list = QStringLiteral("Failed to parse books: "), .kind = Failure::Kind::generic};
     const CloudRegister<Book> books = registerFor(librarianOfA, bookForm(rules));
@@ -288,8 +288,7 @@ TEST_P(CloudRegisterOverRules, ASnapshotReadsAsTheListReadsIt) {
     const FailureOr<std::vector<Book>> refused =
         books.recordsOf(PlatformError(QStringLiteral("permission-denied"), QStringLiteral("no")));
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.failure().kind, Failure::Kind::generic);
-    EXPECT_TRUE(refused.failure().message.startsWith(QStringLiteral("Failed to parse books: permission-denied")));
+    EXPECT_EQ(refused.failure(), ServerFailure(QStringLiteral("permission-denied: no")));
 }
 
 TEST_P(CloudRegisterOverRules, ACodecMayHoldWhatItNeedsBesideTheDocument) {
