@@ -22,9 +22,10 @@ public:
 
     RecordFromDocument() = default;
     RecordFromDocument(Plain plain) : read_(plain) {}
-    template <class Read>
-    requires std::is_invocable_r_v < FailureOr<Record>, Read,
-    const DocumentSnapshot& > RecordFromDocument(Read read) : read_(std::move(read)) {}
+    template <class Read,
+              class = std::enable_if_t<!std::is_same_v<std::decay_t<Read>, RecordFromDocument> &&
+                                       std::is_invocable_r_v<FailureOr<Record>, Read, const DocumentSnapshot&>>>
+    RecordFromDocument(Read read) : read_(std::move(read)) {}
 
     FailureOr<Record> operator()(const DocumentSnapshot& document) const { return read_(document); }
 
