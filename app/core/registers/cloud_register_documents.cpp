@@ -114,6 +114,12 @@ FailureOr<QuerySnapshot> CloudRegisterDocuments::list(const CloudRegisterListQue
     return asFailureOr(selected->get());
 }
 
+FailureOr<qint64> CloudRegisterDocuments::count(const CloudRegisterListQuery& query) const {
+    std::optional<Query> selected = scoped(query);
+    if (!selected) return qint64(0);
+    return asFailureOr(selected->count());
+}
+
 FailureOr<QuerySnapshot> CloudRegisterDocuments::page(const CloudRegisterListQuery& query,
                                                       const std::optional<DocumentSnapshot>& after,
                                                       qint64 limit) const {

@@ -165,6 +165,8 @@ public:
     // database returns at most that many.
     FailureOr<QuerySnapshot> list(const CloudRegisterListQuery& query,
                                   std::optional<std::size_t> databaseCut = std::nullopt) const;
+    // How many documents the query selects, counted by the database.
+    FailureOr<qint64> count(const CloudRegisterListQuery& query) const;
     // A page of the documents the query selects in document id order (not the register's order): the
     // first `limit` after the document `after`, from the first without one.
     FailureOr<QuerySnapshot> page(const CloudRegisterListQuery& query, const std::optional<DocumentSnapshot>& after,

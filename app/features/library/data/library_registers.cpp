@@ -40,4 +40,8 @@ CloudRegister<BookTransaction> libraryLoans(const DocumentDatabase& database, Re
          .schoolOfRecord = &BookTransaction::schoolId});
 }
 
+CloudRegisterDocuments libraryRenewals(const DocumentDatabase& database) {
+    return CloudRegisterDocuments(database, {}, libraryRegisterRules(collections::libraryRenewals, Failure()));
+}
+
 } // namespace morvik

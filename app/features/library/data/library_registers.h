@@ -14,5 +14,8 @@ namespace morvik {
 // rules.
 CloudRegister<Book> libraryBooks(const DocumentDatabase& database, RegisterAccessSources access);
 CloudRegister<BookTransaction> libraryLoans(const DocumentDatabase& database, RegisterAccessSources access);
+// The renewals of loans (`library_renewals`), each naming its loan's school; the workflow writes them
+// with the renewed loan.
+CloudRegisterDocuments libraryRenewals(const DocumentDatabase& database);
 
 } // namespace morvik

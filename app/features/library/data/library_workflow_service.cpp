@@ -123,12 +123,10 @@ FailureOr<BookTransaction> LibraryWorkflowService::returnValidated(const BookTra
 
 FailureOr<qint64> LibraryWorkflowService::renewalCount(const BookTransaction& loan) const {
     // The rules ask a school's query to name the school; every renewal of a loan carries the loan's.
-    auto counted = sources_.documents.collection(collections::libraryRenewals)
-                       .whereEqualTo(QStringLiteral("transactionId"), loan.id)
-                       .whereEqualTo(QStringLiteral("schoolId"), loan.schoolId)
-                       .count();
-    if (!counted) return failureOf(counted.error());
-    return *counted;
+    const CloudRegisterDocuments renewals = libraryRenewals(sources_.documents);
+    CloudRegisterListQuery query = renewals.queryOfSchool(loan.schoolId);
+    query.equalTo.emplace_back(QStringLiteral("transactionId"), DocumentValue(loan.id));
+    return renewals.count(query);
 }
 
 FailureOr<BookTransaction> LibraryWorkflowService::renew(const BookTransaction& loan) {
@@ -142,7 +140,8 @@ FailureOr<BookTransaction> LibraryWorkflowService::renew(const BookTransaction& 
     // The stored loan is checked again and renewed with the writes, so a loan returned or changed
     // meanwhile is neither issued again nor written back as it was.
     const CloudRegister<BookTransaction> loans = libraryLoans(sources_.documents, {});
-    const DocumentReference renewalRef = sources_.documents.collection(collections::libraryRenewals).doc();
+    const CloudRegisterDocuments renewals = libraryRenewals(sources_.documents);
+    const DocumentReference renewalRef = renewals.collection().doc();
     BookTransaction renewed;
     const auto committed =
         runCheckedTransaction(sources_.documents, [&](CheckedTransaction& checked) -> PlatformResult<void> {
@@ -154,7 +153,7 @@ FailureOr<BookTransaction> LibraryWorkflowService::renew(const BookTransaction& 
             checked.writes().update(loans.document(loan.id), bookTransactionToDocument(renewed));
             checked.writes().set(renewalRef,
                                  DocumentMap{{QStringLiteral("transactionId"), loan.id},
-                                             {QStringLiteral("schoolId"), loan.schoolId},
+                                             {renewals.rules().schoolField, loan.schoolId},
                                              {QStringLiteral("renewedAt"), FieldValue::serverTimestamp()},
                                              {QStringLiteral("newDueDate"), isoDateTimeText(renewed.dueDate)},
                                              {QStringLiteral("count"), *count + 1}});

@@ -274,6 +274,20 @@ TEST_P(CloudRegisterOverRules, PagesReadTheScopeInIdOrderAndSayWhenTheirPlaceIsG
               QStringList{"failure: Failed to list books: A book without a title"});
 }
 
+TEST_P(CloudRegisterOverRules, ACountHoldsWhatTheListWouldHold) {
+    store("a3", "Kabuliwala", "Tagore", "school-a");
+    const auto countOf = [](const FailureOr<qint64>& counted) {
+        return counted ? QString::number(*counted) : counted.failure().message;
+    };
+    const CloudRegister<Book> books = registerFor(librarianOfA);
+    EXPECT_EQ(countOf(books.documents().count({})), "2");
+    EXPECT_EQ(countOf(books.documents().count({.archived = true})), "1");
+    EXPECT_EQ(countOf(books.documents().count({.equalTo = {{"author", DocumentValue("Premchand")}}})), "0");
+    CloudRegisterRules rules;
+    rules.listScope = ListScope::schoolInEffectRequired;
+    EXPECT_EQ(countOf(registerFor(platformWithoutSchool, bookForm(rules)).documents().count({})), "0");
+}
+
 TEST_P(CloudRegisterOverRules, ALiveSnapshotReadsAsTheListReadsItAndPassesTheStreamsError) {
     CloudRegisterRules rules;
     rules.failurePrefixes = {.list = QStringLiteral("Failed to parse books: "), .kind = Failure::Kind::generic};
