@@ -8,8 +8,28 @@ PlatformError CheckedTransaction::refuse(Failure refusal) {
     return error;
 }
 
+PlatformResult<std::optional<QString>> CheckedTransaction::freeCountedId(const CollectionReference& collection,
+                                                                         const QString& id) {
+    bool isNumber = false;
+    qint64 counted = id.toLongLong(&isNumber);
+    QString candidate = id;
+    while (true) {
+        auto read = transaction_.get(collection.doc(candidate));
+        if (!read) return read.error();
+        if (!read->exists()) return std::optional<QString>(candidate);
+        if (!isNumber) return std::optional<QString>();
+        candidate = QString::number(++counted);
+    }
+}
+
 FailureOr<void> runCheckedTransaction(const DocumentDatabase& database,
                                       const std::function<PlatformResult<void>(CheckedTransaction&)>& body) {
+    return checkedTransactionOutcome(database, body).result;
+}
+
+CheckedTransactionOutcome
+checkedTransactionOutcome(const DocumentDatabase& database,
+                          const std::function<PlatformResult<void>(CheckedTransaction&)>& body) {
     std::optional<Failure> refusal;
     const PlatformResult<void> committed = database.runTransaction([&](Transaction& transaction) {
         CheckedTransaction checked(transaction);
@@ -17,8 +37,8 @@ FailureOr<void> runCheckedTransaction(const DocumentDatabase& database,
         refusal = checked.refusal();
         return staged;
     });
-    if (refusal) return *refusal;
-    return asFailureOr(committed);
+    if (refusal) return {*refusal, true};
+    return {asFailureOr(committed)};
 }
 
 } // namespace morvik

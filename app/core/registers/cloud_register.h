@@ -1,21 +1,43 @@
 #pragma once
 
+#include "app/core/registers/checked_transaction.h"
 #include "app/core/registers/cloud_register_documents.h"
 
 #include <QtCore/QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace morvik {
 
+// How a register reads its record from a stored document: a plain function, or one that holds what it
+// needs besides the document (the injected clock, say).
+template <class Record> class RecordFromDocument {
+public:
+    using Plain = FailureOr<Record> (*)(const DocumentSnapshot& document);
+
+    RecordFromDocument() = default;
+    RecordFromDocument(Plain plain) : read_(plain) {}
+    template <class Read,
+              class = std::enable_if_t<!std::is_same_v<std::decay_t<Read>, RecordFromDocument> &&
+                                       std::is_invocable_r_v<FailureOr<Record>, Read, const DocumentSnapshot&>>>
+    RecordFromDocument(Read read) : read_(std::move(read)) {}
+
+    FailureOr<Record> operator()(const DocumentSnapshot& document) const { return read_(document); }
+
+private:
+    std::function<FailureOr<Record>(const DocumentSnapshot&)> read_;
+};
+
 // One register's form row: its rules and its codec (the record from and to its stored document), the
 // texts a list's search looks in and, where the record names its school, that field.
 template <class Record> struct CloudRegisterForm {
     CloudRegisterRules rules;
-    FailureOr<Record> (*fromDocument)(const DocumentSnapshot& document) = nullptr;
+    RecordFromDocument<Record> fromDocument;
     // None for a register whose records its feature writes itself: its creates and updates then fail.
     DocumentMap (*toDocument)(const Record& record) = nullptr;
     // None for a register without search.
@@ -58,15 +80,9 @@ public:
         if (!page)
             return prefixed<std::optional<std::vector<Record>>>(page.failure(), form_.rules.failurePrefixes.list);
         if (!*page) return std::optional<std::vector<Record>>();
-        std::vector<Record> records;
-        for (const DocumentSnapshot& document : **page) {
-            FailureOr<Record> record = form_.fromDocument(document);
-            if (record)
-                records.push_back(std::move(*record));
-            else if (!form_.rules.skipUnreadable)
-                return prefixed<std::optional<std::vector<Record>>>(record.failure(), form_.rules.failurePrefixes.list);
-        }
-        return std::optional<std::vector<Record>>(std::move(records));
+        auto records = readAll(**page);
+        if (!records) return records.failure();
+        return std::optional<std::vector<Record>>(std::move(*records));
     }
 
     // Whether the record holds the query's search text in one of its search texts (any record without one).
@@ -74,11 +90,63 @@ public:
         return matches(record, query.loweredSearch());
     }
 
+    // The records of a live query's snapshot of the register's documents, as a list reads them; an error
+    // of the stream passes as the store's failure.
+    FailureOr<std::vector<Record>> recordsOf(const PlatformResult<QuerySnapshot>& snapshot) const {
+        if (!snapshot) return failureOf(snapshot.error());
+        return readAll(*snapshot);
+    }
+    // Every document of the snapshot as a record; one that does not read fails them all (or is left out,
+    // where the rules say so).
+    FailureOr<std::vector<Record>> recordsOf(const QuerySnapshot& snapshot) const { return readAll(snapshot); }
+
     FailureOr<Record> byId(const QString& id) const {
         auto document = documents_.byId(id);
         if (!document) return document.failure();
         return form_.fromDocument(*document);
     }
+
+    // The record `id`; none when it is missing or not of the school in effect.
+    FailureOr<std::optional<Record>> find(const QString& id) const {
+        auto document = documents_.find(id);
+        if (!document) return document.failure();
+        if (!*document) return std::optional<Record>();
+        auto record = form_.fromDocument(**document);
+        if (!record) return record.failure();
+        return std::optional<Record>(std::move(*record));
+    }
+
+    // Inside a checked transaction: the stored record, none when it is missing or not of the school in
+    // effect (nor, where `school` is given, of that school). One that does not read refuses the
+    // transaction with its failure.
+    PlatformResult<std::optional<Record>> findIn(CheckedTransaction& checked, const QString& id,
+                                                 const std::optional<QString>& school = std::nullopt) const {
+        auto document = documents_.findIn(checked.writes(), id, school);
+        if (!document) return document.error();
+        if (!*document) return std::optional<Record>();
+        auto record = form_.fromDocument(**document);
+        if (!record) return checked.refuse(record.failure());
+        return std::optional<Record>(std::move(*record));
+    }
+
+    // Inside a checked transaction: the record stored under `id` that a write would go over; none when
+    // there is none. Another school's record (as `findIn` sees it) refuses the transaction as not found;
+    // a read the access rules refuse fails with the store's error, as the write would.
+    PlatformResult<std::optional<Record>> storedIn(CheckedTransaction& checked, const QString& id,
+                                                   const std::optional<QString>& school = std::nullopt) const {
+        auto stored = checked.get(document(id));
+        if (!stored) return stored.error();
+        if (!stored->exists()) return std::optional<Record>();
+        if (!documents_.ofSchoolInEffect(*stored) || (school && !documents_.ofSchool(*stored, *school)))
+            return checked.refuse(notFound());
+        auto record = form_.fromDocument(*stored);
+        if (!record) return checked.refuse(record.failure());
+        return std::optional<Record>(std::move(*record));
+    }
+
+    // The stored document of the record `id`, for a transaction's writes.
+    DocumentReference document(const QString& id) const { return documents_.collection().doc(id); }
+    const Failure& notFound() const { return form_.rules.notFound; }
 
     FailureOr<Record> create(const Record& record) const {
         return prefixed(created(record), form_.rules.failurePrefixes.create);
@@ -101,9 +169,25 @@ public:
     FailureOr<void> bulk(const QStringList& ids, BulkWrite kind) const { return documents_.bulk(ids, kind); }
 
 private:
-    template <class T> static FailureOr<T> prefixed(FailureOr<T> result, const QString& prefix) {
+    template <class T> FailureOr<T> prefixed(FailureOr<T> result, const QString& prefix) const {
         if (result || prefix.isEmpty()) return result;
-        return UnknownFailure(prefix + result.failure().message);
+        return Failure{form_.rules.failurePrefixes.kind, prefix + result.failure().message};
+    }
+
+    const QString& listPrefix() const { return form_.rules.failurePrefixes.list; }
+
+    FailureOr<std::vector<Record>> readAll(const QuerySnapshot& snapshot) const {
+        std::vector<Record> records;
+        records.reserve(static_cast<std::size_t>(snapshot.size()));
+        for (const DocumentSnapshot& document : snapshot) {
+            FailureOr<Record> record = form_.fromDocument(document);
+            if (!record) {
+                if (form_.rules.skipUnreadable) continue;
+                return prefixed<std::vector<Record>>(record.failure(), listPrefix());
+            }
+            records.push_back(std::move(*record));
+        }
+        return records;
     }
 
     FailureOr<std::vector<Record>> listed(const CloudRegisterListQuery& query) const {

@@ -69,9 +69,13 @@ bool CloudRegisterDocuments::ofSchoolInEffect(const DocumentSnapshot& document) 
     if (everySchoolInReach()) return true;
     const std::optional<QString> school = access_.school();
     if (rules_.place == CollectionPlace::underSchoolDocument) return this->school() == school.value_or(QString());
-    if (rules_.schoolIsDocumentId) return document.id() == school.value_or(QString());
+    return ofSchool(document, school.value_or(QString()));
+}
+
+bool CloudRegisterDocuments::ofSchool(const DocumentSnapshot& document, const QString& school) const {
+    if (rules_.schoolIsDocumentId) return document.id() == school;
     const DocumentValue stored = document.get(rules_.schoolField);
-    return stored.isText() && stored.toText() == school.value_or(QString());
+    return stored.isText() && stored.toText() == school;
 }
 
 FailureOr<void> CloudRegisterDocuments::mayChange(const QStringList& ids) const {
@@ -104,8 +108,9 @@ FailureOr<void> CloudRegisterDocuments::recordOfSchoolInEffect(const std::option
     return {};
 }
 
-Query CloudRegisterDocuments::scoped(const CloudRegisterListQuery& query) const {
+std::optional<Query> CloudRegisterDocuments::scoped(const CloudRegisterListQuery& query) const {
     Query selected = collection();
+    if (rules_.listScope == ListScope::schoolInEffectRequired && school().isEmpty()) return std::nullopt;
     const bool filtersSchool = rules_.listScope != ListScope::queryFilters && rules_.place == CollectionPlace::topLevel;
     if (filtersSchool) selected = selected.whereEqualTo(rules_.schoolField, school());
     for (const auto& [field, value] : query.equalTo)
@@ -114,45 +119,91 @@ Query CloudRegisterDocuments::scoped(const CloudRegisterListQuery& query) const 
     return selected;
 }
 
+CloudRegisterListQuery CloudRegisterDocuments::queryOfSchool(const QString& school) const {
+    CloudRegisterListQuery query;
+    query.equalTo.emplace_back(rules_.schoolField, DocumentValue(school));
+    return query;
+}
+
 FailureOr<QuerySnapshot> CloudRegisterDocuments::list(const CloudRegisterListQuery& query,
                                                       std::optional<std::size_t> databaseCut) const {
-    if (rules_.listScope == ListScope::schoolInEffectRequired && school().isEmpty()) return QuerySnapshot();
-    Query selected = scoped(query);
-    if (rules_.orderBy) selected = selected.orderBy(rules_.orderBy->field, rules_.orderBy->direction);
-    if (databaseCut) selected = selected.limit(static_cast<qint64>(*databaseCut));
-    return asFailureOr(selected.get());
+    std::optional<Query> selected = scoped(query);
+    if (!selected) return QuerySnapshot();
+    if (rules_.orderBy) selected = selected->orderBy(rules_.orderBy->field, rules_.orderBy->direction);
+    if (databaseCut) selected = selected->limit(static_cast<qint64>(*databaseCut));
+    return asFailureOr(selected->get());
+}
+
+FailureOr<qint64> CloudRegisterDocuments::count(const CloudRegisterListQuery& query) const {
+    std::optional<Query> selected = scoped(query);
+    if (!selected) return qint64(0);
+    return asFailureOr(selected->count());
+}
+
+FailureOr<QuerySnapshot> CloudRegisterDocuments::page(const CloudRegisterListQuery& query,
+                                                      const std::optional<DocumentSnapshot>& after,
+                                                      qint64 limit) const {
+    std::optional<Query> selected = scoped(query);
+    if (!selected) return QuerySnapshot();
+    Query ordered = selected->orderByDocumentId().limit(limit);
+    if (after) ordered = ordered.startAfter(*after);
+    return asFailureOr(ordered.get());
+}
+
+bool CloudRegisterDocuments::refusedReadIsMissing(const PlatformError& error) const {
+    // Where another school's record reads as not found, so does a record the access rules refuse: the caller may
+    // not see it, and the shared server hides such a record as missing, so every backend answers alike.
+    return rules_.byIdSchoolCheck != ByIdSchoolCheck::accessRules && error.code() == errorCodes::permissionDenied;
 }
 
 FailureOr<std::optional<QuerySnapshot>> CloudRegisterDocuments::pageAfter(const CloudRegisterListQuery& query,
                                                                           const std::optional<QString>& afterId,
                                                                           std::size_t size) const {
-    if (rules_.listScope == ListScope::schoolInEffectRequired && school().isEmpty())
-        return std::optional<QuerySnapshot>(QuerySnapshot());
-    Query page = scoped(query).orderByDocumentId().limit(static_cast<qint64>(size));
+    std::optional<DocumentSnapshot> after;
     if (afterId) {
-        const PlatformResult<DocumentSnapshot> after = collection().doc(*afterId).get();
-        if (!after) return failureOf(after.error());
-        if (!after->exists()) return std::optional<QuerySnapshot>();
-        page = page.startAfter(*after);
+        PlatformResult<DocumentSnapshot> stored = collection().doc(*afterId).get();
+        if (!stored) return failureOf(stored.error());
+        if (!stored->exists()) return std::optional<QuerySnapshot>();
+        after = std::move(*stored);
     }
-    PlatformResult<QuerySnapshot> read = page.get();
-    if (!read) return failureOf(read.error());
+    auto read = page(query, after, static_cast<qint64>(size));
+    if (!read) return read.failure();
     return std::optional<QuerySnapshot>(std::move(*read));
 }
 
 Failure CloudRegisterDocuments::byIdReadFailure(const PlatformError& error) const {
-    // Where another school's record reads as not found, so does a record the access rules refuse: the caller may
-    // not see it, and the shared server hides such a record as missing, so every backend answers alike.
-    if (rules_.byIdSchoolCheck != ByIdSchoolCheck::accessRules && error.code() == errorCodes::permissionDenied)
-        return rules_.notFound;
+    if (refusedReadIsMissing(error)) return rules_.notFound;
     return failureOf(error);
 }
 
 FailureOr<DocumentSnapshot> CloudRegisterDocuments::byId(const QString& id) const {
+    auto found = find(id);
+    if (!found) return found.failure();
+    if (!*found) return rules_.notFound;
+    return std::move(**found);
+}
+
+FailureOr<std::optional<DocumentSnapshot>> CloudRegisterDocuments::find(const QString& id) const {
     auto snapshot = collection().doc(id).get();
-    if (!snapshot) return byIdReadFailure(snapshot.error());
-    if (!snapshot->exists() || !ofSchoolInEffect(*snapshot)) return rules_.notFound;
-    return std::move(*snapshot);
+    if (!snapshot) {
+        if (refusedReadIsMissing(snapshot.error())) return std::optional<DocumentSnapshot>();
+        return failureOf(snapshot.error());
+    }
+    if (!snapshot->exists() || !ofSchoolInEffect(*snapshot)) return std::optional<DocumentSnapshot>();
+    return std::optional<DocumentSnapshot>(std::move(*snapshot));
+}
+
+PlatformResult<std::optional<DocumentSnapshot>>
+CloudRegisterDocuments::findIn(Transaction& transaction, const QString& id,
+                               const std::optional<QString>& school) const {
+    auto snapshot = transaction.get(collection().doc(id));
+    if (!snapshot) {
+        if (refusedReadIsMissing(snapshot.error())) return std::optional<DocumentSnapshot>();
+        return snapshot.error();
+    }
+    if (!snapshot->exists() || !ofSchoolInEffect(*snapshot) || (school && !ofSchool(*snapshot, *school)))
+        return std::optional<DocumentSnapshot>();
+    return std::optional<DocumentSnapshot>(std::move(*snapshot));
 }
 
 FailureOr<QString> CloudRegisterDocuments::schoolOfNewRecord(const std::optional<QString>& recordSchool) const {

@@ -82,6 +82,8 @@ struct CloudRegisterFailurePrefixes {
     QString create;
     QString update;
     QString remove;
+    // The kind of a prefixed failure.
+    Failure::Kind kind = Failure::Kind::unknown;
 };
 
 // The part of a register's form row that does not depend on its record.
@@ -172,6 +174,8 @@ public:
     FailureOr<void> mayWrite() const;
     // Whether a stored document is of the school in effect, as the register's by-id check decides.
     bool ofSchoolInEffect(const DocumentSnapshot& document) const;
+    // Whether a stored document names `school` as its school.
+    bool ofSchool(const DocumentSnapshot& document, const QString& school) const;
     // The permission, and that every stored one of the ids is of the school in effect; a missing
     // document is left to the write, which fails (an update) or succeeds (a delete) as the database says.
     FailureOr<void> mayChange(const QStringList& ids) const;
@@ -180,10 +184,18 @@ public:
     // otherwise. A write of the feature's own into the collection checks it first.
     FailureOr<void> schoolInReach() const;
 
+    // A list query of the records of `school`, for a register whose lists take the school the caller names.
+    CloudRegisterListQuery queryOfSchool(const QString& school) const;
     // The register's documents the query selects, in the register's order. With `databaseCut` the
     // database returns at most that many.
     FailureOr<QuerySnapshot> list(const CloudRegisterListQuery& query,
                                   std::optional<std::size_t> databaseCut = std::nullopt) const;
+    // How many documents the query selects, counted by the database.
+    FailureOr<qint64> count(const CloudRegisterListQuery& query) const;
+    // A page of the documents the query selects in document id order (not the register's order): the
+    // first `limit` after the document `after`, from the first without one.
+    FailureOr<QuerySnapshot> page(const CloudRegisterListQuery& query, const std::optional<DocumentSnapshot>& after,
+                                  qint64 limit) const;
     // The stored document, or the register's not-found failure.
     FailureOr<DocumentSnapshot> byId(const QString& id) const;
     // Up to `size` of the documents the query selects, in document id order after the document `afterId`
@@ -191,6 +203,13 @@ public:
     // every document of the list.
     FailureOr<std::optional<QuerySnapshot>> pageAfter(const CloudRegisterListQuery& query,
                                                       const std::optional<QString>& afterId, std::size_t size) const;
+    // The stored document; none when it is missing or not of the school in effect (a read the access rules
+    // refuse too, unless the rules leave the check to them).
+    FailureOr<std::optional<DocumentSnapshot>> find(const QString& id) const;
+    // Inside a transaction: the stored document, none as `find` says and, where `school` is given, when
+    // it names another school.
+    PlatformResult<std::optional<DocumentSnapshot>> findIn(Transaction& transaction, const QString& id,
+                                                           const std::optional<QString>& school) const;
 
     // The school a new record is stored with, as the register's rules say, or why there is none.
     // `recordSchool` is the record's own school, for registers whose record names it.
@@ -218,6 +237,12 @@ public:
     FailureOr<void> bulk(const QStringList& ids, BulkWrite kind) const;
 
 private:
+    // The register's scoped query of the list query; none when the scope selects nothing.
+    std::optional<Query> scoped(const CloudRegisterListQuery& query) const;
+    // Whether the codec writes the record's school itself, so a write does not set it.
+    bool codecWritesSchool() const;
+    // Whether a read the access rules refuse reads as a missing record.
+    bool refusedReadIsMissing(const PlatformError& error) const;
     // Adds the delete of a record, with its deletion log entry where the collection keeps one.
     FailureOr<void> addRemoval(WriteBatch& batch, const QString& id) const;
     // That every stored one of the ids is of the school in effect.
@@ -230,10 +255,6 @@ private:
     bool everySchoolInReach() const;
     // Whether a delete leaves its deletion log entry.
     bool logsDeletions() const;
-    // Whether the codec writes the record's school itself, so a write does not set it.
-    bool codecWritesSchool() const;
-    // The list's documents before their order and cut.
-    Query scoped(const CloudRegisterListQuery& query) const;
 
     DocumentDatabase database_;
     RegisterAccessSources access_;

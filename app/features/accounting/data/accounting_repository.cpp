@@ -18,30 +18,50 @@ namespace morvik {
 
 namespace {
 
-const QString schoolIdField = QStringLiteral("schoolId");
 const QString auditModule = QStringLiteral("accounting");
 
 FailureOr<Account> accountOfRegister(const DocumentSnapshot& document) {
     return accountFromDocument(document);
 }
 
-// The chart as a register read with the school each call names; who reads it is left to the access
-// rules, and its writes are the repository's.
-CloudRegister<Account> accountChartRegister(const DocumentDatabase& database) {
+// The rules of the ledger's registers: lists of the school each call names; by id only the records of
+// the school in effect (every school's without one). Who writes is left to the access rules and the
+// repository's own permission checks.
+CloudRegisterRules ledgerRegisterRules(const QString& collection, Failure notFound) {
     CloudRegisterRules rules;
-    rules.collection = collections::finAccounts;
+    rules.collection = collection;
+    rules.notFound = std::move(notFound);
     rules.checksWriters = false;
     rules.listScope = ListScope::queryFilters;
-    rules.byIdSchoolCheck = ByIdSchoolCheck::accessRules;
+    rules.schoolOnCreate = SchoolOnCreate::fromRecordOfSchoolInEffect;
     rules.archivable = false;
     rules.stampsTimes = false;
-    return CloudRegister<Account>(database, {}, {.rules = std::move(rules), .fromDocument = accountOfRegister});
+    return rules;
 }
 
-CloudRegisterListQuery accountsOfSchool(const QString& schoolId) {
-    CloudRegisterListQuery query;
-    query.equalTo.emplace_back(schoolIdField, DocumentValue(schoolId));
-    return query;
+RegisterAccessSources ledgerAccess(const AccountingRepositoryOptions& options) {
+    return {options.currentUser, options.schoolInEffect};
+}
+
+CloudRegister<Account> accountChartRegister(const DocumentDatabase& database, RegisterAccessSources access) {
+    return CloudRegister<Account>(
+        database, std::move(access),
+        {.rules = ledgerRegisterRules(collections::finAccounts, ServerFailure(QStringLiteral("Account not found"))),
+         .fromDocument = accountOfRegister,
+         .schoolOfRecord = &Account::schoolId});
+}
+
+// The vouchers, read with the clock for a date the document lacks.
+CloudRegister<JournalEntry> journalRegister(const DocumentDatabase& database, RegisterAccessSources access,
+                                            const Clock& clock) {
+    return CloudRegister<JournalEntry>(
+        database, std::move(access),
+        {.rules = ledgerRegisterRules(collections::finJournalEntries,
+                                      ServerFailure(QStringLiteral("Journal entry not found"))),
+         .fromDocument = [&clock](const DocumentSnapshot& document) -> FailureOr<JournalEntry> {
+             return journalFromDocument(document, clock);
+         },
+         .schoolOfRecord = &JournalEntry::schoolId});
 }
 
 QString ledgerTextIn(const DocumentMap& data, const QString& key, const QString& fallback = {}) {
@@ -138,7 +158,7 @@ JournalEntry journalFromStored(const DocumentSnapshot& snapshot) {
     const DocumentMap& data = snapshot.data();
     JournalEntry entry;
     entry.id = snapshot.id();
-    entry.schoolId = ledgerTextIn(data, schoolIdField);
+    entry.schoolId = ledgerTextIn(data, QStringLiteral("schoolId"));
     entry.entryNo = ledgerTextIn(data, QStringLiteral("entryNo"));
     if (const DocumentValue* date = data.find(QStringLiteral("date"))) entry.date = ledgerDateIn(*date);
     entry.narration = ledgerTextIn(data, QStringLiteral("narration"));
@@ -168,18 +188,12 @@ JournalEntry journalFromDocument(const DocumentSnapshot& snapshot, const Clock& 
 }
 
 AccountingRepository::AccountingRepository(DocumentDatabase database, AccountingRepositoryOptions options)
-    : database_(std::move(database)), accountRegister_(accountChartRegister(database_)), options_(std::move(options)),
-      clock_(options_.clock ? *options_.clock : Clock::system()) {
+    : database_(std::move(database)), options_(std::move(options)),
+      clock_(options_.clock ? *options_.clock : Clock::system()),
+      accounts_(accountChartRegister(database_, ledgerAccess(options_))),
+      journals_(journalRegister(database_, ledgerAccess(options_), clock_)) {
     if (!options_.newId) options_.newId = newUuidV4;
     if (options_.localDb) cache_.emplace(*options_.localDb, options_.queue, clock_);
-}
-
-CollectionReference AccountingRepository::accounts() const {
-    return database_.collection(collections::finAccounts);
-}
-
-CollectionReference AccountingRepository::journals() const {
-    return database_.collection(collections::finJournalEntries);
 }
 
 FailureOr<void> AccountingRepository::requireUserPermission(AppPermission permission) const {
@@ -205,7 +219,7 @@ void AccountingRepository::log(const QString& action, const QString& details) co
 }
 
 FailureOr<std::vector<Account>> AccountingRepository::listAccounts(const QString& schoolId) const {
-    auto listed = accountRegister_.list(accountsOfSchool(schoolId));
+    auto listed = accounts_.list(accounts_.documents().queryOfSchool(schoolId));
     if (!listed) {
         if (!cache_) return listed.failure();
         std::vector<Account> kept = cache_->listAccounts(schoolId);
@@ -220,10 +234,9 @@ FailureOr<std::vector<Account>> AccountingRepository::listAccounts(const QString
     return listed;
 }
 
-PlatformResult<QuerySnapshot> AccountingRepository::journalPage(const QString& schoolId,
-                                                                const std::optional<DocumentSnapshot>& last) const {
-    const Query first = journals().whereEqualTo(schoolIdField, schoolId).orderByDocumentId().limit(listPageSize);
-    return (last ? first.startAfter(*last) : first).get();
+FailureOr<QuerySnapshot> AccountingRepository::journalPage(const QString& schoolId,
+                                                           const std::optional<DocumentSnapshot>& last) const {
+    return journals_.documents().page(journals_.documents().queryOfSchool(schoolId), last, listPageSize);
 }
 
 FailureOr<std::vector<JournalEntry>> AccountingRepository::cloudJournals(const QString& schoolId) const {
@@ -231,9 +244,10 @@ FailureOr<std::vector<JournalEntry>> AccountingRepository::cloudJournals(const Q
     std::optional<DocumentSnapshot> last;
     for (;;) {
         auto page = journalPage(schoolId, last);
-        if (!page) return failureOf(page.error());
-        for (const DocumentSnapshot& document : *page)
-            listed.push_back(journalFromDocument(document, clock_));
+        if (!page) return page.failure();
+        auto entries = journals_.recordsOf(*page);
+        if (!entries) return entries.failure();
+        listed.insert(listed.end(), std::make_move_iterator(entries->begin()), std::make_move_iterator(entries->end()));
         if (page->size() < listPageSize) return listed;
         last = page->documents().back();
     }
@@ -273,7 +287,7 @@ FailureOr<std::vector<Account>> AccountingRepository::seedIfEmpty(const QString&
     const std::vector<Account> seeded = StandardChartOfAccounts::seed(schoolId);
     WriteBatch batch = database_.batch();
     for (const Account& account : seeded)
-        batch.set(accounts().doc(account.id), accountDocument(account));
+        batch.set(accounts_.document(account.id), accountDocument(account));
     auto committed = batch.commit();
     if (!committed) {
         if (!cache_) return failureOf(committed.error());
@@ -296,26 +310,22 @@ FailureOr<Account> AccountingRepository::saveAccount(const Account& account) {
     if (normalised.id.isEmpty()) normalised.id = normalised.schoolId + u'_' + normalised.code;
     const bool adding = account.id.isEmpty();
     if (auto other = otherAccountWithCode(normalised)) return accountCodeInUse(*other);
-    std::optional<Failure> refusal;
-    const DocumentReference document = accounts().doc(normalised.id);
-    auto written = database_.runTransaction([&](Transaction& transaction) -> PlatformResult<void> {
-        refusal.reset();
-        auto stored = transaction.get(document);
-        if (!stored) return stored.error();
-        if (stored->exists()) {
-            const Account before = accountFromDocument(*stored);
-            if (adding) {
-                refusal = accountCodeInUse(before);
-                return {};
+    if (auto ofSchool = accounts_.documents().schoolOfNewRecord(normalised.schoolId); !ofSchool)
+        return ofSchool.failure();
+    const CheckedTransactionOutcome written =
+        checkedTransactionOutcome(database_, [&](CheckedTransaction& checked) -> PlatformResult<void> {
+            auto stored = accounts_.storedIn(checked, normalised.id, normalised.schoolId);
+            if (!stored) return stored.error();
+            if (*stored) {
+                if (adding) return checked.refuse(accountCodeInUse(**stored));
+                keepSystemNature(**stored, normalised);
             }
-            keepSystemNature(before, normalised);
-        }
-        transaction.set(document, accountDocument(normalised), SetOptions::merged());
-        return {};
-    });
-    if (written && refusal) return *refusal;
-    if (!written) {
-        if (!cache_) return failureOf(written.error());
+            checked.writes().set(accounts_.document(normalised.id), accountDocument(normalised), SetOptions::merged());
+            return {};
+        });
+    if (written.refused) return written.result.failure();
+    if (!written.result) {
+        if (!cache_) return written.result.failure();
         if (auto kept = cache_->putAccount(normalised, true); !kept) return kept.failure();
         return normalised;
     }
@@ -326,15 +336,13 @@ FailureOr<Account> AccountingRepository::saveAccount(const Account& account) {
 
 std::optional<Account> AccountingRepository::otherAccountWithCode(const Account& account) const {
     const auto holdsCode = [&](const Account& other) { return other.code == account.code && other.id != account.id; };
-    auto found = accounts()
-                     .whereEqualTo(schoolIdField, account.schoolId)
-                     .whereEqualTo(QStringLiteral("code"), account.code)
-                     .limit(2)
-                     .get();
+    CloudRegisterListQuery query = accounts_.documents().queryOfSchool(account.schoolId);
+    query.equalTo.emplace_back(QStringLiteral("code"), DocumentValue(account.code));
+    query.limit = 2;
+    auto found = accounts_.list(query);
     std::vector<Account> candidates;
     if (found)
-        for (const DocumentSnapshot& document : *found)
-            candidates.push_back(accountFromDocument(document));
+        candidates = std::move(*found);
     else if (cache_)
         candidates = cache_->listAccounts(account.schoolId);
     const auto other = std::find_if(candidates.begin(), candidates.end(), holdsCode);
@@ -343,14 +351,13 @@ std::optional<Account> AccountingRepository::otherAccountWithCode(const Account&
 }
 
 std::optional<JournalEntry> AccountingRepository::earlierPosting(const JournalPosting& posting) const {
-    auto found = journals()
-                     .whereEqualTo(schoolIdField, posting.schoolId)
-                     .whereEqualTo(QStringLiteral("sourceModule"), posting.sourceModule)
-                     .whereEqualTo(QStringLiteral("sourceId"), *posting.sourceId)
-                     .limit(1)
-                     .get();
-    if (!found || found->isEmpty()) return std::nullopt;
-    return journalFromDocument(found->documents().front(), clock_);
+    CloudRegisterListQuery query = journals_.documents().queryOfSchool(posting.schoolId);
+    query.equalTo.emplace_back(QStringLiteral("sourceModule"), DocumentValue(posting.sourceModule));
+    query.equalTo.emplace_back(QStringLiteral("sourceId"), DocumentValue(*posting.sourceId));
+    query.limit = 1;
+    auto found = journals_.list(query);
+    if (!found || found->empty()) return std::nullopt;
+    return found->front();
 }
 
 FailureOr<JournalEntry> AccountingRepository::postJournal(const JournalPosting& posting) {
@@ -376,7 +383,7 @@ FailureOr<JournalEntry> AccountingRepository::postJournal(const JournalPosting& 
     entry.createdAt = clock_.now();
     if (oncePerEvent) return postOncePerEvent(std::move(entry));
 
-    auto written = journals().doc(entry.id).set(journalDocument(entry));
+    auto written = journals_.document(entry.id).set(journalDocument(entry));
     if (!written) return keepAfterFailedWrite(entry, failureOf(written.error()));
     if (cache_) (void)cache_->putJournal(entry, false);
     log(QStringLiteral("accounting.journal.post"),
@@ -388,20 +395,17 @@ FailureOr<JournalEntry> AccountingRepository::postOncePerEvent(JournalEntry entr
     // Kept locally already (posted here, or waiting for upload): that is the event's voucher.
     if (cache_)
         if (auto kept = cache_->journal(entry.id)) return *kept;
-    const DocumentReference document = journals().doc(entry.id);
     std::optional<JournalEntry> earlier;
-    auto written = database_.runTransaction([&](Transaction& transaction) -> PlatformResult<void> {
-        earlier.reset();
-        auto stored = transaction.get(document);
-        if (!stored) return stored.error();
-        if (stored->exists()) {
-            earlier = journalFromDocument(*stored, clock_);
+    const CheckedTransactionOutcome written =
+        checkedTransactionOutcome(database_, [&](CheckedTransaction& checked) -> PlatformResult<void> {
+            auto stored = journals_.storedIn(checked, entry.id, entry.schoolId);
+            if (!stored) return stored.error();
+            earlier = std::move(*stored);
+            if (!earlier) checked.writes().set(journals_.document(entry.id), journalDocument(entry));
             return {};
-        }
-        transaction.set(document, journalDocument(entry));
-        return {};
-    });
-    if (!written) return keepAfterFailedWrite(entry, failureOf(written.error()));
+        });
+    if (written.refused) return written.result.failure();
+    if (!written.result) return keepAfterFailedWrite(entry, written.result.failure());
     if (earlier) return *earlier;
     if (cache_) (void)cache_->putJournal(entry, false);
     log(QStringLiteral("accounting.journal.post"),
@@ -470,7 +474,7 @@ bool AccountingRepository::BooksRead::step() {
     if (over_) return true;
     auto page = repository_.journalPage(schoolId_, last_);
     if (!page) {
-        readLocalCopy(failureOf(page.error()));
+        readLocalCopy(page.failure());
         return over_ = true;
     }
     addPage(page->documents());

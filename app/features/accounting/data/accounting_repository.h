@@ -147,20 +147,17 @@ private:
     std::optional<AccountingActor> actor() const;
     void log(const QString& action, const QString& details) const;
     // The page of the school's vouchers after `last` (from the first without), in document-id order.
-    PlatformResult<QuerySnapshot> journalPage(const QString& schoolId,
-                                              const std::optional<DocumentSnapshot>& last) const;
+    FailureOr<QuerySnapshot> journalPage(const QString& schoolId, const std::optional<DocumentSnapshot>& last) const;
     FailureOr<std::vector<JournalEntry>> cloudJournals(const QString& schoolId) const;
     FailureOr<std::vector<JournalEntry>> book(const QString& schoolId, bool bank) const;
     QSet<QString> bookCodes(const std::vector<Account>& accounts, bool bank) const;
 
-    CollectionReference accounts() const;
-    CollectionReference journals() const;
-
     DocumentDatabase database_;
-    // The chart's reads; its writes are the repository's own transactions and batches.
-    CloudRegister<Account> accountRegister_;
     AccountingRepositoryOptions options_;
     const Clock& clock_;
+    // The chart and the vouchers; by id they reach the school in effect's records only.
+    CloudRegister<Account> accounts_;
+    CloudRegister<JournalEntry> journals_;
     // Listings refresh it, so reads write it too.
     mutable std::optional<AccountingLocalCache> cache_;
     AccountingEngine engine_;

@@ -14,19 +14,35 @@ Failure chatFailure(const QString& prefix, const Failure& cause) {
     return GenericFailure(prefix + cause.message);
 }
 
-// A snapshot as records: one that fails to read fails the value; an error of the stream passes as it is.
-template <class Record, class Read>
-FailureOr<std::vector<Record>> chatRecordsOf(const PlatformResult<QuerySnapshot>& snapshot, Read read,
-                                             const QString& failurePrefix) {
-    if (!snapshot) return failureOf(snapshot.error());
-    std::vector<Record> records;
-    records.reserve(static_cast<std::size_t>(snapshot->size()));
-    for (const DocumentSnapshot& document : *snapshot) {
-        FailureOr<Record> record = read(document);
-        if (!record) return chatFailure(failurePrefix, record.failure());
-        records.push_back(std::move(*record));
-    }
-    return records;
+// The rules of a chat register: who reads and writes a room is its participants', as the access rules
+// decide; a room names no school. A record that does not read fails a list with `listPrefix`.
+CloudRegisterRules chatRegisterRules(const QString& collection, const QString& listPrefix) {
+    CloudRegisterRules rules;
+    rules.collection = collection;
+    rules.notFound = ServerFailure(QStringLiteral("not-found"));
+    rules.checksWriters = false;
+    rules.listScope = ListScope::queryFilters;
+    rules.byIdSchoolCheck = ByIdSchoolCheck::accessRules;
+    rules.archivable = false;
+    rules.stampsTimes = false;
+    rules.failurePrefixes = {.list = listPrefix, .kind = Failure::Kind::generic};
+    return rules;
+}
+
+CloudRegister<ChatRoom> chatRoomsRegister(const DocumentDatabase& database, RegisterAccessSources access) {
+    return CloudRegister<ChatRoom>(
+        database, std::move(access),
+        {.rules = chatRegisterRules(collections::chatRooms, QStringLiteral("Failed to parse chat rooms: ")),
+         .fromDocument = chatRoomFromDocument});
+}
+
+// The messages of one room, its sub-collection.
+CloudRegister<ChatMessage> chatMessagesRegister(const DocumentDatabase& database, const QString& roomId) {
+    return CloudRegister<ChatMessage>(
+        database, {},
+        {.rules = chatRegisterRules(collections::chatRooms + u'/' + roomId + u'/' + collections::messages,
+                                    QStringLiteral("Failed to parse messages: ")),
+         .fromDocument = chatMessageFromDocument});
 }
 
 DocumentMap roomDocument(const ChatRoom& room) {
@@ -38,25 +54,25 @@ DocumentMap roomDocument(const ChatRoom& room) {
 } // namespace
 
 ChatRepositoryImpl::ChatRepositoryImpl(DocumentDatabase database, RegisterAccessSources access)
-    : database_(std::move(database)), access_(std::move(access)) {}
+    : database_(std::move(database)), access_(access), rooms_(chatRoomsRegister(database_, std::move(access))) {}
 
 Subscription ChatRepositoryImpl::watchChatRooms(const QString& userId, ChatRoomsListener listener) {
-    return database_.collection(collections::chatRooms)
+    return rooms_.documents()
+        .collection()
         .whereArrayContains(participantIdsField, userId)
-        .addSnapshotListener([listener = std::move(listener)](const PlatformResult<QuerySnapshot>& snapshot) {
-            listener(chatRecordsOf<ChatRoom>(snapshot, chatRoomFromDocument,
-                                             QStringLiteral("Failed to parse chat rooms: ")));
-        });
+        .addSnapshotListener(
+            [rooms = rooms_, listener = std::move(listener)](const PlatformResult<QuerySnapshot>& snapshot) {
+                listener(rooms.recordsOf(snapshot));
+            });
 }
 
 Subscription ChatRepositoryImpl::watchMessages(const QString& roomId, ChatMessagesListener listener) {
-    return database_.collection(collections::chatRooms)
-        .doc(roomId)
-        .collection(collections::messages)
+    const CloudRegister<ChatMessage> messages = chatMessagesRegister(database_, roomId);
+    return messages.documents()
+        .collection()
         .orderBy(QStringLiteral("timestamp"), Query::Direction::descending)
-        .addSnapshotListener([listener = std::move(listener)](const PlatformResult<QuerySnapshot>& snapshot) {
-            listener(chatRecordsOf<ChatMessage>(snapshot, chatMessageFromDocument,
-                                                QStringLiteral("Failed to parse messages: ")));
+        .addSnapshotListener([messages, listener = std::move(listener)](const PlatformResult<QuerySnapshot>& snapshot) {
+            listener(messages.recordsOf(snapshot));
         });
 }
 
@@ -64,7 +80,7 @@ FailureOr<void> ChatRepositoryImpl::sendMessage(const ChatMessage& message) {
     const QString prefix = QStringLiteral("Failed to send message: ");
     if (auto allowed = checkChatWriter(access_, message.senderId); !allowed)
         return chatFailure(prefix, allowed.failure());
-    const DocumentReference room = database_.collection(collections::chatRooms).doc(message.roomId);
+    const DocumentReference room = rooms_.document(message.roomId);
     DocumentMap data = documentMapFromJson(chatMessageToJson(message));
     data.remove(QStringLiteral("id"));
     data.set(QStringLiteral("timestamp"), FieldValue::serverTimestamp());
@@ -83,7 +99,7 @@ FailureOr<ChatRoom> ChatRepositoryImpl::createOrGetDirectChatRoom(const QString&
     if (auto allowed = checkChatWriter(access_, currentUserId); !allowed) return chatFailure(prefix, allowed.failure());
     // A room of oneself alone is no chat: the other user must be someone else.
     if (otherUserId == currentUserId) return GenericFailure(prefix + QStringLiteral("User not found"));
-    const CollectionReference rooms = database_.collection(collections::chatRooms);
+    const CollectionReference rooms = rooms_.documents().collection();
     const PlatformResult<QuerySnapshot> direct = rooms.whereEqualTo(QStringLiteral("type"), directChatRoomType)
                                                      .whereArrayContains(participantIdsField, currentUserId)
                                                      .get();
@@ -109,9 +125,9 @@ FailureOr<ChatRoom> ChatRepositoryImpl::createOrGetDirectChatRoom(const QString&
 FailureOr<void> ChatRepositoryImpl::markRoomAsRead(const QString& roomId, const QString& userId) {
     const QString prefix = QStringLiteral("Failed to mark room as read: ");
     if (auto allowed = checkChatWriter(access_, userId); !allowed) return chatFailure(prefix, allowed.failure());
-    const PlatformResult<QuerySnapshot> unread = database_.collection(collections::chatRooms)
-                                                     .doc(roomId)
-                                                     .collection(collections::messages)
+    const PlatformResult<QuerySnapshot> unread = chatMessagesRegister(database_, roomId)
+                                                     .documents()
+                                                     .collection()
                                                      .whereEqualTo(QStringLiteral("isRead"), false)
                                                      .whereNotEqualTo(QStringLiteral("senderId"), userId)
                                                      .get();
@@ -129,10 +145,10 @@ FailureOr<void> ChatRepositoryImpl::markRoomAsRead(const QString& roomId, const 
 }
 
 FailureOr<ChatRoom> ChatRepositoryImpl::getRoom(const QString& roomId) {
-    const PlatformResult<DocumentSnapshot> stored = database_.collection(collections::chatRooms).doc(roomId).get();
-    if (!stored) return failureOf(stored.error());
-    if (!stored->exists()) return ServerFailure(QStringLiteral("not-found: no chat room ") + roomId);
-    return chatRoomFromDocument(*stored);
+    const FailureOr<std::optional<ChatRoom>> stored = rooms_.find(roomId);
+    if (!stored) return stored.failure();
+    if (!*stored) return ServerFailure(QStringLiteral("not-found: no chat room ") + roomId);
+    return **stored;
 }
 
 } // namespace morvik

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/registers/cloud_register.h"
 #include "app/core/session/register_access.h"
 #include "app/features/chat/domain/chat_repository.h"
 #include "morvik/platform/document_database.h"
@@ -29,6 +30,7 @@ public:
 private:
     DocumentDatabase database_;
     RegisterAccessSources access_;
+    CloudRegister<ChatRoom> rooms_;
 };
 
 } // namespace morvik

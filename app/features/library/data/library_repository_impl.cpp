@@ -1,132 +1,65 @@
 #include "app/features/library/data/library_repository_impl.h"
 
 #include "app/features/library/data/library_record_json.h"
-#include "app/features/library/data/library_refusal.h"
 #include "morvik/platform/clock.h"
-#include "app/features/library/data/library_collections.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace morvik {
 
-namespace {
-
-const QString librarySchoolField = QStringLiteral("schoolId");
-
-// Every document of the query read as a record; the first that cannot be read fails the whole read.
-template <class Record>
-FailureOr<std::vector<Record>> libraryRecordsOf(const Query& query,
-                                                FailureOr<Record> (*read)(const DocumentSnapshot& document)) {
-    auto snapshot = query.get();
-    if (!snapshot) return failureOf(snapshot.error());
-    std::vector<Record> records;
-    records.reserve(static_cast<std::size_t>(snapshot->size()));
-    for (const DocumentSnapshot& document : *snapshot) {
-        auto record = read(document);
-        if (!record) return record.failure();
-        records.push_back(std::move(*record));
-    }
-    return records;
-}
-
-// A page of the school's records of `collection` in id order after the document `afterId`; none when
-// that document is gone.
-template <class Record>
-FailureOr<std::optional<std::vector<Record>>>
-libraryPageOf(const CollectionReference& collection, const QString& schoolId, const std::optional<QString>& afterId,
-              qint64 limit, FailureOr<Record> (*read)(const DocumentSnapshot& document)) {
-    Query query = collection.whereEqualTo(librarySchoolField, schoolId).orderByDocumentId().limit(limit);
-    if (afterId) {
-        auto after = collection.doc(*afterId).get();
-        if (!after) return failureOf(after.error());
-        if (!after->exists()) return std::optional<std::vector<Record>>();
-        query = query.startAfter(*after);
-    }
-    auto page = libraryRecordsOf<Record>(query, read);
-    if (!page) return page.failure();
-    return std::optional<std::vector<Record>>(std::move(*page));
-}
-
-// The first id from `id` on (a clock-made id: milliseconds as decimal text, counted up one at a time)
-// that no document of `collection` has, read in `transaction`; an id that is no such number and is
-// taken has no next one.
-PlatformResult<std::optional<QString>> libraryFreeClockId(Transaction& transaction,
-                                                          const CollectionReference& collection, const QString& id) {
-    bool isNumber = false;
-    qint64 millisecond = id.toLongLong(&isNumber);
-    QString candidate = id;
-    while (true) {
-        auto read = transaction.get(collection.doc(candidate));
-        if (!read) return read.error();
-        if (!read->exists()) return std::optional<QString>(candidate);
-        if (!isNumber) return std::optional<QString>();
-        candidate = QString::number(++millisecond);
-    }
-}
-
-} // namespace
-
-LibraryRepositoryImpl::LibraryRepositoryImpl(DocumentDatabase documents, const Clock& clock)
-    : documents_(std::move(documents)), clock_(clock) {}
+LibraryRepositoryImpl::LibraryRepositoryImpl(DocumentDatabase documents, const Clock& clock,
+                                             RegisterAccessSources access)
+    : documents_(std::move(documents)), clock_(clock), books_(libraryBooks(documents_, access)),
+      loans_(libraryLoans(documents_, std::move(access))) {}
 
 PreciseDateTime LibraryRepositoryImpl::now() const {
     return PreciseDateTime(clock_.now());
 }
 
 FailureOr<std::vector<Book>> LibraryRepositoryImpl::getBooks(const QString& schoolId) {
-    return libraryRecordsOf<Book>(
-        documents_.collection(collections::libraryBooks).whereEqualTo(librarySchoolField, schoolId), &bookFromDocument);
+    return books_.list(books_.documents().queryOfSchool(schoolId));
 }
 
 FailureOr<std::optional<std::vector<Book>>>
 LibraryRepositoryImpl::getBooksPage(const QString& schoolId, const std::optional<QString>& afterId, qint64 limit) {
-    return libraryPageOf<Book>(documents_.collection(collections::libraryBooks), schoolId, afterId, limit,
-                               &bookFromDocument);
+    return books_.pageAfter(afterId, std::size_t(std::max<qint64>(limit, 0)),
+                            books_.documents().queryOfSchool(schoolId));
 }
 
 FailureOr<std::optional<Book>> LibraryRepositoryImpl::getBookById(const QString& bookId) {
-    auto snapshot = documents_.collection(collections::libraryBooks).doc(bookId).get();
-    if (!snapshot) return failureOf(snapshot.error());
-    if (!snapshot->exists()) return std::optional<Book>();
-    auto book = bookFromDocument(*snapshot);
-    if (!book) return book.failure();
-    return std::optional<Book>(std::move(*book));
+    return books_.find(bookId);
 }
 
 FailureOr<void> LibraryRepositoryImpl::saveBook(const Book& book) {
-    return asFailureOr(documents_.collection(collections::libraryBooks).doc(book.id).set(bookToDocument(book)));
+    return books_.replace(book);
 }
 
 FailureOr<QString> LibraryRepositoryImpl::addBook(const Book& book) {
-    const CollectionReference books = documents_.collection(collections::libraryBooks);
-    LibraryRefusal refusal;
     QString storedId;
-    const auto committed = documents_.runTransaction([&](Transaction& transaction) -> PlatformResult<void> {
-        refusal.reset();
-        auto freeId = libraryFreeClockId(transaction, books, book.id);
+    const auto committed = runCheckedTransaction(documents_, [&](CheckedTransaction& checked) -> PlatformResult<void> {
+        auto freeId = checked.freeCountedId(books_.documents().collection(), book.id);
         if (!freeId) return freeId.error();
-        if (!*freeId) return refusal.refuse(ServerFailure(QStringLiteral("Book already exists")));
+        if (!*freeId) return checked.refuse(ServerFailure(QStringLiteral("Book already exists")));
         storedId = **freeId;
         Book placed = book;
         placed.id = storedId;
-        transaction.set(books.doc(storedId), bookToDocument(placed));
+        checked.writes().set(books_.document(storedId), bookToDocument(placed));
         return {};
     });
-    if (auto outcome = refusal.outcome(committed); !outcome) return outcome.failure();
+    if (!committed) return committed.failure();
     return storedId;
 }
 
 FailureOr<std::vector<BookTransaction>> LibraryRepositoryImpl::getTransactions(const QString& schoolId) {
-    return libraryRecordsOf<BookTransaction>(
-        documents_.collection(collections::libraryTransactions).whereEqualTo(librarySchoolField, schoolId),
-        &bookTransactionFromDocument);
+    return loans_.list(loans_.documents().queryOfSchool(schoolId));
 }
 
 FailureOr<std::optional<std::vector<BookTransaction>>>
 LibraryRepositoryImpl::getTransactionsPage(const QString& schoolId, const std::optional<QString>& afterId,
                                            qint64 limit) {
-    return libraryPageOf<BookTransaction>(documents_.collection(collections::libraryTransactions), schoolId, afterId,
-                                          limit, &bookTransactionFromDocument);
+    return loans_.pageAfter(afterId, std::size_t(std::max<qint64>(limit, 0)),
+                            loans_.documents().queryOfSchool(schoolId));
 }
 
 FailureOr<void> LibraryRepositoryImpl::issueBook(const BookTransaction& loan) {
@@ -140,75 +73,55 @@ FailureOr<QString> LibraryRepositoryImpl::issueBookUnderFreeId(const BookTransac
 }
 
 FailureOr<QString> LibraryRepositoryImpl::issue(const BookTransaction& loan, TakenId taken) {
-    const DocumentReference bookRef = documents_.collection(collections::libraryBooks).doc(loan.bookId);
-    const CollectionReference loans = documents_.collection(collections::libraryTransactions);
-    LibraryRefusal refusal;
     QString storedId;
-    const auto committed = documents_.runTransaction([&](Transaction& transaction) -> PlatformResult<void> {
-        refusal.reset();
-        auto bookRead = transaction.get(bookRef);
-        if (!bookRead) return bookRead.error();
+    const auto committed = runCheckedTransaction(documents_, [&](CheckedTransaction& checked) -> PlatformResult<void> {
+        auto book = books_.findIn(checked, loan.bookId, loan.schoolId);
+        if (!book) return book.error();
         std::optional<QString> loanId = loan.id;
         if (taken == TakenId::nextFreeMillisecond) {
-            auto freeId = libraryFreeClockId(transaction, loans, loan.id);
+            auto freeId = checked.freeCountedId(loans_.documents().collection(), loan.id);
             if (!freeId) return freeId.error();
             loanId = *freeId;
         } else {
-            auto loanRead = transaction.get(loans.doc(loan.id));
+            // Any school's loan holds its id: it is taken whoever may read it.
+            auto loanRead = checked.get(loans_.document(loan.id));
             if (!loanRead) return loanRead.error();
             if (loanRead->exists()) loanId.reset();
         }
-        if (!loanId) return refusal.refuse(ServerFailure(QStringLiteral("Transaction already exists")));
-        if (!bookRead->exists()) return refusal.refuse(NotFoundFailure(QStringLiteral("Book not found")));
-        auto book = bookFromDocument(*bookRead);
-        if (!book) return refusal.refuse(book.failure());
-        if (book->schoolId != loan.schoolId) return refusal.refuse(NotFoundFailure(QStringLiteral("Book not found")));
-        if (book->availableCopies < 1) return refusal.refuse(ServerFailure(QStringLiteral("No copies available")));
-        book->availableCopies -= 1;
-        book->updatedAt = now();
-        transaction.update(bookRef, bookToDocument(*book));
+        if (!loanId) return checked.refuse(ServerFailure(QStringLiteral("Transaction already exists")));
+        if (!*book) return checked.refuse(books_.notFound());
+        if ((*book)->availableCopies < 1) return checked.refuse(ServerFailure(QStringLiteral("No copies available")));
+        (*book)->availableCopies -= 1;
+        (*book)->updatedAt = now();
+        checked.writes().update(books_.document(loan.bookId), bookToDocument(**book));
         BookTransaction placed = loan;
         placed.id = *loanId;
         storedId = *loanId;
-        transaction.set(loans.doc(*loanId), bookTransactionToDocument(placed));
+        checked.writes().set(loans_.document(*loanId), bookTransactionToDocument(placed));
         return {};
     });
-    if (auto outcome = refusal.outcome(committed); !outcome) return outcome.failure();
+    if (!committed) return committed.failure();
     return storedId;
 }
 
 FailureOr<void> LibraryRepositoryImpl::returnBook(const BookTransaction& loan) {
-    const DocumentMap loanDocument = bookTransactionToDocument(loan);
-    const DocumentReference bookRef = documents_.collection(collections::libraryBooks).doc(loan.bookId);
-    const DocumentReference loanRef = documents_.collection(collections::libraryTransactions).doc(loan.id);
-    LibraryRefusal refusal;
-    const auto committed = documents_.runTransaction([&](Transaction& transaction) -> PlatformResult<void> {
-        refusal.reset();
-        auto loanRead = transaction.get(loanRef);
-        if (!loanRead) return loanRead.error();
-        auto bookRead = transaction.get(bookRef);
-        if (!bookRead) return bookRead.error();
-        if (!loanRead->exists()) return refusal.refuse(NotFoundFailure(QStringLiteral("Transaction not found")));
-        auto stored = bookTransactionFromDocument(*loanRead);
-        if (!stored) return refusal.refuse(stored.failure());
-        if (stored->schoolId != loan.schoolId)
-            return refusal.refuse(NotFoundFailure(QStringLiteral("Transaction not found")));
-        if (!stored->isOpen())
-            return refusal.refuse(ServerFailure(QStringLiteral("Transaction is not open for return")));
-        if (bookRead->exists()) {
-            auto book = bookFromDocument(*bookRead);
-            if (!book) return refusal.refuse(book.failure());
-            // A loan recorded without taking a copy gives none back: the count stays at the quantity.
-            if (book->schoolId == loan.schoolId && book->availableCopies < book->quantity) {
-                book->availableCopies += 1;
-                book->updatedAt = now();
-                transaction.update(bookRef, bookToDocument(*book));
-            }
+    return runCheckedTransaction(documents_, [&](CheckedTransaction& checked) -> PlatformResult<void> {
+        auto stored = loans_.findIn(checked, loan.id, loan.schoolId);
+        if (!stored) return stored.error();
+        auto book = books_.findIn(checked, loan.bookId, loan.schoolId);
+        if (!book) return book.error();
+        if (!*stored) return checked.refuse(loans_.notFound());
+        if (!(*stored)->isOpen())
+            return checked.refuse(ServerFailure(QStringLiteral("Transaction is not open for return")));
+        // A loan recorded without taking a copy gives none back: the count stays at the quantity.
+        if (*book && (*book)->availableCopies < (*book)->quantity) {
+            (*book)->availableCopies += 1;
+            (*book)->updatedAt = now();
+            checked.writes().update(books_.document(loan.bookId), bookToDocument(**book));
         }
-        transaction.update(loanRef, loanDocument);
+        checked.writes().update(loans_.document(loan.id), bookTransactionToDocument(loan));
         return {};
     });
-    return refusal.outcome(committed);
 }
 
 } // namespace morvik

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/features/library/data/library_registers.h"
 #include "app/features/library/domain/library_repository.h"
 #include "morvik/platform/document_database.h"
 
@@ -7,11 +8,13 @@ namespace morvik {
 
 class Clock;
 
-// The catalogue in `library_books` and the loans in `library_transactions`, one document per record
-// under its id, tied to its school by `schoolId`. No local copy: every call reads the document database.
+// The catalogue in `library_books` and the loans in `library_transactions` (see `library_registers.h`),
+// one document per record under its id. No local copy: every call reads the document database. `access`
+// names the school in effect, the only one whose books and loans a read by id, a save, an issue or a
+// return reaches (every school's without one).
 class LibraryRepositoryImpl final : public LibraryRepository {
 public:
-    explicit LibraryRepositoryImpl(DocumentDatabase documents, const Clock& clock);
+    LibraryRepositoryImpl(DocumentDatabase documents, const Clock& clock, RegisterAccessSources access = {});
 
     FailureOr<std::vector<Book>> getBooks(const QString& schoolId) override;
     FailureOr<std::optional<std::vector<Book>>>
@@ -34,6 +37,8 @@ private:
 
     DocumentDatabase documents_;
     const Clock& clock_;
+    CloudRegister<Book> books_;
+    CloudRegister<BookTransaction> loans_;
 };
 
 } // namespace morvik

@@ -5,7 +5,7 @@
 #include "app/core/utils/money_text.h"
 #include "app/features/accounting/data/accounting_posting_service.h"
 #include "app/features/library/data/library_record_json.h"
-#include "app/features/library/data/library_refusal.h"
+#include "app/features/library/data/library_registers.h"
 #include "morvik/platform/clock.h"
 #include "app/core/session/core_collections.h"
 #include "app/features/library/data/library_collections.h"
@@ -124,12 +124,10 @@ FailureOr<BookTransaction> LibraryWorkflowService::returnValidated(const BookTra
 
 FailureOr<qint64> LibraryWorkflowService::renewalCount(const BookTransaction& loan) const {
     // The rules ask a school's query to name the school; every renewal of a loan carries the loan's.
-    auto counted = sources_.documents.collection(collections::libraryRenewals)
-                       .whereEqualTo(QStringLiteral("transactionId"), loan.id)
-                       .whereEqualTo(QStringLiteral("schoolId"), loan.schoolId)
-                       .count();
-    if (!counted) return failureOf(counted.error());
-    return *counted;
+    const CloudRegisterDocuments renewals = libraryRenewals(sources_.documents);
+    CloudRegisterListQuery query = renewals.queryOfSchool(loan.schoolId);
+    query.equalTo.emplace_back(QStringLiteral("transactionId"), DocumentValue(loan.id));
+    return renewals.count(query);
 }
 
 FailureOr<BookTransaction> LibraryWorkflowService::renew(const BookTransaction& loan) {
@@ -142,29 +140,27 @@ FailureOr<BookTransaction> LibraryWorkflowService::renew(const BookTransaction& 
 
     // The stored loan is checked again and renewed with the writes, so a loan returned or changed
     // meanwhile is neither issued again nor written back as it was.
-    const DocumentReference loanRef = sources_.documents.collection(collections::libraryTransactions).doc(loan.id);
-    const DocumentReference renewalRef = sources_.documents.collection(collections::libraryRenewals).doc();
+    const CloudRegister<BookTransaction> loans = libraryLoans(sources_.documents, {});
+    const CloudRegisterDocuments renewals = libraryRenewals(sources_.documents);
+    const DocumentReference renewalRef = renewals.collection().doc();
     BookTransaction renewed;
-    LibraryRefusal refusal;
-    const auto committed = sources_.documents.runTransaction([&](Transaction& transaction) -> PlatformResult<void> {
-        refusal.reset();
-        auto read = transaction.get(loanRef);
-        if (!read) return read.error();
-        if (!read->exists()) return refusal.refuse(libraryLoanNotFound());
-        auto stored = bookTransactionFromDocument(*read);
-        if (!stored) return refusal.refuse(stored.failure());
-        if (stored->schoolId != loan.schoolId) return refusal.refuse(libraryLoanNotFound());
-        if (auto refused = engine_.validateRenew(*count, *stored)) return refusal.refuse(ServerFailure(*refused));
-        renewed = engine_.applyRenew(*stored);
-        transaction.update(loanRef, bookTransactionToDocument(renewed));
-        transaction.set(renewalRef, DocumentMap{{QStringLiteral("transactionId"), loan.id},
-                                                {QStringLiteral("schoolId"), loan.schoolId},
-                                                {QStringLiteral("renewedAt"), FieldValue::serverTimestamp()},
-                                                {QStringLiteral("newDueDate"), isoDateTimeText(renewed.dueDate)},
-                                                {QStringLiteral("count"), *count + 1}});
-        return {};
-    });
-    if (auto written = refusal.outcome(committed); !written) return written.failure();
+    const auto committed =
+        runCheckedTransaction(sources_.documents, [&](CheckedTransaction& checked) -> PlatformResult<void> {
+            auto stored = loans.findIn(checked, loan.id, loan.schoolId);
+            if (!stored) return stored.error();
+            if (!*stored) return checked.refuse(libraryLoanNotFound());
+            if (auto refused = engine_.validateRenew(*count, **stored)) return checked.refuse(ServerFailure(*refused));
+            renewed = engine_.applyRenew(**stored);
+            checked.writes().update(loans.document(loan.id), bookTransactionToDocument(renewed));
+            checked.writes().set(renewalRef,
+                                 DocumentMap{{QStringLiteral("transactionId"), loan.id},
+                                             {renewals.rules().schoolField, loan.schoolId},
+                                             {QStringLiteral("renewedAt"), FieldValue::serverTimestamp()},
+                                             {QStringLiteral("newDueDate"), isoDateTimeText(renewed.dueDate)},
+                                             {QStringLiteral("count"), *count + 1}});
+            return {};
+        });
+    if (!committed) return committed.failure();
     log(*actor, QStringLiteral("library.renew"),
         renewed.id + QStringLiteral(" due=") + libraryDueText(renewed.dueDate));
     return renewed;

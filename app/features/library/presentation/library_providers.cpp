@@ -67,7 +67,8 @@ const Provider<std::shared_ptr<LibraryRepository>> libraryRepositoryProvider =
             const std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider);
             if (!documents) return nullptr;
             const Clock* clock = ref.watch(clockProvider);
-            return std::make_shared<LibraryRepositoryImpl>(*documents, clock ? *clock : Clock::system());
+            return std::make_shared<LibraryRepositoryImpl>(*documents, clock ? *clock : Clock::system(),
+                                                           watchRegisterAccess(ref));
         },
         "libraryRepositoryProvider");
 

@@ -230,6 +230,204 @@ TEST_P(CloudRegisterOverRules, AReadByIdChecksTheStoredSchoolAsTheRowSays) {
     }
 }
 
+TEST_P(CloudRegisterOverRules, AFindReadsAMissingOrAnotherSchoolsRecordAsNone) {
+    struct Case {
+        const char* name;
+        const Caller& caller;
+        const char* id;
+        // The title found, "none", or the failure's message.
+        QString outcome;
+    };
+    const Case cases[] = {
+        {"own school", librarianOfA, "a1", "Gitanjali"},
+        {"missing", librarianOfA, "zz", "none"},
+        {"another school, which the rules refuse", librarianOfA, "b1", "none"},
+        {"another school than the previewed one", platformPreviewingA, "b1", "none"},
+        {"no school in effect reaches every school", platformWithoutSchool, "b1", "Malgudi Days"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FailureOr<std::optional<Book>> found = registerFor(c.caller).find(c.id);
+        ASSERT_TRUE(found) << found.failure().message.toStdString();
+        EXPECT_EQ(*found ? (*found)->title : QStringLiteral("none"), c.outcome);
+    }
+    ASSERT_TRUE(service().collection("books").doc("a5").set(DocumentMap{{"schoolId", "school-a"}}));
+    EXPECT_EQ(registerFor(librarianOfA).find("a5").failure().message, QStringLiteral("A book without a title"));
+}
+
+TEST_P(CloudRegisterOverRules, PagesReadTheScopeInIdOrderAndSayWhenTheirPlaceIsGone) {
+    store("a3", "Kabuliwala", "Tagore", "school-a");
+    store("a0", "Nirmala", "Premchand", "school-a");
+    const CloudRegister<Book> books = registerFor(librarianOfA);
+    const auto idsOfPage = [](const FailureOr<std::optional<std::vector<Book>>>& page) {
+        if (!page) return QStringList{"failure: " + page.failure().message};
+        if (!*page) return QStringList{"gone"};
+        QStringList ids;
+        for (const Book& book : **page)
+            ids << book.id;
+        return ids;
+    };
+    EXPECT_EQ(idsOfPage(books.pageAfter(std::nullopt, 2)), (QStringList{"a0", "a1"}));
+    EXPECT_EQ(idsOfPage(books.pageAfter(QStringLiteral("a1"), 2)), QStringList{"a3"});
+    EXPECT_EQ(idsOfPage(books.pageAfter(std::nullopt, 2, {.archived = true})), QStringList{"a2"});
+    EXPECT_EQ(idsOfPage(books.pageAfter(QStringLiteral("a9"), 2)), QStringList{"gone"});
+    ASSERT_TRUE(
+        service().collection("books").doc("a4").set(DocumentMap{{"schoolId", "school-a"}, {"archived", false}}));
+    CloudRegisterRules rules;
+    rules.failurePrefixes.list = QStringLiteral("Failed to list books: ");
+    EXPECT_EQ(idsOfPage(registerFor(librarianOfA, bookForm(rules)).pageAfter(QStringLiteral("a3"), 2)),
+              QStringList{"failure: Failed to list books: A book without a title"});
+}
+
+TEST_P(CloudRegisterOverRules, ACountHoldsWhatTheListWouldHold) {
+    store("a3", "Kabuliwala", "Tagore", "school-a");
+    const auto countOf = [](const FailureOr<qint64>& counted) {
+        return counted ? QString::number(*counted) : counted.failure().message;
+    };
+    const CloudRegister<Book> books = registerFor(librarianOfA);
+    EXPECT_EQ(countOf(books.documents().count({})), "2");
+    EXPECT_EQ(countOf(books.documents().count({.archived = true})), "1");
+    EXPECT_EQ(countOf(books.documents().count({.equalTo = {{"author", DocumentValue("Premchand")}}})), "0");
+    CloudRegisterRules rules;
+    rules.listScope = ListScope::schoolInEffectRequired;
+    EXPECT_EQ(countOf(registerFor(platformWithoutSchool, bookForm(rules)).documents().count({})), "0");
+}
+
+TEST_P(CloudRegisterOverRules, ALiveSnapshotReadsAsTheListReadsItAndPassesTheStreamsError) {
+    CloudRegisterRules rules;
+    rules.failurePrefixes = {.list = QStringLiteral("Failed to parse books: "), .kind = Failure::Kind::generic};
+    const CloudRegister<Book> books = registerFor(librarianOfA, bookForm(rules));
+    const auto snapshot = service().collection("books").whereEqualTo("schoolId", "school-a").get();
+    EXPECT_EQ(idsOf(books.recordsOf(snapshot)), (QStringList{"a1", "a2"}));
+    ASSERT_TRUE(service().collection("books").doc("a5").set(DocumentMap{{"schoolId", "school-a"}}));
+    const FailureOr<std::vector<Book>> unreadable =
+        books.recordsOf(service().collection("books").whereEqualTo("schoolId", "school-a").get());
+    ASSERT_FALSE(unreadable);
+    EXPECT_EQ(unreadable.failure(), GenericFailure(QStringLiteral("Failed to parse books: A book without a title")));
+    const FailureOr<std::vector<Book>> refused =
+        books.recordsOf(PlatformError(QStringLiteral("permission-denied"), QStringLiteral("no")));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.failure(), ServerFailure(QStringLiteral("permission-denied: no")));
+}
+
+TEST_P(CloudRegisterOverRules, ACodecMayHoldWhatItNeedsBesideTheDocument) {
+    CloudRegisterForm<Book> form = bookForm();
+    const QString suffix = QStringLiteral(" (catalogued)");
+    form.fromDocument = [suffix](const DocumentSnapshot& document) -> FailureOr<Book> {
+        FailureOr<Book> book = bookFromDocument(document);
+        if (book) book->title += suffix;
+        return book;
+    };
+    EXPECT_EQ(registerFor(librarianOfA, form).byId("a1")->title, QStringLiteral("Gitanjali (catalogued)"));
+}
+
+TEST_P(CloudRegisterOverRules, ACheckedTransactionFindsOnlyTheSchoolsRecords) {
+    struct Case {
+        const char* name;
+        const Caller& caller;
+        const char* id;
+        std::optional<QString> school;
+        // The title found, "none", or the refusal's message.
+        QString outcome;
+    };
+    const Case cases[] = {
+        {"own school", librarianOfA, "a1", std::nullopt, "Gitanjali"},
+        {"missing", librarianOfA, "zz", std::nullopt, "none"},
+        {"another school, which the rules refuse", librarianOfA, "b1", std::nullopt, "none"},
+        {"another school than the previewed one", platformPreviewingA, "b1", std::nullopt, "none"},
+        {"the school the caller names", platformWithoutSchool, "b1", QStringLiteral("school-b"), "Malgudi Days"},
+        {"another school than the caller names", platformWithoutSchool, "b1", QStringLiteral("school-a"), "none"},
+        {"a record that does not read", librarianOfA, "a5", std::nullopt, "A book without a title"},
+    };
+    ASSERT_TRUE(service().collection("books").doc("a5").set(DocumentMap{{"schoolId", "school-a"}}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CloudRegister<Book> books = registerFor(c.caller);
+        QString found;
+        const FailureOr<void> ran = runCheckedTransaction(books.documents().database(),
+                                                          [&](CheckedTransaction& checked) -> PlatformResult<void> {
+                                                              auto book = books.findIn(checked, c.id, c.school);
+                                                              if (!book) return book.error();
+                                                              found = *book ? (*book)->title : QStringLiteral("none");
+                                                              return {};
+                                                          });
+        EXPECT_EQ(ran ? found : ran.failure().message, c.outcome);
+    }
+}
+
+TEST_P(CloudRegisterOverRules, ARecordToWriteOverIsNoneOnlyWhereNoneIsStored) {
+    struct Case {
+        const char* name;
+        const Caller& caller;
+        const char* id;
+        // The title stored, "none", or the refusal's message.
+        QString outcome;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"own school", librarianOfA, "a1", "Gitanjali", false},
+        {"nothing stored", librarianOfA, "zz", "none", false},
+        {"another school than the previewed one", platformPreviewingA, "b1", "Book not found", true},
+        {"the school the caller names", platformWithoutSchool, "b1", "Malgudi Days", false},
+        {"a read the rules refuse", librarianOfA, "b1", "permission-denied", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CloudRegister<Book> books = registerFor(c.caller);
+        QString stored;
+        const CheckedTransactionOutcome ran = checkedTransactionOutcome(
+            books.documents().database(), [&](CheckedTransaction& checked) -> PlatformResult<void> {
+                auto book = books.storedIn(checked, c.id);
+                if (!book) return book.error();
+                stored = *book ? (*book)->title : QStringLiteral("none");
+                return {};
+            });
+        const QString outcome = ran.result ? stored : ran.result.failure().message;
+        EXPECT_TRUE(outcome.startsWith(c.outcome)) << outcome.toStdString();
+        EXPECT_EQ(ran.refused, c.refused);
+    }
+}
+
+TEST_P(CloudRegisterOverRules, ACountedIdMovesToTheNextFreeNumberInTheTransaction) {
+    store("1700000000000", "Kabuliwala", "Tagore", "school-a");
+    store("1700000000001", "Nirmala", "Premchand", "school-a");
+    const CloudRegister<Book> books = registerFor(librarianOfA);
+    const auto freeFrom = [&](const QString& id) {
+        QString free;
+        const FailureOr<void> ran = runCheckedTransaction(
+            books.documents().database(), [&](CheckedTransaction& checked) -> PlatformResult<void> {
+                auto counted = checked.freeCountedId(books.documents().collection(), id);
+                if (!counted) return counted.error();
+                free = counted->value_or(QStringLiteral("none"));
+                return {};
+            });
+        return ran ? free : ran.failure().message;
+    };
+    EXPECT_EQ(freeFrom(QStringLiteral("1700000000000")), QStringLiteral("1700000000002"));
+    EXPECT_EQ(freeFrom(QStringLiteral("1700000000005")), QStringLiteral("1700000000005"));
+    EXPECT_EQ(freeFrom(QStringLiteral("a1")), QStringLiteral("none"));
+    EXPECT_EQ(freeFrom(QStringLiteral("a9")), QStringLiteral("a9"));
+}
+
+TEST_P(CloudRegisterOverRules, AReplaceOfARecordNamingItsSchoolKeepsItOrWritesNothing) {
+    CloudRegisterRules rules;
+    rules.schoolOnCreate = SchoolOnCreate::fromRecordOfSchoolInEffect;
+    CloudRegisterForm<Book> form = bookForm(rules);
+    form.toDocument = bookWithSchoolToDocument;
+    form.schoolOfRecord = &Book::schoolId;
+    ASSERT_TRUE(registerFor(platformPreviewingA, form).replace({"a7", "Kabuliwala", "Tagore", "school-a"}));
+    EXPECT_EQ(service().collection("books").doc("a7").get()->get("schoolId"), DocumentValue("school-a"));
+    ASSERT_TRUE(registerFor(platformWithoutSchool, form).replace({"b7", "Swami", "Narayan", "school-b"}));
+    EXPECT_EQ(service().collection("books").doc("b7").get()->get("schoolId"), DocumentValue("school-b"));
+
+    const QStringList before = storedBooks();
+    EXPECT_EQ(registerFor(platformPreviewingA, form).replace({"b1", "Malgudi", "Narayan", "school-a"}).failure(),
+              bookNotFound);
+    EXPECT_EQ(registerFor(platformPreviewingA, form).replace({"a1", "Gitanjali", "Tagore", "school-b"}).failure(),
+              bookNotFound);
+    EXPECT_EQ(storedBooks(), before);
+}
+
 TEST_P(CloudRegisterOverRules, ARefusedWriteWritesNothing) {
     struct Case {
         const char* name;

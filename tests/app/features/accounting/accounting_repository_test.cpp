@@ -2,7 +2,16 @@
 #include "app/core/session/core_collections.h"
 #include "app/features/accounting/data/accounting_collections.h"
 
+#include "app/core/session/user_role.h"
+#include "app/core/utils/uuid.h"
+#include "app/shell/tenant_access_rule_table.h"
 #include "ledger_test_stack.h"
+#include "morvik/platform/clock.h"
+#include "morvik/platform/collection_names.h"
+
+#include "document_database/tenant_access_rules.h"
+#include "platform/document_database/document_database_fixture.h"
+#include "support/temporary_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -314,6 +323,107 @@ TEST_F(AccountingRepositoryTest, NobodySignedInIsRefused) {
     EXPECT_FALSE(ledger.postJournal(manualPosting()));
     EXPECT_TRUE(cloudDocuments(collections::finAccounts).empty());
 }
+
+// The ledger of school A over every backend under the application's access rules, with school B's
+// cash account and the voucher B's March payroll run would have, were it posted under A's id.
+class AccountingLedgerCloudTest : public ::testing::TestWithParam<testing::BackendKind> {
+protected:
+    void SetUp() override {
+        testing::skipWhereBackendCannotStart(GetParam());
+        if (IsSkipped()) return;
+        backend_ =
+            GetParam().make(folder_.path(), [] { return Timestamp::fromMicrosSinceEpoch(1'780'000'000'000'000); });
+        ASSERT_TRUE(backend_);
+        backend_->setAccessRules(tenantAccessRulesFor(backend_, tenantAccessRuleTable()));
+        Account theirs{.id = QStringLiteral("school-b_1000"),
+                       .schoolId = QStringLiteral("school-b"),
+                       .code = QStringLiteral("1000"),
+                       .name = QStringLiteral("Cash in Hand"),
+                       .type = AccountType::asset,
+                       .isCash = true,
+                       .isSystem = true};
+        ASSERT_TRUE(service().collection(collections::finAccounts).doc(theirs.id).set(accountDocument(theirs)));
+        JournalEntry voucher{.id = payrollVoucherId(),
+                             .schoolId = QStringLiteral("school-b"),
+                             .entryNo = QStringLiteral("JV-1"),
+                             .date = clock_.now(),
+                             .narration = QStringLiteral("Payroll 3/2026")};
+        ASSERT_TRUE(service().collection(collections::finJournalEntries).doc(voucher.id).set(journalDocument(voucher)));
+    }
+
+    static QString payrollVoucherId() {
+        return nameBasedUuid({QStringLiteral("school-a"), QStringLiteral("payroll"), QStringLiteral("run-3")});
+    }
+    DocumentDatabase service() const { return DocumentDatabase(backend_, serviceCallerIdentity()); }
+    QStringList stored(const QString& collection) const {
+        auto all = service().collection(collection).get();
+        if (!all) return {QStringLiteral("error")};
+        QStringList documents;
+        for (const DocumentSnapshot& document : *all)
+            documents << document.id() + u' ' + QString::fromStdString(documentMapToJson(document.data()).dump());
+        return documents;
+    }
+
+    testing::TemporaryFolder folder_;
+    std::shared_ptr<DocumentDatabaseBackend> backend_;
+    ManualClock clock_{QDateTime(QDate(2026, 3, 28), QTime(9, 0))};
+};
+
+TEST_P(AccountingLedgerCloudTest, ByIdAnotherSchoolsAccountOrVoucherIsNotFoundAndNothingIsWritten) {
+    struct Desk {
+        const char* name;
+        UserRole role;
+        QString school;
+        // What a write over school B's record answers.
+        QString refusal;
+    };
+    for (const Desk& d : {Desk{"the platform previewing A, whom the rules let in",
+                               UserRole::superAdmin,
+                               {},
+                               QStringLiteral("Account not found")},
+                          Desk{"an accountant of A, whom the rules refuse B", UserRole::accountant,
+                               QStringLiteral("school-a"), QStringLiteral("permission-denied")}}) {
+        SCOPED_TRACE(d.name);
+        const QStringList accountsBefore = stored(collections::finAccounts);
+        const QStringList vouchersBefore = stored(collections::finJournalEntries);
+        const AppUser user{.uid = QStringLiteral("desk-a"), .role = d.role};
+        AccountingRepositoryOptions options;
+        options.currentUser = [user] { return std::optional<AppUser>(user); };
+        options.schoolInEffect = [] { return std::optional<QString>(QStringLiteral("school-a")); };
+        options.clock = &clock_;
+        AccountingRepository ledger(
+            DocumentDatabase(backend_, CallerIdentity{user.uid, userRoleString(d.role), d.school}), std::move(options));
+
+        Account renamed{.id = QStringLiteral("school-b_1000"),
+                        .schoolId = QStringLiteral("school-b"),
+                        .code = QStringLiteral("1000"),
+                        .name = QStringLiteral("Renamed")};
+        EXPECT_EQ(ledger.saveAccount(renamed).failure().message, QStringLiteral("Account not found"));
+        Account claimed = renamed;
+        claimed.schoolId = QStringLiteral("school-a");
+        claimed.code = QStringLiteral("1099");
+        const auto claim = ledger.saveAccount(claimed);
+        ASSERT_FALSE(claim);
+        EXPECT_TRUE(claim.failure().message.startsWith(d.refusal)) << claim.failure().message.toStdString();
+        EXPECT_EQ(stored(collections::finAccounts), accountsBefore);
+
+        const auto posted = ledger.postJournal(JournalPosting{
+            QStringLiteral("school-a"), clock_.now(), QStringLiteral("Payroll 3/2026"),
+            ledger.engine().payrollLines(QStringLiteral("Payroll 3/2026 run run-3"), Money::fromRupees(900)),
+            QStringLiteral("payroll"), QStringLiteral("run-3")});
+        ASSERT_FALSE(posted);
+        if (d.role == UserRole::superAdmin)
+            EXPECT_EQ(posted.failure().message, QStringLiteral("Journal entry not found"));
+        EXPECT_EQ(stored(collections::finJournalEntries), vouchersBefore);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, AccountingLedgerCloudTest,
+                         ::testing::Values(testing::memoryBackend(), testing::sqliteBackend(),
+                                           testing::postgresBackend()),
+                         [](const ::testing::TestParamInfo<testing::BackendKind>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace morvik

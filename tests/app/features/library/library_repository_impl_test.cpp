@@ -317,6 +317,54 @@ TEST_P(LibraryCloudTest, AnotherSchoolsBookOrLoanIsNotFoundAndNothingIsWritten) 
     EXPECT_EQ(storedBook(QStringLiteral("b-other")).availableCopies, 2);
 }
 
+TEST_P(LibraryCloudTest, ByIdAnotherSchoolsBookOrLoanIsNotFoundForTheSchoolInEffect) {
+    BookTransaction theirs = sampleLoan(QStringLiteral("t-theirs"));
+    theirs.schoolId = QStringLiteral("school-b");
+    theirs.bookId = QStringLiteral("b-other");
+    ASSERT_TRUE(store(collections::libraryTransactions, theirs.id, bookTransactionToDocument(theirs)));
+    struct Desk {
+        const char* name;
+        QString uid;
+        UserRole role;
+        QString school;
+    };
+    for (const Desk& d :
+         {Desk{"a librarian of A, whom the rules refuse B", "lib-a", UserRole::librarian, librarySchoolA},
+          Desk{"the platform previewing A, whom the rules let in", "root", UserRole::superAdmin, {}}}) {
+        SCOPED_TRACE(d.name);
+        const AppUser user{.uid = d.uid, .role = d.role};
+        LibraryRepositoryImpl repository(desk(d.uid, d.role, d.school), clock_,
+                                         RegisterAccessSources{[user] { return std::optional<AppUser>(user); },
+                                                               [] { return std::optional<QString>(librarySchoolA); }});
+        const auto own = repository.getBookById(QStringLiteral("b-1"));
+        ASSERT_TRUE(own) << own.failure().message.toStdString();
+        EXPECT_EQ(own->value(), sampleBook("b-1", 1));
+        const auto other = repository.getBookById(QStringLiteral("b-other"));
+        ASSERT_TRUE(other) << other.failure().message.toStdString();
+        EXPECT_FALSE(*other);
+
+        Book renamed = storedBook(QStringLiteral("b-other"));
+        renamed.title = QStringLiteral("Renamed");
+        EXPECT_EQ(repository.saveBook(renamed).failure().message, QStringLiteral("Book not found"));
+        renamed.schoolId = librarySchoolA;
+        EXPECT_EQ(repository.saveBook(renamed).failure().message, QStringLiteral("Book not found"));
+
+        BookTransaction crossing = sampleLoan(QStringLiteral("t-cross"));
+        crossing.schoolId = QStringLiteral("school-b");
+        crossing.bookId = QStringLiteral("b-other");
+        EXPECT_EQ(repository.issueBook(crossing).failure().message, QStringLiteral("Book not found"));
+        BookTransaction returned = theirs;
+        returned.status = loanStatusReturned;
+        EXPECT_EQ(repository.returnBook(returned).failure().message, QStringLiteral("Transaction not found"));
+    }
+    EXPECT_EQ(storedBook(QStringLiteral("b-other")).title, sampleBook(QStringLiteral("b-other")).title);
+    EXPECT_EQ(storedBook(QStringLiteral("b-other")).availableCopies, 2);
+    EXPECT_EQ(countOf(collections::libraryTransactions), 1);
+    auto kept = service().collection(collections::libraryTransactions).doc(theirs.id).get();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(bookTransactionFromDocument(*kept).value(), theirs);
+}
+
 TEST_P(LibraryCloudTest, ATeachersLoanQueryIsRefusedWhileTheCatalogueIsTheirs) {
     LibraryRepositoryImpl teacher(desk(QStringLiteral("tea-a"), UserRole::teacher), clock_);
     const auto loans = teacher.getTransactions(librarySchoolA);
