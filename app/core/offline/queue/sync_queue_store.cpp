@@ -200,8 +200,14 @@ FailureOr<void> SyncQueueStore::changeFields(const QString& id, Json fields) {
 
 // The two marks of every upload change a few fields of a row the queue wrote itself: those are merged
 // over the stored row, which is not read into an item and written whole again.
-FailureOr<void> SyncQueueStore::markInProgress(const QString& id) {
-    return changeFields(id, {{"status", toStd(syncOperationStatusName(SyncOperationStatus::inProgress))}});
+FailureOr<bool> SyncQueueStore::markInProgress(const QString& id) {
+    auto cancelled = isCancelled(id);
+    if (!cancelled) return cancelled.failure();
+    if (*cancelled || !db_.getById(LocalEntityType::syncQueue, id)) return false;
+    if (auto marked = changeFields(id, {{"status", toStd(syncOperationStatusName(SyncOperationStatus::inProgress))}});
+        !marked)
+        return marked.failure();
+    return true;
 }
 
 FailureOr<void> SyncQueueStore::markCompleted(const QString& id) {

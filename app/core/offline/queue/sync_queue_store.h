@@ -47,7 +47,9 @@ public:
     FailureOr<std::vector<SyncQueueItemModel>> pending() const;
     FailureOr<std::vector<SyncQueueItemModel>> allItems() const;
 
-    FailureOr<void> markInProgress(const QString& id);
+    // Marks the item uploading. False, with nothing written, when it is gone or was cancelled since it was
+    // listed (its record deleted on this desk): it must not go out then.
+    FailureOr<bool> markInProgress(const QString& id);
     FailureOr<void> markCompleted(const QString& id);
     // Records a failed attempt. `permanent` and `cancelled` give the item up at once; `unauthenticated`
     // holds it (paused, its retries untouched) until `resumeAfterSignIn`; `network` (the cloud not

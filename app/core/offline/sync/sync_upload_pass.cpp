@@ -93,9 +93,10 @@ FailureOr<void> SyncUploadPass::stageItem(const SyncQueueItemModel& item) {
         return {};
     }
 
-    SyncMetrics& counters = observability_.session();
-    ++counters.uploadsAttempted;
-    if (auto marked = queue_.markInProgress(item.id); !marked) return marked;
+    auto marked = queue_.markInProgress(item.id);
+    if (!marked) return marked.failure();
+    if (!*marked) return {};
+    ++observability_.session().uploadsAttempted;
     const std::size_t stepsBefore = afterCommit_.size();
     const auto error = guarded([&] { return uploader_.stage(item, batch_, afterCommit_); });
     if (error) {

@@ -202,6 +202,21 @@ TEST_F(SyncQueueStoreTest, AnUnauthenticatedUploadWaitsForTheNextSignIn) {
     EXPECT_EQ(queue.resumeAfterSignIn().value(), 0);
 }
 
+// An upload pass lists its items first and marks each as it reaches it; a record deleted on this desk in
+// between cancels its changes, which must then stay cancelled and not go out.
+TEST_F(SyncQueueStoreTest, AChangeCancelledAfterThePassListedItIsNotMarkedUploading) {
+    const QString created = change("st-new", SyncQueueOperation::insert);
+    const QString listed = change("st-listed", SyncQueueOperation::insert);
+    ASSERT_EQ(pendingIds(), (QStringList{created, listed}));
+    ASSERT_EQ(queue.cancelEntityItems("student", "st-new").value(), 1);
+
+    EXPECT_EQ(queue.markInProgress(created).value(), false);
+    EXPECT_EQ(stored(created).status, SyncOperationStatus::cancelled);
+    EXPECT_EQ(queue.markInProgress(listed).value(), true);
+    EXPECT_EQ(stored(listed).status, SyncOperationStatus::inProgress);
+    EXPECT_EQ(queue.markInProgress("missing").value(), false);
+}
+
 TEST_F(SyncQueueStoreTest, RollbackSetsInterruptedUploadsBackKeepingTheirHistory) {
     const QString id = enqueue();
     ASSERT_TRUE(queue.markRetry(id, "timeout", SyncFailureKind::temporary));
