@@ -33,6 +33,7 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <set>
 
 namespace morvik::testing {
 
@@ -454,10 +455,28 @@ private:
         return ids;
     }
 
+    // One of the candidates; with overlapping syncs half the time one with a change on its way (in a
+    // desk's queue), so that the changes and deletions meet the uploads under way.
+    std::optional<QString> choose(int desk, bool forDeletion) {
+        const QStringList ids = candidates(desk, forDeletion);
+        if (ids.isEmpty()) return std::nullopt;
+        if (options_.overlappingSyncs && chance(50)) {
+            std::set<QString> queued;
+            for (int at = 0; at < soakDesks; ++at)
+                for (const auto& item : items(at))
+                    if (isLive(item)) queued.insert(item.entityId);
+            QStringList onItsWay;
+            for (const QString& id : ids)
+                if (queued.count(id)) onItsWay << id;
+            if (!onItsWay.isEmpty()) return onItsWay[pick(0, static_cast<int>(onItsWay.size()) - 1)];
+        }
+        return ids[pick(0, static_cast<int>(ids.size()) - 1)];
+    }
+
     bool update(int desk, int step) {
-        const QStringList ids = candidates(desk, false);
-        if (ids.isEmpty()) return true;
-        const QString id = ids[pick(0, static_cast<int>(ids.size()) - 1)];
+        const auto chosen = choose(desk, false);
+        if (!chosen) return true;
+        const QString id = *chosen;
         auto student = desks_[desk]->students->getStudentById(id);
         if (!student) return true; // a dropped read: nothing to change
         const QString value = QStringLiteral("%1-by-%2-at-%3").arg(soakFieldOf[desk]).arg(desk).arg(step);
@@ -472,9 +491,9 @@ private:
     }
 
     bool remove(int desk) {
-        const QStringList ids = candidates(desk, true);
-        if (ids.isEmpty()) return true;
-        const QString id = ids[pick(0, static_cast<int>(ids.size()) - 1)];
+        const auto chosen = choose(desk, true);
+        if (!chosen) return true;
+        const QString id = *chosen;
         const auto removed = desks_[desk]->students->deleteStudent(id);
         settleAfter(desk);
         if (!removed) return true;
@@ -573,13 +592,13 @@ private:
         auto all = desks_[desk]->stack.syncQueue().allItems();
         return all ? std::move(*all) : std::vector<SyncQueueItemModel>{};
     }
+    static bool isLive(const SyncQueueItemModel& item) {
+        return item.status != SyncOperationStatus::completed && item.status != SyncOperationStatus::cancelled &&
+               item.status != SyncOperationStatus::deadLetter;
+    }
     int liveItems(int desk) const {
-        int live = 0;
-        for (const auto& item : items(desk))
-            if (item.status != SyncOperationStatus::completed && item.status != SyncOperationStatus::cancelled &&
-                item.status != SyncOperationStatus::deadLetter)
-                ++live;
-        return live;
+        const auto all = items(desk);
+        return static_cast<int>(std::count_if(all.begin(), all.end(), isLive));
     }
 
     void compare() {
