@@ -414,11 +414,16 @@ private:
         return options_.overlappingSyncs ? crashRestartInTurns(desk) : crashRestart(desk);
     }
 
-    // Outages and offline spells end after their number of operations.
+    // Outages and offline spells end after their number of operations. A desk back online starts a sync;
+    // without overlapping syncs it ends here, or the next operation's wait would let it go on for as long
+    // as that wait lasts, and so differently in every run.
     void endSpells() {
         if (outageLeft_ > 0 && --outageLeft_ == 0) cloud_->setAway(false);
-        for (int desk = 0; desk < soakDesks; ++desk)
-            if (offlineLeft_[desk] > 0 && --offlineLeft_[desk] == 0) desks_[desk]->network->set(true);
+        for (int desk = 0; desk < soakDesks; ++desk) {
+            if (offlineLeft_[desk] == 0 || --offlineLeft_[desk] > 0) continue;
+            desks_[desk]->network->set(true);
+            settleAfter(desk);
+        }
     }
 
     bool create(int desk, int step) {

@@ -62,9 +62,9 @@ TEST_P(TwoDeskSoakOverlapping, EveryAcknowledgedChangeIsInTheCloudAndOnBothDesks
 INSTANTIATE_TEST_SUITE_P(Seeds, TwoDeskSoakOverlapping, ::testing::Values(1u, 7u, 42u, 2026u));
 
 // Whether the syncs overlap the saves.
-class TwoDeskSoakRuns : public ::testing::TestWithParam<bool> {};
+class TwoDeskSoakRepeats : public ::testing::TestWithParam<bool> {};
 
-TEST_P(TwoDeskSoakRuns, OneSeedRunsAlikeEveryTime) {
+TEST_P(TwoDeskSoakRepeats, OneSeedRunsAlikeEveryTime) {
     const SoakOptions options{.seed = 11, .operations = 120, .overlappingSyncs = GetParam()};
     const SoakFigures first = runTwoDeskSoak(options, memoryCloud);
     const SoakFigures second = runTwoDeskSoak(options, memoryCloud);
@@ -74,7 +74,7 @@ TEST_P(TwoDeskSoakRuns, OneSeedRunsAlikeEveryTime) {
     EXPECT_EQ(first.problems, second.problems);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, TwoDeskSoakRuns, ::testing::Values(false, true));
+INSTANTIATE_TEST_SUITE_P(Modes, TwoDeskSoakRepeats, ::testing::Values(false, true));
 
 // A cloud that loses one commit in twenty while telling it went through.
 class LosingCloud final : public testing::ForwardingBackend {
@@ -90,7 +90,7 @@ private:
     std::atomic<int> commits_ = 0;
 };
 
-TEST(TwoDeskSoakFaults, ACloudThatLosesWritesIsCaught) {
+TEST(TwoDeskSoakRuns, ACloudThatLosesWritesIsCaught) {
     const SoakFigures figures = runTwoDeskSoak({.seed = 3, .operations = 200}, [](CommitClock clock) {
         return std::make_shared<LosingCloud>(memoryCloud(std::move(clock)));
     });
