@@ -98,5 +98,24 @@ TEST(TwoDeskSoakRuns, ACloudThatLosesWritesIsCaught) {
     EXPECT_FALSE(figures.sound());
 }
 
+// A cloud whose commits go through whatever was read meanwhile, as one that ignored the read versions would.
+class UncheckedCloud final : public testing::ForwardingBackend {
+public:
+    using ForwardingBackend::ForwardingBackend;
+    PlatformResult<void> commit(const CallerIdentity& caller, const std::vector<DocumentWrite>& writes,
+                                const std::vector<ReadVersion>&) override {
+        return inner_->commit(caller, writes, {});
+    }
+};
+
+TEST(TwoDeskSoakRuns, UploadsOverlappingADeletionAreCaughtWhenTheCloudIgnoresWhatTheyRead) {
+    const SoakFigures figures =
+        runTwoDeskSoak({.seed = 1, .operations = 300, .overlappingSyncs = true}, [](CommitClock clock) {
+            return std::make_shared<UncheckedCloud>(memoryCloud(std::move(clock)));
+        });
+    EXPECT_GT(figures.resurrectedDeletions + figures.fragments, 0) << figures.acknowledged;
+    EXPECT_FALSE(figures.sound());
+}
+
 } // namespace
 } // namespace morvik
