@@ -174,7 +174,7 @@ void FeePaymentPlain(benchmark::State& state) {
 
 void StockIssueChecked(benchmark::State& state) {
     CheckedCloud& cloud = checkedCloud();
-    const InventoryRepositoryImpl stores(*cloud.db);
+    const InventoryRepositoryImpl stores(*cloud.db, RegisterAccessSources{});
     for (auto _ : state)
         if (!stores.addInventoryTransaction(checkedIssue(cloud.next(cloud.issues[0], 0)))) std::abort();
 }

@@ -4,7 +4,7 @@
 // on opening and while scrolled to the end are reported (to stay under 50 ms). Run offscreen:
 // QT_QPA_PLATFORM=offscreen.
 #include "app/core/plugins/platform_providers.h"
-#include "app/core/presentation/widgets/record_list_screen.h"
+#include "app/core/presentation/registers/register_list_screen.h"
 #include "app/core/session/session_providers.h"
 #include "app/core/state/provider_container.h"
 #include "app/features/visitors/data/visitor_record_json.h"

@@ -76,7 +76,7 @@ struct SchoolStores {
             }
         }
         if (!batch.commit()) std::abort();
-        repository = std::make_unique<InventoryRepositoryImpl>(*db);
+        repository = std::make_unique<InventoryRepositoryImpl>(*db, RegisterAccessSources{});
     }
 
     QTemporaryDir folder;

@@ -5,7 +5,8 @@
 #include "app/core/offline/hybrid_offline_bootstrap.h"
 #include "app/core/offline/store/local_database.h"
 #include "app/core/plugins/preferences_store.h"
-#include "app/shell/sync_hooks.h"
+#include "app/core/offline/sync/sync_collection_table.h"
+#include "app/shell/collection_specs.h"
 #include "morvik/platform/clock.h"
 
 #include "morvik/platform/document_database.h"
@@ -41,7 +42,9 @@ struct OfflineBenchStack {
               .startMaintenance = {},
               .startEnterprisePlatform = {},
               .stepStarted = {},
-              .conflictStrategies = featureSyncConflicts()}) {}
+              .entityUploads = syncEntityUploadsOf(collectionSpecs()),
+              .conflictStrategies = conflictStrategiesOf(collectionSpecs()),
+              .syncCollections = SyncCollectionTable(collectionSpecs())}) {}
 
     // Builds the stack and waits until it is ready; a stack that does not get ready ends the run.
     void start() {

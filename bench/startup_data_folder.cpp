@@ -16,7 +16,8 @@
 #include "app/core/offline/sync/sync_observability.h"
 #include "app/features/attendance/data/attendance_dto.h"
 #include "bench/year_of_attendance.h"
-#include "app/shell/sync_hooks.h"
+#include "app/core/offline/sync/sync_collection_table.h"
+#include "app/shell/collection_specs.h"
 
 #include "cloud_core/embedded_cloud.h"
 #include "document_database/sqlite_document_database.h"
@@ -83,7 +84,7 @@ bool downloadFromCheckpoints(const std::shared_ptr<DocumentDatabase>& cloud, Loc
              .get())
         return fail(QStringLiteral("the first download's read failed"));
     ConflictStrategyRegistry strategies;
-    strategies.applyEnterpriseDefaults(featureSyncConflicts());
+    strategies.applyEnterpriseDefaults(conflictStrategiesOf(collectionSpecs()));
     ConflictResolver resolver(std::move(strategies));
     SyncObservability observability(local);
     SyncDownloader downloader({.cloud = [cloud] { return cloud; },
@@ -93,7 +94,8 @@ bool downloadFromCheckpoints(const std::shared_ptr<DocumentDatabase>& cloud, Loc
                                .observability = observability,
                                .shouldStop = [] { return false; },
                                .reportProgress = [](double) {},
-                               .clock = Clock::system()});
+                               .clock = Clock::system(),
+                               .targets = SyncCollectionTable(collectionSpecs()).downloadTargets()});
     const QFuture<void> downloading = downloader.downloadLatest(true, startupSchool);
     while (!downloading.isFinished())
         QCoreApplication::processEvents(QEventLoop::AllEvents);

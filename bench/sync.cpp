@@ -24,7 +24,8 @@
 #include "app/core/offline/sync/sync_observability.h"
 #include "app/core/offline/queue/sync_queue_store.h"
 #include "app/features/attendance/data/attendance_dto.h"
-#include "app/shell/sync_hooks.h"
+#include "app/core/offline/sync/sync_collection_table.h"
+#include "app/shell/collection_specs.h"
 
 #include "document_database/postgres_document_database.h"
 #include "document_database/sqlite_document_database.h"
@@ -167,7 +168,7 @@ public:
 
 ConflictStrategyRegistry enterpriseStrategies() {
     ConflictStrategyRegistry registry;
-    registry.applyEnterpriseDefaults(featureSyncConflicts());
+    registry.applyEnterpriseDefaults(conflictStrategiesOf(collectionSpecs()));
     return registry;
 }
 
@@ -212,6 +213,7 @@ struct Device {
         .cloud = [this] { return cloud; },
         .preferences = []() -> FailureOr<PreferencesStore*> { return GenericFailure("no preferences"); },
         .clock = Clock::system(),
+        .collections = SyncCollectionTable(collectionSpecs()),
     }};
 
 private:
@@ -248,7 +250,9 @@ void SyncUpload(benchmark::State& state) {
             row["dirty"] = true;
             row["payload"] = studentRecord(n);
             if (!device->db.put(LocalEntityType::student, row)) std::abort();
-            if (!device->queue.enqueue(studentId(n), "student", "INSERT", studentRecord(n), 3, school)) std::abort();
+            if (!device->queue.enqueue(studentId(n), "student", SyncQueueOperation::insert, studentRecord(n),
+                                       SyncQueuePriority::change, school))
+                std::abort();
         }
         // The queued changes are on disk before the upload starts.
         if (!device->db.flush()) std::abort();

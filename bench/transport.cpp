@@ -4,7 +4,7 @@
 // more; and the assignment register's list laid out, with the longest turn of the event loop it takes.
 #include "bench/bench_main.h"
 
-#include "app/core/presentation/widgets/record_list_screen.h"
+#include "app/core/presentation/registers/register_list_screen.h"
 #include "app/core/session/register_access.h"
 #include "app/core/utils/uuid.h"
 #include "app/features/transport/data/transport_record_json.h"
@@ -157,16 +157,21 @@ void TransportRegisterTurns(benchmark::State& state) {
         rows.push_back(transportAssignmentRow(assignment));
     qint64 longest = 0;
     for (auto _ : state) {
-        RecordListScreen screen(RecordListTopRow{.searchLabel = QStringLiteral("Search"),
-                                                 .searchFilters = true,
-                                                 .addLabel = QStringLiteral("Assign Route")});
-        screen.resize(1000, 700);
-        screen.show();
+        ProviderContainer container;
+        QWidget holder;
+        RegisterListScreen& screen = *RegisterListScreen::fillWithCards(
+            holder, container,
+            {.emptyText = QStringLiteral("None"),
+             .failureDisplay = FailureDisplay::errorAndMessage,
+             .cards = RegisterListCards{.topRow = RegisterCardsTopRow{.searchLabel = QStringLiteral("Search"),
+                                                                      .searchFilters = true,
+                                                                      .addLabel = QStringLiteral("Assign Route")}}});
+        holder.resize(1000, 700);
+        holder.show();
         QCoreApplication::processEvents();
         QElapsedTimer turn;
         turn.start();
-        screen.showCards(AsyncValue<std::vector<RecordCard>>::data(rows), QStringLiteral("None"),
-                         FailureDisplay::errorAndMessage);
+        screen.showCards(AsyncValue<std::vector<RecordCard>>::data(rows));
         longest = std::max(longest, turn.elapsed());
         for (int pass = 0; pass < 3; ++pass) {
             turn.restart();

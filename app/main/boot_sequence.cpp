@@ -8,6 +8,7 @@
 #include "app/core/config/app_environment.h"
 #include "app/core/plugins/preferences_providers.h"
 #include "app/core/logging/app_log.h"
+#include "app/shell/collection_specs.h"
 #include "app/shell/tenant_access_rule_table.h"
 #include "app/core/utils/date_time_text.h"
 #include "app/core/utils/stack_trace.h"
@@ -83,6 +84,7 @@ void BootSequence::initializeCloud() {
     bootTrace(QStringLiteral("BEFORE await Firebase.initializeApp"));
     // The store holds every caller to the application's rules from its opening on.
     installTenantAccessRules(plugins_);
+    installCollectionSpecs();
     const auto core = plugins_.get<CloudCorePlugin>(plugins::cloudCore);
     const QFuture<void> started = core ? core->initializeApp(CloudProjectOptions::fromBuild())
                                        : failedFuture(plugins_.unavailableReason(plugins::cloudCore));

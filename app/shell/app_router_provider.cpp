@@ -7,7 +7,8 @@
 #include "app/core/utils/boot_line.h"
 #include "app/core/utils/stack_trace.h"
 #include "app/shell/routes/app_route_table.h"
-#include "app/shell/sync_hooks.h"
+#include "app/shell/collection_specs.h"
+#include "app/shell/tenancy_hooks.h"
 #include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/auth/presentation/session_provider_overrides.h"
 #include "app/features/auth/presentation/tenant_context_notifier.h"
@@ -72,8 +73,9 @@ std::vector<ProviderOverride> shellProviderOverrides() {
     std::vector<ProviderOverride> overrides = sessionProviderOverrides();
     overrides.push_back(appRouterProvider.overrideWith(appRouter));
     overrides.push_back(reportingUserSourceProvider.overrideWith(reportingUserSource));
-    for (ProviderOverride& hook : syncHookOverrides())
-        overrides.push_back(std::move(hook));
+    overrides.push_back(collectionSpecsOverride());
+    for (ProviderOverride& binding : tenancyHookOverrides())
+        overrides.push_back(std::move(binding));
     return overrides;
 }
 

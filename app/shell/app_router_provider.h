@@ -18,8 +18,9 @@ extern const Provider<std::shared_ptr<const std::vector<Route>>> appRouteTreePro
 // whenever either changes. Installed as `appRouterProvider` by `shellProviderOverrides`.
 std::shared_ptr<AppRouter> appRouter(Ref& ref);
 
-// What the application's container is created with: the router over every feature's routes and the
-// synchroniser's hooks of the features (`syncHookOverrides`).
+// What the application's container is created with: the session's bindings, the router over every
+// feature's routes, the collection specs (`collectionSpecsOverride`) and the tenancy providers bound to
+// the tenant console (`tenancyHookOverrides`).
 std::vector<ProviderOverride> shellProviderOverrides();
 
 } // namespace morvik

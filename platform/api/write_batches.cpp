@@ -51,13 +51,22 @@ WriteBatch& WriteBatch::remove(const DocumentReference& document) {
     return *this;
 }
 
+WriteBatch& WriteBatch::requireUnchanged(const DocumentSnapshot& read) {
+    if (invalid_) return *this;
+    if (read.context_ != context_)
+        invalid_ = invalidArgument(QStringLiteral("A document read from another database cannot be required here"));
+    else
+        reads_.push_back(ReadVersion{read.key_, read.version_});
+    return *this;
+}
+
 PlatformResult<void> WriteBatch::commit() {
     if (committed_)
         return PlatformError(errorCodes::failedPrecondition, QStringLiteral("A write batch commits only once"));
     committed_ = true;
     if (invalid_) return *invalid_;
     if (writes_.empty()) return {};
-    return context_->backend->commit(context_->caller, writes_);
+    return context_->backend->commit(context_->caller, writes_, reads_);
 }
 
 // ---- Transaction ----------------------------------------------------------------------------------

@@ -70,7 +70,7 @@ FailureOr<void> deskIssueStock(const DocumentDatabase& db, const QStringList& ar
     movement.id = arguments[3];
     movement.transactionType = QStringLiteral("OUT");
     movement.transactionDate = movement.createdAt = PreciseDateTime(Clock::system().now());
-    return InventoryRepositoryImpl(db).addInventoryTransaction(movement);
+    return InventoryRepositoryImpl(db, RegisterAccessSources{}).addInventoryTransaction(movement);
 }
 
 void deskIssueLoans(const DocumentDatabase& db, const QStringList& arguments) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/presentation/widgets/content_slot.h"
-#include "app/core/presentation/widgets/record_list_screen.h"
+#include "app/core/presentation/registers/register_list_screen.h"
 
 #include "support/event_loop.h"
 
@@ -9,12 +9,12 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListView>
 
-// Header only: drives a register list as a person would, reading its cards' texts from the view's model
-// and clicking their parts where the view shows them.
+// Header only: drives a register list of the painted look as a person would, reading its cards' texts from the view's
+// model and clicking their parts where the view shows them.
 namespace morvik::testing {
 
 // The centred text of a list (its empty text or failure), empty while it shows cards.
-inline QString shownListText(const RecordListScreen& list) {
+inline QString shownListText(const RegisterListScreen& list) {
     drainEvents();
     const QWidget* content = list.contentSlot()->content();
     if (!content || list.view()) return {};
@@ -24,18 +24,18 @@ inline QString shownListText(const RecordListScreen& list) {
 }
 
 // What the model holds for a card in `role`, null without a card there.
-inline QVariant cardData(const RecordListScreen& list, int row, int role) {
+inline QVariant cardData(const RegisterListScreen& list, int row, int role) {
     const QListView* view = list.view();
     return view ? view->model()->index(row, 0).data(role) : QVariant();
 }
 
-inline int shownCardCount(const RecordListScreen& list) {
+inline int shownCardCount(const RegisterListScreen& list) {
     drainEvents();
     return list.view() ? list.view()->model()->rowCount() : 0;
 }
 
 // "<title> / <subtitle>" of each card shown, in order.
-inline QStringList shownCards(const RecordListScreen& list) {
+inline QStringList shownCards(const RegisterListScreen& list) {
     QStringList shown;
     for (int row = 0; row < shownCardCount(list); ++row)
         shown << cardData(list, row, Qt::DisplayRole).toString() + " / " +
@@ -44,7 +44,7 @@ inline QStringList shownCards(const RecordListScreen& list) {
 }
 
 // The titles of the cards shown, in order.
-inline QStringList shownTitles(const RecordListScreen& list) {
+inline QStringList shownTitles(const RegisterListScreen& list) {
     QStringList titles;
     for (int row = 0; row < shownCardCount(list); ++row)
         titles << cardData(list, row, Qt::DisplayRole).toString();
@@ -52,12 +52,12 @@ inline QStringList shownTitles(const RecordListScreen& list) {
 }
 
 // The label of a card's trailing button, empty without one.
-inline QString trailingButtonLabel(const RecordListScreen& list, int row) {
+inline QString trailingButtonLabel(const RegisterListScreen& list, int row) {
     return cardData(list, row, recordCardTrailingButtonRole).toString();
 }
 
 // Runs the event loop until the view has measured its every card (a long list is measured over turns).
-inline void waitForCardLayout(const RecordListScreen& list) {
+inline void waitForCardLayout(const RegisterListScreen& list) {
     processEventsUntil([&list] {
         const QListView* view = list.view();
         return !view || view->visualRect(view->model()->index(view->model()->rowCount() - 1, 0)).isValid();
@@ -65,7 +65,7 @@ inline void waitForCardLayout(const RecordListScreen& list) {
 }
 
 // Scrolls the card into view and clicks `at` (in the view's viewport) once it is there.
-inline void clickInCard(RecordListScreen& list, int row, QPoint (*at)(const RecordListScreen&, int)) {
+inline void clickInCard(RegisterListScreen& list, int row, QPoint (*at)(const RegisterListScreen&, int)) {
     drainEvents();
     waitForCardLayout(list);
     QListView* view = list.view();
@@ -77,13 +77,13 @@ inline void clickInCard(RecordListScreen& list, int row, QPoint (*at)(const Reco
 }
 
 // Clicks the card's trailing element.
-inline void clickTrailing(RecordListScreen& list, int row) {
-    clickInCard(list, row, [](const RecordListScreen& shown, int card) { return shown.trailingRect(card).center(); });
+inline void clickTrailing(RegisterListScreen& list, int row) {
+    clickInCard(list, row, [](const RegisterListScreen& shown, int card) { return shown.trailingRect(card).center(); });
 }
 
 // Clicks the card by its leading edge, away from its trailing element.
-inline void clickCard(RecordListScreen& list, int row) {
-    clickInCard(list, row, [](const RecordListScreen& shown, int card) {
+inline void clickCard(RegisterListScreen& list, int row) {
+    clickInCard(list, row, [](const RegisterListScreen& shown, int card) {
         const QRect box = shown.cardRect(card);
         return QPoint(box.left() + 8, box.center().y());
     });

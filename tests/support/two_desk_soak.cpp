@@ -13,13 +13,13 @@
 #include "app/features/students/data/hybrid_student_repository.h"
 #include "app/features/students/data/student_dto.h"
 #include "app/features/students/data/student_repository_impl.h"
-#include "app/shell/sync_hooks.h"
 #include "morvik/platform/clock.h"
 #include "morvik/platform/collection_names.h"
 #include "morvik/platform/document_database.h"
 
 #include "app/core/offline/sync/sync_test_doubles.h"
 #include "support/forwarding_backend.h"
+#include "support/sync_collections.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -178,7 +178,8 @@ struct SoakDesk {
               .startMaintenance = {},
               .startEnterprisePlatform = {},
               .stepStarted = {},
-              .conflictStrategies = featureSyncConflicts()}) {
+              .conflictStrategies = programConflictStrategies(),
+              .syncCollections = programSyncCollections()}) {
         db.initialize();
         // A sync's marks reach the files at its end only, whatever the wall clock says: a crash part-way
         // through a sync finds the files as they stood before it. With overlapping syncs the store keeps
@@ -700,12 +701,14 @@ private:
                 else
                     problem(figures_.deadLetters, QStringLiteral("desk %1 gave up %2 of %3: %4")
                                                       .arg(desk)
-                                                      .arg(item.operation, item.entityId, item.lastError.value_or("")));
+                                                      .arg(syncQueueOperationNames.name(item.operation), item.entityId,
+                                                           item.lastError.value_or("")));
                 continue;
             }
             if (item.status != SyncOperationStatus::completed && item.status != SyncOperationStatus::cancelled)
-                problem(figures_.leftInQueue,
-                        QStringLiteral("desk %1 did not send %2 of %3").arg(desk).arg(item.operation, item.entityId));
+                problem(figures_.leftInQueue, QStringLiteral("desk %1 did not send %2 of %3")
+                                                  .arg(desk)
+                                                  .arg(syncQueueOperationNames.name(item.operation), item.entityId));
         }
     }
 

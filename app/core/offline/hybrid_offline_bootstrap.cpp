@@ -149,7 +149,8 @@ FailureOr<void> HybridOfflineBootstrap::buildUntilSynchroniser() {
                                                                        .cloud = options_.cloud,
                                                                        .preferences = options_.preferences,
                                                                        .clock = clock,
-                                                                       .entityUploads = options_.entityUploads}));
+                                                                       .entityUploads = options_.entityUploads,
+                                                                       .collections = options_.syncCollections}));
          }},
     };
     for (const auto& [name, body] : steps)

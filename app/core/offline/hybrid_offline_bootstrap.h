@@ -4,6 +4,7 @@
 #include "app/core/offline/connectivity/connectivity_source.h"
 #include "app/core/offline/platform_capabilities.h"
 #include "app/core/offline/sync/conflict_strategy_table.h"
+#include "app/core/offline/sync/sync_collection_table.h"
 #include "app/core/offline/sync/sync_entity_uploads.h"
 #include "app/core/async/set_once.h"
 
@@ -56,11 +57,15 @@ struct HybridOfflineStackOptions {
     std::function<FailureOr<void>()> startEnterprisePlatform;
     // Told the name of each build step as it begins (diagnostics).
     std::function<void(const QString& step)> stepStarted;
-    // The synchroniser's uploads of entity types given by the features that need their own.
+    // The synchroniser's uploads of entity types given by the features that need their own
+    // (`syncEntityUploadsOf` the collection specs).
     SyncEntityUploads entityUploads = {};
-    // The rows of the conflict table given by the features, registered before those of the entities
-    // no feature owns.
+    // The rows of the conflict table given by the features (`conflictStrategiesOf` the collection
+    // specs), registered before those of the entities no feature owns.
     ConflictStrategyTable conflictStrategies = {};
+    // What the synchroniser uploads as documents and downloads (`SyncCollectionTable` of the collection
+    // specs).
+    SyncCollectionTable syncCollections = {};
     // The e-mail of the account signed in to the cloud under this uid ("" when unknown), kept with the
     // changes it makes.
     std::function<QString(const QString& uid)> signedInEmail = {};

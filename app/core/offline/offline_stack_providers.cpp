@@ -12,6 +12,7 @@
 #include "app/core/offline/store/file_local_database.h"
 #include "app/core/offline/store/local_database.h"
 #include "app/core/plugins/platform_providers.h"
+#include "app/core/registers/collection_specs_provider.h"
 #include "app/core/enterprise/enterprise_platform.h"
 #include "app/core/state/provider_container.h"
 #include "morvik/platform/authentication.h"
@@ -57,14 +58,6 @@ const Provider<std::shared_ptr<HybridLifecycleObserver>>
     hybridLifecycleObserverProvider([](Ref&) { return std::make_shared<HybridLifecycleObserver>(); },
                                     "hybridLifecycleObserverProvider");
 
-const Provider<std::shared_ptr<const SyncEntityUploads>>
-    syncEntityUploadsProvider([](Ref&) { return std::make_shared<const SyncEntityUploads>(); },
-                              "syncEntityUploadsProvider");
-
-const Provider<std::shared_ptr<const ConflictStrategyTable>>
-    syncConflictStrategiesProvider([](Ref&) { return std::make_shared<const ConflictStrategyTable>(); },
-                                   "syncConflictStrategiesProvider");
-
 const Provider<std::shared_ptr<HybridOfflineBootstrap>> hybridOfflineBootstrapProvider(
     [](Ref& ref) {
         auto parts = std::make_shared<ProgramOfflineStack>();
@@ -75,6 +68,7 @@ const Provider<std::shared_ptr<HybridOfflineBootstrap>> hybridOfflineBootstrapPr
         p.enterprise = ref.watch(enterprisePlatformProvider);
         p.masterData = ref.watch(masterDataServiceProvider);
         PluginRegistry* plugins = ref.watch(pluginRegistryProvider);
+        const std::shared_ptr<const CollectionSpecs> collections = ref.watch(collectionSpecsProvider);
         p.stack = std::make_unique<HybridOfflineBootstrap>(HybridOfflineStackOptions{
             .localDb = [&p]() -> LocalDatabase& { return *p.localDb; },
             .connectivitySource = makeSystemConnectivitySource,
@@ -89,8 +83,9 @@ const Provider<std::shared_ptr<HybridOfflineBootstrap>> hybridOfflineBootstrapPr
             .startEnterprisePlatform =
                 [&p] { return p.enterprise->bootstrap.ensureInitialized(runningPlatformLabel()); },
             .stepStarted = {},
-            .entityUploads = *ref.watch(syncEntityUploadsProvider),
-            .conflictStrategies = *ref.watch(syncConflictStrategiesProvider),
+            .entityUploads = syncEntityUploadsOf(*collections),
+            .conflictStrategies = conflictStrategiesOf(*collections),
+            .syncCollections = SyncCollectionTable(*collections),
             .signedInEmail =
                 [plugins](const QString& uid) {
                     const Authentication* auth = defaultAuthentication(plugins);

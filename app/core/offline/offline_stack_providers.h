@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/core/offline/sync/conflict_strategy_table.h"
-#include "app/core/offline/sync/sync_entity_uploads.h"
 #include "app/core/state/provider.h"
 
 #include <memory>
@@ -18,15 +16,10 @@ extern const Provider<std::shared_ptr<LocalDatabase>> localDatabaseProvider;
 // The running application's lifecycle, attached to it when there is one.
 extern const Provider<std::shared_ptr<AppLifecycleSource>> appLifecycleSourceProvider;
 extern const Provider<std::shared_ptr<HybridLifecycleObserver>> hybridLifecycleObserverProvider;
-// The synchroniser's uploads given by features (none unless the program installs them before the stack
-// is built).
-extern const Provider<std::shared_ptr<const SyncEntityUploads>> syncEntityUploadsProvider;
-// The features' rows of the synchroniser's conflict table (none unless the program installs them before
-// the stack is built; the rows of the entities no feature owns are always there).
-extern const Provider<std::shared_ptr<const ConflictStrategyTable>> syncConflictStrategiesProvider;
 // The program's offline stack (not built until `ensureInitialized`) with the maintenance job it starts,
 // over the local store, the lifecycle observer, the enterprise platform, master data and the cloud of
-// the registered plugins.
+// the registered plugins; its synchroniser's uploads, conflict rows, upload and download targets are
+// those of the collection specs (`collectionSpecsProvider`).
 extern const Provider<std::shared_ptr<HybridOfflineBootstrap>> hybridOfflineBootstrapProvider;
 
 // An offline-first repository as its register's interface, holding the stack it works on so that the

@@ -76,20 +76,6 @@ QPushButton* FormDialog::button(const QString& label) const {
     return nullptr;
 }
 
-ConfirmationDialog::ConfirmationDialog(const QString& title, const QString& text, const QString& confirmLabel,
-                                       QWidget* parent)
-    : FormDialog(title, 440, parent, ContentScroll::fixed), text_(new QLabel(text)) {
-    text_->setObjectName(QStringLiteral("confirmationText"));
-    text_->setWordWrap(true);
-    content()->addWidget(text_);
-    addClosingButton(QStringLiteral("Cancel"), Rejected);
-    addClosingButton(confirmLabel, Accepted);
-}
-
-QString ConfirmationDialog::text() const {
-    return text_->text();
-}
-
 SelectableTextDialog::SelectableTextDialog(const QString& title, const QString& text, int maxWidth, QWidget* parent)
     : FormDialog(title, maxWidth, parent, ContentScroll::fixed), text_(new QPlainTextEdit(text)) {
     text_->setObjectName(QStringLiteral("selectableText"));

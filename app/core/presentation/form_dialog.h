@@ -4,7 +4,6 @@
 
 #include <functional>
 
-class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
@@ -45,20 +44,6 @@ private:
     QScrollArea* scroll_ = nullptr;
     QVBoxLayout* content_;
     QWidget* actions_;
-};
-
-// A question with a cancel and a confirming action.
-class ConfirmationDialog final : public FormDialog {
-    Q_OBJECT
-
-public:
-    ConfirmationDialog(const QString& title, const QString& text, const QString& confirmLabel,
-                       QWidget* parent = nullptr);
-
-    QString text() const;
-
-private:
-    QLabel* text_;
 };
 
 // Text to read and copy (credentials, a new password), selectable and scrolling.

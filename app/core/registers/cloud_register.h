@@ -26,12 +26,19 @@ template <class Record> struct CloudRegisterForm {
     FailureOr<Record> (*fromData)(const QString& id, const DocumentMap& data) = nullptr;
 };
 
+// The document of a record whose stored form is its JSON form, for CloudRegisterForm::toDocument.
+template <class Record, DocumentJson (*toJson)(const Record&)> DocumentMap documentOfJsonForm(const Record& record) {
+    return documentMapFromJson(toJson(record));
+}
+
 // A school's register of one kind of record over a document-database collection, driven by its form
-// row. A record has a QString `id`.
+// row. A record has a QString `id`. Opened on a school, it lists that school's records and reaches
+// by id those of the school in effect only (see CloudRegisterDocuments).
 template <class Record> class CloudRegister {
 public:
-    CloudRegister(DocumentDatabase database, RegisterAccessSources access, CloudRegisterForm<Record> form)
-        : documents_(std::move(database), std::move(access), form.rules), form_(std::move(form)) {}
+    CloudRegister(DocumentDatabase database, RegisterAccessSources access, CloudRegisterForm<Record> form,
+                  std::optional<QString> school = std::nullopt)
+        : documents_(std::move(database), std::move(access), form.rules, std::move(school)), form_(std::move(form)) {}
 
     const CloudRegisterDocuments& documents() const { return documents_; }
 
@@ -40,6 +47,26 @@ public:
     // out, where the rules say so).
     FailureOr<std::vector<Record>> list(const CloudRegisterListQuery& query = {}) const {
         return prefixed(listed(query), form_.rules.failurePrefixes.list);
+    }
+
+    // Up to `size` of the records the query selects in document id order after the record `afterId` (from
+    // the first without one); none when that record is gone. A document that does not read fails the page
+    // (or is left out, where the rules say so); no cut or search of the query applies.
+    FailureOr<std::optional<std::vector<Record>>> pageAfter(const std::optional<QString>& afterId, std::size_t size,
+                                                            const CloudRegisterListQuery& query = {}) const {
+        auto page = documents_.pageAfter(query, afterId, size);
+        if (!page)
+            return prefixed<std::optional<std::vector<Record>>>(page.failure(), form_.rules.failurePrefixes.list);
+        if (!*page) return std::optional<std::vector<Record>>();
+        std::vector<Record> records;
+        for (const DocumentSnapshot& document : **page) {
+            FailureOr<Record> record = form_.fromDocument(document);
+            if (record)
+                records.push_back(std::move(*record));
+            else if (!form_.rules.skipUnreadable)
+                return prefixed<std::optional<std::vector<Record>>>(record.failure(), form_.rules.failurePrefixes.list);
+        }
+        return std::optional<std::vector<Record>>(std::move(records));
     }
 
     // Whether the record holds the query's search text in one of its search texts (any record without one).
@@ -61,10 +88,10 @@ public:
         return prefixed(updated(record), form_.rules.failurePrefixes.update);
     }
 
-    // The record written whole under its id with the school in effect (see CloudRegisterDocuments::replace).
+    // The record written whole under its id with its school (see CloudRegisterDocuments::replace).
     FailureOr<void> replace(const Record& record) const {
         if (!form_.toDocument) return writtenByItsFeature();
-        return documents_.replace(record.id, form_.toDocument(record));
+        return documents_.replace(record.id, form_.toDocument(record), schoolOf(record));
     }
 
     FailureOr<void> setArchived(const QString& id, bool archived) const { return documents_.setArchived(id, archived); }

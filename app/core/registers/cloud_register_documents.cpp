@@ -1,7 +1,9 @@
 #include "app/core/registers/cloud_register_documents.h"
 
 #include "app/core/offline/sync/deletion_log.h"
+#include "app/core/registers/checked_transaction.h"
 #include "app/core/session/require_permission.h"
+#include "morvik/platform/collection_names.h"
 
 #include <algorithm>
 
@@ -32,11 +34,18 @@ QString CloudRegisterListQuery::loweredSearch() const {
 }
 
 CloudRegisterDocuments::CloudRegisterDocuments(DocumentDatabase database, RegisterAccessSources access,
-                                               CloudRegisterRules rules)
-    : database_(std::move(database)), access_(std::move(access)), rules_(std::move(rules)) {}
+                                               CloudRegisterRules rules, std::optional<QString> school)
+    : database_(std::move(database)), access_(std::move(access)), rules_(std::move(rules)), school_(std::move(school)) {
+}
 
 CollectionReference CloudRegisterDocuments::collection() const {
+    if (rules_.place == CollectionPlace::underSchoolDocument)
+        return database_.collection(collections::schools).doc(school()).collection(rules_.collection);
     return database_.collection(rules_.collection);
+}
+
+QString CloudRegisterDocuments::school() const {
+    return school_ ? *school_ : access_.school().value_or(QString());
 }
 
 FailureOr<void> mayWriteRegister(const std::optional<AppUser>& user, const std::vector<AppPermission>& writers) {
@@ -51,10 +60,15 @@ FailureOr<void> CloudRegisterDocuments::mayWrite() const {
     return mayWriteRegister(access_.signedInUser(), rules_.writers);
 }
 
+bool CloudRegisterDocuments::everySchoolInReach() const {
+    return rules_.byIdSchoolCheck == ByIdSchoolCheck::accessRules ||
+           (rules_.byIdSchoolCheck == ByIdSchoolCheck::schoolInEffect && !access_.school());
+}
+
 bool CloudRegisterDocuments::ofSchoolInEffect(const DocumentSnapshot& document) const {
+    if (everySchoolInReach()) return true;
     const std::optional<QString> school = access_.school();
-    if (rules_.byIdSchoolCheck == ByIdSchoolCheck::accessRules) return true;
-    if (rules_.byIdSchoolCheck == ByIdSchoolCheck::schoolInEffect && !school) return true;
+    if (rules_.place == CollectionPlace::underSchoolDocument) return this->school() == school.value_or(QString());
     if (rules_.schoolIsDocumentId) return document.id() == school.value_or(QString());
     const DocumentValue stored = document.get(rules_.schoolField);
     return stored.isText() && stored.toText() == school.value_or(QString());
@@ -65,10 +79,16 @@ FailureOr<void> CloudRegisterDocuments::mayChange(const QStringList& ids) const 
     return storedOfSchoolInEffect(ids);
 }
 
+FailureOr<void> CloudRegisterDocuments::schoolInReach() const {
+    if (rules_.place != CollectionPlace::underSchoolDocument || everySchoolInReach()) return {};
+    if (school() != access_.school().value_or(QString())) return rules_.notFound;
+    return {};
+}
+
 FailureOr<void> CloudRegisterDocuments::storedOfSchoolInEffect(const QStringList& ids) const {
-    const bool everySchoolInReach = rules_.byIdSchoolCheck == ByIdSchoolCheck::accessRules ||
-                                    (rules_.byIdSchoolCheck == ByIdSchoolCheck::schoolInEffect && !access_.school());
-    if (everySchoolInReach) return {};
+    if (everySchoolInReach()) return {};
+    // The path names a record's school: no record needs reading.
+    if (rules_.place == CollectionPlace::underSchoolDocument) return schoolInReach();
     for (const QString& id : ids) {
         auto stored = collection().doc(id).get();
         if (!stored) return byIdReadFailure(stored.error());
@@ -84,18 +104,40 @@ FailureOr<void> CloudRegisterDocuments::recordOfSchoolInEffect(const std::option
     return {};
 }
 
-FailureOr<QuerySnapshot> CloudRegisterDocuments::list(const CloudRegisterListQuery& query,
-                                                      std::optional<std::size_t> databaseCut) const {
+Query CloudRegisterDocuments::scoped(const CloudRegisterListQuery& query) const {
     Query selected = collection();
-    const QString school = access_.school().value_or(QString());
-    if (rules_.listScope == ListScope::schoolInEffectRequired && school.isEmpty()) return QuerySnapshot();
-    if (rules_.listScope != ListScope::queryFilters) selected = selected.whereEqualTo(rules_.schoolField, school);
+    const bool filtersSchool = rules_.listScope != ListScope::queryFilters && rules_.place == CollectionPlace::topLevel;
+    if (filtersSchool) selected = selected.whereEqualTo(rules_.schoolField, school());
     for (const auto& [field, value] : query.equalTo)
         selected = selected.whereEqualTo(field, value);
     if (rules_.archivable) selected = selected.whereEqualTo(cloudRegisterArchivedField, query.archived);
+    return selected;
+}
+
+FailureOr<QuerySnapshot> CloudRegisterDocuments::list(const CloudRegisterListQuery& query,
+                                                      std::optional<std::size_t> databaseCut) const {
+    if (rules_.listScope == ListScope::schoolInEffectRequired && school().isEmpty()) return QuerySnapshot();
+    Query selected = scoped(query);
     if (rules_.orderBy) selected = selected.orderBy(rules_.orderBy->field, rules_.orderBy->direction);
     if (databaseCut) selected = selected.limit(static_cast<qint64>(*databaseCut));
     return asFailureOr(selected.get());
+}
+
+FailureOr<std::optional<QuerySnapshot>> CloudRegisterDocuments::pageAfter(const CloudRegisterListQuery& query,
+                                                                          const std::optional<QString>& afterId,
+                                                                          std::size_t size) const {
+    if (rules_.listScope == ListScope::schoolInEffectRequired && school().isEmpty())
+        return std::optional<QuerySnapshot>(QuerySnapshot());
+    Query page = scoped(query).orderByDocumentId().limit(static_cast<qint64>(size));
+    if (afterId) {
+        const PlatformResult<DocumentSnapshot> after = collection().doc(*afterId).get();
+        if (!after) return failureOf(after.error());
+        if (!after->exists()) return std::optional<QuerySnapshot>();
+        page = page.startAfter(*after);
+    }
+    PlatformResult<QuerySnapshot> read = page.get();
+    if (!read) return failureOf(read.error());
+    return std::optional<QuerySnapshot>(std::move(*read));
 }
 
 Failure CloudRegisterDocuments::byIdReadFailure(const PlatformError& error) const {
@@ -132,16 +174,20 @@ FailureOr<QString> CloudRegisterDocuments::schoolOfNewRecord(const std::optional
     return noSchoolInEffect();
 }
 
+bool CloudRegisterDocuments::codecWritesSchool() const {
+    return rules_.schoolOnCreate == SchoolOnCreate::fromRecord ||
+           rules_.schoolOnCreate == SchoolOnCreate::fromRecordOfSchoolInEffect;
+}
+
 FailureOr<QString> CloudRegisterDocuments::create(DocumentMap data, const std::optional<QString>& recordSchool) const {
     if (auto allowed = mayWrite(); !allowed) {
         if (rules_.creators.empty() || !mayWriteRegister(access_.signedInUser(), rules_.creators))
             return allowed.failure();
     }
+    if (auto inReach = schoolInReach(); !inReach) return inReach.failure();
     const FailureOr<QString> school = schoolOfNewRecord(recordSchool);
     if (!school) return school.failure();
-    const bool codecWritesSchool = rules_.schoolOnCreate == SchoolOnCreate::fromRecord ||
-                                   rules_.schoolOnCreate == SchoolOnCreate::fromRecordOfSchoolInEffect;
-    if (!codecWritesSchool) data.set(rules_.schoolField, *school);
+    if (!codecWritesSchool()) data.set(rules_.schoolField, *school);
     if (rules_.stampsTimes) {
         data.set(cloudRegisterCreatedAtField, FieldValue::serverTimestamp());
         data.set(cloudRegisterUpdatedAtField, FieldValue::serverTimestamp());
@@ -161,17 +207,28 @@ FailureOr<void> CloudRegisterDocuments::update(const QString& id, DocumentMap da
     return asFailureOr(collection().doc(id).update(data));
 }
 
-FailureOr<void> CloudRegisterDocuments::replace(const QString& id, DocumentMap data) const {
+FailureOr<void> CloudRegisterDocuments::replace(const QString& id, DocumentMap data,
+                                                const std::optional<QString>& recordSchool) const {
     if (auto allowed = mayWrite(); !allowed) return allowed;
-    const FailureOr<QString> school = schoolOfNewRecord();
+    if (auto inReach = schoolInReach(); !inReach) return inReach;
+    const FailureOr<QString> school = schoolOfNewRecord(recordSchool);
     if (!school) return school.failure();
-    // The stored record of another school, if any, must not be overwritten as this school's.
+    if (!codecWritesSchool()) data.set(rules_.schoolField, *school);
     const DocumentReference document = collection().doc(id);
-    auto stored = document.get();
-    if (!stored) return byIdReadFailure(stored.error());
-    if (stored->exists() && !ofSchoolInEffect(*stored)) return rules_.notFound;
-    data.set(rules_.schoolField, *school);
-    return asFailureOr(document.set(data));
+    if (everySchoolInReach() || rules_.place == CollectionPlace::underSchoolDocument)
+        return asFailureOr(document.set(data));
+    return runCheckedTransaction(database_, [&](CheckedTransaction& checked) -> PlatformResult<void> {
+        // The stored record of another school, if any, must not be overwritten as this school's: as it is
+        // when this commit writes.
+        auto stored = checked.get(document);
+        if (!stored) {
+            if (stored.error().code() != errorCodes::permissionDenied) return stored.error();
+            return checked.refuse(rules_.notFound);
+        }
+        if (stored->exists() && !ofSchoolInEffect(*stored)) return checked.refuse(rules_.notFound);
+        checked.writes().set(document, data);
+        return {};
+    });
 }
 
 FailureOr<void> CloudRegisterDocuments::setArchived(const QString& id, bool archived) const {
@@ -183,8 +240,13 @@ FailureOr<void> CloudRegisterDocuments::remove(const QString& id) const {
     return bulk({id}, BulkWrite::remove);
 }
 
+bool CloudRegisterDocuments::logsDeletions() const {
+    // The log names top-level collections: the desks download no collection kept under a school's document.
+    return rules_.place == CollectionPlace::topLevel && logsDeletionsOf(rules_.collection);
+}
+
 FailureOr<void> CloudRegisterDocuments::addRemoval(WriteBatch& batch, const QString& id) const {
-    if (!logsDeletionsOf(rules_.collection)) {
+    if (!logsDeletions()) {
         batch.remove(collection().doc(id));
         return {};
     }
@@ -203,7 +265,7 @@ FailureOr<void> CloudRegisterDocuments::addRemoval(WriteBatch& batch, const QStr
 FailureOr<void> CloudRegisterDocuments::bulk(const QStringList& ids, BulkWrite kind) const {
     if (auto allowed = mayChange(ids); !allowed) return allowed;
     if (ids.isEmpty()) return {};
-    if (kind == BulkWrite::remove && logsDeletionsOf(rules_.collection)) {
+    if (kind == BulkWrite::remove && logsDeletions()) {
         // A delete and its log entry go together, two writes per record.
         for (qsizetype first = 0; first < ids.size(); first += maxWritesPerCommit / 2) {
             WriteBatch batch = database_.batch();

@@ -14,15 +14,26 @@
 
 namespace morvik {
 
-// Which documents a register's list starts from.
+// Which documents a register's list starts from. The register's school is the school in effect unless
+// the register is opened on another (see CloudRegisterDocuments).
 enum class ListScope {
-    // Those whose school field is the school in effect (the empty school when none is).
+    // Those whose school field is the register's school (the empty school when none is).
     schoolInEffect,
     // Those the list query's own equality filters select: the caller names the school, if any.
     queryFilters,
-    // Those whose school field is the school in effect; without one (or with the empty one) the list is
+    // Those whose school field is the register's school; without one (or with the empty one) the list is
     // empty and nothing is read.
     schoolInEffectRequired,
+};
+
+// Where a register's collection is kept.
+enum class CollectionPlace {
+    // At the top level ("<collection>"), each record naming its school in the school field.
+    topLevel,
+    // Under its school's document ("schools/<school>/<collection>"), one collection per school. The path
+    // names the school: a list reads the school's collection whole (the list scope filters nothing), and
+    // a record's school is the one whose document holds it, which needs no read to know.
+    underSchoolDocument,
 };
 
 // How an operation by id decides that a stored record is of the school in effect.
@@ -86,6 +97,7 @@ struct CloudRegisterRules {
     // rules.
     bool checksWriters = true;
     QString schoolField = QStringLiteral("schoolId");
+    CollectionPlace place = CollectionPlace::topLevel;
     ListScope listScope = ListScope::schoolInEffect;
     ByIdSchoolCheck byIdSchoolCheck = ByIdSchoolCheck::schoolInEffect;
     SchoolOnCreate schoolOnCreate = SchoolOnCreate::inEffectRequired;
@@ -138,14 +150,23 @@ FailureOr<void> mayWriteRegister(const std::optional<AppUser>& user, const std::
 // call: the scoped list, the read by id with the school check, and the writes, each checked against the
 // writers' permissions (one `requirePermission`) and the school check first, so that a refused write
 // writes nothing.
+//
+// The register is opened on a school: the one whose records its lists hold and, for a collection kept
+// under the school's document, whose document holds it. Without one it is the school in effect at each
+// call; a register opened on another school than the one in effect reaches its lists (as far as the
+// access rules let it) but none of its records by id.
 class CloudRegisterDocuments {
 public:
-    CloudRegisterDocuments(DocumentDatabase database, RegisterAccessSources access, CloudRegisterRules rules);
+    CloudRegisterDocuments(DocumentDatabase database, RegisterAccessSources access, CloudRegisterRules rules,
+                           std::optional<QString> school = std::nullopt);
 
     const CloudRegisterRules& rules() const { return rules_; }
     const RegisterAccessSources& access() const { return access_; }
     const DocumentDatabase& database() const { return database_; }
+    // The register's collection (its school's, for one kept under the school's document).
     CollectionReference collection() const;
+    // The school the register is opened on, the school in effect (or the empty school) without one.
+    QString school() const;
 
     // The permission of the signed-in user to change the register.
     FailureOr<void> mayWrite() const;
@@ -154,6 +175,10 @@ public:
     // The permission, and that every stored one of the ids is of the school in effect; a missing
     // document is left to the write, which fails (an update) or succeeds (a delete) as the database says.
     FailureOr<void> mayChange(const QStringList& ids) const;
+    // For a collection kept under its school's document, that the register's school is the school in
+    // effect (any school without one), as the register's by-id check decides: its not-found failure
+    // otherwise. A write of the feature's own into the collection checks it first.
+    FailureOr<void> schoolInReach() const;
 
     // The register's documents the query selects, in the register's order. With `databaseCut` the
     // database returns at most that many.
@@ -161,6 +186,11 @@ public:
                                   std::optional<std::size_t> databaseCut = std::nullopt) const;
     // The stored document, or the register's not-found failure.
     FailureOr<DocumentSnapshot> byId(const QString& id) const;
+    // Up to `size` of the documents the query selects, in document id order after the document `afterId`
+    // (from the first without one); none when that document is gone. Read page after page, they hold
+    // every document of the list.
+    FailureOr<std::optional<QuerySnapshot>> pageAfter(const CloudRegisterListQuery& query,
+                                                      const std::optional<QString>& afterId, std::size_t size) const;
 
     // The school a new record is stored with, as the register's rules say, or why there is none.
     // `recordSchool` is the record's own school, for registers whose record names it.
@@ -174,9 +204,11 @@ public:
     FailureOr<void> update(const QString& id, DocumentMap data,
                            const std::optional<QString>& recordSchool = std::nullopt) const;
     // Writes the data with its school as the whole document `id` (created, or replaced without a merge),
-    // after the writers' permission, the school of a new record and, where a record is stored under the
-    // id, that it is of the school in effect: a refused replace writes nothing.
-    FailureOr<void> replace(const QString& id, DocumentMap data) const;
+    // after the writers' permission, the school of a new record (`recordSchool` as for a create) and,
+    // where a record is stored under the id, that it is of the school in effect, read in the transaction
+    // that writes: a refused replace writes nothing.
+    FailureOr<void> replace(const QString& id, DocumentMap data,
+                            const std::optional<QString>& recordSchool = std::nullopt) const;
     FailureOr<void> setArchived(const QString& id, bool archived) const;
     // A record of a collection the desks download leaves a deletion log entry (`deletion_log.h`) in
     // the same commit.
@@ -194,10 +226,19 @@ private:
     Failure byIdReadFailure(const PlatformError& error) const;
     // That a written record's own school is in reach, for rules that check it.
     FailureOr<void> recordOfSchoolInEffect(const std::optional<QString>& recordSchool) const;
+    // Whether the by-id check lets every school's record through (left to the rules, or no school in effect).
+    bool everySchoolInReach() const;
+    // Whether a delete leaves its deletion log entry.
+    bool logsDeletions() const;
+    // Whether the codec writes the record's school itself, so a write does not set it.
+    bool codecWritesSchool() const;
+    // The list's documents before their order and cut.
+    Query scoped(const CloudRegisterListQuery& query) const;
 
     DocumentDatabase database_;
     RegisterAccessSources access_;
     CloudRegisterRules rules_;
+    std::optional<QString> school_;
 };
 
 } // namespace morvik

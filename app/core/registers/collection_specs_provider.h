@@ -8,7 +8,7 @@
 namespace morvik {
 
 // Every collection's spec, as the shell assembles them from the features in the access table's order
-// (core's own only, unless the program installs the assembly before anything reads it).
+// (none unless the program installs the assembly before anything reads it).
 extern const Provider<std::shared_ptr<const CollectionSpecs>> collectionSpecsProvider;
 
 } // namespace morvik

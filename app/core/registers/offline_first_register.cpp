@@ -151,15 +151,14 @@ FailureOr<void> OfflineRegisterStore::invalidateCache(const QString& schoolId) {
 }
 
 FailureOr<QString> OfflineRegisterStore::enqueue(const QString& entityId, SyncQueueOperation operation,
-                                                 const Json& payload, qint64 priority, const QString& schoolId) {
-    return services_.syncQueue.enqueue(entityId, kind_.entityType, syncQueueOperationNames.name(operation), payload,
-                                       priority, schoolId);
+                                                 const Json& payload, SyncQueuePriority priority,
+                                                 const QString& schoolId) {
+    return services_.syncQueue.enqueue(entityId, kind_.entityType, operation, payload, priority, schoolId);
 }
 
 FailureOr<int> OfflineRegisterStore::cancelSuperseded(const QString& entityId) {
     return services_.syncQueue.cancelEntityItems(kind_.entityType, entityId,
-                                                 {syncQueueOperationNames.name(SyncQueueOperation::insert),
-                                                  syncQueueOperationNames.name(SyncQueueOperation::update)});
+                                                 {SyncQueueOperation::insert, SyncQueueOperation::update});
 }
 
 void OfflineRegisterStore::refreshInBackground(std::function<FailureOr<void>()> read,

@@ -111,9 +111,9 @@ public:
     // is reported.
     FailureOr<void> invalidateCache(const QString& schoolId);
 
-    // Queues a change of the entity under the operation's stored text.
+    // Queues a change of the entity.
     FailureOr<QString> enqueue(const QString& entityId, SyncQueueOperation operation, const Json& payload,
-                               qint64 priority, const QString& schoolId);
+                               SyncQueuePriority priority, const QString& schoolId);
     // Cancels the entity's live creations and changes: uploaded after its delete, they would bring the
     // record back.
     FailureOr<int> cancelSuperseded(const QString& entityId);
@@ -270,7 +270,7 @@ public:
     // A change written to the cloud first (`cloudChange`, which keeps the cloud's copy); when
     // the server cannot be reached the desk counts as offline and the change is kept locally as an
     // offline one, changed now.
-    FailureOr<Record> changeInCloudOrKeep(const Record& record, qint64 priority, const QString& schoolId,
+    FailureOr<Record> changeInCloudOrKeep(const Record& record, SyncQueuePriority priority, const QString& schoolId,
                                           const std::function<FailureOr<Record>()>& cloudChange) {
         auto changed = cloudChange();
         if (changed) store_.noteCloudReached();
@@ -296,7 +296,7 @@ public:
 
     // A change kept locally: the record's dirty row, its queue item, and its school's cache entries
     // dropped.
-    FailureOr<void> keepLocalChange(const Record& record, SyncQueueOperation operation, qint64 priority,
+    FailureOr<void> keepLocalChange(const Record& record, SyncQueueOperation operation, SyncQueuePriority priority,
                                     const QString& schoolId) {
         return guarded([&]() -> FailureOr<void> {
             const Json row = form_.row(record, true, store_.now());

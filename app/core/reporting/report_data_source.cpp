@@ -117,6 +117,11 @@ bool reportIsPending(const Json& row) {
     return status == QStringLiteral("pending") || status == QStringLiteral("due");
 }
 
+// A payslip of a voided run, which a re-run of its month replaced: no pay of the school's.
+bool reportIsVoidPayslip(const Json& row) {
+    return reportStatusText(reportField(row, "status")) == QStringLiteral("void");
+}
+
 bool reportIsChatRow(const Json& row) {
     return reportText(reportField(row, "schoolId")) == reportChatSchool;
 }
@@ -162,6 +167,7 @@ FailureOr<std::vector<Json>> ReportDataSource::load(const QString& key, const st
         if (key == QStringLiteral("fees_pending"))
             std::erase_if(rows, [](const Json& row) { return !reportIsPending(row); });
         if (key == QStringLiteral("messages")) std::erase_if(rows, reportIsChatRow);
+        if (key == QStringLiteral("payroll")) std::erase_if(rows, reportIsVoidPayslip);
         return rows;
     }
     if (key == QStringLiteral("audit")) return auditRows(schoolId);

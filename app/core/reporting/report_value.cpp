@@ -14,6 +14,15 @@ const Json& reportField(const Json& row, const char* key) {
     return it == row.end() ? null : *it;
 }
 
+void reportFillAbsent(Json& row, const char* key, Json value) {
+    if (reportField(row, key).is_null()) row[key] = std::move(value);
+}
+
+QString reportPersonName(const Json& record) {
+    const auto part = [&](const char* key) { return reportText(reportField(record, key)).value_or(QString()); };
+    return (part("firstName") + QLatin1Char(' ') + part("lastName")).trimmed();
+}
+
 std::optional<QString> reportText(const Json& value) {
     if (value.is_null()) return std::nullopt;
     return jsonValueText(value);

@@ -12,6 +12,11 @@ namespace morvik {
 
 // The value under `key`, or null when the row lacks it.
 const Json& reportField(const Json& row, const char* key);
+// Sets `key` to `value` where the row lacks it (or holds null there): how a report fills its columns
+// from a record's own fields.
+void reportFillAbsent(Json& row, const char* key, Json value);
+// A person's "firstName lastName", trimmed (either may be missing).
+QString reportPersonName(const Json& record);
 // The text of a value (jsonValueText), none for null.
 std::optional<QString> reportText(const Json& value);
 // The text, lower-cased, with null as empty text: how status tests read a value.

@@ -15,17 +15,24 @@ bool allDigits(QStringView text) {
 
 } // namespace
 
-std::optional<Money> parseMoneyInput(const QString& text) {
+std::optional<Money> parseSignedMoneyInput(const QString& text) {
     const QString trimmed = text.trimmed();
-    const qsizetype point = trimmed.indexOf(u'.');
-    const QStringView whole = point < 0 ? QStringView(trimmed) : QStringView(trimmed).left(point);
-    const QStringView decimals = point < 0 ? QStringView() : QStringView(trimmed).mid(point + 1);
+    const bool negative = trimmed.startsWith(u'-');
+    const QStringView digits = QStringView(trimmed).mid(negative ? 1 : 0);
+    const qsizetype point = digits.indexOf(u'.');
+    const QStringView whole = point < 0 ? digits : digits.left(point);
+    const QStringView decimals = point < 0 ? QStringView() : digits.mid(point + 1);
     if (whole.isEmpty() || whole.size() > largestWholeDigits || !allDigits(whole)) return std::nullopt;
     if (point >= 0 && (decimals.isEmpty() || decimals.size() > 2 || !allDigits(decimals))) return std::nullopt;
     qint64 paise = whole.toLongLong() * 100;
     if (!decimals.isEmpty()) paise += decimals.toInt() * (decimals.size() == 1 ? 10 : 1);
-    if (paise <= 0) return std::nullopt;
-    return Money::fromPaise(paise);
+    return Money::fromPaise(negative ? -paise : paise);
+}
+
+std::optional<Money> parseMoneyInput(const QString& text) {
+    const std::optional<Money> amount = parseSignedMoneyInput(text);
+    if (!amount || !amount->isPositive()) return std::nullopt;
+    return amount;
 }
 
 std::optional<QString> moneyInputProblem(const QString& text) {

@@ -16,6 +16,11 @@ inline const QString moneyInputMessage = QStringLiteral("Enter an amount in rupe
 // none, so no amount below a paisa or at or below zero reaches a ledger.
 std::optional<Money> parseMoneyInput(const QString& text);
 
+// A typed amount of rupees of either sign, zero included: digits with at most two decimals after a
+// point, an optional minus before them ("-5", "0", "12.50"), spaces around allowed. Anything else (a
+// plus sign, a third decimal, an exponent, letters, an empty text) gives none.
+std::optional<Money> parseSignedMoneyInput(const QString& text);
+
 // The field check of an amount: `moneyInputMessage` when `parseMoneyInput` refuses the text, else none.
 std::optional<QString> moneyInputProblem(const QString& text);
 

@@ -39,6 +39,17 @@ QString plainMoneyText(Money amount) {
     return amount.isNegative() ? rupeeSign + u'-' + digits : rupeeSign + digits;
 }
 
+QString rupeesNumberText(Money amount) {
+    const quint64 paise = magnitudeOf(amount);
+    const quint64 decimals = paise % 100;
+    QString text = QString::number(paise / 100) + u'.';
+    if (decimals % 10 == 0)
+        text += QString::number(decimals / 10);
+    else
+        text += QStringLiteral("%1").arg(decimals, 2, 10, QLatin1Char('0'));
+    return amount.isNegative() ? u'-' + text : text;
+}
+
 QString compactMoneyText(Money amount) {
     static const char* const suffixes[] = {"", "K", "M", "B", "T"};
     double value = std::abs(amount.rupees());

@@ -80,6 +80,23 @@ CREATE TABLE IF NOT EXISTS identity_tokens (
     account_role text NOT NULL REFERENCES accounts ON DELETE CASCADE,
     expires timestamptz NOT NULL
 );
+-- The sessions of earlier installations were members of their account's role: they hold the documents'
+-- role instead.
+DO $body$
+DECLARE
+    held record;
+BEGIN
+    FOR held IN SELECT sessions.role_name AS session_role, sessions.account_role FROM sessions
+        JOIN pg_roles AS session_login ON session_login.rolname = sessions.role_name
+        JOIN pg_roles AS account_login ON account_login.rolname = sessions.account_role
+        JOIN pg_auth_members ON pg_auth_members.member = session_login.oid
+            AND pg_auth_members.roleid = account_login.oid
+    LOOP
+        EXECUTE format('GRANT morvik_member TO %I', held.session_role);
+        EXECUTE format('REVOKE %I FROM %I', held.account_role, held.session_role);
+    END LOOP;
+END
+$body$;
 REVOKE ALL ON account_roles, accounts, sessions, ended_sessions, identity_tokens FROM PUBLIC;
 GRANT SELECT, INSERT, UPDATE, DELETE ON account_roles, accounts, sessions, ended_sessions, identity_tokens
     TO morvik_provisioner;
@@ -272,7 +289,9 @@ BEGIN
     PERFORM morvik_drop_ended_sessions();
     SELECT * INTO account FROM accounts WHERE role_name = session_user AND NOT disabled;
     IF NOT FOUND THEN RAISE EXCEPTION 'only an account opens a session' USING ERRCODE = '42501'; END IF;
-    EXECUTE format('CREATE ROLE %I LOGIN PASSWORD %L IN ROLE %I', session_role, p_verifier, account.role_name);
+    -- A member of the documents' role, never of the account's own: a session that could act as its
+    -- account (SET ROLE) could set the account's password.
+    EXECUTE format('CREATE ROLE %I LOGIN PASSWORD %L IN ROLE morvik_member', session_role, p_verifier);
     INSERT INTO sessions (role_name, account_role, authenticated_at) VALUES (session_role, account.role_name, now());
     INSERT INTO account_roles (role_name, school_id, app_role, uid)
         SELECT session_role, school_id, app_role, uid FROM account_roles WHERE role_name = account.role_name;

@@ -61,6 +61,8 @@ PostgresCloudSetup::PostgresCloudSetup(Settings settings, ConsoleLineWriter writ
 PlatformResult<void> PostgresCloudSetup::run() {
     auto owner = PostgresConnection::open(settings_.ownerInfo);
     if (!owner) return setupError(owner.error());
+    auto upgrades = earlierVersionChanges(**owner);
+    if (!upgrades) return upgrades.error();
     bool changed = false;
     const std::vector<std::function<PlatformResult<bool>()>> steps{
         [&] { return prepareStores(**owner); },
@@ -80,6 +82,7 @@ PlatformResult<void> PostgresCloudSetup::run() {
         },
         [&] { return prepareGate(**owner); },
         [&] { return prepareSignInGuard(**owner); },
+        [&] { return checkSignInGuardVersion(**owner); },
         [&] { return ensureInitialAdministrator(**owner); },
         [&] { return ensureSecretsKey(); },
     };
@@ -88,6 +91,8 @@ PlatformResult<void> PostgresCloudSetup::run() {
         if (!made) return made.error();
         changed = changed || *made;
     }
+    for (const QString& upgrade : *upgrades)
+        writeLine_(upgrade);
     writeLine_(changed ? QStringLiteral("The database is prepared for the shared cloud")
                        : QStringLiteral("The database was prepared already; nothing was changed"));
     return {};
@@ -196,6 +201,47 @@ PlatformResult<bool> PostgresCloudSetup::prepareSignInGuard(PostgresConnection& 
     if (auto installed = installPostgresSignInGuard(settings_.ownerInfo, module); !installed) return installed.error();
     writeLine_(QStringLiteral("Made the sign-in guard's lift function"));
     return true;
+}
+
+PlatformResult<bool> PostgresCloudSetup::checkSignInGuardVersion(PostgresConnection& owner) {
+    // A guard of any version has its limits' settings; only this version's says which it is.
+    auto earlier =
+        setupQueryIsTrue(owner,
+                         "SELECT current_setting('morvik_sign_in_guard.max_failures', true) IS NOT NULL "
+                         "AND coalesce(current_setting($1::text, true)::integer, 0) < $2::integer",
+                         {postgresSignInGuardVersionSetting.toUtf8(), QByteArray::number(postgresSignInGuardVersion)});
+    if (!earlier) return earlier.error();
+    if (*earlier)
+        writeLine_(QStringLiteral("Warning: the server runs the sign-in guard of an earlier version: put this "
+                                  "version's module in its place and restart the server; until then accounts, "
+                                  "sessions and the gate may set their own passwords, and the gate's failed "
+                                  "sign-ins are not limited"));
+    return false;
+}
+
+PlatformResult<QStringList> PostgresCloudSetup::earlierVersionChanges(PostgresConnection& owner) {
+    QStringList changes;
+    auto oneChannelPerScope = setupQueryIsTrue(owner, "SELECT to_regprocedure('morvik_change_channels()') IS NOT NULL "
+                                                      "AND to_regprocedure('morvik_login_scopes(text, text)') IS NULL");
+    if (!oneChannelPerScope) return oneChannelPerScope.error();
+    if (*oneChannelPerScope)
+        changes << QStringLiteral("Change notices now reach each signed-in login on channels of its own, which a "
+                                  "former member cannot listen to: restart the desks that are running so that they "
+                                  "hear other desks' changes");
+    auto sessionsThere = setupTableExists(owner, "sessions");
+    if (!sessionsThere) return sessionsThere.error();
+    if (!*sessionsThere) return changes;
+    auto actingAsAccounts = owner.run(
+        "SELECT count(*) FROM sessions JOIN pg_roles AS session_login ON session_login.rolname = sessions.role_name "
+        "JOIN pg_roles AS account_login ON account_login.rolname = sessions.account_role "
+        "JOIN pg_auth_members ON pg_auth_members.member = session_login.oid "
+        "AND pg_auth_members.roleid = account_login.oid");
+    if (!actingAsAccounts) return setupError(actingAsAccounts.error());
+    if (const qint64 count = actingAsAccounts->integer(0, 0); count > 0)
+        changes << QStringLiteral("%1 signed-in sessions no longer act as their accounts (a session could set its "
+                                  "account's password); they stay signed in")
+                       .arg(count);
+    return changes;
 }
 
 PlatformResult<bool> PostgresCloudSetup::ensureInitialAdministrator(PostgresConnection& owner) {

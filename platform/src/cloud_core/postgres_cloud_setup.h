@@ -5,6 +5,7 @@
 #include "morvik/platform/tenant_access_rule_table.h"
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <functional>
 
@@ -19,13 +20,14 @@ class PostgresConnection;
 //     this version differs from the one installed: a digest of each script is kept in the store);
 //   - the sign-in gate's login role, with the password the desks are given;
 //   - the sign-in guard's lift function, when the server has loaded the guard (a super user's work:
-//     another owner is told, and the rest goes on);
+//     another owner is told, and the rest goes on); a guard of an earlier version is named;
 //   - the first super administrator, when there is no account: MORVIK_ADMIN_EMAIL (default
 //     admin@morvik.local), a generated password written once to <data folder>/initial-admin-password,
 //     readable by its owner alone, and changed at the first sign-in;
 //   - the key the schools' provider keys are sealed under, written once to <data folder>/cloud-secrets.key,
 //     readable by its owner alone; the server never holds it, each desk is given a copy.
-// Each step leaves what is there as it is, so a second run changes nothing and says so.
+// Each step leaves what is there as it is, so a second run changes nothing and says so. On a database an
+// earlier version prepared it says what this version's scripts change for the running desks.
 class PostgresCloudSetup {
 public:
     struct Settings {
@@ -54,6 +56,10 @@ private:
                                        const std::function<PlatformResult<void>()>& install);
     PlatformResult<bool> prepareGate(PostgresConnection& owner);
     PlatformResult<bool> prepareSignInGuard(PostgresConnection& owner);
+    // Warns of a loaded sign-in guard of an earlier version.
+    PlatformResult<bool> checkSignInGuardVersion(PostgresConnection& owner);
+    // What the scripts of this version change on a database of an earlier one, to say once they ran.
+    PlatformResult<QStringList> earlierVersionChanges(PostgresConnection& owner);
     PlatformResult<bool> ensureInitialAdministrator(PostgresConnection& owner);
     PlatformResult<bool> ensureSecretsKey();
 

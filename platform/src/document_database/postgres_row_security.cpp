@@ -40,10 +40,15 @@ CREATE OR REPLACE FUNCTION morvik_account_is_platform() RETURNS boolean LANGUAGE
     SELECT coalesce((SELECT app_role = 'superadmin' FROM account_roles WHERE role_name = session_user), false) $body$;
 )sql";
 
-// Change notices that name nothing: one per scope a change touches (every change, a school's
-// documents, the documents of no school) on a channel named from a secret of the store, so that a
-// role learns only that something it may hear of changed and reads what changed through its own
-// policies. The channels of a caller's scopes are the caller's alone to ask for.
+// Change notices that name nothing, so that a role learns only that something it may hear of changed
+// and reads what changed through its own policies. The store's owner hears every change on one channel;
+// each account's or session's login hears the scopes a change touches that are its (its school's
+// documents, the documents of no school, or every change for the platform) on channels of its own,
+// named from a secret of the store and the login. A login is told while it is connected, may log in
+// and has its row of `account_roles`: a login that learnt its channels and then lost its account (its
+// account disabled or deleted, its session ended) is told nothing more, and another role that listens
+// on those channels hears nothing either. The channels of a caller's scopes are the caller's alone to
+// ask for.
 const char* const securityChangeNoticesSql = R"sql(
 CREATE TABLE IF NOT EXISTS morvik_change_secret (secret text NOT NULL);
 REVOKE ALL ON morvik_change_secret FROM PUBLIC;
@@ -56,29 +61,41 @@ CREATE OR REPLACE FUNCTION morvik_change_channel(scope text) RETURNS text LANGUA
     SET search_path FROM CURRENT AS $body$
     SELECT morvik_change_channel(secret, scope) FROM morvik_change_secret $body$;
 REVOKE ALL ON FUNCTION morvik_change_channel(text) FROM PUBLIC;
+-- The scopes a login of `account_roles` hears: the platform's every change, a school's member its
+-- school's documents and those of no school.
+CREATE OR REPLACE FUNCTION morvik_login_scopes(app_role text, school text) RETURNS SETOF text LANGUAGE sql IMMUTABLE
+    SET search_path FROM CURRENT AS $body$
+    SELECT 'all for ' WHERE app_role = 'superadmin'
+    UNION ALL SELECT 'shared for ' WHERE app_role <> 'superadmin'
+    UNION ALL SELECT 'school ' || school || ' for ' WHERE app_role <> 'superadmin' AND school IS NOT NULL $body$;
 CREATE OR REPLACE FUNCTION morvik_change_channels() RETURNS SETOF text LANGUAGE sql STABLE SECURITY DEFINER
     SET search_path FROM CURRENT AS $body$
-    SELECT morvik_change_channel(heard.scope) FROM (
-        SELECT 'all' AS scope WHERE pg_has_role(session_user, (SELECT relowner FROM pg_class
-            WHERE oid = 'documents'::regclass), 'MEMBER')
-            OR (morvik_account_uid() IS NOT NULL AND morvik_account_is_platform())
-        UNION ALL SELECT 'shared' WHERE morvik_account_uid() IS NOT NULL AND NOT morvik_account_is_platform()
-        UNION ALL SELECT 'school ' || morvik_account_school()
-            WHERE morvik_account_uid() IS NOT NULL AND NOT morvik_account_is_platform()
-                AND morvik_account_school() IS NOT NULL) AS heard $body$;
+    SELECT morvik_change_channel('all') WHERE pg_has_role(session_user, (SELECT relowner FROM pg_class
+        WHERE oid = 'documents'::regclass), 'MEMBER')
+    UNION ALL SELECT morvik_change_channel(scope || role_name)
+        FROM account_roles, morvik_login_scopes(app_role, school_id) AS scope
+        WHERE role_name = session_user AND nullif(uid, '') IS NOT NULL $body$;
 -- Once per statement, over the rows it changed: a write of many documents computes each channel once
 -- (notices of one transaction that repeat reach a listener once either way).
 CREATE OR REPLACE FUNCTION morvik_notify_changes(schools text[]) RETURNS void LANGUAGE plpgsql SECURITY DEFINER
     SET search_path FROM CURRENT AS $body$
 DECLARE
     secret text := (SELECT stored.secret FROM morvik_change_secret AS stored);
-    scope text;
+    channel text;
 BEGIN
     -- A statement that changed no row tells nothing.
     IF cardinality(schools) = 0 THEN RETURN; END IF;
     PERFORM pg_notify(morvik_change_channel(secret, 'all'), '');
-    FOR scope IN SELECT DISTINCT coalesce('school ' || school, 'shared') FROM unnest(schools) AS school LOOP
-        PERFORM pg_notify(morvik_change_channel(secret, scope), '');
+    FOR channel IN SELECT DISTINCT morvik_change_channel(secret, heard.scope || listener.role_name)
+        FROM account_roles AS listener
+        JOIN pg_roles AS login ON login.rolname = listener.role_name AND login.rolcanlogin
+        CROSS JOIN morvik_login_scopes(listener.app_role, listener.school_id) AS heard (scope)
+        WHERE nullif(listener.uid, '') IS NOT NULL
+            AND listener.role_name IN (SELECT usename FROM pg_stat_activity WHERE datname = current_database())
+            AND heard.scope IN (SELECT 'all for ' UNION ALL
+                SELECT DISTINCT coalesce('school ' || school || ' for ', 'shared for ') FROM unnest(schools) AS school)
+    LOOP
+        PERFORM pg_notify(channel, '');
     END LOOP;
 END
 $body$;
@@ -166,6 +183,10 @@ END
 $body$;
 )sql";
 
+// The documents a definer look-up of a school's documents answers about: its caller's school's, or any
+// for the platform.
+const QByteArray securityOwnSchoolCondition = "(school_id = morvik_account_school() OR morvik_account_is_platform())";
+
 QByteArray securityFunction(const QByteArray& signature, const QByteArray& attributes, const QByteArray& body) {
     return "CREATE OR REPLACE FUNCTION " + signature + ' ' + attributes + "\n    SET search_path FROM CURRENT AS " +
            postgresDollarQuoted('\n' + body + '\n') + ";\n";
@@ -209,22 +230,29 @@ QByteArray securityLookupsSql(const PostgresPolicyConditions& conditions) {
         "LANGUAGE sql STABLE STRICT SECURITY DEFINER",
         "SELECT data -> school_field ->> 'text' FROM documents\n"
         "    WHERE " +
-            addressable + " AND collection_path = addressee_collection AND id = addressee");
+            addressable +
+            " AND collection_path = addressee_collection AND id = addressee\n"
+            "    AND data -> school_field ->> 'text' = morvik_account_school()");
     // The member list of the document a collection is kept under ("chatRooms/r1"), of the rows' own
-    // collections and fields only (a collection of "*" names none).
+    // collections and fields only (a collection of "*" names none). A list that does not name the caller
+    // is told as empty (the policies ask whether it names the caller), unless the caller is the platform.
     const auto memberLists = conditions.parentMemberLists();
     const QByteArray listable = memberLists.empty()
                                     ? QByteArray("false")
                                     : "(collection_path, member_field) IN (" + securityPairList(memberLists) + ')';
-    sql +=
-        securityFunction("morvik_parent_member_list(parent text, member_field text) RETURNS jsonb",
-                         "LANGUAGE sql STABLE STRICT SECURITY DEFINER",
-                         "SELECT data -> member_field -> 'list' FROM documents\n"
-                         "    WHERE " +
-                             listable +
-                             " AND strpos(parent, '/') > 0\n"
-                             "    AND collection_path = left(parent, length(parent) - strpos(reverse(parent), '/'))\n"
-                             "    AND id = right(parent, strpos(reverse(parent), '/') - 1)");
+    sql += securityFunction(
+        "morvik_parent_member_list(parent text, member_field text) RETURNS jsonb",
+        "LANGUAGE sql STABLE STRICT SECURITY DEFINER",
+        "SELECT CASE WHEN list IS NULL THEN NULL\n"
+        "    WHEN morvik_account_is_platform() OR list @> jsonb_build_array(jsonb_build_object('text', "
+        "morvik_account_uid())) THEN list\n"
+        "    ELSE '[]'::jsonb END\n"
+        "FROM (SELECT data -> member_field -> 'list' AS list FROM documents\n"
+        "    WHERE " +
+            listable +
+            " AND strpos(parent, '/') > 0\n"
+            "    AND collection_path = left(parent, length(parent) - strpos(reverse(parent), '/'))\n"
+            "    AND id = right(parent, strpos(reverse(parent), '/') - 1)) AS parent_document");
     QByteArrayList memberCollections;
     for (const QString& collection : conditions.memberAddresseeCollections())
         memberCollections << postgresLiteral(collection);
@@ -243,7 +271,7 @@ QByteArray securityLookupsSql(const PostgresPolicyConditions& conditions) {
                             "LANGUAGE sql STABLE STRICT SECURITY DEFINER",
                             "SELECT coalesce((SELECT (data -> 'locked' ->> 'boolean') = 'true' FROM documents\n"
                             "    WHERE " +
-                                lockable +
+                                lockable + " AND " + securityOwnSchoolCondition +
                                 " AND collection_path = lock_collection AND id = CASE WHEN strpos(lock_id, '/') > 0\n"
                                 "        THEN replace(replace(lock_id, '%', '%25'), '/', '%2F') ELSE lock_id END), "
                                 "false)");
@@ -272,6 +300,26 @@ QByteArray securitySignInLookupSql(const PostgresPolicyConditions& conditions) {
     sql += "REVOKE ALL ON FUNCTION morvik_sign_in_lookup(text, text, text) FROM PUBLIC;\n";
     return sql;
 }
+
+// The definer functions the policies call are the members' alone: a role that is no account's (the
+// gate) calls none of them. The role is the accounts'; made here when the documents come first.
+const char* const securityHelperPrivilegesSql = R"sql(
+DO $body$
+BEGIN
+    IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'morvik_member') THEN
+        CREATE ROLE morvik_member NOLOGIN;
+    END IF;
+END
+$body$;
+REVOKE ALL ON FUNCTION morvik_account_school(), morvik_account_uid(), morvik_account_is_platform(),
+    morvik_account_role(), morvik_change_channels(), morvik_linked_people(text, text),
+    morvik_addressee_school(text, text, text), morvik_parent_member_list(text, text),
+    morvik_member_exists(text, text), morvik_lock_held(text, text) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION morvik_account_school(), morvik_account_uid(), morvik_account_is_platform(),
+    morvik_account_role(), morvik_change_channels(), morvik_linked_people(text, text),
+    morvik_addressee_school(text, text, text), morvik_parent_member_list(text, text),
+    morvik_member_exists(text, text), morvik_lock_held(text, text) TO morvik_member;
+)sql";
 
 // Policies see one row at a time: an update is held to the old and the new row together here.
 QByteArray securityUpdateTriggerSql(const PostgresPolicyConditions& conditions) {
@@ -338,6 +386,7 @@ QByteArray postgresRowSecuritySql(const TenantAccessRuleTable& table) {
     script += securityComparisonSql;
     script += securityLookupsSql(conditions);
     script += securitySignInLookupSql(conditions);
+    script += securityHelperPrivilegesSql;
     script += securityUpdateTriggerSql(conditions);
     script += postgresPoliciesResetSql("documents", "tenant_signed_in");
     script += "CREATE POLICY tenant_read ON documents FOR SELECT USING (\n    " + conditions.read("") + ");\n";

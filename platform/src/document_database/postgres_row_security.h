@@ -30,6 +30,9 @@ class PostgresConnection;
 // never moved to another key by an update.
 // A login role's uid, school and app role are its row of `account_roles` (kept by the provisioning
 // role, unreadable to the others). The store's owner, which the services connect as, is not bound.
+// The functions the policies call run as the owner: only "morvik_member" (every account and session)
+// may call them; they tell another school's user's school or lock, or the members of a room that does
+// not list the caller, to nobody but the platform.
 //
 // Before anyone is signed in, the sign-in look-ups go through the gate's login role, which reads no
 // table: it calls `morvik_sign_in_lookup(collection, field, value)`, which gives the one document of a

@@ -487,7 +487,7 @@ TEST(TenantAccessRuleRows, RowsAndStoragePathFormsComeInTheirOrder) {
         storageForms << storage.pathForm + QLatin1Char(' ') + storage.collection;
     EXPECT_EQ(storageForms, QStringList({"homework_attachments/{school}/* homeworks",
                                          "homework_submissions/{school}/{person}/* homework_submissions",
-                                         "documents/{school}/*/* documents", "hr/{school}/*/* hr_documents"}));
+                                         "hr/{school}/*/* hr_documents", "documents/{school}/*/* documents"}));
 }
 
 // A deletion log entry is written by those who write the deleted record's collection and read by those

@@ -148,7 +148,22 @@ TEST_F(PostgresSignInGuard, AClientThatHangsUpToAskForThePasswordIsNotCounted) {
     EXPECT_TRUE(signInAs(role, guardRightPassword).connected);
 }
 
-// Which roles the guard counts: the sign-in service's account and session roles only.
+// The gate's password is every desk's: a desk that keeps failing locks out its own address, and a desk
+// at another address (here the server's local socket) still signs in as the gate.
+TEST_F(PostgresSignInGuard, TheGateIsLockedOutOnlyAtTheAddressThatFailed) {
+    const QString gate = newRole(QStringLiteral("morvik_gate_"));
+    expectRefusedAsWrongPassword(gate, guardLimit);
+    expectLockedOut(signInAs(gate, guardRightPassword));
+
+    const QString socketFolder = sql("SHOW unix_socket_directories").text(0, 0).split(u',').first().trimmed();
+    auto elsewhere = PostgresConnection::open(QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password='%5'")
+                                                  .arg(socketFolder)
+                                                  .arg(server().port())
+                                                  .arg(PostgresTestServer::database, gate, guardRightPassword));
+    EXPECT_TRUE(elsewhere) << elsewhere.error().message.toStdString();
+}
+
+// Which roles the guard counts: the sign-in service's account and session roles, and the gate.
 struct GuardedRoleCase {
     const char* name;
     const char* prefix;
@@ -175,18 +190,20 @@ TEST_P(PostgresSignInGuardRoles, AreLockedOutByTheirNames) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PostgresSignInGuardRoles,
-                         ::testing::Values(GuardedRoleCase{"an account role", "morvik_a_", true, true},
-                                           GuardedRoleCase{"a session role", "morvik_s_", true, true},
-                                           GuardedRoleCase{
-                                               "an account name without a role, alike, so the answer never tells",
-                                               "morvik_a_", false, true},
-                                           GuardedRoleCase{"the provisioning role", "morvik_provisioner_", true, false},
-                                           GuardedRoleCase{"a database owner's role", "school_owner_", true, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PostgresSignInGuardRoles,
+    ::testing::Values(GuardedRoleCase{"an account role", "morvik_a_", true, true},
+                      GuardedRoleCase{"a session role", "morvik_s_", true, true},
+                      GuardedRoleCase{"the gate, at the address it failed from", "morvik_gate", true, true},
+                      GuardedRoleCase{"an account name without a role, alike, so the answer never tells", "morvik_a_",
+                                      false, true},
+                      GuardedRoleCase{"the provisioning role", "morvik_provisioner_", true, false},
+                      GuardedRoleCase{"a database owner's role", "school_owner_", true, false}));
 
 TEST_F(PostgresSignInGuard, ItsLimitsDefaultToThoseOfTheEmbeddedService) {
     const PostgresRows rows = sql("SELECT name, setting::bigint, context FROM pg_settings "
-                                  "WHERE name LIKE 'morvik_sign_in_guard.%' ORDER BY name");
+                                  "WHERE name LIKE 'morvik_sign_in_guard.%' AND name <> 'morvik_sign_in_guard.version' "
+                                  "ORDER BY name");
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows.text(0, 0), "morvik_sign_in_guard.lock_out");
     EXPECT_EQ(rows.integer(0, 1), AuthenticationService::lockOutSeconds);
@@ -196,6 +213,9 @@ TEST_F(PostgresSignInGuard, ItsLimitsDefaultToThoseOfTheEmbeddedService) {
     EXPECT_EQ(rows.integer(2, 1), AuthenticationService::failedSignInWindowSeconds);
     for (int row = 0; row < rows.size(); ++row)
         EXPECT_EQ(rows.text(row, 2), "sighup") << "a reload changes " << rows.text(row, 0).toStdString();
+    EXPECT_EQ(sql("SELECT current_setting($1::text)", {postgresSignInGuardVersionSetting.toUtf8()}).text(0, 0),
+              QString::number(postgresSignInGuardVersion))
+        << "the setup reads what the loaded guard does";
 }
 
 TEST_F(PostgresSignInGuard, TheLiftFunctionEndsALockOutForTheRolesGrantedIt) {

@@ -1,5 +1,6 @@
 #include "cloud_core/postgres_cloud.h"
 
+#include "auth/postgres_accounts_schema.h"
 #include "cloud_core/cloud_admin_tool.h"
 #include "cloud_core/cloud_location.h"
 #include "cloud_core/postgres_cloud_admin.h"
@@ -7,6 +8,7 @@
 #include "secrets/sodium_secret_sealer.h"
 #include "document_database/postgres_connection.h"
 #include "document_database/postgres_document_database.h"
+#include "document_database/postgres_row_security.h"
 
 #include "app/shell/tenant_access_rule_table.h"
 
@@ -456,6 +458,46 @@ TEST_F(PostgresCloudAssembly, InitTwiceChangesNothingAndSaysSo) {
         EXPECT_EQ(posixMode(secretsKey), 0600u);
     }
     EXPECT_EQ(secretsKeyBytes(), firstKey) << "the second run leaves the key as it is";
+}
+
+// A shared cloud an earlier version prepared: its sessions were members of their accounts' roles, its
+// change notices went to one channel per scope, and any role called the policies' look-ups. Init again
+// installs this version's scripts and says what they change; a desk signed in before reads on.
+TEST_F(PostgresCloudAssembly, InitTakesAnEarlierServersSessionsOffTheirAccountsAndSaysWhatChanged) {
+    provisionTwoSchools();
+    signInAs(QStringLiteral("teacher-a"));
+    const QByteArray account = postgresAccountRoleName(email(QStringLiteral("teacher-a"))).toUtf8();
+    const QByteArray session =
+        ownerSql(("SELECT role_name FROM sessions WHERE account_role = '" + account + "'").constData()).bytes(0, 0);
+    ASSERT_FALSE(session.isEmpty());
+    const QString earlier = PostgresTestServer::shared().runAsSuperUser(
+        "SET search_path = " + schema_.toUtf8() + "; GRANT " + account + " TO " + session +
+        "; REVOKE morvik_member FROM " + session +
+        "; GRANT EXECUTE ON FUNCTION morvik_member_exists(text, text) TO PUBLIC"
+        "; DROP FUNCTION morvik_login_scopes(text, text); UPDATE morvik_cloud_setup SET digest = 'earlier'");
+    ASSERT_EQ(earlier, QString());
+
+    ASSERT_EQ(codeOf(init()), "ok") << setupLines_.join(u'\n').toStdString();
+    for (const char* line : {"Installed the row security of this version", "Installed the accounts of this version",
+                             "1 signed-in sessions no longer act as their accounts (a session could set its account's "
+                             "password); they stay signed in"})
+        EXPECT_TRUE(setupLines_.contains(QString::fromUtf8(line))) << line << "\n"
+                                                                   << setupLines_.join(u'\n').toStdString();
+    EXPECT_EQ(setupLines_.filter("Change notices now reach each signed-in login on channels of its own").size(), 1);
+    const PostgresRows held =
+        ownerSql(("SELECT pg_has_role('" + session + "', '" + account + "', 'MEMBER'), pg_has_role('" + session +
+                  "', 'morvik_member', 'MEMBER'), has_function_privilege('" + postgresSignInGateRole.toUtf8() +
+                  "', 'morvik_member_exists(text, text)', 'EXECUTE')")
+                     .constData());
+    EXPECT_EQ(held.text(0, 0), "f") << "the session acts as its account no more";
+    EXPECT_EQ(held.text(0, 1), "t");
+    EXPECT_EQ(held.text(0, 2), "f") << "the gate calls no look-up of the policies";
+    const auto read = database_->documentAt("students/s-a").get();
+    ASSERT_TRUE(read) << read.error().message().toStdString();
+    EXPECT_TRUE(read->exists()) << "the desk's session reads on";
+
+    ASSERT_EQ(codeOf(init()), "ok");
+    EXPECT_EQ(setupLines_.last(), "The database was prepared already; nothing was changed");
 }
 
 // A shared cloud of the last schema, whose order indexes computed the order key in their expressions,

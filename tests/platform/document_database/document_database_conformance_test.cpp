@@ -467,6 +467,57 @@ TEST_P(DocumentDatabaseConformance, BatchIsAllOrNothing) {
     EXPECT_EQ(provisioning.commit().error().code(), errorCodes::failedPrecondition) << "a batch commits once";
 }
 
+TEST_P(DocumentDatabaseConformance, ABatchRequiringADocumentAsReadCommitsOnlyWhileItIs) {
+    ASSERT_TRUE(student("kept").set({{"name", "Asha"}}));
+    const auto kept = student("kept").get();
+    ASSERT_TRUE(kept);
+
+    WriteBatch unchanged = db_.batch();
+    unchanged.requireUnchanged(*kept).set(student("kept"), {{"grade", 5}}, SetOptions::merged());
+    ASSERT_TRUE(unchanged.commit());
+    EXPECT_EQ(student("kept").get()->data(), (DocumentMap{{"name", "Asha"}, {"grade", 5}}));
+    WriteBatch missing = db_.batch();
+    missing.requireUnchanged(*student("new").get()).set(student("new"), {{"name", "Lata"}});
+    EXPECT_TRUE(missing.commit()) << "a document read as missing may be created while it still is";
+
+    // Each change since the read refuses the whole batch: a write, a delete, a create of a missing one.
+    struct Change {
+        const char* name;
+        QString id;
+        std::function<PlatformResult<void>(const DocumentReference&)> make;
+    };
+    const std::vector<Change> changes{
+        {"written", "kept",
+         [](const DocumentReference& doc) {
+             return doc.set({{"name", "Devi"}});
+         }},
+        {"deleted", "kept", [](const DocumentReference& doc) { return doc.remove(); }},
+        {"created", "absent",
+         [](const DocumentReference& doc) {
+             return doc.set({{"name", "Ravi"}});
+         }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        const DocumentReference target = student(change.id);
+        const auto read = target.get();
+        ASSERT_TRUE(read);
+        ASSERT_TRUE(change.make(target));
+        const auto before = target.get();
+        WriteBatch stale = db_.batch();
+        stale.requireUnchanged(*read)
+            .set(target, {{"grade", 6}}, SetOptions::merged())
+            .set(student("other"), {{"name", "Meera"}});
+        auto refused = stale.commit();
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().code(), errorCodes::aborted);
+        const auto after = target.get();
+        EXPECT_EQ(after->exists(), before->exists()) << "nothing written";
+        if (after->exists()) EXPECT_EQ(after->data(), before->data());
+        EXPECT_FALSE(student("other").get()->exists()) << "the batch's other writes neither";
+    }
+}
+
 TEST_P(DocumentDatabaseConformance, TransactionReadsThenWrites) {
     const DocumentReference sequence = db_.collection("fee_receipt_sequences").doc("s1_20240101");
     qint64 issued = 0;

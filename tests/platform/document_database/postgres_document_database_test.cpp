@@ -66,7 +66,8 @@ protected:
         const QByteArray grants = QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%3'; GRANT USAGE ON SCHEMA %2 TO %1; "
                                                  "GRANT SELECT, INSERT, UPDATE, DELETE ON %2.documents TO %1; "
                                                  "GRANT SELECT ON %2.morvik_schema TO %1; "
-                                                 "GRANT USAGE ON SEQUENCE %2.document_versions TO %1;")
+                                                 "GRANT USAGE ON SEQUENCE %2.document_versions TO %1; "
+                                                 "GRANT morvik_member TO %1;")
                                       .arg(role, schema, password)
                                       .toUtf8();
         EXPECT_EQ(server.runAsSuperUser(grants), QString());

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -28,8 +29,9 @@ const char* const attackVerifier = "'SCRAM-SHA-256$4096:c2FsdA==$a2V5:a2V5'";
 
 // A store with the application's rules, its accounts and the sign-in gate on the test server, and
 // accounts made as the program makes them: a super administrator ("root"), an administrator, a
-// teacher and a parent of school A, and a teacher of school B. Each logs in with psql as an attacker
-// would, with the account's own role and password.
+// teacher, an accountant, a parent and a student of school A, and a teacher of school B. Each logs in
+// with psql as an attacker would, with the account's own role and password; so do a session of the
+// super administrator ("root-session") and of school A's teacher ("teacher-a-session"), and the gate.
 class PostgresServerAttacks : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -42,15 +44,15 @@ protected:
         documents_ = std::shared_ptr<PostgresDocumentDatabase>(std::move(*documents));
         ASSERT_EQ(codeOf(installPostgresRowSecurity(ownerInfo_, tenantAccessRuleTable())), "ok");
         ASSERT_EQ(codeOf(installPostgresAccounts(ownerInfo_)), "ok");
-        const QString gatePassword = QUuid::createUuid().toString(QUuid::Id128);
-        ASSERT_EQ(codeOf(installPostgresSignInGate(ownerInfo_, gatePassword)), "ok");
+        gatePassword_ = QUuid::createUuid().toString(QUuid::Id128);
+        ASSERT_EQ(codeOf(installPostgresSignInGate(ownerInfo_, gatePassword_)), "ok");
         auto owner = PostgresConnection::open(ownerInfo_);
         ASSERT_TRUE(owner) << owner.error().message.toStdString();
         owner_ = std::move(*owner);
         schema_ = owner_->run("SELECT current_schema()").value().text(0, 0);
         logins_["gate"] =
             PostgresTestServer::shared().connectionInfo(PostgresTestServer::database, postgresSignInGateRole, schema_) +
-            " password=" + gatePassword;
+            " password=" + gatePassword_;
 
         service_ = std::make_unique<PostgresAuthenticationService>(ownerInfo_);
         auto rootUid = PostgresAuthenticationService::createSuperAdministrator(
@@ -64,7 +66,9 @@ protected:
         for (const auto& [name, role, school] : std::vector<std::tuple<QString, QString, QString>>{
                  {"admin-a", "schooladmin", "school-a"},
                  {"teacher-a", "teacher", "school-a"},
+                 {"accountant-a", "accountant", "school-a"},
                  {"parent-a", "parent", "school-a"},
+                 {"student-a", "student", "school-a"},
                  {"teacher-b", "teacher", "school-b"},
              }) {
             auto uid = service_->createAdministeredAccount(rootToken_,
@@ -73,6 +77,32 @@ protected:
             uids_[name] = *uid;
             logins_[name] = accountLogin(name);
         }
+        logins_["root-session"] = sessionLoginOf(rootToken_);
+        auto teacher = service_->signIn(email("teacher-a"), attackPassword);
+        ASSERT_TRUE(teacher) << teacher.error().message().toStdString();
+        logins_["teacher-a-session"] = sessionLoginOf(teacher->token);
+    }
+
+    QString sessionLoginOf(const QString& token) const {
+        auto login = service_->sessionLogin(token);
+        EXPECT_TRUE(login);
+        return login ? PostgresTestServer::shared().connectionInfo(PostgresTestServer::database, login->user, schema_) +
+                           " password=" + login->password
+                     : QString();
+    }
+
+    // The notices `listener` has been handed, one payload each.
+    static QStringList heardBy(PostgresConnection& listener) {
+        // Two round trips: the server hands a notification over before it reads the second.
+        for (int trip = 0; trip < 2; ++trip)
+            EXPECT_TRUE(listener.run("SELECT 1"));
+        auto notifications = listener.takeNotifications();
+        EXPECT_TRUE(notifications);
+        QStringList heard;
+        if (notifications)
+            for (const auto& notification : *notifications)
+                heard << notification.payload;
+        return heard;
     }
 
     QString email(const QString& name) const { return name + QLatin1Char('@') + schema_ + QStringLiteral(".test"); }
@@ -85,8 +115,8 @@ protected:
 
     QString roleOf(const QString& name) const { return postgresAccountRoleName(email(name)); }
 
-    PostgresRows sql(const QByteArray& statement) const {
-        auto rows = owner_->run(statement.constData());
+    PostgresRows sql(const QByteArray& statement, const std::vector<PostgresParameter>& parameters = {}) const {
+        auto rows = owner_->run(statement.constData(), parameters);
         EXPECT_TRUE(rows) << rows.error().message.toStdString();
         return rows ? *rows : PostgresRows();
     }
@@ -107,6 +137,7 @@ protected:
     }
 
     QString ownerInfo_;
+    QString gatePassword_;
     QString schema_;
     std::shared_ptr<PostgresDocumentDatabase> documents_;
     std::unique_ptr<PostgresConnection> owner_;
@@ -277,16 +308,19 @@ TEST_F(PostgresServerAttacks, ListeningLearnsNothingOfAnotherSchool) {
                                {"another school's channel", "teacher-b",
                                 "SELECT morvik_change_channel('school school-a')", "42501"},
                                {"the gate's neither", "gate", "SELECT morvik_change_channel('all')", "42501"},
+                               {"the gate is given none", "gate", "SELECT morvik_change_channels()", "42501"},
                            });
 
-    // Each listens on every channel it can name: the store's own name and the ones it is given.
+    // Each listens on every channel it can name: the store's own name and the ones it is given (the
+    // gate, the store's own name only).
     std::map<QString, std::unique_ptr<PostgresConnection>> listeners;
     for (const QString name : {"gate", "teacher-b", "teacher-a", "root"}) {
         auto connection = PostgresConnection::open(logins_.at(name));
         ASSERT_TRUE(connection) << name.toStdString() << ": " << connection.error().message.toStdString();
         auto channels = (*connection)
-                            ->run("SELECT left('morvik ' || current_schema(), 63) UNION ALL "
-                                  "SELECT morvik_change_channels()");
+                            ->run(name == "gate" ? "SELECT left('morvik ' || current_schema(), 63)"
+                                                 : "SELECT left('morvik ' || current_schema(), 63) UNION ALL "
+                                                   "SELECT morvik_change_channels()");
         ASSERT_TRUE(channels) << name.toStdString() << ": " << channels.error().message.toStdString();
         for (int row = 0; row < channels->size(); ++row)
             ASSERT_TRUE(
@@ -295,16 +329,8 @@ TEST_F(PostgresServerAttacks, ListeningLearnsNothingOfAnotherSchool) {
     }
     const auto heardByEach = [&listeners] {
         std::map<QString, QStringList> heard;
-        for (auto& [name, connection] : listeners) {
-            // Two round trips: the server hands a notification over before it reads the second.
-            for (int trip = 0; trip < 2; ++trip)
-                EXPECT_TRUE(connection->run("SELECT 1"));
-            auto notifications = connection->takeNotifications();
-            EXPECT_TRUE(notifications);
-            if (!notifications) continue;
-            for (const auto& notification : *notifications)
-                heard[name] << notification.payload;
-        }
+        for (auto& [name, connection] : listeners)
+            if (QStringList payloads = heardBy(*connection); !payloads.isEmpty()) heard[name] = payloads;
         return heard;
     };
     const DocumentDatabase service(documents_);
@@ -323,6 +349,152 @@ TEST_F(PostgresServerAttacks, ListeningLearnsNothingOfAnotherSchool) {
     // A statement that changes no document tells no one.
     sql("UPDATE documents SET version = version WHERE collection_path = 'no such collection'");
     EXPECT_EQ(heardByEach(), (std::map<QString, QStringList>{}));
+}
+
+// The logins of the program's that an attacker may hold: every role's account, sessions and the gate.
+const char* const attackLogins[] = {"root",      "admin-a",   "teacher-a",    "accountant-a",      "parent-a",
+                                    "student-a", "teacher-b", "root-session", "teacher-a-session", "gate"};
+
+TEST_F(PostgresServerAttacks, NoLoginSetsAPasswordOrASettingPastTheProgram) {
+    std::vector<ServerAttackCase> cases;
+    for (const char* login : attackLogins) {
+        cases.push_back({"its own password", login, "ALTER ROLE CURRENT_USER PASSWORD 'x'", "42501"});
+        cases.push_back({"its own password removed", login, "ALTER ROLE CURRENT_USER PASSWORD NULL", "42501"});
+        cases.push_back({"its own settings", login, "ALTER ROLE CURRENT_USER SET statement_timeout = 1", "42501"});
+    }
+    for (const char* session : {"root-session", "teacher-a-session"}) {
+        const QString account = QString::fromLatin1(session).chopped(int(std::strlen("-session")));
+        cases.push_back(
+            {"its account's password, as its account", session,
+             "SET ROLE " + quotedPostgresIdentifier(roleOf(account)) + "; ALTER ROLE CURRENT_USER PASSWORD 'x'",
+             "42501"});
+    }
+    cases.push_back({"the gate's password, by a session", "teacher-a-session",
+                     "ALTER ROLE " + quotedPostgresIdentifier(postgresSignInGateRole) + " PASSWORD 'x'", "42501"});
+    expectRefused(logins_, cases);
+
+    for (const char* login : attackLogins) {
+        SCOPED_TRACE(login);
+        const auto still = runPsql(logins_.at(QString::fromLatin1(login)), QStringLiteral("SELECT 1"));
+        ASSERT_TRUE(still);
+        EXPECT_EQ(still->exitCode, 0) << "its password is as it was: " << still->error.toStdString();
+    }
+    EXPECT_EQ(sql("SELECT count(*) FROM pg_db_role_setting JOIN pg_roles ON pg_roles.oid = setrole "
+                  "WHERE rolname LIKE 'morvik\\_%'")
+                  .integer(0, 0),
+              0)
+        << "no login's settings were set";
+    EXPECT_FALSE(PostgresConnection::open(
+        PostgresLogin{PostgresTestServer::shared().connectionInfo(PostgresTestServer::database, {}, schema_),
+                      postgresSignInGateRole, QStringLiteral("x")}))
+        << "the gate kept its password";
+    EXPECT_EQ(sql("SELECT count(*) FROM accounts WHERE password_changed IS NOT NULL").integer(0, 0), 0);
+}
+
+TEST_F(PostgresServerAttacks, APasswordChangedThroughTheProgramIsHeldToItsRulesAndRecorded) {
+    auto teacher = service_->signIn(email("teacher-a"), attackPassword);
+    ASSERT_TRUE(teacher);
+    EXPECT_EQ(codeOf(service_->updatePassword(teacher->token, QStringLiteral("x"))), authErrorCodes::weakPassword);
+    EXPECT_EQ(sql("SELECT count(*) FROM accounts WHERE password_changed IS NOT NULL").integer(0, 0), 0);
+
+    ASSERT_EQ(codeOf(service_->updatePassword(teacher->token, QStringLiteral("Another-Horse-8"))), "ok");
+    EXPECT_EQ(sql("SELECT count(*) FROM accounts WHERE password_changed IS NOT NULL AND email = $1::text",
+                  {email("teacher-a").toUtf8()})
+                  .integer(0, 0),
+              1);
+    EXPECT_EQ(codeOf(service_->signIn(email("teacher-a"), QStringLiteral("Another-Horse-8"))), "ok");
+    EXPECT_EQ(codeOf(service_->resetPasswordAsAdministrator(rootToken_, uids_.at("parent-a"), "Fresh-Start-2026")),
+              "ok");
+    EXPECT_EQ(codeOf(service_->signIn(email("parent-a"), QStringLiteral("Fresh-Start-2026"))), "ok");
+}
+
+TEST_F(PostgresServerAttacks, TheGateCallsItsLookUpAndNothingElse) {
+    EXPECT_EQ(
+        sql("SELECT string_agg(proname, ' ' ORDER BY proname) FROM pg_proc "
+            "WHERE pronamespace = current_schema()::regnamespace AND prosecdef AND prorettype <> 'trigger'::regtype "
+            "AND has_function_privilege($1::text, oid, 'EXECUTE')",
+            {postgresSignInGateRole.toUtf8()})
+            .text(0, 0),
+        "morvik_sign_in_lookup")
+        << "of the functions that run as their owner (a trigger's are called by no one)";
+    const QByteArray uidB = uids_.at("teacher-b").toUtf8();
+    expectRefused(
+        logins_, {
+                     {"another school's user's school", "gate",
+                      "SELECT morvik_addressee_school('users', 'schoolId', '" + uidB + "')", "42501"},
+                     {"whether a user exists", "gate", "SELECT morvik_member_exists('users', '" + uidB + "')", "42501"},
+                     {"a room's members", "gate", "SELECT morvik_parent_member_list('chatRooms/r', 'x')", "42501"},
+                     {"a lock", "gate", "SELECT morvik_lock_held('exam_marks_locks', 'e__s')", "42501"},
+                     {"an account's password", "gate",
+                      "ALTER ROLE " + quotedPostgresIdentifier(roleOf("root")) + " PASSWORD 'x'", "42501"},
+                 });
+}
+
+// The look-ups the policies make past them answer what the policies need of the caller's own school:
+// another school's user's school, a room that does not list the caller and another school's lock are
+// nothing to it. Whether a user exists is answered of any user: a direct chat may be started with any
+// user of the system, as the rules allow.
+TEST_F(PostgresServerAttacks, TheDefinerHelpersAnswerNothingOfAnotherSchool) {
+    const DocumentDatabase service(documents_);
+    const QString teacherB = uids_.at("teacher-b");
+    ASSERT_TRUE(service.documentAt("chatRooms/room-b").set({{"participantIds", DocumentList{teacherB, "u-other"}}}));
+    ASSERT_TRUE(service.documentAt("exam_marks_locks/exam-b__maths").set({{"schoolId", "school-b"}, {"locked", true}}));
+    ASSERT_TRUE(service.documentAt("exam_marks_locks/exam-a__maths").set({{"schoolId", "school-a"}, {"locked", true}}));
+    const QString addressee = QStringLiteral("SELECT coalesce(morvik_addressee_school('users', 'schoolId', '%1'), "
+                                             "'nothing')");
+    const QString room = QStringLiteral("SELECT morvik_parent_member_list('chatRooms/room-b', 'participantIds')");
+    const QString lock = QStringLiteral("SELECT morvik_lock_held('exam_marks_locks', 'exam-%1__maths')");
+    const struct {
+        const char* name;
+        const char* caller;
+        QString sql;
+        QString answer;
+    } cases[] = {
+        {"another school's user's school", "teacher-a", addressee.arg(teacherB), "nothing"},
+        {"nor to its administrator", "admin-a", addressee.arg(teacherB), "nothing"},
+        {"nor to a session", "teacher-a-session", addressee.arg(teacherB), "nothing"},
+        {"nor the other way", "teacher-b", addressee.arg(uids_.at("teacher-a")), "nothing"},
+        {"its own school's user", "teacher-a", addressee.arg(uids_.at("admin-a")), "school-a"},
+        {"a room that does not list the caller", "teacher-a", room, "[]"},
+        {"a room that lists it", "teacher-b", room,
+         QStringLiteral("[{\"text\": \"%1\"}, {\"text\": \"u-other\"}]").arg(teacherB)},
+        {"another school's lock", "teacher-a", lock.arg("b"), "f"},
+        {"its own school's lock", "teacher-a", lock.arg("a"), "t"},
+        {"any user exists, for a direct chat", "teacher-a",
+         QStringLiteral("SELECT morvik_member_exists('users', '%1')").arg(teacherB), "t"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = runPsql(logins_.at(QString::fromLatin1(c.caller)), c.sql);
+        ASSERT_TRUE(run);
+        EXPECT_EQ(run->exitCode, 0) << run->error.toStdString();
+        EXPECT_EQ(run->output.trimmed(), c.answer);
+    }
+}
+
+TEST_F(PostgresServerAttacks, AFormerMemberHearsNothingMoreOfItsSchool) {
+    // The teacher's own connection, and the gate listening on the teacher's channels as one who learnt them.
+    auto teacher = PostgresConnection::open(logins_.at("teacher-a"));
+    ASSERT_TRUE(teacher);
+    auto gate = PostgresConnection::open(logins_.at("gate"));
+    ASSERT_TRUE(gate);
+    auto channels = (*teacher)->run("SELECT morvik_change_channels()");
+    ASSERT_TRUE(channels && channels->size() > 0);
+    for (int row = 0; row < channels->size(); ++row)
+        for (auto* listener : {teacher->get(), gate->get()})
+            ASSERT_TRUE(
+                listener->runScript(("LISTEN " + quotedPostgresIdentifier(channels->text(row, 0))).constData()));
+
+    const DocumentDatabase service(documents_);
+    ASSERT_TRUE(service.documentAt("students/s-heard").set({{"schoolId", "school-a"}}));
+    EXPECT_EQ(heardBy(**teacher), QStringList{""}) << "a member hears its school's changes";
+    EXPECT_EQ(heardBy(**gate), QStringList{""}) << "on the member's channels, while it is one";
+
+    ASSERT_EQ(codeOf(PostgresAuthenticationService::setAccountDisabled(ownerInfo_, email("teacher-a"), true)), "ok");
+    ASSERT_TRUE(service.documentAt("students/s-unheard").set({{"schoolId", "school-a"}}));
+    ASSERT_TRUE(service.documentAt("students/s-shared").set({{"name", "no school"}}));
+    EXPECT_EQ(heardBy(**teacher), QStringList()) << "its connection, left open, hears nothing more";
+    EXPECT_EQ(heardBy(**gate), QStringList()) << "nor anyone listening on its channels";
 }
 
 } // namespace

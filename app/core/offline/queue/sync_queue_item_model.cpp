@@ -47,7 +47,7 @@ Json syncQueueItemModelToJson(const SyncQueueItemModel& item) {
     using namespace syncmap;
     return {{"id", toStd(item.id)},
             {"entityType", toStd(item.entityType)},
-            {"operation", toStd(item.operation)},
+            {"operation", toStd(syncQueueOperationNames.name(item.operation))},
             {"entityId", toStd(item.entityId)},
             {"payload", item.payload},
             {"createdAt", dateJson(item.createdAt)},
@@ -56,7 +56,7 @@ Json syncQueueItemModelToJson(const SyncQueueItemModel& item) {
             {"maxRetries", item.maxRetries},
             {"lastError", textJson(item.lastError)},
             {"nextRetryAt", dateJson(item.nextRetryAt)},
-            {"priority", item.priority},
+            {"priority", static_cast<qint64>(item.priority)},
             {"status", toStd(syncOperationStatusName(item.status))},
             {"conflictId", textJson(item.conflictId)},
             {"completedAt", dateJson(item.completedAt)},
@@ -82,7 +82,7 @@ FailureOr<SyncQueueItemModel> syncQueueItemModelFromJson(const Json& map, const 
     SyncQueueItemModel item;
     item.id = *id;
     item.entityType = read.text("entityType");
-    item.operation = read.text("operation", QStringLiteral("UPSERT"));
+    item.operation = syncQueueOperationFromStored(read.text("operation", QStringLiteral("UPSERT")));
     item.entityId = read.text("entityId");
     item.payload = read.map("payload");
     item.createdAt = read.optionalTime("createdAt").value_or(now);
@@ -91,7 +91,8 @@ FailureOr<SyncQueueItemModel> syncQueueItemModelFromJson(const Json& map, const 
     item.maxRetries = read.integer("maxRetries", 8, RealNumbers::cutToWhole);
     item.lastError = read.optionalText("lastError");
     item.nextRetryAt = read.optionalTime("nextRetryAt");
-    item.priority = read.integer("priority", 5, RealNumbers::cutToWhole);
+    item.priority = static_cast<SyncQueuePriority>(
+        read.integer("priority", static_cast<qint64>(SyncQueuePriority::last), RealNumbers::cutToWhole));
     item.status = syncOperationStatusFromName(read.text("status")).value_or(SyncOperationStatus::pending);
     item.conflictId = read.optionalText("conflictId");
     item.completedAt = read.optionalTime("completedAt");

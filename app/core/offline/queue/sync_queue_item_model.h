@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/errors/failure_or.h"
+#include "app/core/offline/queue/sync_queue_operation.h"
 #include "app/core/utils/json.h"
 
 #include <QtCore/QDateTime>
@@ -48,7 +49,7 @@ struct SyncQueueAuthor {
 struct SyncQueueItemModel {
     QString id;
     QString entityType;
-    QString operation = QStringLiteral("UPSERT");
+    SyncQueueOperation operation = SyncQueueOperation::upsert;
     QString entityId;
     Json payload = Json::object();
     QDateTime createdAt;
@@ -57,7 +58,7 @@ struct SyncQueueItemModel {
     qint64 maxRetries = 8;
     std::optional<QString> lastError;
     std::optional<QDateTime> nextRetryAt;
-    qint64 priority = 5;
+    SyncQueuePriority priority = SyncQueuePriority::last;
     SyncOperationStatus status = SyncOperationStatus::pending;
     std::optional<QString> conflictId;
     std::optional<QDateTime> completedAt;
@@ -86,11 +87,12 @@ struct SyncQueueItemModel {
 };
 
 // The map form: the 21 keys of the queue's first form in field order, then "sequence", "author" (a map of
-// "uid", "role" and "email", or null) and "transientFailures"; dates as local ISO-8601 text or null.
+// "uid", "role" and "email", or null) and "transientFailures"; dates as local ISO-8601 text or null, the
+// operation as its stored text, the priority as its number.
 Json syncQueueItemModelToJson(const SyncQueueItemModel& item);
 
-// Reads a stored row; missing or unreadable values take their defaults (`createdAt` now). A row
-// without a text `id` fails.
+// Reads a stored row, written by this version or an earlier one (see syncQueueOperationFromStored);
+// missing or unreadable values take their defaults (`createdAt` now). A row without a text `id` fails.
 FailureOr<SyncQueueItemModel> syncQueueItemModelFromJson(const Json& map, const QDateTime& now);
 
 } // namespace morvik

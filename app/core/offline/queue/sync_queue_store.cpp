@@ -59,8 +59,9 @@ SyncQueueStore::SyncQueueStore(LocalDatabase& db, const Clock& clock, IdSource n
                                std::chrono::seconds retention)
     : db_(db), clock_(clock), newId_(std::move(newId)), maxRetries_(maxRetries), retention_(retention) {}
 
-FailureOr<QString> SyncQueueStore::enqueue(const QString& entityId, const QString& entityType, const QString& operation,
-                                           const Json& payload, qint64 priority, const QString& schoolId,
+FailureOr<QString> SyncQueueStore::enqueue(const QString& entityId, const QString& entityType,
+                                           SyncQueueOperation operation, const Json& payload,
+                                           SyncQueuePriority priority, const QString& schoolId,
                                            const std::optional<QString>& idempotencyKey) {
     if (idempotencyKey && !idempotencyKey->isEmpty()) {
         auto items = allItems();
@@ -85,7 +86,8 @@ FailureOr<QString> SyncQueueStore::enqueue(const QString& entityId, const QStrin
     item.idempotencyKey = idempotencyKey;
     item.sequence = nextSequence();
     item.author = signedInAuthor();
-    if (auto written = write(item); !written) return written.failure();
+    if (auto written = db_.put(LocalEntityType::syncQueue, syncQueueItemModelToJson(item)); !written)
+        return written.failure();
     return item.id;
 }
 
@@ -175,7 +177,11 @@ FailureOr<std::optional<SyncQueueItemModel>> SyncQueueStore::item(const QString&
 }
 
 FailureOr<void> SyncQueueStore::write(const SyncQueueItemModel& item) {
-    return db_.put(LocalEntityType::syncQueue, syncQueueItemModelToJson(item));
+    // Merged over the stored row: the operation never changes, and a row of an earlier version keeps
+    // its own spelling of it.
+    Json row = syncQueueItemModelToJson(item);
+    row.erase("operation");
+    return db_.put(LocalEntityType::syncQueue, row);
 }
 
 FailureOr<void> SyncQueueStore::change(const QString& id,
@@ -311,13 +317,14 @@ FailureOr<qsizetype> SyncQueueStore::count() const {
 }
 
 FailureOr<int> SyncQueueStore::cancelEntityItems(const QString& entityType, const QString& entityId,
-                                                 const QStringList& operations) {
+                                                 const std::vector<SyncQueueOperation>& operations) {
     auto items = allItems();
     if (!items) return items.failure();
     int cancelled = 0;
     for (const auto& item : *items) {
         if (isFinished(item.status) || item.entityType != entityType || item.entityId != entityId) continue;
-        if (!operations.isEmpty() && !operations.contains(item.operation)) continue;
+        if (!operations.empty() && std::find(operations.begin(), operations.end(), item.operation) == operations.end())
+            continue;
         SyncQueueItemChanges changes;
         changes.completedAt = clock_.now();
         changes.clearNextRetry = true;
@@ -326,6 +333,15 @@ FailureOr<int> SyncQueueStore::cancelEntityItems(const QString& entityType, cons
         ++cancelled;
     }
     return cancelled;
+}
+
+// The status alone, read in place: an upload pass asks it for every item it sends.
+FailureOr<bool> SyncQueueStore::isCancelled(const QString& id) const {
+    const auto row = db_.storedRow(LocalEntityType::syncQueue, id);
+    if (!row) return false;
+    const auto status =
+        syncOperationStatusFromName(JsonFieldReader(syncQueueRowFields(*row, {"status"})).text("status"));
+    return status == SyncOperationStatus::cancelled;
 }
 
 // Read in place like `count`: every cloud list read asks it once for all the rows it writes.
@@ -398,6 +414,23 @@ FailureOr<bool> SyncQueueStore::retryNow(const QString& id) {
     changes.clearNextRetry = true;
     if (auto written = write((*stored)->copyWith(status, changes)); !written) return written.failure();
     return true;
+}
+
+FailureOr<int> SyncQueueStore::endNetworkWaits() {
+    auto items = allItems();
+    if (!items) return items.failure();
+    int released = 0;
+    for (const auto& item : *items) {
+        if (item.status != SyncOperationStatus::failed || item.failureKind != SyncFailureKind::network ||
+            !item.nextRetryAt)
+            continue;
+        SyncQueueItemChanges changes;
+        changes.clearNextRetry = true;
+        if (auto written = write(item.copyWith(SyncOperationStatus::failed, changes)); !written)
+            return written.failure();
+        ++released;
+    }
+    return released;
 }
 
 bool SyncQueueStore::pauseQueue() {

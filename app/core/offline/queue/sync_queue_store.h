@@ -35,8 +35,8 @@ public:
     // Adds a pending item, made by the signed-in user and after every item queued before, and returns
     // its id. With a non-empty `idempotencyKey` already carried by an
     // item that is neither cancelled nor dead, that item's id is returned and nothing is added.
-    FailureOr<QString> enqueue(const QString& entityId, const QString& entityType, const QString& operation,
-                               const Json& payload, qint64 priority, const QString& schoolId,
+    FailureOr<QString> enqueue(const QString& entityId, const QString& entityType, SyncQueueOperation operation,
+                               const Json& payload, SyncQueuePriority priority, const QString& schoolId,
                                const std::optional<QString>& idempotencyKey = std::nullopt);
 
     // The items that may be uploaded now, lowest priority first, then oldest first: pending or failed,
@@ -70,7 +70,10 @@ public:
     // operations, all of them when none is named: they become cancelled, finished now, and are never
     // uploaded. Returns how many.
     FailureOr<int> cancelEntityItems(const QString& entityType, const QString& entityId,
-                                     const QStringList& operations = {});
+                                     const std::vector<SyncQueueOperation>& operations = {});
+    // Whether the item was cancelled (false for an id without a row): an upload under way checks it
+    // before its write goes out.
+    FailureOr<bool> isCancelled(const QString& id) const;
     // The ids of the entities of a type that have a live item.
     FailureOr<std::set<QString>> liveEntityIds(const QString& entityType) const;
 
@@ -85,6 +88,10 @@ public:
     // Makes a pending or failed item due now, ending the wait of its back-off (its retries and last
     // error stay). False when the item is in another state.
     FailureOr<bool> retryNow(const QString& id);
+    // The cloud is reachable again: every item waiting out the back-off of a `network` failure is due
+    // now (its last error and its failures in a row stay); waits for other failures are kept.
+    // Returns how many.
+    FailureOr<int> endNetworkWaits();
 
     // Makes the queue's rewrites wait while the hold lives (see LocalRewriteHold).
     [[nodiscard]] LocalRewriteHold holdRewrites() { return db_.holdRewrites(); }
@@ -98,6 +105,7 @@ public:
 
 private:
     FailureOr<std::optional<SyncQueueItemModel>> item(const QString& id) const;
+    // Writes a stored item back; its row keeps the operation's text as it was spelled when queued.
     FailureOr<void> write(const SyncQueueItemModel& item);
     // Merges `fields` over the stored row; nothing happens when there is no such row.
     FailureOr<void> changeFields(const QString& id, Json fields);

@@ -1,21 +1,35 @@
 #include "app/core/offline/sync/deletion_log.h"
 
-#include "app/core/offline/sync/sync_download_targets.h"
+#include "app/core/offline/sync/sync_collection_table.h"
 
 #include "morvik/platform/collection_names.h"
 
-#include <algorithm>
+#include <QtCore/QSet>
 
 namespace morvik {
+
+namespace {
+
+QSet<QString>& deletionLoggedCollections() {
+    static QSet<QString> collections;
+    return collections;
+}
+
+} // namespace
 
 QString deletedElsewhereMessage() {
     return QStringLiteral("The record was deleted on another desk");
 }
 
 bool logsDeletionsOf(const QString& collection) {
-    const auto& targets = syncDownloadTargets();
-    return std::any_of(targets.begin(), targets.end(),
-                       [&](const SyncDownloadTarget& target) { return target.collection == collection; });
+    return deletionLoggedCollections().contains(collection);
+}
+
+void logDeletionsOfDownloadedCollections(const CollectionSpecs& specs) {
+    QSet<QString> downloaded;
+    for (const CollectionSpec& spec : specs)
+        if (downloadTargetOf(spec)) downloaded.insert(spec.name);
+    deletionLoggedCollections() = std::move(downloaded);
 }
 
 DocumentReference deletionLogEntry(const DocumentDatabase& cloud, const QString& schoolId, const QString& collection,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/registers/collection_spec.h"
+
 #include "morvik/platform/document_database.h"
 
 #include <QtCore/QString>
@@ -22,8 +24,13 @@ inline const QString deletedBy = QStringLiteral("deletedBy");
 // The text an edit of a record deleted on another desk is refused with.
 QString deletedElsewhereMessage();
 
-// Whether deletions from the collection are logged (the collections the desks download).
+// Whether deletions from the collection are logged: the collections the desks download, as the
+// program's collection specs declare them (`CollectionSyncSpec::download`).
 bool logsDeletionsOf(const QString& collection);
+
+// Makes the downloaded collections of `specs` those whose deletions are logged, in place of any given
+// before. The program does so once at start-up, before anything is deleted; none are logged until then.
+void logDeletionsOfDownloadedCollections(const CollectionSpecs& specs);
 
 // The log entry of a record.
 DocumentReference deletionLogEntry(const DocumentDatabase& cloud, const QString& schoolId, const QString& collection,

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "morvik/platform/collection_names.h"
 #include "app/core/offline/store/local_entity_type.h"
+
+#include "morvik/platform/collection_names.h"
 
 #include <QtCore/QString>
 
 #include <optional>
-#include <vector>
 
 namespace morvik {
 
@@ -22,9 +22,6 @@ struct SyncDownloadTarget {
 
     bool operator==(const SyncDownloadTarget&) const = default;
 };
-
-// The ten download targets, in the order they are downloaded.
-const std::vector<SyncDownloadTarget>& syncDownloadTargets();
 
 // The collection of the school's profile document (named by the school id).
 inline const QString& schoolProfileCollection = collections::schoolProfile;

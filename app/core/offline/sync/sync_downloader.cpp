@@ -39,7 +39,7 @@ public:
 
 private:
     void startGroup(std::size_t first) {
-        const auto& targets = syncDownloadTargets();
+        const auto& targets = context_.targets;
         if (first >= targets.size() || (context_.shouldStop && context_.shouldStop())) return finish();
         const std::size_t end = std::min(targets.size(), first + SyncDownloader::parallelism);
         unfinished_ = end - first;
@@ -105,7 +105,7 @@ SyncDownloader::~SyncDownloader() = default;
 QFuture<void> SyncDownloader::downloadLatest(bool incremental, const QString& schoolId) {
     // One entry per target, made once, so that the collections' downloads may hold on to theirs.
     if (progress_.isEmpty())
-        for (const SyncDownloadTarget& target : syncDownloadTargets())
+        for (const SyncDownloadTarget& target : context_.targets)
             progress_.collections.push_back(CollectionDownloadProgress{.collection = target.collection});
     cursorsAtRunStart_.clear();
     for (const CollectionDownloadProgress& collection : progress_.collections)

@@ -2,6 +2,7 @@
 
 #include "app/core/offline/sync/deletion_log_retention.h"
 #include "app/core/offline/sync/download_progress.h"
+#include "app/core/offline/sync/sync_download_targets.h"
 
 #include "morvik/platform/clock.h"
 
@@ -46,6 +47,8 @@ struct SyncDownloadContext {
     std::function<void(const std::optional<QString>& failure)> cloudAnswered = {};
     // Whenever a collection's progress moves (at most once per page of each collection).
     std::function<void(const SyncDownloadProgress&)> progressChanged = {};
+    // The collections downloaded, in their order (`SyncCollectionTable::downloadTargets`).
+    std::vector<SyncDownloadTarget> targets = {};
 };
 
 // Brings the school's documents of the download targets into the local tables, page by page and

@@ -1,19 +1,15 @@
 #include "app/core/offline/sync/sync_item_uploader.h"
 
-#include "morvik/platform/collection_names.h"
-
 #include "app/core/offline/queue/sync_field_change.h"
 #include "app/core/offline/sync/deletion_log.h"
 #include "app/core/offline/queue/sync_queue_operation.h"
 #include "app/core/offline/store/entity_json_codec.h"
 #include "app/core/offline/sync/sync_document_fields.h"
 #include "app/core/offline/sync/sync_failure_classification.h"
+#include "app/core/offline/sync/sync_timestamps.h"
 #include "app/core/utils/console.h"
-#include "app/core/utils/date_time_text.h"
 
 #include "morvik/platform/document_database.h"
-
-#include <QtCore/QRegularExpression>
 
 namespace morvik {
 
@@ -25,31 +21,6 @@ SyncUploadError cloudError(const PlatformError& error) {
 
 SyncUploadError localError(const Failure& failure) {
     return {failure.message, classifySyncFailure(failure.message)};
-}
-
-// An item that can never be written as it stands: given up at once.
-SyncUploadError invalidItem(const QString& message) {
-    return {errorCodes::invalidArgument + QStringLiteral(": ") + message, SyncFailureKind::permanent};
-}
-
-// A payload value as text; none when it is missing, null or empty.
-std::optional<QString> payloadText(const Json& payload, const char* key) {
-    const auto found = payload.find(key);
-    if (found == payload.end() || found->is_null()) return std::nullopt;
-    QString text = jsonValueText(*found);
-    if (text.isEmpty()) return std::nullopt;
-    return text;
-}
-
-// The instant of ISO-8601 text to the microsecond (the lenient parse keeps milliseconds; the digits
-// below them are taken from the fraction).
-std::optional<Timestamp> cloudTimestampOf(const QString& text) {
-    const auto parsed = parseIsoDateTime(text);
-    if (!parsed) return std::nullopt;
-    static const QRegularExpression fraction(QStringLiteral(R"(\d{2}:?\d{2}:?\d{2}[.,](\d{4,9}))"));
-    const auto match = fraction.match(text);
-    const int extraMicros = match.hasMatch() ? match.captured(1).mid(3, 3).leftJustified(3, u'0').toInt() : 0;
-    return Timestamp::fromDateTime(*parsed, extraMicros);
 }
 
 bool isDateField(const QString& name) {
@@ -144,6 +115,17 @@ std::optional<SyncUploadError> SyncItemUploader::write(const DocumentReference& 
     return std::nullopt;
 }
 
+PlatformResult<void> SyncItemUploader::writeAsRead(const DocumentDatabase& cloud, const DocumentSnapshot& read,
+                                                   const DocumentMap& data) {
+    if (staging_) {
+        (*staging_)->requireUnchanged(read).set(read.reference(), data, SetOptions::merged());
+        return {};
+    }
+    WriteBatch batch = cloud.batch();
+    batch.requireUnchanged(read).set(read.reference(), data, SetOptions::merged());
+    return batch.commit();
+}
+
 std::optional<SyncUploadError> SyncItemUploader::remove(const DocumentDatabase& cloud, const QString& collection,
                                                         const SyncQueueItemModel& item) {
     if (staging_) {
@@ -165,30 +147,28 @@ void SyncItemUploader::afterWrite(std::function<void()> step) {
 }
 
 std::optional<SyncUploadError> SyncItemUploader::upload(const SyncQueueItemModel& item) {
+    if (item.operation == SyncQueueOperation::localMarker) return std::nullopt; // its record is in the cloud
     DocumentMap data = documentMapFromJson(item.payload);
     const QString deviceId = !item.deviceId.isEmpty() ? item.deviceId : context_.deviceId();
     data.set(QStringLiteral("clientDeviceId"), deviceId);
     if (item.idempotencyKey) data.set(QStringLiteral("idempotencyKey"), *item.idempotencyKey);
 
     const auto given = context_.entityUploads.find(item.entityType);
-    const bool chatMessage = item.entityType == QStringLiteral("chat_message");
-    const bool chatRoom = item.entityType == QStringLiteral("chat_room");
-    const auto target = uploadTargetOf(item.entityType);
+    const auto target = context_.collections.uploadTargetOf(item.entityType);
     const bool hasGiven = given != context_.entityUploads.end() && given->second;
-    if (!hasGiven && !chatMessage && !chatRoom && !target) return std::nullopt; // a type that is not uploaded
+    if (!hasGiven && !target) return std::nullopt; // a type that is not uploaded
 
     const auto cloud = context_.cloud ? context_.cloud() : nullptr;
     if (!cloud) return cloudError(PlatformError(errorCodes::unavailable, QStringLiteral("The cloud is not available")));
     std::optional<SyncUploadError> error;
     if (!hasGiven && staging_ && !*staging_) staging_->emplace(cloud->batch());
-    if (hasGiven)
-        error = uploadGiven(given->second, *cloud, item);
-    else if (chatMessage)
-        error = uploadChatMessage(*cloud, item, std::move(data));
-    else if (chatRoom)
-        error = uploadChatRoom(*cloud, item, deviceId);
-    else
+    if (hasGiven) {
+        SyncQueueItemModel fromDevice = item;
+        fromDevice.deviceId = deviceId;
+        error = uploadGiven(given->second, *cloud, fromDevice);
+    } else {
         error = uploadDocument(*cloud, item, *target, std::move(data));
+    }
     // A refusal while nobody is signed in says nothing about the change itself (a backend may answer
     // "permission-denied" where the hosted service says "unauthenticated"): it is held for the sign-in.
     if (error && error->kind == SyncFailureKind::permanent && !cloud->caller().isAuthenticated() &&
@@ -197,74 +177,58 @@ std::optional<SyncUploadError> SyncItemUploader::upload(const SyncQueueItemModel
     return error;
 }
 
-std::optional<SyncUploadError> SyncItemUploader::uploadChatMessage(const DocumentDatabase& cloud,
-                                                                   const SyncQueueItemModel& item, DocumentMap data) {
-    const auto roomId = payloadText(item.payload, "roomId");
-    if (!roomId) return invalidItem(QStringLiteral("chat message ") + item.entityId + QStringLiteral(" has no roomId"));
-    data.remove(QStringLiteral("id"));
-    const QString timestampField = QStringLiteral("timestamp");
-    if (const DocumentValue* sent = data.find(timestampField); sent && sent->isText()) {
-        const auto timestamp = cloudTimestampOf(sent->toText());
-        if (!timestamp) return SyncUploadError{QStringLiteral("Invalid date format: ") + sent->toText()};
-        data.set(timestampField, *timestamp);
-    }
-    const auto message =
-        cloud.collection(collections::chatRooms).doc(*roomId).collection(collections::messages).doc(item.entityId);
-    return write(message, data);
-}
-
-std::optional<SyncUploadError> SyncItemUploader::uploadChatRoom(const DocumentDatabase& cloud,
-                                                                const SyncQueueItemModel& item,
-                                                                const QString& deviceId) {
-    const auto currentUser = payloadText(item.payload, "currentUserId");
-    const auto otherUser = payloadText(item.payload, "otherUserId");
-    if (!currentUser || !otherUser)
-        return invalidItem(QStringLiteral("chat room ") + item.entityId + QStringLiteral(" lacks a participant"));
-    const DocumentMap room{{QStringLiteral("participantIds"), DocumentList{*currentUser, *otherUser}},
-                           {QStringLiteral("type"), "direct"},
-                           {QStringLiteral("createdAt"), FieldValue::serverTimestamp()},
-                           {QStringLiteral("clientDeviceId"), deviceId}};
-    const auto document = cloud.collection(collections::chatRooms).doc(item.entityId);
-    return write(document, room);
-}
-
 std::optional<SyncUploadError> SyncItemUploader::uploadGiven(const SyncEntityUpload& upload,
                                                              const DocumentDatabase& cloud,
                                                              const SyncQueueItemModel& item) {
     // Written at once even while a batch is staged: the given upload commits its own writes.
     if (auto uploaded = upload(cloud, item); !uploaded) return localError(uploaded.failure());
-    if (const auto target = uploadTargetOf(item.entityType)) markClean(target->table, item);
+    if (const auto target = context_.collections.uploadTargetOf(item.entityType)) markClean(target->table, item);
     return std::nullopt;
 }
 
 std::optional<SyncUploadError> SyncItemUploader::uploadDocument(const DocumentDatabase& cloud,
                                                                 const SyncQueueItemModel& item,
                                                                 const SyncUploadTarget& target, DocumentMap data) {
-    SyncMetrics& counters = context_.observability.session();
-    const auto operation = syncQueueOperationNames.find(item.operation);
+    const SyncQueueOperation operation = item.operation;
     if (operation == SyncQueueOperation::remove) {
         if (auto error = remove(cloud, target.collection, item)) return error;
-        ++counters.batchDeletes;
+        ++context_.observability.session().batchDeletes;
         return std::nullopt;
     }
+    // The document is written only as it was read; one changed meanwhile (another desk's write or
+    // delete) is read and settled again.
+    for (int attempt = 1;; ++attempt) {
+        auto settled = settleDocument(cloud, item, target, data);
+        if (!settled.readWasStale || attempt == documentSettleAttempts) return settled.error;
+    }
+}
 
+SyncItemUploader::SettledDocument SyncItemUploader::settleDocument(const DocumentDatabase& cloud,
+                                                                   const SyncQueueItemModel& item,
+                                                                   const SyncUploadTarget& target, DocumentMap data) {
+    SyncMetrics& counters = context_.observability.session();
+    const SyncQueueOperation operation = item.operation;
     const DocumentReference document = cloud.collection(target.collection).doc(item.entityId);
     const auto fieldChange = syncFieldChangeOf(item.payload);
     data.remove(fromStd(syncFieldChangeKey));
     const auto snapshot = document.get();
     ++counters.firestoreReads;
-    if (!snapshot) return cloudError(snapshot.error());
+    if (!snapshot) return {cloudError(snapshot.error())};
     // An edit must not bring back a record deleted meanwhile: it is refused, and kept as a dead letter.
     // A create of the id is a new record.
     if (!snapshot->exists() && (operation == SyncQueueOperation::update || fieldChange)) {
         const auto deleted = wasDeleted(cloud, item, target.collection);
         ++counters.firestoreReads;
-        if (!deleted) return cloudError(deleted.error());
+        if (!deleted) return {cloudError(deleted.error())};
         if (*deleted) {
             // The change lives on in the dead letter; the desk no longer shows the record.
             if (const auto id = localRowId(target.table, item)) context_.localDb.hardDelete(target.table, *id);
-            return SyncUploadError{deletedElsewhereMessage(), SyncFailureKind::permanent};
+            return {SyncUploadError{deletedElsewhereMessage(), SyncFailureKind::permanent}};
         }
+        // A change of some fields never makes a record of them: it waits for the record's creation.
+        if (fieldChange)
+            return {SyncUploadError{errorCodes::notFound + QStringLiteral(": The record is not in the cloud yet"),
+                                    SyncFailureKind::temporary}};
     }
     if (snapshot->exists() && fieldChange && !isContested(*fieldChange, data, snapshot->data())) {
         data = changedOnly(data, *fieldChange); // what another desk changed meanwhile stays
@@ -275,14 +239,15 @@ std::optional<SyncUploadError> SyncItemUploader::uploadDocument(const DocumentDa
         local.set(QStringLiteral("dirty"), true); // a queued change is an unsaved local change
 
         const auto resolved = resolve(item, local, remote);
-        if (!resolved) return localError(resolved.failure());
+        if (!resolved) return {localError(resolved.failure())};
         ++counters.conflictsResolved;
         logConflict(item, *resolved, local, remote);
         switch (resolved->winner) {
         case ConflictWinner::remote:
             ++counters.conflictsServerWins;
-            if (auto applied = applyRemote(target.table, item, remote); !applied) return localError(applied.failure());
-            return std::nullopt;
+            if (auto applied = applyRemote(target.table, item, remote); !applied)
+                return {localError(applied.failure())};
+            return {};
         case ConflictWinner::merge:
             ++counters.conflictsMerged;
             data = resolved->document;
@@ -302,9 +267,10 @@ std::optional<SyncUploadError> SyncItemUploader::uploadDocument(const DocumentDa
     const QString schoolField = QStringLiteral("schoolId");
     if (stampsSchool && data.value(schoolField).isNull()) data.set(schoolField, item.schoolId);
     convertDates(data);
-    if (auto error = write(document, data)) return error;
+    if (auto written = writeAsRead(cloud, *snapshot, data); !written)
+        return {cloudError(written.error()), written.error().code() == errorCodes::aborted};
     afterWrite([this, table = target.table, item] { markClean(table, item); });
-    return std::nullopt;
+    return {};
 }
 
 PlatformResult<bool> SyncItemUploader::wasDeleted(const DocumentDatabase& cloud, const SyncQueueItemModel& item,
@@ -319,8 +285,7 @@ PlatformResult<bool> SyncItemUploader::wasDeleted(const DocumentDatabase& cloud,
 FailureOr<ConflictResolutionResult> SyncItemUploader::resolve(const SyncQueueItemModel& item, const DocumentMap& local,
                                                               const DocumentMap& remote) const {
     auto resolved = context_.conflictResolver.resolveDocuments(item.entityType, local, remote);
-    if (!resolved || resolved->policy != ConflictPolicy::serverWins ||
-        syncQueueOperationNames.find(item.operation) != SyncQueueOperation::update)
+    if (!resolved || resolved->policy != ConflictPolicy::serverWins || item.operation != SyncQueueOperation::update)
         return resolved;
     // "Server wins" settles inserts and duplicates; an explicit edit made after the cloud copy was
     // last written is the newer truth and must not be thrown away.
@@ -338,7 +303,7 @@ void SyncItemUploader::logConflict(const SyncQueueItemModel& item, const Conflic
     fields.entityId = item.entityId;
     fields.details = Json{{"localUpdatedAt", updatedAtText(local)},
                           {"remoteUpdatedAt", updatedAtText(remote)},
-                          {"operation", toStd(item.operation)}};
+                          {"operation", toStd(syncQueueOperationNames.name(item.operation))}};
     recordSyncEvent(context_.observability.log(), QStringLiteral("sync.conflict"),
                     QStringLiteral("winner=") + conflictWinnerName(resolved.winner) + QStringLiteral(" policy=") +
                         conflictPolicyName(resolved.policy),
@@ -361,7 +326,7 @@ FailureOr<void> SyncItemUploader::applyRemote(LocalEntityType table, const SyncQ
 }
 
 std::optional<QString> SyncItemUploader::localRowId(LocalEntityType table, const SyncQueueItemModel& item) const {
-    for (const QString& candidate : localIdCandidates(item.entityType, item.entityId))
+    for (const QString& candidate : context_.collections.localIdCandidates(item.entityType, item.entityId))
         if (context_.localDb.getById(table, candidate)) return candidate;
     return std::nullopt;
 }

@@ -3,8 +3,8 @@
 #include "app/core/offline/store/local_database.h"
 #include "app/core/offline/sync/conflict_resolver.h"
 #include "app/core/offline/sync/deletion_log_retention.h"
+#include "app/core/offline/sync/sync_collection_table.h"
 #include "app/core/offline/sync/sync_entity_uploads.h"
-#include "app/core/offline/sync/sync_entity_targets.h"
 #include "app/core/offline/sync/sync_observability.h"
 #include "app/core/offline/queue/sync_queue_item_model.h"
 
@@ -42,14 +42,16 @@ struct SyncItemUploadContext {
     std::function<QString()> deviceId;
     // Entity types whose items these upload instead of the document write below.
     SyncEntityUploads entityUploads = {};
+    // Where the other entity types' items go, and the local rows they mirror.
+    SyncCollectionTable collections = {};
     // How long the cloud's deletion log keeps its entries (SyncDownloadContext).
     std::chrono::days deletionLogRetention = defaultDeletionLogRetention;
 };
 
-// Brings one queued change to the cloud: a type with an upload given from outside through it, the chat
-// types in their own form, every other uploaded type
-// as a document of its collection, settled against an existing cloud copy by the entity's conflict
-// strategy, with dates as cloud timestamps and the server's time as "updatedAt"; afterwards the local
+// Brings one queued change to the cloud: a type with an upload given from outside through it, every
+// other uploaded type as a document of its collection, settled against an existing cloud copy by the
+// entity's conflict strategy and written only while that copy is as read (one changed meanwhile is read
+// and settled again), with dates as cloud timestamps and the server's time as "updatedAt"; afterwards the local
 // row is marked clean (or takes the cloud copy when that won). Counts its reads, deletes and
 // conflicts in the run's counters.
 class SyncItemUploader {
@@ -61,7 +63,8 @@ public:
 
     // As upload(), except that the item's cloud write is added to `batch` instead of committed, and
     // what follows the write locally (the row marked clean) is appended to `afterCommit`, to be done
-    // once the batch is committed. The read of the cloud copy and a cloud copy that wins are done at once.
+    // once the batch is committed. The read of the cloud copy and a cloud copy that wins are done at once;
+    // the batch's commit is refused when a copy read has changed since.
     // `batch` is begun on the item's cloud when it is empty.
     std::optional<SyncUploadError> stage(const SyncQueueItemModel& item, std::optional<WriteBatch>& batch,
                                          std::vector<std::function<void()>>& afterCommit);
@@ -69,19 +72,28 @@ public:
 private:
     // Writes at once, or into the batch being staged.
     std::optional<SyncUploadError> write(const DocumentReference& document, const DocumentMap& data);
+    // Writes with merge only while the document is still as `read` found it (a missing one still
+    // missing): at once, or into the batch being staged, whose commit then checks it.
+    PlatformResult<void> writeAsRead(const DocumentDatabase& cloud, const DocumentSnapshot& read,
+                                     const DocumentMap& data);
     // The delete of the item's record with its deletion log entry.
     std::optional<SyncUploadError> remove(const DocumentDatabase& cloud, const QString& collection,
                                           const SyncQueueItemModel& item);
     void afterWrite(std::function<void()> step);
 
-    std::optional<SyncUploadError> uploadChatMessage(const DocumentDatabase& cloud, const SyncQueueItemModel& item,
-                                                     DocumentMap data);
-    std::optional<SyncUploadError> uploadChatRoom(const DocumentDatabase& cloud, const SyncQueueItemModel& item,
-                                                  const QString& deviceId);
     std::optional<SyncUploadError> uploadGiven(const SyncEntityUpload& upload, const DocumentDatabase& cloud,
                                                const SyncQueueItemModel& item);
     std::optional<SyncUploadError> uploadDocument(const DocumentDatabase& cloud, const SyncQueueItemModel& item,
                                                   const SyncUploadTarget& target, DocumentMap data);
+    // One read of the cloud copy, settled with the change and written as it was read.
+    struct SettledDocument {
+        std::optional<SyncUploadError> error = std::nullopt;
+        // The write was refused because the copy changed after it was read.
+        bool readWasStale = false;
+    };
+    static constexpr int documentSettleAttempts = 5;
+    SettledDocument settleDocument(const DocumentDatabase& cloud, const SyncQueueItemModel& item,
+                                   const SyncUploadTarget& target, DocumentMap data);
     // Whether the record an edit is of was deleted from the cloud: its deletion log entry, or, for an
     // edit made before the log's oldest entries, its absence.
     PlatformResult<bool> wasDeleted(const DocumentDatabase& cloud, const SyncQueueItemModel& item,

@@ -9,6 +9,7 @@
 #include "app/core/offline/sync/sync_downloader.h"
 #include "app/core/offline/sync/sync_upload_pass.h"
 #include "morvik/platform/clock.h"
+#include "app/core/utils/console.h"
 #include "app/core/utils/date_time_text.h"
 #include "app/core/utils/stack_trace.h"
 
@@ -61,6 +62,7 @@ SyncManager::SyncManager(SyncManagerDependencies dependencies)
                                       .observability = deps_.observability,
                                       .deviceId = [this] { return deviceId_; },
                                       .entityUploads = deps_.entityUploads,
+                                      .collections = deps_.collections,
                                       .deletionLogRetention = deps_.deletionLogRetention}) {
     if (deps_.download) return;
     downloader_ = std::make_unique<SyncDownloader>(SyncDownloadContext{
@@ -75,7 +77,8 @@ SyncManager::SyncManager(SyncManagerDependencies dependencies)
         .deletionLogRetention = deps_.deletionLogRetention,
 
         .cloudAnswered = [this](const std::optional<QString>& failure) { noteCloudAnswer(failure); },
-        .progressChanged = [this](const SyncDownloadProgress& progress) { update({.download = progress}); }});
+        .progressChanged = [this](const SyncDownloadProgress& progress) { update({.download = progress}); },
+        .targets = deps_.collections.downloadTargets()});
 }
 
 SyncManager::~SyncManager() {
@@ -127,6 +130,10 @@ void SyncManager::onConnectivityChanged(bool online) {
                             : status_.isRunning ? HybridNetworkState::syncing
                                                 : HybridNetworkState::online});
     if (!online || paused_) return;
+    // What waited only for the cloud to be reached goes now, not at the end of its back-off.
+    if (auto released = deps_.syncQueue.endNetworkWaits(); !released)
+        Console::writeLine(QStringLiteral("SyncManager could not release the items waiting for the network: ") +
+                           released.failure().message);
     logTrigger(QStringLiteral("internet_restored"));
     (void)syncAll(currentSchoolId_, false);
 }

@@ -45,6 +45,8 @@ struct SyncManagerDependencies {
     std::function<QFuture<void>(bool incremental, const QString& schoolId)> download = {};
     // Uploads of entity types given from outside (SyncItemUploader).
     SyncEntityUploads entityUploads = {};
+    // What the synchroniser uploads as documents and downloads (none without it).
+    SyncCollectionTable collections = {};
     // See SyncDownloadContext.
     std::chrono::days deletionLogRetention = defaultDeletionLogRetention;
 };

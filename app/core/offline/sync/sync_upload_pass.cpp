@@ -113,7 +113,17 @@ FailureOr<void> SyncUploadPass::commitStaged() {
     const std::vector<SyncQueueItemModel> items = std::exchange(staged_, {});
     const std::vector<std::function<void()>> steps = std::exchange(afterCommit_, {});
     if (items.empty()) return {};
-    if (!batch || batch->size() == 0 || batch->commit()) {
+    // A change cancelled while its write waited in the batch (its record deleted on this desk since)
+    // must not go out: the batch is dropped and the others are sent on their own.
+    std::vector<bool> cancelled(items.size(), false);
+    bool anyCancelled = false;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        auto given = queue_.isCancelled(items[i].id);
+        if (!given) return given.failure();
+        cancelled[i] = *given;
+        anyCancelled = anyCancelled || *given;
+    }
+    if (!anyCancelled && (!batch || batch->size() == 0 || batch->commit())) {
         for (std::size_t i = 0; i < items.size(); ++i) {
             if (steps[i]) steps[i]();
             if (auto completed = completeItem(items[i]); !completed) return completed;
@@ -121,7 +131,9 @@ FailureOr<void> SyncUploadPass::commitStaged() {
         return {};
     }
     // The batch went out whole or not at all: each of its items is sent again on its own.
-    for (const auto& item : items) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (cancelled[i]) continue;
+        const SyncQueueItemModel& item = items[i];
         const auto error = guarded([&] { return uploader_.upload(item); });
         if (auto settled = error ? recordFailure(item, *error) : completeItem(item); !settled) return settled;
     }

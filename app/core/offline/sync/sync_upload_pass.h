@@ -37,7 +37,8 @@ struct SyncUploadPassHooks {
 // committed at the end of the chunk that fills it or of the last chunk (or when the pass stops, or
 // before a second change of an entity already in it): each commit is one wait for the disk, so fewer
 // and larger commits upload faster. Its items are completed in the queue only after that commit. A
-// batch the cloud refuses is sent again item by item, so one rejected item fails alone.
+// batch the cloud refuses is sent again item by item, so one rejected item fails alone; so is a batch
+// holding an item cancelled while it waited (its record deleted since), which is left out.
 class SyncUploadPass : public std::enable_shared_from_this<SyncUploadPass> {
 public:
     static constexpr int chunkSize = 25;

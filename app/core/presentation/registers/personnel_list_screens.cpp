@@ -22,7 +22,7 @@ RegisterListHooks personnelListHooks(ProviderContainer& container, const Personn
 // asked, in the order they were chosen. A failure shows in a snack bar; either way the selection is
 // cleared and the list read again.
 void runPersonnelBulkAction(QWidget& screen, ProviderContainer& container, const PersonnelRegister& table,
-                            const StudentConfirmOptions& question, const PersonnelRegisterData::IdsChange& operation) {
+                            const ConfirmOptions& question, const PersonnelRegisterData::IdsChange& operation) {
     const QStringList ids = table.data.selection(container);
     runRegisterBulkAction(
         screen, question, [&container, operation, ids] { return operation(container, ids); },

@@ -15,6 +15,7 @@
 #include "app/core/theme/active_theme.h"
 #include "app/core/theme/app_theme_data.h"
 
+#include <QtCore/QTimer>
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QToolButton>
@@ -28,18 +29,28 @@ const char* const registerEditName = "editButton";
 const char* const registerDeleteName = "deleteButton";
 const char* const registerLoadMoreName = "loadMoreButton";
 const char* const registerAddName = "addButton";
+// The margin of the painted look's top row, that of its cards.
+constexpr int registerCardsMargin = 16;
 
 } // namespace
 
 RegisterListScreen::RegisterListScreen(ProviderContainer& container, RegisterListOptions options, QWidget* parent)
     : QWidget(parent), container_(container), scope_(container), options_(std::move(options)),
       rows_(AsyncValue<std::vector<RegisterRow>>::loading()), body_(new QHBoxLayout(this)), top_(new QHBoxLayout),
-      slot_(new ContentSlot), refresh_(new ListRefresh(*this, options_.reload)) {
+      slot_(new ContentSlot) {
+    if (!options_.cards) refresh_ = new ListRefresh(*this, options_.reload);
     body_->setContentsMargins(0, 0, 0, 0);
     body_->setSpacing(0);
     auto* main = new QWidget;
     body_->addWidget(main, 1);
-    ScreenScaffold* scaffold = ScreenScaffold::fill(*main);
+    if (options_.cards)
+        buildCards(*main);
+    else
+        buildTiles(*main);
+}
+
+void RegisterListScreen::buildTiles(QWidget& main) {
+    ScreenScaffold* scaffold = ScreenScaffold::fill(main);
     if (options_.selection) {
         bar_ = new ContentSlot;
         scaffold->column()->addWidget(bar_);
@@ -71,6 +82,102 @@ RegisterListScreen::RegisterListScreen(ProviderContainer& container, RegisterLis
     scaffold->column()->addSpacing(16);
     scaffold->column()->addWidget(slot_, 1);
     if (auto* scroll = scaffold->findChild<QAbstractScrollArea*>()) refresh_->watch(*scroll);
+}
+
+void RegisterListScreen::buildCards(QWidget& main) {
+    auto* column = new QVBoxLayout(&main);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (const std::optional<RegisterCardsTopRow>& topRow = options_.cards->topRow) {
+        top_->setContentsMargins(registerCardsMargin, registerCardsMargin, registerCardsMargin, 0);
+        top_->setSpacing(12);
+        std::function<void(const QString&)> onChanged;
+        if (topRow->searchFilters) onChanged = [this](const QString&) { showState(); };
+        search_ = new MorvikTextField(
+            {.label = topRow->searchLabel, .prefixIcon = QStringLiteral("search"), .onChanged = std::move(onChanged)});
+        search_->setObjectName(QStringLiteral("recordListSearch"));
+        top_->addWidget(search_, 1);
+        add_ = new IconPushButton(ButtonKind::filled, QStringLiteral("add"), topRow->addLabel, topRow->onAdd);
+        add_->setObjectName(QStringLiteral("recordListAdd"));
+        top_->addWidget(add_);
+        column->addLayout(top_);
+    }
+    column->addWidget(slot_, 1);
+    showState();
+}
+
+RegisterListScreen* RegisterListScreen::fillWithCards(QWidget& screen, ProviderContainer& container,
+                                                      RegisterListOptions options) {
+    if (!options.cards) options.cards.emplace();
+    auto* layout = new QVBoxLayout(&screen);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* list = new RegisterListScreen(container, std::move(options), nullptr);
+    layout->addWidget(list);
+    return list;
+}
+
+void RegisterListScreen::showCards(AsyncValue<RecordCards> cards) {
+    painted_ = cards.whenData([](const RecordCards& made) { return std::make_shared<RecordCardCache>(made); });
+    showState();
+}
+
+void RegisterListScreen::showCards(AsyncValue<std::vector<RecordCard>> cards) {
+    showCards(cards.whenData([](const std::vector<RecordCard>& made) {
+        auto held = std::make_shared<const std::vector<RecordCard>>(made);
+        return RecordCards{held->size(), [held](std::size_t at) { return (*held)[at]; }};
+    }));
+}
+
+void RegisterListScreen::onNextTurn(std::function<void()> step) {
+    QTimer::singleShot(0, this, std::move(step));
+}
+
+RegisterCardView* RegisterListScreen::view() const {
+    return dynamic_cast<RegisterCardView*>(slot_->content());
+}
+
+QRect RegisterListScreen::cardRect(int row) const {
+    const RegisterCardView* cards = view();
+    return cards ? cards->cardRect(row) : QRect();
+}
+
+QRect RegisterListScreen::trailingRect(int row) const {
+    const RegisterCardView* cards = view();
+    return cards ? cards->trailingRect(row) : QRect();
+}
+
+void RegisterListScreen::showCardsState() {
+    painted_.when([this] { slot_->setContent(centredBusyIndicator()); },
+                  [this](const Failure& failure) {
+                      slot_->setContent(centredMessage(failureDisplayText(failure, options_.failureDisplay)));
+                  },
+                  [this](const std::shared_ptr<RecordCardCache>& cards) {
+                      const bool filters = options_.cards->topRow && options_.cards->topRow->searchFilters;
+                      std::vector<std::size_t> rows = cards->holding(filters ? search_->text().trimmed() : QString());
+                      if (rows.empty()) {
+                          slot_->setContent(centredMessage(options_.emptyText));
+                          return;
+                      }
+                      slot_->setContent(new RegisterCardView(cards, std::move(rows)));
+                  });
+}
+
+QString entryFormUnavailableText() {
+    return QStringLiteral("Entry form not available yet; nothing was saved.");
+}
+
+QString actionUnavailableText() {
+    return QStringLiteral("This action is not available yet; nothing was changed.");
+}
+
+RegisterListCards registerCardsWithoutEntryForm(QWidget& screen, const QString& searchLabel, const QString& addLabel) {
+    return {.topRow = RegisterCardsTopRow{.searchLabel = searchLabel, .addLabel = addLabel, .onAdd = [&screen] {
+                                              showSnackBar(screen, entryFormUnavailableText());
+                                          }}};
+}
+
+std::function<void()> actionUnavailableOn(QWidget& screen) {
+    return [&screen] { showSnackBar(screen, actionUnavailableText()); };
 }
 
 SelectionBar* RegisterListScreen::selectionBar() const {
@@ -105,6 +212,10 @@ QStringList RegisterListScreen::chosen() const {
 }
 
 void RegisterListScreen::showState() {
+    if (options_.cards) {
+        showCardsState();
+        return;
+    }
     const QStringList selected = chosen();
     if (bar_) {
         bar_->setContent(selected.isEmpty() ? nullptr
@@ -114,7 +225,7 @@ void RegisterListScreen::showState() {
     cards_.clear();
     rows_.when([this] { slot_->setContent(options_.loadingView ? options_.loadingView() : centredBusyIndicator()); },
                [this](const Failure& failure) {
-                   slot_->setContent(centredMessage(QStringLiteral("Error: ") + failure.toString()));
+                   slot_->setContent(centredMessage(failureDisplayText(failure, options_.failureDisplay)));
                },
                [this, &selected](const std::vector<RegisterRow>& rows) { slot_->setContent(rowsOf(rows, selected)); });
 }

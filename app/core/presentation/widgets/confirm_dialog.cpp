@@ -13,9 +13,9 @@ namespace {
 constexpr int dialogWidth = 420;
 } // namespace
 
-ConfirmDialog::ConfirmDialog(StudentConfirmOptions options, QWidget* parent)
+ConfirmDialog::ConfirmDialog(ConfirmOptions options, QWidget* parent)
     : FormDialog(options.title, dialogWidth, parent, ContentScroll::fixed), options_(std::move(options)) {
-    setObjectName(QStringLiteral("studentConfirmDialog"));
+    setObjectName(QStringLiteral("confirmDialog"));
     auto* message = new QLabel(options_.message);
     message->setObjectName(QStringLiteral("confirmMessage"));
     message->setWordWrap(true);
@@ -30,7 +30,7 @@ ConfirmDialog::ConfirmDialog(StudentConfirmOptions options, QWidget* parent)
     }
 }
 
-ConfirmDialog* ConfirmDialog::ask(QWidget& parent, StudentConfirmOptions options, std::function<void(bool)> then) {
+ConfirmDialog* ConfirmDialog::ask(QWidget& parent, ConfirmOptions options, std::function<void(bool)> then) {
     auto* dialog = new ConfirmDialog(std::move(options), &parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::finished, &parent,

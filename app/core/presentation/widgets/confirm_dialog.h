@@ -6,7 +6,8 @@
 
 namespace morvik {
 
-struct StudentConfirmOptions {
+// What a confirmation asks: its title and message, and the confirming button's label.
+struct ConfirmOptions {
     QString title;
     QString message;
     QString confirmLabel = QStringLiteral("Confirm");
@@ -14,22 +15,22 @@ struct StudentConfirmOptions {
     bool destructive = false;
 };
 
-// The confirmation of a register's bulk action (students, parents, teachers, staff): the message,
+// A question before an action (a register's bulk action, a delete, a void, an archive): the message,
 // "Cancel" (false) and the filled confirming button (true). Closing it any other way counts as cancel.
 class ConfirmDialog final : public FormDialog {
     Q_OBJECT
 
 public:
-    explicit ConfirmDialog(StudentConfirmOptions options, QWidget* parent = nullptr);
+    explicit ConfirmDialog(ConfirmOptions options, QWidget* parent = nullptr);
 
     // Opens a dialog over `parent` (window-modal) and hands `then` whether it was confirmed, once closed.
-    static ConfirmDialog* ask(QWidget& parent, StudentConfirmOptions options, std::function<void(bool)> then);
+    static ConfirmDialog* ask(QWidget& parent, ConfirmOptions options, std::function<void(bool)> then);
 
-    const StudentConfirmOptions& options() const { return options_; }
+    const ConfirmOptions& options() const { return options_; }
     QString message() const { return options_.message; }
 
 private:
-    StudentConfirmOptions options_;
+    ConfirmOptions options_;
 };
 
 } // namespace morvik

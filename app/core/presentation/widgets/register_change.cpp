@@ -15,8 +15,8 @@ void runRegisterChange(QWidget& screen, const std::function<FailureOr<void>()>& 
     if (hooks.reload) hooks.reload();
 }
 
-void runRegisterBulkAction(QWidget& screen, const StudentConfirmOptions& question,
-                           std::function<FailureOr<void>()> change, RegisterListHooks hooks) {
+void runRegisterBulkAction(QWidget& screen, const ConfirmOptions& question, std::function<FailureOr<void>()> change,
+                           RegisterListHooks hooks) {
     ConfirmDialog::ask(screen, question,
                        [&screen, change = std::move(change), hooks = std::move(hooks)](bool confirmed) {
                            if (confirmed) runRegisterChange(screen, change, hooks);

@@ -26,7 +26,7 @@ struct RegisterListHooks {
 void runRegisterChange(QWidget& screen, const std::function<FailureOr<void>()>& change, const RegisterListHooks& hooks);
 
 // Asks `question` over `screen` and, confirmed, runs `change` as above. Cancelled, nothing changes.
-void runRegisterBulkAction(QWidget& screen, const StudentConfirmOptions& question,
-                           std::function<FailureOr<void>()> change, RegisterListHooks hooks);
+void runRegisterBulkAction(QWidget& screen, const ConfirmOptions& question, std::function<FailureOr<void>()> change,
+                           RegisterListHooks hooks);
 
 } // namespace morvik

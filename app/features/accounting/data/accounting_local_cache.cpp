@@ -40,9 +40,8 @@ FailureOr<void> AccountingLocalCache::putAccount(const Account& account, bool di
     accountRow["code"] = toStd(account.code);
     if (auto put = db_.put(LocalEntityType::finAccount, accountRow); !put) return put;
     if (dirty && queue_)
-        if (auto queued =
-                queue_->enqueue(account.id, accountEntity, syncQueueOperationNames.name(SyncQueueOperation::upsert),
-                                payload, accountPriority, account.schoolId);
+        if (auto queued = queue_->enqueue(account.id, accountEntity, SyncQueueOperation::upsert, payload,
+                                          SyncQueuePriority::last, account.schoolId);
             !queued)
             return queued.failure();
     return {};
@@ -54,9 +53,8 @@ FailureOr<void> AccountingLocalCache::putJournal(const JournalEntry& entry, bool
         !put)
         return put;
     if (dirty && queue_)
-        if (auto queued =
-                queue_->enqueue(entry.id, journalEntity, syncQueueOperationNames.name(SyncQueueOperation::upsert),
-                                payload, journalPriority, entry.schoolId);
+        if (auto queued = queue_->enqueue(entry.id, journalEntity, SyncQueueOperation::upsert, payload,
+                                          SyncQueuePriority::change, entry.schoolId);
             !queued)
             return queued.failure();
     return {};

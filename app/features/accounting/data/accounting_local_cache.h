@@ -20,8 +20,6 @@ class AccountingLocalCache {
 public:
     static inline const QString accountEntity = QStringLiteral("fin_account");
     static inline const QString journalEntity = QStringLiteral("fin_journal");
-    static constexpr qint64 accountPriority = 5;
-    static constexpr qint64 journalPriority = 3;
 
     AccountingLocalCache(LocalDatabase& db, SyncQueueStore* queue, const Clock& clock);
 

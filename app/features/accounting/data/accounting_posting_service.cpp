@@ -65,55 +65,53 @@ QFuture<void> AccountingPostingService::later(const QString& errorLine,
 }
 
 QFuture<void> AccountingPostingService::postFeePayment(const FeePaymentPosting& posting) const {
-    if (posting.schoolId.isEmpty() || !(posting.amount > 0) || posting.paymentId.isEmpty())
+    if (posting.schoolId.isEmpty() || !posting.amount.isPositive() || posting.paymentId.isEmpty())
         return QtFuture::makeReadyFuture();
     return later(QStringLiteral("GL fee post error: "), [posting](const Sources& sources) {
         const auto held = postingRepository(sources);
         if (!held) return;
-        auto posted =
-            held->repository->postFeeCollection(posting.schoolId, posting.paymentId, Money::fromRupees(posting.amount),
-                                                posting.paymentMode, posting.narration);
+        auto posted = held->repository->postFeeCollection(posting.schoolId, posting.paymentId, posting.amount,
+                                                          posting.paymentMode, posting.narration);
         if (!posted) reportSkipped(QStringLiteral("GL fee post skipped: "), posted.failure());
     });
 }
 
 QFuture<void> AccountingPostingService::postPayroll(const PayrollPosting& posting) const {
-    if (posting.schoolId.isEmpty() || !(posting.amount > 0) || posting.runId.isEmpty())
+    if (posting.schoolId.isEmpty() || !posting.amount.isPositive() || posting.runId.isEmpty())
         return QtFuture::makeReadyFuture();
     return later(QStringLiteral("GL payroll post error: "), [posting](const Sources& sources) {
         const auto held = postingRepository(sources);
         if (!held) return;
         auto posted = held->repository->postPayrollRun(posting.schoolId, posting.runId, posting.month, posting.year,
-                                                       Money::fromRupees(posting.amount));
+                                                       posting.amount);
         if (!posted) reportSkipped(QStringLiteral("GL payroll post skipped: "), posted.failure());
     });
 }
 
 QFuture<void> AccountingPostingService::postPayrollReversal(const PayrollPosting& posting) const {
-    if (posting.schoolId.isEmpty() || !(posting.amount > 0) || posting.runId.isEmpty())
+    if (posting.schoolId.isEmpty() || !posting.amount.isPositive() || posting.runId.isEmpty())
         return QtFuture::makeReadyFuture();
     return later(QStringLiteral("GL payroll reversal error: "), [posting](const Sources& sources) {
         const auto held = postingRepository(sources);
         if (!held) return;
         auto posted = held->repository->postPayrollReversal(posting.schoolId, posting.runId, posting.month,
-                                                            posting.year, Money::fromRupees(posting.amount));
+                                                            posting.year, posting.amount);
         if (!posted) reportSkipped(QStringLiteral("GL payroll reversal skipped: "), posted.failure());
     });
 }
 
 QFuture<void> AccountingPostingService::postLibraryFine(const LibraryFinePosting& posting) const {
-    if (posting.schoolId.isEmpty() || !(posting.amount > 0) || posting.transactionId.isEmpty())
+    if (posting.schoolId.isEmpty() || !posting.amount.isPositive() || posting.transactionId.isEmpty())
         return QtFuture::makeReadyFuture();
     return later(QStringLiteral("GL library fine error: "), [posting](const Sources& sources) {
         const auto held = postingRepository(sources);
         if (!held) return;
         AccountingRepository& repository = *held->repository;
         (void)repository.ensureDefaultChart(posting.schoolId);
-        const Money amount = Money::fromRupees(posting.amount);
-        auto posted = repository.postJournal(
-            JournalPosting{posting.schoolId, (sources.clock ? *sources.clock : Clock::system()).now(),
-                           posting.narration, repository.engine().simpleIncomeLines(posting.narration, false, amount),
-                           QStringLiteral("library"), posting.transactionId});
+        auto posted = repository.postJournal(JournalPosting{
+            posting.schoolId, (sources.clock ? *sources.clock : Clock::system()).now(), posting.narration,
+            repository.engine().simpleIncomeLines(posting.narration, false, posting.amount), QStringLiteral("library"),
+            posting.transactionId});
         if (!posted) reportSkipped(QStringLiteral("GL library fine skipped: "), posted.failure());
     });
 }

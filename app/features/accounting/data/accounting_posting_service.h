@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/utils/money.h"
+
 #include <QtCore/QFuture>
 #include <QtCore/QString>
 
@@ -15,7 +17,7 @@ class HybridOfflineBootstrap;
 struct FeePaymentPosting {
     QString schoolId;
     QString paymentId;
-    double amount = 0;
+    Money amount;
     QString paymentMode;
     QString narration;
 };
@@ -25,13 +27,13 @@ struct PayrollPosting {
     QString runId;
     int month = 0;
     int year = 0;
-    double amount = 0;
+    Money amount;
 };
 
 struct LibraryFinePosting {
     QString schoolId;
     QString transactionId;
-    double amount = 0;
+    Money amount;
     QString narration;
 };
 
@@ -59,7 +61,7 @@ public:
     // The undoing of a voided run's voucher: Dr bank ("1010"), Cr salary expense ("5000") of the run's net
     // total, once per run (source "<run id>-void").
     QFuture<void> postPayrollReversal(const PayrollPosting& posting) const;
-    // Dr cash ("1000"), Cr other income ("4100").
+    // A fine collected at the library desk: Dr cash ("1000"), Cr other income ("4100").
     QFuture<void> postLibraryFine(const LibraryFinePosting& posting) const;
 
 private:

@@ -1,11 +1,11 @@
 #include "app/features/accounting/data/accounting_repository.h"
 
+#include "app/core/utils/money_text.h"
 #include "app/core/offline/store/entity_json_codec.h"
 #include "app/core/utils/date_time_text.h"
 #include "app/core/logging/audit_logger.h"
 #include "app/core/session/require_permission.h"
 #include "app/core/session/user_role.h"
-#include "app/core/utils/number_text.h"
 #include "app/core/utils/uuid.h"
 #include "morvik/platform/clock.h"
 #include "morvik/platform/collection_names.h"
@@ -380,7 +380,7 @@ FailureOr<JournalEntry> AccountingRepository::postJournal(const JournalPosting& 
     if (!written) return keepAfterFailedWrite(entry, failureOf(written.error()));
     if (cache_) (void)cache_->putJournal(entry, false);
     log(QStringLiteral("accounting.journal.post"),
-        QStringLiteral("%1 %2 %3").arg(entry.entryNo, numberText(entry.totalDebit().rupees()), entry.sourceModule));
+        QStringLiteral("%1 %2 %3").arg(entry.entryNo, rupeesNumberText(entry.totalDebit()), entry.sourceModule));
     return entry;
 }
 
@@ -405,7 +405,7 @@ FailureOr<JournalEntry> AccountingRepository::postOncePerEvent(JournalEntry entr
     if (earlier) return *earlier;
     if (cache_) (void)cache_->putJournal(entry, false);
     log(QStringLiteral("accounting.journal.post"),
-        QStringLiteral("%1 %2 %3").arg(entry.entryNo, numberText(entry.totalDebit().rupees()), entry.sourceModule));
+        QStringLiteral("%1 %2 %3").arg(entry.entryNo, rupeesNumberText(entry.totalDebit()), entry.sourceModule));
     return entry;
 }
 

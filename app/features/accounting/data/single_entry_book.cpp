@@ -27,7 +27,7 @@ SingleEntry singleEntryFromDocument(const DocumentSnapshot& snapshot) {
     entry.type = textOf(snapshot, QStringLiteral("type"));
     entry.category = textOf(snapshot, QStringLiteral("category"));
     const DocumentValue amount = snapshot.get(QStringLiteral("amount"));
-    entry.amount = amount.isNumber() ? amount.toNumber() : 0;
+    entry.amount = amount.isNumber() ? Money::fromRupees(amount.toNumber()) : Money();
     entry.description = textOf(snapshot, QStringLiteral("description"));
     const DocumentValue date = snapshot.get(QStringLiteral("date"));
     if (date.isTimestamp()) entry.date = date.toTimestamp().toDateTime().toLocalTime();
@@ -56,7 +56,7 @@ FailureOr<QString> addSingleEntry(const DocumentDatabase& database, const std::o
             .add(DocumentMap{{QStringLiteral("schoolId"), entry.schoolId},
                              {QStringLiteral("type"), entry.type},
                              {QStringLiteral("category"), entry.category},
-                             {QStringLiteral("amount"), entry.amount},
+                             {QStringLiteral("amount"), entry.amount.rupees()},
                              {QStringLiteral("description"), entry.description},
                              {QStringLiteral("date"), Timestamp::fromDateTime(entry.date)},
                              {QStringLiteral("createdBy"), user->uid}});

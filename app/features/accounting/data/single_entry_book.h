@@ -2,6 +2,7 @@
 
 #include "app/core/errors/failure_or.h"
 #include "app/core/session/app_user.h"
+#include "app/core/utils/money.h"
 #include "morvik/platform/document_database.h"
 
 #include <QtCore/QDateTime>
@@ -25,14 +26,14 @@ const QStringList& categories();
 
 } // namespace single_entry
 
-// One entry as it is read: a missing amount is 0, a missing text is empty, a date that is not a
-// timestamp is none.
+// One entry as it is read: a missing amount is 0, a stored amount is taken to the paisa, a missing text
+// is empty, a date that is not a timestamp is none.
 struct SingleEntry {
     QString id;
     QString schoolId;
     QString type;
     QString category;
-    double amount = 0;
+    Money amount;
     QString description;
     std::optional<QDateTime> date;
     QString createdBy;
@@ -45,10 +46,10 @@ SingleEntry singleEntryFromDocument(const DocumentSnapshot& snapshot);
 
 // The book's figures over all its entries.
 struct SingleEntryTotals {
-    double income = 0;
-    double expense = 0;
+    Money income;
+    Money expense;
 
-    double net() const { return income - expense; }
+    Money net() const { return income - expense; }
 };
 
 SingleEntryTotals singleEntryTotals(const std::vector<SingleEntry>& entries);
@@ -58,7 +59,8 @@ struct NewSingleEntry {
     QString schoolId;
     QString type;
     QString category;
-    double amount = 0;
+    // Stored as its number of rupees; zero and negative amounts are kept as given.
+    Money amount;
     // As typed, not trimmed.
     QString description;
     QDateTime date;

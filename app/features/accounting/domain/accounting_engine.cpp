@@ -1,6 +1,6 @@
 #include "app/features/accounting/domain/accounting_engine.h"
 
-#include "app/core/utils/number_text.h"
+#include "app/core/utils/money_text.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -88,7 +88,7 @@ std::optional<QString> AccountingEngine::validateJournal(const std::vector<Journ
     }
     if (debit != credit)
         return QStringLiteral("Journal not balanced: debit=%1 credit=%2")
-            .arg(numberText(debit.rupees()), numberText(credit.rupees()));
+            .arg(rupeesNumberText(debit), rupeesNumberText(credit));
     if (!debit.isPositive()) return QStringLiteral("Journal total must be greater than zero");
     return std::nullopt;
 }

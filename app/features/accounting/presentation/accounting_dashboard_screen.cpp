@@ -17,7 +17,9 @@
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/state/clock_provider.h"
 #include "morvik/platform/clock.h"
-#include "app/core/utils/number_text.h"
+#include "app/core/utils/money_input.h"
+#include "app/core/utils/money_text.h"
+#include "app/features/accounting/presentation/ledger_screen_parts.h"
 #include "app/core/session/session_providers.h"
 
 #include <QtCore/QLocale>
@@ -30,7 +32,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace morvik {
 
@@ -41,17 +42,13 @@ const QColor expenseColour(0xC62828);
 const QColor netColour(0x1565C0);
 constexpr int addDialogWidth = 420;
 
-QString figureText(double value) {
-    return QStringLiteral("\u20B9") + fixedText(value, 2);
-}
-
-QWidget* figureCard(const QString& title, double value, const QColor& colour, const QString& name) {
+QWidget* figureCard(const QString& title, Money value, const QColor& colour, const QString& name) {
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     auto* caption = new QLabel(title);
-    QLabel* figure = figureLabel(figureText(value), colour, 20);
+    QLabel* figure = figureLabel(plainMoneyText(value), colour, 20);
     figure->setObjectName(name);
     column->addWidget(caption);
     column->addWidget(figure);
@@ -74,7 +71,7 @@ QWidget* entryRow(const SingleEntry& entry) {
     const QString date =
         entry.date ? QLocale::c().toString(entry.date->date(), QStringLiteral("MMM dd, yyyy")) : QString();
     auto* amount = new QLabel((income ? QStringLiteral("+") : QStringLiteral("-")) + QStringLiteral(" \u20B9") +
-                              numberText(entry.amount));
+                              rupeesNumberText(entry.amount));
     amount->setObjectName(QStringLiteral("singleEntryAmount"));
     QFont bold = amount->font();
     bold.setBold(true);
@@ -284,19 +281,19 @@ void AccountingDashboardScreen::save(FormDialog& dialog) {
     const std::optional<AppUser> user = container.read(signedInUserProvider);
     const QString schoolId = school();
     const std::shared_ptr<DocumentDatabase> database = container.read(documentDatabaseProvider);
-    bool ok = false;
-    const double amount = amountText.trimmed().toDouble(&ok);
+    // Zero and negative amounts are kept: the book records refunds and corrections as typed.
+    const std::optional<Money> amount = parseSignedMoneyInput(amountText);
     if (!user || schoolId.isEmpty()) {
         showSnackBar(*this, QStringLiteral("No school assigned to your account"));
-    } else if (!ok || !std::isfinite(amount)) {
-        showSnackBar(*this, QStringLiteral("Enter a valid amount"));
+    } else if (!amount) {
+        showSnackBar(*this, ledgerAmountMessage);
     } else {
         const FailureOr<QString> added =
             database ? addSingleEntry(*database, user,
                                       NewSingleEntry{.schoolId = schoolId,
                                                      .type = type_,
                                                      .category = category_,
-                                                     .amount = amount,
+                                                     .amount = *amount,
                                                      .description = description,
                                                      .date = container.read(clockProvider)->now()})
                      : FailureOr<QString>(ServerFailure(QStringLiteral("unavailable")));

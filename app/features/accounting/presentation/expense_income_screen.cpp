@@ -6,6 +6,7 @@
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/presentation/widgets/toggle_switch.h"
 #include "app/core/state/clock_provider.h"
+#include "app/core/utils/money_input.h"
 #include "morvik/platform/clock.h"
 #include "app/features/accounting/presentation/accounting_providers.h"
 #include "app/features/accounting/presentation/ledger_screen_parts.h"
@@ -61,9 +62,13 @@ void ExpenseIncomeScreen::submit() {
     if (busy_) return;
     const std::optional<QString> school = ledgerSchool(container_);
     if (!school) return;
-    const std::optional<double> amount = ledgerAmountOf(amount_->text());
-    const Money money = amount ? Money::fromRupees(*amount) : Money();
-    if (!amount || money.paise() <= 0) {
+    const std::optional<Money> typed = parseSignedMoneyInput(amount_->text());
+    if (!typed) {
+        showSnackBar(*this, ledgerAmountMessage);
+        return;
+    }
+    const Money money = *typed;
+    if (!money.isPositive()) {
         showSnackBar(*this, QStringLiteral("Enter a valid amount"));
         return;
     }

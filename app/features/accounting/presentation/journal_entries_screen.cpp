@@ -10,6 +10,7 @@
 #include "app/core/presentation/widgets/screen_scaffold.h"
 #include "app/core/state/clock_provider.h"
 #include "morvik/platform/clock.h"
+#include "app/core/utils/money_input.h"
 #include "app/core/utils/money_text.h"
 #include "app/features/accounting/presentation/accounting_providers.h"
 #include "app/features/accounting/presentation/ledger_screen_parts.h"
@@ -25,6 +26,13 @@ namespace morvik {
 namespace {
 
 constexpr int journalDialogWidth = 460;
+
+// A typed amount of the posting dialog: `whenEmpty` for a blank field, none when the text is not
+// rupees to the paisa. A negative amount is left to the journal's own check.
+std::optional<Money> journalAmountOf(const QString& text, Money whenEmpty) {
+    if (text.trimmed().isEmpty()) return whenEmpty;
+    return parseSignedMoneyInput(text);
+}
 
 QString lineAmountText(const JournalLine& line) {
     return line.debit.paise() > 0 ? QStringLiteral("Dr ") + moneyText(line.debit)
@@ -172,15 +180,19 @@ void JournalEntriesScreen::startPosting() {
                 const std::optional<QString> school = ledgerSchool(container);
                 const std::shared_ptr<AccountingRepository> repository = container.read(accountingRepositoryProvider);
                 if (!school || !repository) return;
-                const Money debit = Money::fromRupees(ledgerAmountOf(debitAmount->text()).value_or(0));
-                const std::optional<double> typedCredit = ledgerAmountOf(creditAmount->text());
-                const Money credit = typedCredit ? Money::fromRupees(*typedCredit) : debit;
+                // An empty debit is 0 (the journal then has no debit); an empty credit is the debit.
+                const std::optional<Money> debit = journalAmountOf(debitAmount->text(), Money());
+                const std::optional<Money> credit = journalAmountOf(creditAmount->text(), debit.value_or(Money()));
+                if (!debit || !credit) {
+                    showSnackBar(*this, ledgerAmountMessage);
+                    return;
+                }
                 const QString text = narration->text().trimmed();
                 JournalPosting posting{.schoolId = *school,
                                        .date = container.read(clockProvider)->now(),
                                        .narration = text.isEmpty() ? QStringLiteral("Manual journal") : text,
-                                       .lines = {lineOf(accounts, *debitCode, debit, Money()),
-                                                 lineOf(accounts, *creditCode, Money(), credit)},
+                                       .lines = {lineOf(accounts, *debitCode, *debit, Money()),
+                                                 lineOf(accounts, *creditCode, Money(), *credit)},
                                        .sourceModule = JournalEntry::manualModule,
                                        .sourceId = std::nullopt};
                 const FailureOr<JournalEntry> posted = repository->postJournal(posting);

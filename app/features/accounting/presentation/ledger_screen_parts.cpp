@@ -10,8 +10,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
-#include <cmath>
-
 namespace morvik {
 
 QString ledgerDateText(const QDateTime& value) {
@@ -73,13 +71,6 @@ std::optional<QString> ledgerSchool(ProviderContainer& container) {
     std::optional<QString> school = container.read(effectiveSchoolIdProvider);
     if (!school || school->isEmpty()) return std::nullopt;
     return school;
-}
-
-std::optional<double> ledgerAmountOf(const QString& text) {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value)) return std::nullopt;
-    return value;
 }
 
 } // namespace morvik

@@ -32,7 +32,7 @@ QLabel* ledgerTrailingText(const QString& text, bool bold = false, const QColor&
 // The school in effect, none when it is missing or empty.
 std::optional<QString> ledgerSchool(ProviderContainer& container);
 
-// A typed amount as a number: the trimmed text read as a decimal, none when it is no (finite) number.
-std::optional<double> ledgerAmountOf(const QString& text);
+// What a ledger screen says when a typed amount is not rupees to the paisa (`parseSignedMoneyInput`).
+inline const QString ledgerAmountMessage = QStringLiteral("Amount must be a number with at most two decimals");
 
 } // namespace morvik

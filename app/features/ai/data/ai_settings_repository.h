@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/errors/failure_or.h"
-#include "app/core/services/ai/ai_settings.h"
+#include "app/features/ai/domain/ai_settings.h"
 #include "app/core/session/app_user.h"
 #include "app/features/ai/data/ai_secret_store.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/services/ai/ai_settings.h"
+#include "app/features/ai/domain/ai_settings.h"
 #include "app/features/ai/domain/ai_completion.h"
 
 #include "morvik/platform/subscription.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/services/ai/ai_settings.h"
+#include "app/features/ai/domain/ai_settings.h"
 #include "app/core/state/provider.h"
 #include "app/features/ai/data/ai_prompt_repository.h"
 #include "app/features/ai/data/ai_provider_registry.h"

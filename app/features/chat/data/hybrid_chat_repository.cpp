@@ -22,7 +22,6 @@ namespace {
 
 const QString roomRowPrefix = QStringLiteral("room_");
 const QString messageRowPrefix = QStringLiteral("msg_");
-const QString insertOperation = QStringLiteral("INSERT");
 
 // Runs a step over the local store; an error it raises is a failure with its text.
 template <class F> auto guardedChatStep(F&& step) -> decltype(step()) {
@@ -189,8 +188,9 @@ FailureOr<void> HybridChatRepository::sendMessage(const ChatMessage& message) {
                 services_.localDb.put(LocalEntityType::message, messageRow(sent, true, QStringLiteral("pending")));
             !put)
             return put;
-        auto queued = services_.syncQueue.enqueue(sent.id, QStringLiteral("chat_message"), insertOperation,
-                                                  chatMessageToJson(sent), messagePriority, chatSchoolId);
+        auto queued =
+            services_.syncQueue.enqueue(sent.id, QStringLiteral("chat_message"), SyncQueueOperation::insert,
+                                        chatMessageToJson(sent), SyncQueuePriority::recordedEntry, chatSchoolId);
         if (!queued) return queued.failure();
         return {};
     });
@@ -234,8 +234,8 @@ FailureOr<ChatRoom> HybridChatRepository::createOrGetDirectChatRoom(const QStrin
         Json payload = chatRoomToJson(room);
         payload["currentUserId"] = toStd(currentUserId);
         payload["otherUserId"] = toStd(otherUserId);
-        auto queued = services_.syncQueue.enqueue(room.id, QStringLiteral("chat_room"), insertOperation, payload,
-                                                  roomPriority, chatSchoolId);
+        auto queued = services_.syncQueue.enqueue(room.id, QStringLiteral("chat_room"), SyncQueueOperation::insert,
+                                                  payload, SyncQueuePriority::afterChanges, chatSchoolId);
         if (!queued) return queued.failure();
         return {};
     });

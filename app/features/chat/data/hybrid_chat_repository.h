@@ -42,8 +42,6 @@ public:
     // The reserved school of the chat rows and queue items, and the rows' limits.
     static inline const QString chatSchoolId = QStringLiteral("_chat");
     static constexpr int localRowLimit = 500;
-    static constexpr qint64 messagePriority = 2;
-    static constexpr qint64 roomPriority = 4;
 
 private:
     FailureOr<std::vector<ChatRoom>> localRooms(const QString& userId) const;

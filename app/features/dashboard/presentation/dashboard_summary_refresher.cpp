@@ -6,10 +6,9 @@
 #include "app/core/session/session_providers.h"
 #include "app/core/state/clock_provider.h"
 #include "app/core/state/provider_container.h"
+#include "app/core/tenancy/tenancy_providers.h"
 #include "app/features/dashboard/data/dashboard_summary_refresh.h"
 #include "app/features/dashboard/presentation/dashboard_summary_providers.h"
-#include "app/features/tenant_console/data/saas_repository.h"
-#include "app/features/tenant_console/presentation/saas_providers.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QPromise>
@@ -39,10 +38,7 @@ QFuture<void> DashboardSummaryRefresher::refreshNow() {
     sources.documents = container_.read(documentDatabaseProvider);
     sources.clock = container_.read(clockProvider);
     sources.audit = container_.read(auditLoggerProvider);
-    sources.platformAnalytics = [repository = container_.read(saasRepositoryProvider)]() -> FailureOr<Json> {
-        if (!repository) return documentDatabaseUnavailable();
-        return repository->platformAnalytics();
-    };
+    sources.platformAnalytics = container_.read(platformAnalyticsSourceProvider);
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     whenFinished<FailureOr<void>>(

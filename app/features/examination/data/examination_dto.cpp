@@ -3,7 +3,8 @@
 #include "app/features/examination/domain/examination_result_engine.h"
 
 #include "app/core/offline/store/entity_json_codec.h"
-#include "app/core/offline/sync/sync_download_targets.h"
+#include "app/core/offline/sync/sync_collection_table.h"
+#include "app/features/examination/data/examination_collections.h"
 #include "app/core/utils/date_time_text.h"
 #include "app/core/utils/field_reader.h"
 #include "app/core/utils/record_text.h"
@@ -58,8 +59,10 @@ FailureOr<Record> finish(const JsonFieldReader& r, const std::optional<WrongFiel
     return record;
 }
 
+// The local rows of the examination's downloaded collections, as its collection specs declare them.
 const SyncDownloadTarget& downloadTarget(const QString& collection) {
-    const auto& targets = syncDownloadTargets();
+    static const std::vector<SyncDownloadTarget> targets =
+        SyncCollectionTable(examinationCollections()).downloadTargets();
     return *std::find_if(targets.begin(), targets.end(),
                          [&](const SyncDownloadTarget& target) { return target.collection == collection; });
 }

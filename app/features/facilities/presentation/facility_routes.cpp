@@ -1,7 +1,8 @@
 #include "app/features/facilities/presentation/facility_routes.h"
 
 #include "app/core/router/route_pages.h"
-#include "app/features/facilities/presentation/facility_screens.h"
+#include "app/features/facilities/presentation/facilities_dashboard_screen.h"
+#include "app/features/facilities/presentation/hostel_list_screen.h"
 
 namespace morvik {
 

@@ -4,7 +4,6 @@
 #include "app/core/session/require_permission.h"
 #include "app/core/utils/date_time_text.h"
 #include "app/core/utils/money_text.h"
-#include "app/core/utils/number_text.h"
 #include "app/features/fees/data/fee_dto.h"
 #include "morvik/platform/clock.h"
 #include "morvik/platform/collection_names.h"
@@ -196,7 +195,7 @@ FailureOr<FeeCollected> FeeCollectionService::collectPayment(const FeeLedger& le
     (void)sources_.repository->saveFeeLedger(updated);
 
     log(actor, QStringLiteral("fee.collect"),
-        QStringLiteral("%1 %2 %3 %4").arg(payment.id, receiptNumber, numberText(amount.rupees()), paymentMode));
+        QStringLiteral("%1 %2 %3 %4").arg(payment.id, receiptNumber, rupeesNumberText(amount), paymentMode));
     notifyPayment(payment, updated, now);
     return collected;
 }
@@ -240,7 +239,7 @@ FailureOr<FeeConcessionRecord> FeeCollectionService::requestConcession(const Fee
     const FeeLedger updated = engine_.applyDiscount(ledger, ledger.discountApplied + amount);
     if (auto saved = sources_.repository->saveFeeLedger(updated); !saved) return saved.failure();
     log(actor, QStringLiteral("fee.concession"),
-        QStringLiteral("%1 percentage %2 approved").arg(record.id, numberText(amount.rupees())));
+        QStringLiteral("%1 percentage %2 approved").arg(record.id, rupeesNumberText(amount)));
     return record;
 }
 
@@ -301,7 +300,7 @@ FailureOr<Money> FeeCollectionService::applyLateFee(const FeeLedger& ledger, con
 
     // The stored ledger has the fine; this brings a local copy in step.
     (void)sources_.repository->saveFeeLedger(updated);
-    log(actor, QStringLiteral("fee.late_fee"), QStringLiteral("%1 fine=%2").arg(ledger.id, numberText(fee.rupees())));
+    log(actor, QStringLiteral("fee.late_fee"), QStringLiteral("%1 fine=%2").arg(ledger.id, rupeesNumberText(fee)));
     return fee;
 }
 

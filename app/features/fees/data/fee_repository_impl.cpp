@@ -102,8 +102,8 @@ DocumentMap paidFigures(const FeeLedger& ledger) {
 
 void postFeePaymentToLedger(const std::shared_ptr<AccountingPostingService>& posting, const FeePayment& payment) {
     if (!posting) return;
-    (void)posting->postFeePayment(FeePaymentPosting{payment.schoolId, payment.id, payment.amount.rupees(),
-                                                    payment.paymentMode, QStringLiteral("Fee payment ") + payment.id});
+    (void)posting->postFeePayment(FeePaymentPosting{payment.schoolId, payment.id, payment.amount, payment.paymentMode,
+                                                    QStringLiteral("Fee payment ") + payment.id});
 }
 
 FeeRepositoryImpl::FeeRepositoryImpl(DocumentDatabase database, std::shared_ptr<AccountingPostingService> posting,

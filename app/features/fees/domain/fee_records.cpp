@@ -1,6 +1,6 @@
 #include "app/features/fees/domain/fee_records.h"
 
-#include "app/core/utils/number_text.h"
+#include "app/core/utils/money_text.h"
 #include "app/core/utils/record_text.h"
 
 #include <QtCore/QHashFunctions>
@@ -39,14 +39,14 @@ QString feeRecordText(const FeeStructure& s) {
         .add("schoolId", s.schoolId)
         .add("academicYear", s.academicYear)
         .add("classId", s.classId)
-        .add("admissionFee", numberText(s.admissionFee.rupees()))
-        .add("tuitionFee", numberText(s.tuitionFee.rupees()))
-        .add("examinationFee", numberText(s.examinationFee.rupees()))
-        .add("transportFee", numberText(s.transportFee.rupees()))
-        .add("libraryFee", numberText(s.libraryFee.rupees()))
-        .add("computerFee", numberText(s.computerFee.rupees()))
-        .add("annualCharges", numberText(s.annualCharges.rupees()))
-        .add("otherCharges", numberText(s.otherCharges.rupees()))
+        .add("admissionFee", rupeesNumberText(s.admissionFee))
+        .add("tuitionFee", rupeesNumberText(s.tuitionFee))
+        .add("examinationFee", rupeesNumberText(s.examinationFee))
+        .add("transportFee", rupeesNumberText(s.transportFee))
+        .add("libraryFee", rupeesNumberText(s.libraryFee))
+        .add("computerFee", rupeesNumberText(s.computerFee))
+        .add("annualCharges", rupeesNumberText(s.annualCharges))
+        .add("otherCharges", rupeesNumberText(s.otherCharges))
         .text();
 }
 
@@ -57,11 +57,11 @@ QString feeRecordText(const FeeLedger& l) {
         .add("studentId", l.studentId)
         .add("academicYear", l.academicYear)
         .add("feeStructureId", l.feeStructureId)
-        .add("totalAmount", numberText(l.totalAmount.rupees()))
-        .add("paidAmount", numberText(l.paidAmount.rupees()))
-        .add("pendingAmount", numberText(l.pendingAmount.rupees()))
-        .add("discountApplied", numberText(l.discountApplied.rupees()))
-        .add("fineApplied", numberText(l.fineApplied.rupees()))
+        .add("totalAmount", rupeesNumberText(l.totalAmount))
+        .add("paidAmount", rupeesNumberText(l.paidAmount))
+        .add("pendingAmount", rupeesNumberText(l.pendingAmount))
+        .add("discountApplied", rupeesNumberText(l.discountApplied))
+        .add("fineApplied", rupeesNumberText(l.fineApplied))
         .add("status", l.status)
         .text();
 }
@@ -72,7 +72,7 @@ QString feeRecordText(const FeePayment& p) {
         .add("schoolId", p.schoolId)
         .add("ledgerId", p.ledgerId)
         .add("studentId", p.studentId)
-        .add("amount", numberText(p.amount.rupees()))
+        .add("amount", rupeesNumberText(p.amount))
         .add("paymentMode", p.paymentMode)
         .add("paymentDate", isoDateTimeText(p.paymentDate))
         .add("receiptNumber", p.receiptNumber)

@@ -1,5 +1,6 @@
 #include "app/features/fees/presentation/fee_collection_workflow_screen.h"
 
+#include "app/core/utils/money_text.h"
 #include "app/core/presentation/forms/date_row.h"
 #include "app/core/presentation/forms/page_drafts.h"
 #include "app/core/presentation/morvik_text_field.h"
@@ -257,7 +258,7 @@ void FeeCollectionWorkflowScreen::collectPayment() {
     refreshFeeFigures(container_);
     const FeePayment& payment = collected->payment;
     setMessage(collected->receiptProblem.value_or(
-        QStringLiteral("Collected ") + workflowRupee + numberText(payment.amount.rupees()) +
+        QStringLiteral("Collected ") + workflowRupee + rupeesNumberText(payment.amount) +
         QStringLiteral(" \u00B7 Receipt ") + payment.receiptNumber + QStringLiteral(" (GL + notice)")));
     amount_->setText(QString());
     const std::optional<AppUser> collector = container_.read(signedInUserProvider);
@@ -313,7 +314,7 @@ void FeeCollectionWorkflowScreen::applyConcession() {
         setMessage(granted.failure().message);
         return;
     }
-    setMessage(QStringLiteral("Concession ") + workflowRupee + numberText(granted->amountApplied.rupees()) +
+    setMessage(QStringLiteral("Concession ") + workflowRupee + rupeesNumberText(granted->amountApplied) +
                QStringLiteral(" applied"));
     reloadLedgers();
 }

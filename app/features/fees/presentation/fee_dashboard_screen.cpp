@@ -1,5 +1,6 @@
 #include "app/features/fees/presentation/fee_dashboard_screen.h"
 
+#include "app/core/utils/money_text.h"
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/figure_label.h"
 #include "app/core/presentation/widgets/flow_layout.h"
@@ -25,7 +26,7 @@ QString figureText(const FeeDashboardMetrics& figures, const char* key, const QS
     const auto found = figures.is_object() ? figures.find(key) : figures.end();
     if (!figures.is_object() || found == figures.end() || !found->is_number()) return missingFigure;
     if (found->is_number_integer()) return prefix + QString::number(found->get<qint64>());
-    return prefix + numberText(Money::fromRupees(found->get<double>()).rupees());
+    return prefix + rupeesNumberText(Money::fromRupees(found->get<double>()));
 }
 
 QWidget* figureCard(const QString& label, const QString& value, const QColor& colour) {

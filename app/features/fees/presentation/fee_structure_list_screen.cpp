@@ -1,10 +1,10 @@
 #include "app/features/fees/presentation/fee_structure_list_screen.h"
 
+#include "app/core/utils/money_text.h"
 #include "app/core/presentation/filled_icon_button.h"
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
-#include "app/core/utils/number_text.h"
 #include "app/features/fees/presentation/fee_list_page.h"
 #include "app/features/fees/presentation/fee_paths.h"
 #include "app/features/fees/presentation/fee_providers.h"
@@ -25,7 +25,7 @@ QWidget* structureList(const std::vector<FeeStructure>& structures) {
         rows.push_back(new ListTile(
             {.leading = iconLabel(QStringLiteral("account_tree"), 24),
              .title = QStringLiteral("Class ") + structure.classId,
-             .subtitle = QStringLiteral("Total: ") + feeRupee + numberText(feeStructureTotal(structure).rupees()),
+             .subtitle = QStringLiteral("Total: ") + feeRupee + rupeesNumberText(feeStructureTotal(structure)),
              .trailing = edit}));
     }
     return feeRowColumn(rows);

@@ -1,4 +1,5 @@
 #include "app/features/fees/presentation/fee_collection_providers.h"
+#include "app/core/utils/money_text.h"
 #include "app/features/fees/presentation/student_fee_ledger_screen.h"
 
 #include "app/core/presentation/centred_row.h"
@@ -7,7 +8,6 @@
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/icon_push_button.h"
 #include "app/core/presentation/widgets/list_tile.h"
-#include "app/core/utils/number_text.h"
 #include "app/features/fees/presentation/fee_list_page.h"
 #include "app/features/fees/presentation/fee_paths.h"
 #include "app/features/fees/presentation/fee_providers.h"
@@ -52,7 +52,7 @@ QWidget* ledgerPaymentsList(ProviderContainer& container, const FeeLedger& ledge
         });
         rows.push_back(new ListTile(
             {.leading = iconLabel(QStringLiteral("receipt"), 24),
-             .title = feeRupee + numberText(payment.amount.rupees()) + QStringLiteral(" via ") + payment.paymentMode,
+             .title = feeRupee + rupeesNumberText(payment.amount) + QStringLiteral(" via ") + payment.paymentMode,
              .subtitle = QStringLiteral("Date: ") + calendarDateText(payment.paymentDate.dateTime.toLocalTime()) +
                          QStringLiteral(" | Receipt: ") + payment.receiptNumber,
              .trailing = pdf,
@@ -99,13 +99,13 @@ QWidget* StudentFeeLedgerScreen::ledgerView(const FeeLedger& ledger) {
     status->setPalette(tinted);
     figureColumn->addWidget(status);
     figureColumn->addWidget(
-        ledgerFigure(QStringLiteral("Total Amount: ") + feeRupee + numberText(ledger.totalAmount.rupees()),
+        ledgerFigure(QStringLiteral("Total Amount: ") + feeRupee + rupeesNumberText(ledger.totalAmount),
                      QStringLiteral("feeLedgerTotal")));
     figureColumn->addWidget(
-        ledgerFigure(QStringLiteral("Paid Amount: ") + feeRupee + numberText(ledger.paidAmount.rupees()),
+        ledgerFigure(QStringLiteral("Paid Amount: ") + feeRupee + rupeesNumberText(ledger.paidAmount),
                      QStringLiteral("feeLedgerPaid")));
     figureColumn->addWidget(
-        ledgerFigure(QStringLiteral("Pending Amount: ") + feeRupee + numberText(ledger.pendingAmount.rupees()),
+        ledgerFigure(QStringLiteral("Pending Amount: ") + feeRupee + rupeesNumberText(ledger.pendingAmount),
                      QStringLiteral("feeLedgerPending"), true));
     column->addWidget(new MorvikCard(figures));
 

@@ -1,8 +1,8 @@
 #include "app/features/fees/presentation/student_fees_list_screen.h"
 
+#include "app/core/utils/money_text.h"
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/list_tile.h"
-#include "app/core/utils/number_text.h"
 #include "app/features/fees/presentation/fee_list_page.h"
 #include "app/features/fees/presentation/fee_paths.h"
 #include "app/features/fees/presentation/fee_providers.h"
@@ -37,8 +37,8 @@ QWidget* ledgerCards(ProviderContainer& container, const std::vector<FeeLedger>&
             {.leading = iconLabel(QStringLiteral("person"), 24),
              .title = QStringLiteral("Student ID: ") + ledger.studentId,
              .subtitle = QStringLiteral("Total: %1%2 | Paid: %1%3 | Pending: %1%4")
-                             .arg(feeRupee, numberText(ledger.totalAmount.rupees()),
-                                  numberText(ledger.paidAmount.rupees()), numberText(ledger.pendingAmount.rupees())),
+                             .arg(feeRupee, rupeesNumberText(ledger.totalAmount), rupeesNumberText(ledger.paidAmount),
+                                  rupeesNumberText(ledger.pendingAmount)),
              .trailing = trailing,
              .onTap = [&container, student = ledger.studentId] { feePush(container, FeePaths::ledger(student)); }}));
     }

@@ -39,7 +39,7 @@ Json HrLocalCache::row(const QString& id, const QString& schoolId, const QString
     return row;
 }
 
-FailureOr<void> HrLocalCache::putEmployee(const HrEmployee& e, const QString& id) {
+Json HrLocalCache::employeeRow(const HrEmployee& e, const QString& id) const {
     const QString status = EmployeeStatusX::name(e.status);
     Json payload = Json::object();
     payload["id"] = toStd(id);
@@ -58,10 +58,14 @@ FailureOr<void> HrLocalCache::putEmployee(const HrEmployee& e, const QString& id
     payload["teacherId"] = textOrNull(e.teacherId);
     payload["staffId"] = textOrNull(e.staffId);
     payload["userId"] = textOrNull(e.userId);
-    Json employeeRow = row(id, e.schoolId, e.fullName(), status, std::move(payload));
-    employeeRow["employeeCode"] = toStd(e.employeeCode);
-    employeeRow["department"] = toStd(e.department);
-    return db_.put(LocalEntityType::hrEmployee, employeeRow);
+    Json built = row(id, e.schoolId, e.fullName(), status, std::move(payload));
+    built["employeeCode"] = toStd(e.employeeCode);
+    built["department"] = toStd(e.department);
+    return built;
+}
+
+FailureOr<void> HrLocalCache::putEmployee(const HrEmployee& employee, const QString& id) {
+    return db_.put(LocalEntityType::hrEmployee, employeeRow(employee, id));
 }
 
 Json leaveMirrorPayload(const LeaveRequest& request, const QString& id) {
@@ -79,10 +83,13 @@ Json leaveMirrorPayload(const LeaveRequest& request, const QString& id) {
     return payload;
 }
 
+Json HrLocalCache::leaveRow(const LeaveRequest& request, const QString& id) const {
+    return row(id, request.schoolId, request.employeeName, LeaveRequestStatusX::name(request.status),
+               leaveMirrorPayload(request, id));
+}
+
 FailureOr<void> HrLocalCache::putLeave(const LeaveRequest& request, const QString& id) {
-    return db_.put(LocalEntityType::hrLeave,
-                   row(id, request.schoolId, request.employeeName, LeaveRequestStatusX::name(request.status),
-                       leaveMirrorPayload(request, id)));
+    return db_.put(LocalEntityType::hrLeave, leaveRow(request, id));
 }
 
 FailureOr<void> HrLocalCache::putDocument(const HrDocument& document, const QString& id) {
@@ -124,7 +131,7 @@ FailureOr<void> HrLocalCache::putDepartment(const HrDepartment& department, cons
                    row(id, department.schoolId, department.name, activeText(department.active), std::move(payload)));
 }
 
-FailureOr<void> HrLocalCache::putPayslip(const Payslip& payslip, const QString& id) {
+Json HrLocalCache::payslipRow(const Payslip& payslip, const QString& id) const {
     Json payload = Json::object();
     payload["id"] = toStd(id);
     payload["schoolId"] = toStd(payslip.schoolId);
@@ -139,15 +146,19 @@ FailureOr<void> HrLocalCache::putPayslip(const Payslip& payslip, const QString& 
     payload["year"] = payslip.year;
     payload["status"] = toStd(payslip.status);
     payload["runId"] = toStd(payslip.runId);
-    return db_.put(LocalEntityType::hrPayslip,
-                   row(id, payslip.schoolId, payslip.employeeName, payslip.status, std::move(payload)));
+    return row(id, payslip.schoolId, payslip.employeeName, payslip.status, std::move(payload));
 }
 
-FailureOr<void> HrLocalCache::enqueueMutation(const QString& entityId, const QString& collection,
-                                              const QString& operation, const Json& payload, const QString& schoolId) {
+FailureOr<void> HrLocalCache::putPayslip(const Payslip& payslip, const QString& id) {
+    return db_.put(LocalEntityType::hrPayslip, payslipRow(payslip, id));
+}
+
+FailureOr<void> HrLocalCache::enqueueMutation(const QString& entityId, const QString& collection, const QString& write,
+                                              const Json& payload, const QString& schoolId) {
     if (!queue_) return {};
-    const QString key = QStringLiteral("hr:%1:%2:%3").arg(collection, operation, entityId);
-    auto queued = queue_->enqueue(entityId, collection, operation, payload, markerPriority, schoolId, key);
+    const QString key = QStringLiteral("hr:%1:%2:%3").arg(collection, write, entityId);
+    auto queued = queue_->enqueue(entityId, collection, SyncQueueOperation::localMarker, payload,
+                                  SyncQueuePriority::afterChanges, schoolId, key);
     if (!queued) return queued.failure();
     return {};
 }

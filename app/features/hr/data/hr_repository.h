@@ -60,6 +60,16 @@ struct HrFigures {
     bool operator==(const HrFigures&) const = default;
 };
 
+// Which leave requests a list reads: those of one status (every status without), the newest `limit`.
+struct LeaveListQuery {
+    static constexpr qint64 pageSize = 100;
+
+    std::optional<LeaveRequestStatus> status;
+    qint64 limit = pageSize;
+
+    auto operator<=>(const LeaveListQuery&) const = default;
+};
+
 // What an HR repository works with beside the document database, all optional. Without `localDb` it
 // keeps no mirror rows (a `queue` alone is ignored); with it and no queue, mirror rows but no markers.
 struct HrRepositoryOptions {
@@ -110,14 +120,21 @@ public:
     // Saves the relieving letter, then ticks the letter item of the employee (when there is one).
     FailureOr<void> issueRelievingDocument(const QString& id, const QString& fullName, const QString& schoolId);
 
-    // Leave (hr_leave_requests, hr_leave_balances, hr_holidays). The newest 100 of the school, or with
-    // `userId` only that account's.
+    // Leave (hr_leave_requests, hr_leave_balances, hr_holidays). The newest of the school that the query
+    // asks for, or with `userId` only that account's; each read also refreshes this machine's copies.
     Subscription watchLeaves(HrListener<std::vector<LeaveRequest>> listener,
-                             const std::optional<QString>& userId = std::nullopt) const;
-    // Stores the request as given; the new id.
+                             const std::optional<QString>& userId = std::nullopt,
+                             const LeaveListQuery& query = {}) const;
+    // Stores the request as given, unless it overlaps a live (pending, forwarded or approved) request of
+    // the same employee as the database holds them at the write (refused: "Overlaps the leave of Mar 3,
+    // 2027 to Mar 7, 2027"). For a school-wide writer its id is the employee's next "<employee id>-L<n>",
+    // taken in the same transaction, so that two desks storing at once for one employee meet on that id
+    // and the second sees the first; a reader of their own requests only gets a new id (see the
+    // approval). The new id.
     FailureOr<QString> applyLeave(const LeaveRequest& request);
     // Records the decision on the status stored at that moment, moving the balance in the same
-    // transaction; then notifies the applicant and audits. For holders of leaveApprove.
+    // transaction (an approval refused, as above, when the request overlaps another live one); then
+    // refreshes this machine's copy, notifies the applicant and audits. For holders of leaveApprove.
     FailureOr<void> decideLeave(const QString& approverId, const QString& requestId, LeaveRequestStatus status);
     // The stored balance; the default one for a missing document or any error.
     LeaveBalance getLeaveBalance(const QString& employeeId) const;
@@ -232,6 +249,9 @@ private:
     FailureOr<QString> payrollSchool() const;
     // A new run document under "PAY-<yyyyMM>-<ms>", the milliseconds raised by one while the id is taken.
     FailureOr<QString> reserveRunId(const QString& schoolId, int month, int year);
+    // Every leave request of the employee in the school, or with `userId` those of that account.
+    FailureOr<std::vector<LeaveRequest>> employeeLeaves(const QString& school, const QString& employeeId,
+                                                        const std::optional<QString>& userId) const;
     // A partial update of one employee for a holder of the employees' write permissions.
     FailureOr<void> updateEmployee(const QString& id, DocumentMap fields);
     // Nothing when an upload may go under the employee: an id without "/" that names no employee of

@@ -29,8 +29,13 @@ Subscription HrRepository::watchEmployees(HrListener<std::vector<HrEmployee>> li
     }
     Query query = database_.collection(collections::hrEmployees).whereEqualTo(QStringLiteral("schoolId"), *school);
     if (userId) query = query.whereEqualTo(QStringLiteral("userId"), *userId);
-    return query.addSnapshotListener([listener = std::move(listener),
-                                      &clock = clock_](const PlatformResult<QuerySnapshot>& snapshot) {
+    // The school's read holds every employee: a copy it does not hold is of a record gone from the cloud.
+    // A copy missing from an account's read may have been linked to another account: such reads replace
+    // copies but remove none.
+    std::optional<HrCopyScope> scope;
+    if (!userId) scope = HrCopyScope{*school, {}};
+    return query.addSnapshotListener([listener = std::move(listener), &clock = clock_, cache = cache_,
+                                      scope = std::move(scope)](const PlatformResult<QuerySnapshot>& snapshot) {
         if (!snapshot) return listener(hrEmployeeFailure(snapshot.error()));
         std::vector<HrEmployee> employees;
         employees.reserve(static_cast<size_t>(snapshot->size()));
@@ -39,6 +44,8 @@ Subscription HrRepository::watchEmployees(HrListener<std::vector<HrEmployee>> li
             if (!employee) return listener(employee.failure());
             employees.push_back(std::move(*employee));
         }
+        // The copies serve this machine's reports; failing to refresh them does not fail the list.
+        if (cache) (void)cache->followEmployees(employees, scope);
         std::vector<std::pair<QString, size_t>> order;
         order.reserve(employees.size());
         for (size_t i = 0; i < employees.size(); ++i)
@@ -113,8 +120,14 @@ FailureOr<void> HrRepository::updateEmployee(const QString& id, DocumentMap fiel
     if (auto allowed = requireHrWrite(options_.access.signedInUser(), HrArea::employees); !allowed)
         return allowed.failure();
     fields.set(QStringLiteral("updatedAt"), FieldValue::serverTimestamp());
-    if (auto updated = database_.collection(collections::hrEmployees).doc(id).update(fields); !updated)
-        return hrEmployeeFailure(updated.error());
+    const DocumentReference employee = database_.collection(collections::hrEmployees).doc(id);
+    if (auto updated = employee.update(fields); !updated) return hrEmployeeFailure(updated.error());
+    if (!cache_) return {};
+    // The copy follows the record as the change left it; it serves this machine's reports, so a failed
+    // read or copy does not fail the change.
+    if (const auto stored = employee.get(); stored && stored->exists())
+        if (FailureOr<HrEmployee> changed = hrEmployeeFromDocument(*stored, clock_))
+            (void)cache_->followEmployees({*changed});
     return {};
 }
 

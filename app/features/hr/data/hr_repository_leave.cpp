@@ -12,8 +12,6 @@ namespace morvik {
 
 namespace {
 
-constexpr qint64 newestLeaveRequests = 100;
-
 LeaveBalance restoredLeaveBalance(LeaveBalance balance, LeaveType type, double days) {
     switch (LeaveTypeX::bucket(type)) {
     case LeaveBucket::casual:
@@ -45,12 +43,64 @@ struct StoredLeaveDecision {
     QString schoolId;
     QString employeeId;
     std::optional<QString> userId;
+    std::optional<LeaveRequest> request;
 };
+
+// The calendar days a request covers, first and last (a range given backwards read forwards).
+std::pair<QDate, QDate> leaveCalendarDays(const LeaveRequest& request) {
+    const QDate from = request.fromDate.toLocalTime().date();
+    const QDate to = request.toDate.toLocalTime().date();
+    return from <= to ? std::pair(from, to) : std::pair(to, from);
+}
+
+// Whether a request still counts against the days it names: awaiting a decision or approved.
+bool leaveIsLive(LeaveRequestStatus status) {
+    return status == LeaveRequestStatus::pending || status == LeaveRequestStatus::forwarded ||
+           status == LeaveRequestStatus::approved;
+}
+
+// The refusal of `request` for the first live one of `others` (another request) that shares a day with it.
+std::optional<Failure> leaveOverlapRefusal(const LeaveRequest& request, const std::vector<LeaveRequest>& others) {
+    const auto [first, last] = leaveCalendarDays(request);
+    const LeaveRequest* clash = nullptr;
+    for (const LeaveRequest& other : others) {
+        if (other.id == request.id || !leaveIsLive(other.status)) continue;
+        const auto [otherFirst, otherLast] = leaveCalendarDays(other);
+        if (otherFirst > last || first > otherLast) continue;
+        if (!clash || otherFirst < leaveCalendarDays(*clash).first) clash = &other;
+    }
+    if (!clash) return std::nullopt;
+    return ServerFailure(QStringLiteral("Overlaps the leave of %1 to %2")
+                             .arg(abbreviatedDateText(clash->fromDate), abbreviatedDateText(clash->toDate)));
+}
+
+// The id of an employee's `number`th leave request.
+QString countedLeaveRequestId(const QString& employeeId, qsizetype number) {
+    return QStringLiteral("%1-L%2").arg(employeeId).arg(number);
+}
 
 } // namespace
 
+FailureOr<std::vector<LeaveRequest>> HrRepository::employeeLeaves(const QString& school, const QString& employeeId,
+                                                                  const std::optional<QString>& userId) const {
+    Query query = database_.collection(collections::hrLeaveRequests)
+                      .whereEqualTo(QStringLiteral("schoolId"), school)
+                      .whereEqualTo(QStringLiteral("employeeId"), employeeId);
+    if (userId) query = query.whereEqualTo(QStringLiteral("userId"), *userId);
+    const auto read = query.get();
+    if (!read) return ServerFailure(read.error().message());
+    std::vector<LeaveRequest> requests;
+    requests.reserve(static_cast<size_t>(read->size()));
+    for (const DocumentSnapshot& document : *read) {
+        FailureOr<LeaveRequest> request = leaveRequestFromDocument(document, clock_);
+        if (!request) return request.failure();
+        requests.push_back(std::move(*request));
+    }
+    return requests;
+}
+
 Subscription HrRepository::watchLeaves(HrListener<std::vector<LeaveRequest>> listener,
-                                       const std::optional<QString>& userId) const {
+                                       const std::optional<QString>& userId, const LeaveListQuery& list) const {
     const FailureOr<QString> school = this->school();
     if (!school) {
         listener(school.failure());
@@ -58,20 +108,28 @@ Subscription HrRepository::watchLeaves(HrListener<std::vector<LeaveRequest>> lis
     }
     Query query = database_.collection(collections::hrLeaveRequests).whereEqualTo(QStringLiteral("schoolId"), *school);
     if (userId) query = query.whereEqualTo(QStringLiteral("userId"), *userId);
+    // A school's read of every status that comes back short of its limit held every request: a copy it
+    // did not hold is of a request gone from the cloud. A copy missing from a read of one status may
+    // have changed status, and the copies keep no account: such reads replace copies but remove none.
+    std::optional<HrCopyScope> scope;
+    if (!userId && !list.status) scope = HrCopyScope{*school, {}};
+    if (list.status) query = query.whereEqualTo(QStringLiteral("status"), LeaveRequestStatusX::name(*list.status));
     return query.orderBy(QStringLiteral("createdAt"), Query::Direction::descending)
-        .limit(newestLeaveRequests)
-        .addSnapshotListener(
-            [listener = std::move(listener), &clock = clock_](const PlatformResult<QuerySnapshot>& snapshot) {
-                if (!snapshot) return listener(ServerFailure(snapshot.error().message()));
-                std::vector<LeaveRequest> requests;
-                requests.reserve(static_cast<size_t>(snapshot->size()));
-                for (const DocumentSnapshot& document : *snapshot) {
-                    FailureOr<LeaveRequest> request = leaveRequestFromDocument(document, clock);
-                    if (!request) return listener(request.failure());
-                    requests.push_back(std::move(*request));
-                }
-                listener(std::move(requests));
-            });
+        .limit(list.limit)
+        .addSnapshotListener([listener = std::move(listener), &clock = clock_, cache = cache_, scope,
+                              limit = list.limit](const PlatformResult<QuerySnapshot>& snapshot) {
+            if (!snapshot) return listener(ServerFailure(snapshot.error().message()));
+            std::vector<LeaveRequest> requests;
+            requests.reserve(static_cast<size_t>(snapshot->size()));
+            for (const DocumentSnapshot& document : *snapshot) {
+                FailureOr<LeaveRequest> request = leaveRequestFromDocument(document, clock);
+                if (!request) return listener(request.failure());
+                requests.push_back(std::move(*request));
+            }
+            // The copies serve this machine's reports; failing to refresh them does not fail the list.
+            if (cache) (void)cache->followLeaves(requests, snapshot->size() < limit ? scope : std::nullopt);
+            listener(std::move(requests));
+        });
 }
 
 FailureOr<QString> HrRepository::applyLeave(const LeaveRequest& request) {
@@ -83,12 +141,46 @@ FailureOr<QString> HrRepository::applyLeave(const LeaveRequest& request) {
     LeaveRequest stored = request;
     stored.schoolId = *school;
     if (stored.userId && stored.userId->isEmpty()) stored.userId.reset();
+    if (stored.employeeId.contains(QLatin1Char('/'))) return ServerFailure(QStringLiteral("Invalid employee id"));
     DocumentMap document = leaveRequestToDocument(stored);
     // A request for an employee without a linked account belongs to no account.
     if (!stored.userId) document.remove(QStringLiteral("userId"));
-    const DocumentReference reference = database_.collection(collections::hrLeaveRequests).doc();
-    if (auto written = reference.set(document); !written) return ServerFailure(written.error().message());
-    stored.id = reference.id();
+    // A reader of the account's own requests sees only those: the overlap and the count are of them.
+    std::optional<QString> own;
+    if (user && hrListReach(user, HrArea::leaveRequests) != HrListReach::schoolWide) own = user->uid;
+    const CollectionReference requests = database_.collection(collections::hrLeaveRequests);
+    std::optional<Failure> refusal;
+    const auto committed = database_.runTransaction([&](Transaction& transaction) -> PlatformResult<void> {
+        refusal.reset();
+        // The id an earlier attempt chose may be another desk's request by now.
+        stored.id.clear();
+        const auto storeUnder = [&](const DocumentReference& reference) -> PlatformResult<void> {
+            stored.id = reference.id();
+            transaction.set(reference, document);
+            return {};
+        };
+        if (stored.employeeId.isEmpty()) return storeUnder(requests.doc());
+        FailureOr<std::vector<LeaveRequest>> held = employeeLeaves(*school, stored.employeeId, own);
+        if (!held) {
+            refusal = held.failure();
+            return {};
+        }
+        if ((refusal = leaveOverlapRefusal(stored, *held))) return {};
+        // A reader of their own requests may not look for a number that is free (a missing request is
+        // nobody's): theirs goes under a new id, and the approval, which reads the balance it writes,
+        // is where two of their requests stored at once meet.
+        if (own) return storeUnder(requests.doc());
+        // The next free number from the count on: a request stored meanwhile under the same number
+        // changes what this one read, and the transaction runs again over it.
+        for (qsizetype number = qsizetype(held->size()) + 1;; ++number) {
+            const DocumentReference reference = requests.doc(countedLeaveRequestId(stored.employeeId, number));
+            const auto taken = transaction.get(reference);
+            if (!taken) return taken.error();
+            if (!taken->exists()) return storeUnder(reference);
+        }
+    });
+    if (!committed) return ServerFailure(committed.error().message());
+    if (refusal) return *refusal;
     if (cache_) {
         if (auto mirrored = cache_->putLeave(stored, stored.id); !mirrored) return mirrored.failure();
         const Json payload{{"id", toStd(stored.id)}, {"schoolId", toStd(stored.schoolId)}};
@@ -136,7 +228,24 @@ FailureOr<void> HrRepository::decideLeave(const QString& approverId, const QStri
         decided.userId =
             storedUser.isText() && !storedUser.toText().isEmpty() ? std::optional(storedUser.toText()) : std::nullopt;
 
+        FailureOr<LeaveRequest> read = leaveRequestFromDocument(*stored, clock_);
+        if (!read) {
+            refusal = read.failure();
+            return {};
+        }
+        decided.request = std::move(*read);
+
         const bool deduct = status == LeaveRequestStatus::approved && !wasApproved;
+        if (deduct && !decided.employeeId.isEmpty()) {
+            // Every approval writes the employee's balance, so two approvals at once meet there and the
+            // second reads the first one's approved request when it runs again.
+            FailureOr<std::vector<LeaveRequest>> held = employeeLeaves(*school, decided.employeeId, std::nullopt);
+            if (!held) {
+                refusal = held.failure();
+                return {};
+            }
+            if ((refusal = leaveOverlapRefusal(*decided.request, *held))) return {};
+        }
         const bool restore =
             (status == LeaveRequestStatus::rejected || status == LeaveRequestStatus::cancelled) && wasApproved;
         if (deduct || restore) {
@@ -169,6 +278,12 @@ FailureOr<void> HrRepository::decideLeave(const QString& approverId, const QStri
     });
     if (!committed) return ServerFailure(committed.error().message());
     if (refusal) return *refusal;
+    if (cache_) {
+        decided.request->status = status;
+        decided.request->approverId = approverId;
+        // The copy serves this machine's reports; failing to refresh it does not undo the decision.
+        (void)cache_->followLeaves({*decided.request});
+    }
 
     std::optional<QString> applicant = decided.userId;
     if (!applicant && !decided.employeeId.isEmpty()) {

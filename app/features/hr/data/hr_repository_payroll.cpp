@@ -49,7 +49,7 @@ public:
                     int month, int year, std::map<QString, SalaryStructure> structures)
         : hr_(std::move(hr)), employees_(std::move(employees)), structures_(std::move(structures)),
           attendance_(hr_->database_, employees_, month, schoolId, year),
-          void_(hr_->database_, hr_->options_.posting, schoolId, month, year) {
+          void_(hr_->database_, hr_->options_.posting, hr_->cache_, hr_->clock_, schoolId, month, year) {
         run_.schoolId = schoolId;
         run_.month = month;
         run_.year = year;
@@ -111,11 +111,10 @@ private:
         if (!staged_) return stageBatch();
         if (auto committed = staged_->batch.commit(); !committed)
             return fail(ServerFailure(committed.error().message()));
-        for (const Payslip& payslip : staged_->payslips) {
-            // The mirror rows serve this machine's reports; their failure does not stop the run.
-            if (hr_->cache_) (void)hr_->cache_->putPayslip(payslip, payslip.id);
+        for (const Payslip& payslip : staged_->payslips)
             run_.netTotal += payslip.net;
-        }
+        // The mirror rows serve this machine's reports; their failure does not stop the run.
+        if (hr_->cache_) (void)hr_->cache_->followPayslips(staged_->payslips);
         run_.processed += int(staged_->payslips.size());
         staged_.reset();
         if (nextEmployee_ == employees_.size()) stage_ = Stage::completing;
@@ -162,7 +161,7 @@ private:
                                                         .arg(run_.year));
         if (run_.processed > 0 && run_.netTotal.isPositive() && hr_->options_.posting)
             (void)hr_->options_.posting->postPayroll(
-                PayrollPosting{run_.schoolId, run_.runId, run_.month, run_.year, run_.netTotal.rupees()});
+                PayrollPosting{run_.schoolId, run_.runId, run_.month, run_.year, run_.netTotal});
         stage_ = Stage::over;
     }
 
@@ -229,7 +228,8 @@ QFuture<FailureOr<int>> HrRepository::voidPayrollPeriod(int month, int year) {
     if (!school) return refusedPayrollStep<int>(school.failure());
     if (*payrollUnderWay_) return refusedPayrollStep<int>(payrollAlreadyUnderWay());
     auto underWay = std::make_shared<PayrollUnderWay>(payrollUnderWay_);
-    auto voiding = std::make_shared<PayrollPeriodVoid>(database_, options_.posting, *school, month, year);
+    auto voiding =
+        std::make_shared<PayrollPeriodVoid>(database_, options_.posting, cache_, clock_, *school, month, year);
     return stepPerTurnFuture<int>([voiding, underWay] { return voiding->step(); },
                                   [voiding] { return voiding->result(); });
 }
@@ -310,18 +310,26 @@ Subscription HrRepository::watchPayslips(HrListener<std::vector<Payslip>> listen
     if (filter.employeeId) query = query.whereEqualTo(QStringLiteral("employeeId"), *filter.employeeId);
     if (filter.month) query = query.whereEqualTo(QStringLiteral("month"), *filter.month);
     if (filter.year) query = query.whereEqualTo(QStringLiteral("year"), *filter.year);
-    return query.addSnapshotListener(
-        [listener = std::move(listener), &clock = clock_](const PlatformResult<QuerySnapshot>& snapshot) {
-            if (!snapshot) return listener(ServerFailure(snapshot.error().message()));
-            std::vector<Payslip> payslips;
-            payslips.reserve(static_cast<size_t>(snapshot->size()));
-            for (const DocumentSnapshot& document : *snapshot) {
-                FailureOr<Payslip> payslip = payslipFromDocument(document, clock);
-                if (!payslip) return listener(payslip.failure());
-                payslips.push_back(std::move(*payslip));
-            }
-            listener(std::move(payslips));
-        });
+    // The read holds every payslip of its filter: a copy of the filter that it does not hold is of a
+    // payslip gone from the cloud.
+    HrCopyScope scope{*school, {}};
+    if (filter.employeeId) scope.payloadFields.emplace_back("employeeId", toStd(*filter.employeeId));
+    if (filter.month) scope.payloadFields.emplace_back("month", *filter.month);
+    if (filter.year) scope.payloadFields.emplace_back("year", *filter.year);
+    return query.addSnapshotListener([listener = std::move(listener), &clock = clock_, cache = cache_,
+                                      scope = std::move(scope)](const PlatformResult<QuerySnapshot>& snapshot) {
+        if (!snapshot) return listener(ServerFailure(snapshot.error().message()));
+        std::vector<Payslip> payslips;
+        payslips.reserve(static_cast<size_t>(snapshot->size()));
+        for (const DocumentSnapshot& document : *snapshot) {
+            FailureOr<Payslip> payslip = payslipFromDocument(document, clock);
+            if (!payslip) return listener(payslip.failure());
+            payslips.push_back(std::move(*payslip));
+        }
+        // The copies serve this machine's reports; failing to refresh them does not fail the list.
+        if (cache) (void)cache->followPayslips(payslips, scope);
+        listener(std::move(payslips));
+    });
 }
 
 } // namespace morvik

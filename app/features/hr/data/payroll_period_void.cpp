@@ -3,6 +3,7 @@
 #include "app/core/utils/field_reader.h"
 #include "app/core/utils/money.h"
 #include "app/features/accounting/data/accounting_posting_service.h"
+#include "app/features/hr/data/payroll_documents.h"
 
 #include "morvik/platform/collection_names.h"
 
@@ -15,9 +16,10 @@ const QString payrollVoidStatus = QStringLiteral("void");
 } // namespace
 
 PayrollPeriodVoid::PayrollPeriodVoid(const DocumentDatabase& database,
-                                     std::shared_ptr<AccountingPostingService> posting, const QString& schoolId,
+                                     std::shared_ptr<AccountingPostingService> posting,
+                                     std::optional<HrLocalCache> copies, const Clock& clock, const QString& schoolId,
                                      int month, int year)
-    : database_(database), posting_(std::move(posting)), schoolId_(schoolId),
+    : database_(database), posting_(std::move(posting)), copies_(std::move(copies)), clock_(clock), schoolId_(schoolId),
       pages_(database.collection(collections::hrPayslips)
                  .whereEqualTo(QStringLiteral("schoolId"), schoolId)
                  .whereEqualTo(QStringLiteral("month"), month)
@@ -41,7 +43,10 @@ void PayrollPeriodVoid::readPage() {
     for (const DocumentSnapshot& document : *page) {
         const DocumentValue status = document.get(QStringLiteral("status"));
         if (status.isText() && status.toText() == payrollVoidStatus) continue;
-        pending_.push_back(document.id());
+        std::optional<Payslip> record;
+        if (copies_)
+            if (FailureOr<Payslip> read = payslipFromDocument(document, clock_)) record = std::move(*read);
+        pending_.emplace_back(document.id(), std::move(record));
         if (const DocumentValue run = document.get(QStringLiteral("runId")); run.isText() && !run.toText().isEmpty())
             runs_.insert(run.toText());
     }
@@ -50,14 +55,21 @@ void PayrollPeriodVoid::readPage() {
 void PayrollPeriodVoid::commitBatch() {
     const CollectionReference payslips = database_.collection(collections::hrPayslips);
     WriteBatch batch = database_.batch();
+    std::vector<Payslip> voided;
     while (!pending_.empty() && batch.size() < batchSize) {
-        batch.update(payslips.doc(pending_.front()),
-                     {{"status", payrollVoidStatus}, {"voidedAt", FieldValue::serverTimestamp()}});
+        auto& [id, record] = pending_.front();
+        batch.update(payslips.doc(id), {{"status", payrollVoidStatus}, {"voidedAt", FieldValue::serverTimestamp()}});
+        if (record) {
+            record->status = payrollVoidStatus;
+            voided.push_back(std::move(*record));
+        }
         pending_.pop_front();
     }
     const qsizetype written = batch.size();
     if (auto committed = batch.commit(); !committed) return fail(committed.error());
     voided_ += int(written);
+    // The copies serve this machine's reports; failing to refresh them does not fail the void.
+    if (copies_) (void)copies_->followPayslips(voided);
 }
 
 void PayrollPeriodVoid::reverseNextRun() {
@@ -76,8 +88,8 @@ void PayrollPeriodVoid::reverseNextRun() {
     DocumentFieldReader reader(stored->data());
     const Money netTotal = Money::fromRupees(reader.number("netTotal"));
     if (!netTotal.isPositive()) return;
-    (void)posting_->postPayrollReversal(PayrollPosting{schoolId_, runId, int(reader.integer("month", 1)),
-                                                       int(reader.integer("year")), netTotal.rupees()});
+    (void)posting_->postPayrollReversal(
+        PayrollPosting{schoolId_, runId, int(reader.integer("month", 1)), int(reader.integer("year")), netTotal});
 }
 
 void PayrollPeriodVoid::fail(const PlatformError& error) {

@@ -9,6 +9,7 @@
 #include "app/core/presentation/forms/date_row.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/widgets/content_slot.h"
+#include "app/core/presentation/widgets/icon_push_button.h"
 #include "app/core/presentation/widgets/list_refresh.h"
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/core/presentation/widgets/screen_states.h"
@@ -125,25 +126,34 @@ HrLeaveScreen::HrLeaveScreen(ProviderContainer& container, QWidget* parent)
     applyButton->setObjectName(QStringLiteral("hrLeaveApply"));
     column->addWidget(applyButton, 0, Qt::AlignRight);
 
-    scope_.watch(hrLeavesProvider, [this](const auto&) { render(); });
     scope_.watch(hrEmployeesProvider, [](const auto&) {});
+    watchList();
+}
+
+void HrLeaveScreen::watchList() {
+    listWatch_ = scope_.container().watch(hrLeaveListProvider(query_), [this](const auto&) { render(); });
     render();
 }
 
 void HrLeaveScreen::setFilter(std::optional<LeaveRequestStatus> status) {
-    filter_ = status;
-    render();
+    query_ = LeaveListQuery{status, LeaveListQuery::pageSize};
+    watchList();
+}
+
+void HrLeaveScreen::loadMore() {
+    query_.limit += LeaveListQuery::pageSize;
+    watchList();
 }
 
 void HrLeaveScreen::retry() {
     scope_.container().invalidate(hrEmployeesProvider);
-    scope_.container().invalidate(hrLeavesProvider);
+    scope_.container().invalidate(hrLeaveListProvider(query_));
 }
 
 void HrLeaveScreen::render() {
     for (size_t i = 0; i < chips_.size(); ++i)
-        chips_[i]->setChecked(i == 0 ? !filter_ : filter_ == leaveStatuses[i - 1]);
-    const AsyncValue<std::vector<LeaveRequest>> leaves = scope_.container().read(hrLeavesProvider);
+        chips_[i]->setChecked(i == 0 ? !query_.status : query_.status == leaveStatuses[i - 1]);
+    const AsyncValue<std::vector<LeaveRequest>> leaves = scope_.container().read(hrLeaveListProvider(query_));
     const auto retryButton = [this] {
         auto* button = new FilledIconButton(QStringLiteral("refresh"), QStringLiteral("Retry"), [this] { retry(); });
         button->setObjectName(QStringLiteral("hrLeaveRetry"));
@@ -157,7 +167,6 @@ void HrLeaveScreen::render() {
     if (!leaves.hasValue()) return list_->setContent(centredBusyIndicator());
     std::vector<QWidget*> rows;
     for (const LeaveRequest& request : leaves.value()) {
-        if (filter_ && request.status != *filter_) continue;
         QWidget* trailing = nullptr;
         if (request.status == LeaveRequestStatus::pending) {
             trailing = new QWidget;
@@ -189,6 +198,13 @@ void HrLeaveScreen::render() {
         options.action = retryButton();
         return list_->setContent(new ErpEmptyState(options));
     }
+    // A full page may have more behind it.
+    if (qint64(leaves.value().size()) >= query_.limit) {
+        auto* more = new IconPushButton(ButtonKind::text, QStringLiteral("expand_more"), QStringLiteral("Load more"),
+                                        [this] { loadMore(); });
+        more->setObjectName(QStringLiteral("hrLeaveLoadMore"));
+        rows.push_back(more);
+    }
     QWidget* list = hrDividedList(rows);
     refresh_->watch(*static_cast<QAbstractScrollArea*>(list));
     list_->setContent(list);
@@ -198,9 +214,9 @@ void HrLeaveScreen::decide(const LeaveRequest& request, LeaveRequestStatus statu
     const std::shared_ptr<HrRepository> repository = hrRepositoryOf(scope_.container());
     if (!repository) return;
     const auto decided = repository->decideLeave(hrSignedInUid(scope_.container()), request.id, status);
-    if (status != LeaveRequestStatus::approved) return scope_.container().invalidate(hrLeavesProvider);
+    if (status != LeaveRequestStatus::approved) return scope_.container().invalidate(hrLeaveListProvider(query_));
     if (!decided) return showSnackBar(*this, decided.failure().message);
-    scope_.container().invalidate(hrLeavesProvider);
+    scope_.container().invalidate(hrLeaveListProvider(query_));
     showSnackBar(*this, QStringLiteral("Approved · leave balance updated"));
 }
 
@@ -297,7 +313,7 @@ bool HrLeaveScreen::submit(const HrLeaveApplication& application) {
     repository->notifySchoolAdmins(
         school, QStringLiteral("Leave application"),
         QStringLiteral("%1 applied for %2 (%3 day(s))").arg(request.employeeName, label, leaveDaysText(days)));
-    scope_.container().invalidate(hrLeavesProvider);
+    scope_.container().invalidate(hrLeaveListProvider(query_));
     return true;
 }
 

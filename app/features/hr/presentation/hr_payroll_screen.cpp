@@ -6,6 +6,7 @@
 #include "app/core/presentation/filled_icon_button.h"
 #include "app/core/presentation/form_dialog.h"
 #include "app/core/presentation/morvik_primary_button.h"
+#include "app/core/presentation/widgets/confirm_dialog.h"
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/icon_push_button.h"
 #include "app/core/presentation/widgets/list_tile.h"
@@ -58,9 +59,8 @@ QLabel* payrollSmallText(const QString& text, const char* name) {
 
 QString structureLine(const SalaryStructure& s) {
     return QStringLiteral("Basic %1 · Gross %2 · Net %3 · PF %4 · PT %5 · TDS %6")
-        .arg(numberText(s.basic.rupees()), fixedText(s.gross().rupees(), 0), fixedText(s.net().rupees(), 0),
-             numberText(s.pfEmployee.rupees()), numberText(s.professionalTax.rupees()),
-             numberText(s.incomeTax.rupees()));
+        .arg(rupeesNumberText(s.basic), fixedText(s.gross().rupees(), 0), fixedText(s.net().rupees(), 0),
+             rupeesNumberText(s.pfEmployee), rupeesNumberText(s.professionalTax), rupeesNumberText(s.incomeTax));
 }
 
 QString payslipSubtitle(const Payslip& p) {
@@ -305,13 +305,14 @@ void HrPayrollScreen::runPayroll() {
         });
 }
 
-ConfirmationDialog* HrPayrollScreen::voidPeriod() {
+ConfirmDialog* HrPayrollScreen::voidPeriod() {
     if (busy_) return nullptr;
-    auto* dialog =
-        new ConfirmationDialog(QStringLiteral("Void payroll period?"),
-                               QStringLiteral("Mark all payslips for %1 as void (rollback). You can re-process after.")
-                                   .arg(payrollPeriodLabel(period_)),
-                               QStringLiteral("Void"), this);
+    auto* dialog = new ConfirmDialog(
+        {.title = QStringLiteral("Void payroll period?"),
+         .message = QStringLiteral("Mark all payslips for %1 as void (rollback). You can re-process after.")
+                        .arg(payrollPeriodLabel(period_)),
+         .confirmLabel = QStringLiteral("Void")},
+        this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, period = period_] { voidPeriodNow(period); });
     dialog->open();

@@ -14,7 +14,7 @@ class QLabel;
 
 namespace morvik {
 
-class ConfirmationDialog;
+class ConfirmDialog;
 class ContentSlot;
 class FormDialog;
 class HrPayrollExports;
@@ -41,7 +41,7 @@ public:
     // Starts a run of the period; nothing while a run or a void goes on.
     void process();
     // Asks first; the dialog, open. None while a run or a void goes on.
-    ConfirmationDialog* voidPeriod();
+    ConfirmDialog* voidPeriod();
     // Nothing while a run or a void goes on (the period's payslips are changing).
     void exportRegister(bool withSpreadsheet);
     void exportBank();

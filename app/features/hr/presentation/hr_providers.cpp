@@ -91,14 +91,29 @@ const StreamProvider<std::vector<HrEmployee>> hrEmployeesProvider(
     },
     "hrEmployeesProvider");
 
+namespace {
+
+Subscription streamHrLeaves(Ref& ref, StreamSink<std::vector<LeaveRequest>> sink, const LeaveListQuery& query) {
+    return streamHrList(ref, std::move(sink), HrArea::leaveRequests,
+                        [&query](const HrRepository& repository, auto listener, const std::optional<QString>& own) {
+                            return repository.watchLeaves(std::move(listener), own, query);
+                        });
+}
+
+} // namespace
+
 const StreamProvider<std::vector<LeaveRequest>> hrLeavesProvider(
     [](Ref& ref, StreamSink<std::vector<LeaveRequest>> sink) {
-        return streamHrList(ref, std::move(sink), HrArea::leaveRequests,
-                            [](const HrRepository& repository, auto listener, const std::optional<QString>& own) {
-                                return repository.watchLeaves(std::move(listener), own);
-                            });
+        return streamHrLeaves(ref, std::move(sink), LeaveListQuery{});
     },
     "hrLeavesProvider");
+
+const StreamProviderFamily<std::vector<LeaveRequest>, LeaveListQuery> hrLeaveListProvider =
+    StreamProvider<std::vector<LeaveRequest>>::autoDisposeFamily<LeaveListQuery>(
+        [](Ref& ref, const LeaveListQuery& query, StreamSink<std::vector<LeaveRequest>> sink) {
+            return streamHrLeaves(ref, std::move(sink), query);
+        },
+        "hrLeaveListProvider");
 
 const StreamProvider<std::vector<HrDepartment>> hrDepartmentsProvider(
     [](Ref& ref, StreamSink<std::vector<HrDepartment>> sink) {

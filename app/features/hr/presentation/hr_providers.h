@@ -22,6 +22,8 @@ extern const Provider<std::shared_ptr<HrRepository>> hrRepositoryProvider;
 // user, the school in effect and the repository.
 extern const StreamProvider<std::vector<HrEmployee>> hrEmployeesProvider;
 extern const StreamProvider<std::vector<LeaveRequest>> hrLeavesProvider;
+// The leave requests of the same reach that the query asks for (one status, a longer page).
+extern const StreamProviderFamily<std::vector<LeaveRequest>, LeaveListQuery> hrLeaveListProvider;
 // The school's masters by name; nothing with nobody signed in.
 extern const StreamProvider<std::vector<HrDepartment>> hrDepartmentsProvider;
 extern const StreamProvider<std::vector<HrDesignation>> hrDesignationsProvider;

@@ -1,7 +1,7 @@
 #include "app/features/hr/presentation/hr_report_export.h"
 
+#include "app/core/utils/money_text.h"
 #include "app/core/reporting/excel_report_engine.h"
-#include "app/core/utils/number_text.h"
 #include "app/features/hr/domain/crm_lead.h"
 #include "app/features/hr/domain/hr_employee.h"
 #include "app/features/hr/domain/leave_records.h"
@@ -44,7 +44,7 @@ QString hrReportCsv(const std::vector<HrEmployee>& employees, const std::vector<
         hrReportLine(text, {lead.parentName, LeadSourceX::label(lead.source), LeadStatusX::label(lead.status)});
     text += QStringLiteral("\n=== PAYROLL ===\nEmployee,Net,Month,Year\n");
     for (const Payslip& slip : payslips)
-        hrReportLine(text, {slip.employeeName, numberText(slip.net.rupees()), QString::number(slip.month),
+        hrReportLine(text, {slip.employeeName, rupeesNumberText(slip.net), QString::number(slip.month),
                             QString::number(slip.year)});
     return text;
 }

@@ -4,45 +4,42 @@
 #include "app/features/inventory/data/inventory_record_json.h"
 #include "morvik/platform/collection_names.h"
 
+#include <algorithm>
+
 namespace morvik {
 
 namespace {
 
-// A whole collection as records, in document-id order. One record that cannot be read fails the list.
-template <class Record>
-FailureOr<std::vector<Record>> inventoryRecordsOf(const Query& query,
-                                                  FailureOr<Record> (*fromDocument)(const DocumentSnapshot&)) {
-    const PlatformResult<QuerySnapshot> snapshot = query.get();
-    if (!snapshot) return failureOf(snapshot.error());
-    std::vector<Record> records;
-    records.reserve(static_cast<std::size_t>(snapshot->size()));
-    for (const DocumentSnapshot& document : *snapshot) {
-        FailureOr<Record> record = fromDocument(document);
-        if (!record) return ServerFailure(record.failure().message);
-        records.push_back(std::move(*record));
-    }
-    return records;
+// A stored inventory document as its record; one that does not read fails as a server failure.
+template <class Record, FailureOr<Record> (*read)(const DocumentSnapshot&)>
+FailureOr<Record> inventoryRecordOf(const DocumentSnapshot& document) {
+    FailureOr<Record> record = read(document);
+    if (!record) return ServerFailure(record.failure().message);
+    return record;
 }
 
-// A page of a collection in document-id order after the document `afterId`; none when it is gone.
-template <class Record>
-FailureOr<std::optional<std::vector<Record>>>
-inventoryPageOf(const CollectionReference& collection, const std::optional<QString>& afterId, qint64 limit,
-                FailureOr<Record> (*fromDocument)(const DocumentSnapshot&)) {
-    Query query = collection.orderByDocumentId().limit(limit);
-    if (afterId) {
-        const auto after = collection.doc(*afterId).get();
-        if (!after) return failureOf(after.error());
-        if (!after->exists()) return std::optional<std::vector<Record>>();
-        query = query.startAfter(*after);
-    }
-    FailureOr<std::vector<Record>> page = inventoryRecordsOf<Record>(query, fromDocument);
-    if (!page) return page.failure();
-    return std::optional<std::vector<Record>>(std::move(*page));
+// The rules the five registers share: kept under the school's document and read whole in document id
+// order; a record written whole (or changed field by field) under its id with its own school, which must
+// be the school in effect; no stored times of the register's own; who writes left to the access rules.
+template <class Record, FailureOr<Record> (*read)(const DocumentSnapshot&), DocumentJson (*toJson)(const Record&)>
+CloudRegisterForm<Record> inventoryForm(const QString& collection, const QString& notFound) {
+    CloudRegisterRules rules;
+    rules.collection = collection;
+    rules.notFound = ServerFailure(notFound);
+    rules.checksWriters = false;
+    rules.place = CollectionPlace::underSchoolDocument;
+    rules.schoolOnCreate = SchoolOnCreate::fromRecordOfSchoolInEffect;
+    rules.archivable = false;
+    rules.stampsTimes = false;
+    return {.rules = std::move(rules),
+            .fromDocument = inventoryRecordOf<Record, read>,
+            .toDocument = documentOfJsonForm<Record, toJson>,
+            .schoolOfRecord = &Record::schoolId};
 }
 
-FailureOr<void> inventoryWritten(const PlatformResult<void>& written) {
-    return asFailureOr(written);
+template <class Record> FailureOr<void> inventoryWritten(const FailureOr<Record>& written) {
+    if (!written) return written.failure();
+    return {};
 }
 
 // The stock change of a movement type, exactly as written: other types and other cases move nothing.
@@ -55,132 +52,129 @@ qint64 stockDeltaOf(const InventoryTransaction& transaction) {
 
 } // namespace
 
-CollectionReference InventoryRepositoryImpl::schoolCollection(const QString& schoolId,
-                                                              const QString& collection) const {
-    return database_.collection(collections::schools).doc(schoolId).collection(collection);
+InventoryRepositoryImpl::InventoryRepositoryImpl(DocumentDatabase database, RegisterAccessSources access)
+    : database_(std::move(database)), access_(std::move(access)),
+      items_(inventoryForm<InventoryItem, inventoryItemFromDocument, inventoryItemToJson>(
+          collections::inventoryItems, QStringLiteral("Inventory item not found"))),
+      categories_(inventoryForm<InventoryCategory, inventoryCategoryFromDocument, inventoryCategoryToJson>(
+          collections::inventoryCategories, QStringLiteral("Inventory category not found"))),
+      vendors_(inventoryForm<InventoryVendor, inventoryVendorFromDocument, inventoryVendorToJson>(
+          collections::inventoryVendors, QStringLiteral("Vendor not found"))),
+      movements_(inventoryForm<InventoryTransaction, inventoryTransactionFromDocument, inventoryTransactionToJson>(
+          collections::inventoryTransactions, QStringLiteral("Inventory transaction not found"))),
+      purchases_(inventoryForm<PurchaseEntry, purchaseEntryFromDocument, purchaseEntryToJson>(
+          collections::purchaseEntries, QStringLiteral("Purchase entry not found"))) {}
+
+template <class Record>
+CloudRegister<Record> InventoryRepositoryImpl::registerOf(const CloudRegisterForm<Record>& form,
+                                                          const QString& schoolId) const {
+    return CloudRegister<Record>(database_, access_, form, schoolId);
 }
 
 FailureOr<std::vector<InventoryItem>> InventoryRepositoryImpl::getInventoryItems(const QString& schoolId) const {
-    return inventoryRecordsOf<InventoryItem>(schoolCollection(schoolId, collections::inventoryItems),
-                                             inventoryItemFromDocument);
+    return registerOf(items_, schoolId).list();
 }
 
 FailureOr<std::optional<std::vector<InventoryItem>>>
 InventoryRepositoryImpl::getInventoryItemsPage(const QString& schoolId, const std::optional<QString>& afterId,
                                                qint64 limit) const {
-    return inventoryPageOf<InventoryItem>(schoolCollection(schoolId, collections::inventoryItems), afterId, limit,
-                                          inventoryItemFromDocument);
+    return registerOf(items_, schoolId).pageAfter(afterId, std::size_t(std::max<qint64>(limit, 0)));
 }
 
 FailureOr<void> InventoryRepositoryImpl::addInventoryItem(const InventoryItem& item) const {
-    return inventoryWritten(schoolCollection(item.schoolId, collections::inventoryItems)
-                                .doc(item.id)
-                                .set(documentMapFromJson(inventoryItemToJson(item))));
+    return registerOf(items_, item.schoolId).replace(item);
 }
 
 FailureOr<void> InventoryRepositoryImpl::updateInventoryItem(const InventoryItem& item) const {
-    return inventoryWritten(schoolCollection(item.schoolId, collections::inventoryItems)
-                                .doc(item.id)
-                                .update(documentMapFromJson(inventoryItemToJson(item))));
+    return inventoryWritten(registerOf(items_, item.schoolId).update(item));
 }
 
 FailureOr<void> InventoryRepositoryImpl::deleteInventoryItem(const QString& schoolId, const QString& itemId) const {
-    return inventoryWritten(schoolCollection(schoolId, collections::inventoryItems).doc(itemId).remove());
+    return registerOf(items_, schoolId).remove(itemId);
 }
 
 FailureOr<std::vector<InventoryCategory>> InventoryRepositoryImpl::getCategories(const QString& schoolId) const {
-    return inventoryRecordsOf<InventoryCategory>(schoolCollection(schoolId, collections::inventoryCategories),
-                                                 inventoryCategoryFromDocument);
+    return registerOf(categories_, schoolId).list();
 }
 
 FailureOr<void> InventoryRepositoryImpl::addCategory(const InventoryCategory& category) const {
-    return inventoryWritten(schoolCollection(category.schoolId, collections::inventoryCategories)
-                                .doc(category.id)
-                                .set(documentMapFromJson(inventoryCategoryToJson(category))));
+    return registerOf(categories_, category.schoolId).replace(category);
 }
 
 FailureOr<void> InventoryRepositoryImpl::updateCategory(const InventoryCategory& category) const {
-    return inventoryWritten(schoolCollection(category.schoolId, collections::inventoryCategories)
-                                .doc(category.id)
-                                .update(documentMapFromJson(inventoryCategoryToJson(category))));
+    return inventoryWritten(registerOf(categories_, category.schoolId).update(category));
 }
 
 FailureOr<void> InventoryRepositoryImpl::deleteCategory(const QString& schoolId, const QString& categoryId) const {
-    return inventoryWritten(schoolCollection(schoolId, collections::inventoryCategories).doc(categoryId).remove());
+    return registerOf(categories_, schoolId).remove(categoryId);
 }
 
 FailureOr<std::vector<InventoryVendor>> InventoryRepositoryImpl::getVendors(const QString& schoolId) const {
-    return inventoryRecordsOf<InventoryVendor>(schoolCollection(schoolId, collections::inventoryVendors),
-                                               inventoryVendorFromDocument);
+    return registerOf(vendors_, schoolId).list();
 }
 
 FailureOr<void> InventoryRepositoryImpl::addVendor(const InventoryVendor& vendor) const {
-    return inventoryWritten(schoolCollection(vendor.schoolId, collections::inventoryVendors)
-                                .doc(vendor.id)
-                                .set(documentMapFromJson(inventoryVendorToJson(vendor))));
+    return registerOf(vendors_, vendor.schoolId).replace(vendor);
 }
 
 FailureOr<void> InventoryRepositoryImpl::updateVendor(const InventoryVendor& vendor) const {
-    return inventoryWritten(schoolCollection(vendor.schoolId, collections::inventoryVendors)
-                                .doc(vendor.id)
-                                .update(documentMapFromJson(inventoryVendorToJson(vendor))));
+    return inventoryWritten(registerOf(vendors_, vendor.schoolId).update(vendor));
 }
 
 FailureOr<void> InventoryRepositoryImpl::deleteVendor(const QString& schoolId, const QString& vendorId) const {
-    return inventoryWritten(schoolCollection(schoolId, collections::inventoryVendors).doc(vendorId).remove());
+    return registerOf(vendors_, schoolId).remove(vendorId);
 }
 
 FailureOr<std::vector<InventoryTransaction>>
 InventoryRepositoryImpl::getInventoryTransactions(const QString& schoolId) const {
-    return inventoryRecordsOf<InventoryTransaction>(schoolCollection(schoolId, collections::inventoryTransactions),
-                                                    inventoryTransactionFromDocument);
+    return registerOf(movements_, schoolId).list();
 }
 
 FailureOr<std::optional<std::vector<InventoryTransaction>>>
 InventoryRepositoryImpl::getInventoryTransactionsPage(const QString& schoolId, const std::optional<QString>& afterId,
                                                       qint64 limit) const {
-    return inventoryPageOf<InventoryTransaction>(schoolCollection(schoolId, collections::inventoryTransactions),
-                                                 afterId, limit, inventoryTransactionFromDocument);
+    return registerOf(movements_, schoolId).pageAfter(afterId, std::size_t(std::max<qint64>(limit, 0)));
 }
 
-void InventoryRepositoryImpl::addMovement(WriteBatch& batch, const InventoryTransaction& transaction) const {
-    batch.set(schoolCollection(transaction.schoolId, collections::inventoryTransactions).doc(transaction.id),
-              documentMapFromJson(inventoryTransactionToJson(transaction)));
+FailureOr<void> InventoryRepositoryImpl::addMovement(WriteBatch& batch, const InventoryTransaction& transaction) const {
+    const CloudRegister<InventoryItem> items = registerOf(items_, transaction.schoolId);
+    if (auto inReach = items.documents().schoolInReach(); !inReach) return inReach;
+    batch.set(registerOf(movements_, transaction.schoolId).documents().collection().doc(transaction.id),
+              movements_.toDocument(transaction));
     // Also with nothing to add: the item must exist for the movement to be stored.
-    batch.update(schoolCollection(transaction.schoolId, collections::inventoryItems).doc(transaction.itemId),
+    batch.update(items.documents().collection().doc(transaction.itemId),
                  {{QStringLiteral("currentStock"), FieldValue::increment(stockDeltaOf(transaction))}});
+    return {};
 }
 
 FailureOr<void> InventoryRepositoryImpl::addInventoryTransaction(const InventoryTransaction& transaction) const {
-    const DocumentReference item =
-        schoolCollection(transaction.schoolId, collections::inventoryItems).doc(transaction.itemId);
+    const CloudRegister<InventoryItem> items = registerOf(items_, transaction.schoolId);
+    if (auto inReach = items.documents().schoolInReach(); !inReach) return inReach;
+    const DocumentReference item = items.documents().collection().doc(transaction.itemId);
+    const DocumentReference movement =
+        registerOf(movements_, transaction.schoolId).documents().collection().doc(transaction.id);
     const qint64 delta = stockDeltaOf(transaction);
     return runCheckedTransaction(database_, [&](CheckedTransaction& checked) -> PlatformResult<void> {
         // The stock as this commit finds it: another desk's issue of a moment ago counts.
         auto stored = checked.get(item);
         if (!stored) return stored.error();
-        if (!stored->exists()) return checked.refuse(ServerFailure(QStringLiteral("Inventory item not found")));
-        auto read = inventoryItemFromDocument(*stored);
-        if (!read) return checked.refuse(ServerFailure(read.failure().message));
+        if (!stored->exists()) return checked.refuse(items_.rules.notFound);
+        auto read = items_.fromDocument(*stored);
+        if (!read) return checked.refuse(read.failure());
         if (read->currentStock + delta < 0)
             return checked.refuse(ServerFailure(QStringLiteral("Only %1 in stock").arg(read->currentStock)));
-        checked.writes().set(
-            schoolCollection(transaction.schoolId, collections::inventoryTransactions).doc(transaction.id),
-            documentMapFromJson(inventoryTransactionToJson(transaction)));
+        checked.writes().set(movement, movements_.toDocument(transaction));
         checked.writes().update(item, {{QStringLiteral("currentStock"), read->currentStock + delta}});
         return {};
     });
 }
 
 FailureOr<std::vector<PurchaseEntry>> InventoryRepositoryImpl::getPurchaseEntries(const QString& schoolId) const {
-    return inventoryRecordsOf<PurchaseEntry>(schoolCollection(schoolId, collections::purchaseEntries),
-                                             purchaseEntryFromDocument);
+    return registerOf(purchases_, schoolId).list();
 }
 
 FailureOr<void> InventoryRepositoryImpl::addPurchaseEntry(const PurchaseEntry& entry) const {
-    return inventoryWritten(schoolCollection(entry.schoolId, collections::purchaseEntries)
-                                .doc(entry.id)
-                                .set(documentMapFromJson(purchaseEntryToJson(entry))));
+    return registerOf(purchases_, entry.schoolId).replace(entry);
 }
 
 FailureOr<void> InventoryRepositoryImpl::receivePurchase(const PurchaseEntry& entry,
@@ -188,12 +182,13 @@ FailureOr<void> InventoryRepositoryImpl::receivePurchase(const PurchaseEntry& en
     if (movements.size() > receiptMovementsPerWrite)
         return ServerFailure(QStringLiteral("A purchase can be received with at most %1 lines")
                                  .arg(static_cast<qint64>(receiptMovementsPerWrite)));
+    const CloudRegister<PurchaseEntry> purchases = registerOf(purchases_, entry.schoolId);
+    if (auto inReach = purchases.documents().schoolInReach(); !inReach) return inReach;
     WriteBatch batch = database_.batch();
-    batch.set(schoolCollection(entry.schoolId, collections::purchaseEntries).doc(entry.id),
-              documentMapFromJson(purchaseEntryToJson(entry)));
+    batch.set(purchases.documents().collection().doc(entry.id), purchases_.toDocument(entry));
     for (const InventoryTransaction& movement : movements)
-        addMovement(batch, movement);
-    return inventoryWritten(batch.commit());
+        if (auto added = addMovement(batch, movement); !added) return added;
+    return asFailureOr(batch.commit());
 }
 
 } // namespace morvik

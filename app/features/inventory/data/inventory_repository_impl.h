@@ -1,14 +1,20 @@
 #pragma once
 
+#include "app/core/registers/cloud_register.h"
+#include "app/core/session/register_access.h"
 #include "app/features/inventory/domain/inventory_repository.h"
 #include "morvik/platform/document_database.h"
 
 namespace morvik {
 
-// The inventory store on the document database alone: no local copy and no sync queue.
+// The inventory store on the document database alone (no local copy and no sync queue): the items,
+// categories, vendors, movements and purchases, registers of the kit kept under their school's document.
+// A call names its school (a record its own): one of another school than the one in effect reaches no
+// record by id, so its read, write or delete fails as not found and writes nothing. Who may read and
+// write is the access rules' to say.
 class InventoryRepositoryImpl final : public InventoryRepository {
 public:
-    explicit InventoryRepositoryImpl(DocumentDatabase database) : database_(std::move(database)) {}
+    InventoryRepositoryImpl(DocumentDatabase database, RegisterAccessSources access);
 
     FailureOr<std::vector<InventoryItem>> getInventoryItems(const QString& schoolId) const override;
     FailureOr<std::optional<std::vector<InventoryItem>>>
@@ -39,10 +45,19 @@ public:
                                     const std::vector<InventoryTransaction>& movements) const override;
 
 private:
-    CollectionReference schoolCollection(const QString& schoolId, const QString& collection) const;
-    void addMovement(WriteBatch& batch, const InventoryTransaction& transaction) const;
+    // The register of `form` opened on the school `schoolId`.
+    template <class Record>
+    CloudRegister<Record> registerOf(const CloudRegisterForm<Record>& form, const QString& schoolId) const;
+    // Stages a movement and its item's stock increment, after the school check of both registers.
+    FailureOr<void> addMovement(WriteBatch& batch, const InventoryTransaction& transaction) const;
 
     DocumentDatabase database_;
+    RegisterAccessSources access_;
+    CloudRegisterForm<InventoryItem> items_;
+    CloudRegisterForm<InventoryCategory> categories_;
+    CloudRegisterForm<InventoryVendor> vendors_;
+    CloudRegisterForm<InventoryTransaction> movements_;
+    CloudRegisterForm<PurchaseEntry> purchases_;
 };
 
 } // namespace morvik

@@ -5,6 +5,7 @@
 #include "app/core/presentation/morvik_card.h"
 #include "app/core/presentation/morvik_primary_button.h"
 #include "app/core/presentation/morvik_text_field.h"
+#include "app/core/presentation/widgets/confirm_dialog.h"
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/flow_layout.h"
 #include "app/core/presentation/widgets/list_refresh.h"
@@ -142,9 +143,11 @@ QWidget* InventoryItemsScreen::buildTableCard() {
 FormDialog* InventoryItemsScreen::askToDelete(int row) {
     if (row < 0 || row >= static_cast<int>(model_->items().size())) return nullptr;
     const InventoryItem item = model_->items()[static_cast<std::size_t>(row)];
-    auto* dialog = new ConfirmationDialog(
-        QStringLiteral("Delete item?"), QStringLiteral("Remove \"") + item.name + QStringLiteral("\" from inventory?"),
-        QStringLiteral("Delete"), this);
+    auto* dialog =
+        new ConfirmDialog({.title = QStringLiteral("Delete item?"),
+                           .message = QStringLiteral("Remove \"") + item.name + QStringLiteral("\" from inventory?"),
+                           .confirmLabel = QStringLiteral("Delete")},
+                          this);
     dialog->setObjectName(QStringLiteral("inventoryDeleteItemDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, id = item.id] { deleteItem(id); });

@@ -11,7 +11,7 @@ const Provider<std::shared_ptr<InventoryRepository>> inventoryRepositoryProvider
         [](Ref& ref) -> std::shared_ptr<InventoryRepository> {
             const std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider);
             if (!documents) return nullptr;
-            return std::make_shared<InventoryRepositoryImpl>(*documents);
+            return std::make_shared<InventoryRepositoryImpl>(*documents, watchRegisterAccess(ref));
         },
         "inventoryRepositoryProvider");
 

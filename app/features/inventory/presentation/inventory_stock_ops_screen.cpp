@@ -196,34 +196,4 @@ void InventoryStockOpsScreen::save() {
         field->setText(QString());
 }
 
-InventoryStockEntryScreen::InventoryStockEntryScreen(ProviderContainer& container, QWidget* parent)
-    : InventoryStockOpsScreen(
-          container,
-          {QStringLiteral("Stock Entry (IN)"), QStringLiteral("IN"), QStringLiteral("Receive stock into inventory")},
-          parent) {}
-
-InventoryGoodsReceiveScreen::InventoryGoodsReceiveScreen(ProviderContainer& container, QWidget* parent)
-    : InventoryStockOpsScreen(
-          container,
-          {QStringLiteral("Goods Receive"), QStringLiteral("IN"), QStringLiteral("GRN \u2014 goods received note")},
-          parent) {}
-
-InventoryStockTransferScreen::InventoryStockTransferScreen(ProviderContainer& container, QWidget* parent)
-    : InventoryStockOpsScreen(container,
-                              {QStringLiteral("Stock Transfer"), QStringLiteral("OUT"),
-                               QStringLiteral("Transfer out from current location (record destination in Party)")},
-                              parent) {}
-
-InventoryStockAdjustmentScreen::InventoryStockAdjustmentScreen(ProviderContainer& container, QWidget* parent)
-    : InventoryStockOpsScreen(container,
-                              {QStringLiteral("Stock Adjustment"), QStringLiteral("IN"),
-                               QStringLiteral("Positive adjustment (use Issue Stock for reductions)")},
-                              parent) {}
-
-InventoryIssueStockScreen::InventoryIssueStockScreen(ProviderContainer& container, QWidget* parent)
-    : InventoryStockOpsScreen(container,
-                              {QStringLiteral("Issue Stock (OUT)"), QStringLiteral("OUT"),
-                               QStringLiteral("Issue stock to department / staff / student")},
-                              parent) {}
-
 } // namespace morvik

@@ -82,44 +82,4 @@ private:
     bool saving_ = false;
 };
 
-// "/dashboard/inventory/stock-entry": "Stock Entry (IN)".
-class InventoryStockEntryScreen final : public InventoryStockOpsScreen {
-    Q_OBJECT
-
-public:
-    explicit InventoryStockEntryScreen(ProviderContainer& container, QWidget* parent = nullptr);
-};
-
-// "/dashboard/inventory/goods-receive": "Goods Receive" ("IN").
-class InventoryGoodsReceiveScreen final : public InventoryStockOpsScreen {
-    Q_OBJECT
-
-public:
-    explicit InventoryGoodsReceiveScreen(ProviderContainer& container, QWidget* parent = nullptr);
-};
-
-// "/dashboard/inventory/stock-transfer": "Stock Transfer" ("OUT").
-class InventoryStockTransferScreen final : public InventoryStockOpsScreen {
-    Q_OBJECT
-
-public:
-    explicit InventoryStockTransferScreen(ProviderContainer& container, QWidget* parent = nullptr);
-};
-
-// "/dashboard/inventory/stock-adjustment": "Stock Adjustment" ("IN" only).
-class InventoryStockAdjustmentScreen final : public InventoryStockOpsScreen {
-    Q_OBJECT
-
-public:
-    explicit InventoryStockAdjustmentScreen(ProviderContainer& container, QWidget* parent = nullptr);
-};
-
-// "/dashboard/inventory/issue-stock": "Issue Stock (OUT)".
-class InventoryIssueStockScreen final : public InventoryStockOpsScreen {
-    Q_OBJECT
-
-public:
-    explicit InventoryIssueStockScreen(ProviderContainer& container, QWidget* parent = nullptr);
-};
-
 } // namespace morvik

@@ -3,7 +3,6 @@
 #include "app/core/logging/audit_logger.h"
 #include "app/core/session/require_permission.h"
 #include "app/core/utils/money_text.h"
-#include "app/core/utils/number_text.h"
 #include "app/features/accounting/data/accounting_posting_service.h"
 #include "app/features/library/data/library_record_json.h"
 #include "app/features/library/data/library_refusal.h"
@@ -108,16 +107,16 @@ FailureOr<BookTransaction> LibraryWorkflowService::returnValidated(const BookTra
     const BookTransaction returned = engine_.applyReturn(engine_.now(), loan);
     if (auto stored = sources_.repository->returnBook(returned); !stored) return stored.failure();
 
-    if (returned.fineAmount.isPositive() && sources_.posting)
-        (void)sources_.posting->postLibraryFine(LibraryFinePosting{returned.schoolId, returned.id,
-                                                                   returned.fineAmount.rupees(),
+    // Only a collected fine is cash received; one left unpaid is not posted.
+    if (returned.hasCollectedFine() && sources_.posting)
+        (void)sources_.posting->postLibraryFine(LibraryFinePosting{returned.schoolId, returned.id, returned.fineAmount,
                                                                    QStringLiteral("Library fine ") + returned.id});
     (void)notifyMember(returned, QStringLiteral("Book returned"),
                        returned.bookTitle + QStringLiteral(" returned. Fine: ") + plainMoneyText(returned.fineAmount) +
                            QStringLiteral(" (") + returned.fineStatus + QStringLiteral(")."),
                        returned.fineAmount.isPositive() ? libraryPriorityHigh : libraryPriorityNormal);
     log(*actor, QStringLiteral("library.return"),
-        returned.id + QStringLiteral(" fine=") + numberText(returned.fineAmount.rupees()) + QStringLiteral(" status=") +
+        returned.id + QStringLiteral(" fine=") + rupeesNumberText(returned.fineAmount) + QStringLiteral(" status=") +
             returned.status);
     return returned;
 }

@@ -52,7 +52,8 @@ public:
 
     FailureOr<BookTransaction> issueValidated(const QString& bookId, const QString& memberId, const QString& memberType,
                                               const QString& schoolId);
-    // The loan as stored after the return; the fine is posted to the ledger without waiting for it.
+    // The loan as stored after the return, its fine collected at the desk ("Paid"); the fine is posted
+    // to the ledger as cash received without waiting for it.
     FailureOr<BookTransaction> returnValidated(const BookTransaction& loan);
     // The loan update and its `library_renewals` document are written together or not at all.
     FailureOr<BookTransaction> renew(const BookTransaction& loan);

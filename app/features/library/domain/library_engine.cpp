@@ -80,7 +80,7 @@ BookTransaction LibraryEngine::applyReturn(const PreciseDateTime& returnedAt, co
     returned.updatedAt = returnedAt;
     returned.lateDays = lateDays(loan.dueDate, returnedAt);
     returned.fineAmount = lateFine(returned.lateDays);
-    returned.fineStatus = returned.fineAmount.isPositive() ? fineStatusUnpaid : fineStatusPaid;
+    returned.fineStatus = fineStatusPaid;
     returned.status = loanStatusReturned;
     return returned;
 }

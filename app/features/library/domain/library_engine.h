@@ -51,6 +51,8 @@ public:
     std::optional<QString> validateReturn(const BookTransaction& loan) const;
     std::optional<QString> validateRenew(qint64 earlierRenewals, const BookTransaction& loan) const;
 
+    // The loan as returned at `returnedAt`: its late days and fine, status "Returned". The desk collects
+    // the fine as the book comes back, so the fine status is "Paid".
     BookTransaction applyReturn(const PreciseDateTime& returnedAt, const BookTransaction& loan) const;
     // Due 14 days from now, remarks marked " [renewed]", issued again.
     BookTransaction applyRenew(const BookTransaction& loan) const;

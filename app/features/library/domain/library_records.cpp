@@ -1,6 +1,6 @@
 #include "app/features/library/domain/library_records.h"
 
-#include "app/core/utils/number_text.h"
+#include "app/core/utils/money_text.h"
 #include "app/core/utils/record_text.h"
 
 namespace morvik {
@@ -32,7 +32,7 @@ QString Book::toString() const {
         .add("rackNumber", rackNumber)
         .add("shelfNumber", shelfNumber)
         .add("purchaseDate", libraryTimeText(purchaseDate))
-        .add("price", numberText(price.rupees()))
+        .add("price", rupeesNumberText(price))
         .add("quantity", quantity)
         .add("availableCopies", availableCopies)
         .add("status", status)
@@ -56,7 +56,7 @@ QString BookTransaction::toString() const {
         .add("remarks", remarks)
         .add("status", status)
         .add("lateDays", lateDays)
-        .add("fineAmount", numberText(fineAmount.rupees()))
+        .add("fineAmount", rupeesNumberText(fineAmount))
         .add("fineStatus", fineStatus)
         .add("damageRemarks", damageRemarks)
         .add("createdAt", libraryTimeText(createdAt))
@@ -66,6 +66,10 @@ QString BookTransaction::toString() const {
 
 bool BookTransaction::isOpen() const {
     return status == loanStatusIssued || status == loanStatusOverdue;
+}
+
+bool BookTransaction::hasCollectedFine() const {
+    return fineAmount.isPositive() && fineStatus == fineStatusPaid;
 }
 
 DocumentMap LibraryReservation::toMap() const {

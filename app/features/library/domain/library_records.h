@@ -70,6 +70,8 @@ struct BookTransaction {
     QString toString() const;
     // "Issued" or "Overdue".
     bool isOpen() const;
+    // A fine above zero marked "Paid": the only fine that is cash in the school's books.
+    bool hasCollectedFine() const;
 };
 
 // A member's request for a title, written once.

@@ -14,7 +14,7 @@ class PrimaryContainerTile;
 
 // The library's home: four cards that go to the catalogue, the quick desk, the workflow desk and the
 // reports, and three tiles over the working school's lists: the titles, the loans "Issued" and the fines
-// collected on returned loans. A list that loads or failed counts 0.
+// collected (paid). A list that loads or failed counts 0.
 class LibraryDashboardScreen final : public QWidget {
     Q_OBJECT
 

@@ -18,7 +18,7 @@ qint64 issuedLoanCount(const std::vector<BookTransaction>& loans) {
 Money collectedFines(const std::vector<BookTransaction>& loans) {
     Money total;
     for (const BookTransaction& loan : loans)
-        if (loan.status == loanStatusReturned) total += loan.fineAmount;
+        if (loan.hasCollectedFine()) total += loan.fineAmount;
     return total;
 }
 

@@ -18,7 +18,7 @@ template <class T> const T* libraryLoaded(const AsyncValue<T>& state) {
 bool isListedOpen(const BookTransaction& loan);
 // The loans whose status is exactly "Issued".
 qint64 issuedLoanCount(const std::vector<BookTransaction>& loans);
-// The fines of the returned loans, summed exactly.
+// The fines collected (marked "Paid"), summed exactly; an unpaid fine is not counted.
 Money collectedFines(const std::vector<BookTransaction>& loans);
 // The local calendar date of a time: "2026-06-15".
 QString libraryLocalDate(const PreciseDateTime& time);

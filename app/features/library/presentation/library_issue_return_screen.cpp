@@ -1,5 +1,6 @@
 #include "app/features/library/presentation/library_issue_return_screen.h"
 
+#include "app/core/utils/money_text.h"
 #include "app/core/presentation/morvik_primary_button.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/responsive_form_row.h"
@@ -7,7 +8,6 @@
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/state/clock_provider.h"
-#include "app/core/utils/number_text.h"
 #include "app/features/library/presentation/library_providers.h"
 #include "app/core/presentation/widgets/lazy_row_list.h"
 #include "morvik/platform/clock.h"
@@ -114,7 +114,7 @@ QWidget* LibraryIssueReturnScreen::buildCard(int row) {
     return new ListTile(
         {.title = QStringLiteral("Book: ") + loan.bookTitle + QStringLiteral(" | Issued to: ") + loan.memberId,
          .subtitle = QStringLiteral("Status: ") + loan.status + QStringLiteral(" | Fine: \u20B9") +
-                     numberText(loan.fineAmount.rupees()),
+                     rupeesNumberText(loan.fineAmount),
          .trailing = returnButton});
 }
 

@@ -9,7 +9,7 @@ class QLabel;
 namespace morvik {
 
 // The library's report cards over the working school's loans: how many are "Issued", how many are
-// overdue now, the fines collected on returned loans, and the popular books' entry. A list that loads
+// overdue now, the fines collected (paid), and the popular books' entry. A list that loads
 // or failed counts 0.
 class LibraryReportsScreen final : public QWidget {
     Q_OBJECT

@@ -10,7 +10,7 @@ SyncQueueItem SyncQueueItem::fromQueueItem(const SyncQueueItemModel& item, bool 
         waitingFor = item.author->email.isEmpty() ? item.author->uid : item.author->email;
     return {.id = item.id,
             .entityType = item.entityType,
-            .operation = item.operation,
+            .operation = syncQueueOperationNames.name(item.operation),
             .payloadJson = QString::fromStdString(item.payload.dump()),
             .createdAt = item.createdAt,
             .retryCount = item.retryCount,

@@ -1,7 +1,7 @@
 #include "app/features/payments/domain/payment_gateway.h"
 
+#include "app/core/utils/money_text.h"
 #include "app/core/utils/money_input.h"
-#include "app/core/utils/number_text.h"
 #include "app/core/utils/uuid.h"
 
 namespace morvik {
@@ -123,7 +123,7 @@ QFuture<PaymentInitResult> MockUpiProvider::createOrder(const PaymentInitRequest
     if (auto refused = refusedEmptyOrder(request)) return paymentReady(std::move(*refused));
     const QString reference = QStringLiteral("UPI") + paymentShortId(ids_).toUpper();
     const QString deepLink = QStringLiteral("upi://pay?pa=school@upi&pn=School&am=") +
-                             numberText(request.amount.rupees()) + QStringLiteral("&cu=") + request.currency +
+                             rupeesNumberText(request.amount) + QStringLiteral("&cu=") + request.currency +
                              QStringLiteral("&tr=") + reference;
     Json payload = Json::object();
     payload["vpa"] = "school@upi";

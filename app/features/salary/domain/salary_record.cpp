@@ -1,7 +1,7 @@
 #include "app/features/salary/domain/salary_record.h"
 
+#include "app/core/utils/money_text.h"
 #include "app/core/utils/date_time_text.h"
-#include "app/core/utils/number_text.h"
 
 #include <QtCore/QHashFunctions>
 
@@ -10,9 +10,9 @@ namespace morvik {
 QString SalaryRecord::toString() const {
     return QStringLiteral("SalaryRecord(id: %1, schoolId: %2, employeeId: %3, role: %4, month: %5, year: %6, "
                           "basicPay: %7, allowances: %8, deductions: %9, netPay: %10, paymentDate: %11, status: %12)")
-        .arg(id, schoolId, employeeId, role, QString::number(month), QString::number(year),
-             numberText(basicPay.rupees()), numberText(allowances.rupees()), numberText(deductions.rupees()))
-        .arg(numberText(netPay.rupees()), isoDateTimeText(paymentDate), status);
+        .arg(id, schoolId, employeeId, role, QString::number(month), QString::number(year), rupeesNumberText(basicPay),
+             rupeesNumberText(allowances), rupeesNumberText(deductions))
+        .arg(rupeesNumberText(netPay), isoDateTimeText(paymentDate), status);
 }
 
 std::size_t salaryRecordHash(const SalaryRecord& r) {

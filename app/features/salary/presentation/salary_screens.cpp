@@ -5,7 +5,6 @@
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/state/clock_provider.h"
 #include "app/core/utils/money_text.h"
-#include "app/core/utils/number_text.h"
 #include "app/features/salary/presentation/salary_providers.h"
 
 #include "morvik/platform/clock.h"
@@ -19,7 +18,7 @@ namespace morvik {
 namespace {
 
 QString salaryAmountText(Money amount) {
-    return QStringLiteral("₹") + numberText(amount.rupees());
+    return QStringLiteral("₹") + rupeesNumberText(amount);
 }
 
 QLabel* salaryTrailingText(const QString& text) {

@@ -8,7 +8,7 @@
 #include "morvik/platform/clock.h"
 #include "app/core/utils/uuid.h"
 #include "app/core/session/session_providers.h"
-#include "app/features/tenant_console/presentation/tenant_lifecycle_providers.h"
+#include "app/core/tenancy/tenancy_providers.h"
 #include "app/features/school_structure/presentation/structure_paths.h"
 #include "app/features/school_structure/presentation/structure_providers.h"
 #include "app/features/school_structure/presentation/widgets/delete_dialog.h"
@@ -320,8 +320,8 @@ void SchoolFormScreen::provision() {
         saveButton()->setText(saveLabel_);
         setSaving(false);
     };
-    const std::shared_ptr<TenantLifecycleService> service = container_.read(tenantLifecycleServiceProvider);
-    if (!service) return finishWith(QStringLiteral("The document database is not open"));
+    const std::shared_ptr<const SchoolProvisioner> provisioner = container_.read(schoolProvisionerProvider);
+    if (!provisioner) return finishWith(QStringLiteral("The document database is not open"));
     const std::optional<AppUser> user = container_.read(signedInUserProvider);
     const std::optional<QString> uid = user ? std::optional(user->uid) : std::nullopt;
     const TenantProvisionRequest request{.schoolName = name_->text().trimmed(),
@@ -338,7 +338,7 @@ void SchoolFormScreen::provision() {
                                          .primaryColor = primaryColor,
                                          .accentColor = accentColor,
                                          .createdBy = uid};
-    const FailureOr<TenantProvisionResult> result = service->provisionSchool(request);
+    const FailureOr<TenantProvisionResult> result = provisioner->provisionSchool(request);
     if (!result) return finishWith(result.failure().message);
     invalidateList();
     showResult(*result);

@@ -25,13 +25,16 @@ const QString cloudBackupNotAuthenticated = QStringLiteral("Exception: Not authe
 struct CloudBackupRecord {
     std::optional<QString> id; // none: a new document
     DocumentMap data;
+    // How a refusal names it: its key, place and id.
+    QString where;
 };
 
-// The records of one key of the file: a collection path, of the spec's `collection`.
+// The records of one key of the file: a collection path, of the spec's `collection` and its form.
 struct CloudBackupCollection {
     QString name;
     QString collection;
     std::vector<CloudBackupRecord> records;
+    CloudBackupForm form; // a key of earlier versions, always empty, has none
 };
 
 using CloudBackupSet = std::vector<CloudBackupCollection>;
@@ -118,7 +121,12 @@ Failure cloudRestoreInvalid(const QString& message) {
     return GenericFailure(message);
 }
 
-// The file checked whole, as the records of `school` to write; another school's records are left out.
+QString cloudRestoreOfAnotherSchool(const CloudBackupRecord& record) {
+    return record.where + QStringLiteral(" is a record of another school; nothing was restored");
+}
+
+// The file checked whole, as the records of `school` to write. A record of another school, or of none,
+// refuses the file; a file of another school's records only says so.
 FailureOr<CloudBackupSet> cloudRestorePlan(const QString& path, const QString& school,
                                            const std::vector<CloudBackupForm>& forms) {
     QFile file(path);
@@ -132,6 +140,8 @@ FailureOr<CloudBackupSet> cloudRestorePlan(const QString& path, const QString& s
     }
     if (!json.is_object()) return cloudRestoreInvalid(QStringLiteral("The file does not hold a JSON object"));
     CloudBackupSet plan;
+    std::optional<CloudBackupRecord> foreign;
+    bool ownRecords = false;
     for (const auto& [key, value] : json.items()) {
         const QString name = QString::fromStdString(key);
         const QStringList segments = name.split(QLatin1Char('/'));
@@ -143,7 +153,8 @@ FailureOr<CloudBackupSet> cloudRestorePlan(const QString& path, const QString& s
         if (!value.is_array()) return cloudRestoreInvalid(QStringLiteral("\"%1\" is not an array").arg(name));
         if (form == forms.end() && !value.empty())
             return cloudRestoreInvalid(QStringLiteral("\"%1\" holds records, which are not restored").arg(name));
-        CloudBackupCollection collection{name, form == forms.end() ? name : form->collection, {}};
+        CloudBackupCollection collection{
+            name, form == forms.end() ? name : form->collection, {}, form == forms.end() ? CloudBackupForm{} : *form};
         for (std::size_t i = 0; i < value.size(); ++i) {
             const DocumentJson& element = value[i];
             const QString where = QStringLiteral("\"%1\" record %2").arg(name).arg(i + 1);
@@ -160,12 +171,18 @@ FailureOr<CloudBackupSet> cloudRestorePlan(const QString& path, const QString& s
                     return cloudRestoreInvalid(where + QStringLiteral(": its id is empty or holds \"/\""));
                 record.id = text;
             }
+            record.where = record.id ? where + QStringLiteral(" (\"%1\")").arg(*record.id) : where;
             record.data = documentMapFromTimestampTaggedJson(*data);
-            if (!form->belongsTo(segments, record.id, record.data, school)) continue;
+            const bool own = form->belongsTo(segments, record.id, record.data, school);
+            ownRecords = ownRecords || own;
+            if (!own && !foreign) foreign = record;
             collection.records.push_back(std::move(record));
         }
         plan.push_back(std::move(collection));
     }
+    if (foreign && !ownRecords)
+        return cloudRestoreInvalid(QStringLiteral("The file is a backup of another school; nothing was restored"));
+    if (foreign) return cloudRestoreInvalid(cloudRestoreOfAnotherSchool(*foreign));
     return plan;
 }
 
@@ -198,8 +215,7 @@ public:
                 if (!outcome) return self->failRestore(outcome.failure().message);
                 if (!outcome.value()) return self->failRestore(outcome.value().failure().message);
                 self->set_ = std::move(outcome.value().value()); // the records move, never copied here
-                self->batch_.emplace(self->services_.documents->batch());
-                self->restoreStep();
+                self->checkStep();
             });
     }
 
@@ -304,6 +320,34 @@ private:
                 if (!written) return self->failBackup(written.failure().message);
                 self->finish(QStringLiteral("Backup completed successfully! Saved to ") + path);
             });
+    }
+
+    // One turn of the check before any write: the stored documents of the next records must be the
+    // school's, or missing. A document the caller may not read is another school's.
+    void checkStep() {
+        qsizetype reads = 0;
+        while (collection_ < set_.size() && reads < CloudRecordsBackup::batchLimit) {
+            const CloudBackupCollection& collection = set_[collection_];
+            if (next_ == collection.records.size()) {
+                nextCollection();
+                continue;
+            }
+            const CloudBackupRecord& record = collection.records[next_++];
+            if (!record.id) continue;
+            ++reads;
+            const auto stored = services_.documents->collection(collection.name).doc(*record.id).get();
+            if (!stored && stored.error().code() == errorCodes::permissionDenied)
+                return failRestore(cloudRestoreOfAnotherSchool(record));
+            if (!stored) return failRestore(stored.error().message());
+            if (stored->exists() &&
+                !collection.form.belongsTo(collection.name.split(QLatin1Char('/')), record.id, stored->data(), school_))
+                return failRestore(cloudRestoreOfAnotherSchool(record));
+        }
+        if (collection_ < set_.size()) return later([](CloudBackupRun& run) { run.checkStep(); });
+        collection_ = 0;
+        next_ = 0;
+        batch_.emplace(services_.documents->batch());
+        later([](CloudBackupRun& run) { run.restoreStep(); });
     }
 
     // One turn of the restore: the current collection's status when it starts, then its next writes

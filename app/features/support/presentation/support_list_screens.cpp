@@ -1,7 +1,7 @@
 #include "app/features/support/presentation/support_list_screens.h"
 
 #include "app/core/presentation/widgets/icon_push_button.h"
-#include "app/core/presentation/widgets/record_list_screen.h"
+#include "app/core/presentation/registers/register_list_screen.h"
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/features/support/presentation/support_providers.h"
 
@@ -17,23 +17,22 @@ constexpr int supportFloatingMargin = 16;
 } // namespace
 
 TicketListScreen::TicketListScreen(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), scope_(container), list_(RecordListScreen::fill(*this)),
+    : QWidget(parent), list_(RegisterListScreen::fillWithCards(*this, container,
+                                                               {.emptyText = QStringLiteral("No tickets found."),
+                                                                .failureDisplay = FailureDisplay::kindAndMessage})),
       newTicket_(new IconPushButton(
           ButtonKind::filled, QStringLiteral("add"), QString(),
           [this] { showSnackBar(*this, QStringLiteral("Opening Ticket Form...")); }, this)) {
     newTicket_->setObjectName(QStringLiteral("newTicket"));
-    showRecordsOf<SupportTicket>(
-        container, scope_, ticketListProvider, *list_,
-        [this](const SupportTicket& ticket) {
-            return RecordCard{
-                .title = ticket.title,
-                .subtitle = QStringLiteral("Status: %1 | Priority: %2\nCreated: %3")
-                                .arg(ticket.status, ticket.priority,
-                                     QLocale().toString(ticket.createdAt.date(), QStringLiteral("yyyy-MM-dd"))),
-                .trailingIcon = {.name = QStringLiteral("chevron_right")},
-                .onTap = [this, id = ticket.id] { showSnackBar(*this, QStringLiteral("Viewing ticket ") + id); }};
-        },
-        QStringLiteral("No tickets found."), FailureDisplay::kindAndMessage);
+    list_->showCardsOf<SupportTicket>(ticketListProvider, [this](const SupportTicket& ticket) {
+        return RecordCard{
+            .title = ticket.title,
+            .subtitle = QStringLiteral("Status: %1 | Priority: %2\nCreated: %3")
+                            .arg(ticket.status, ticket.priority,
+                                 QLocale().toString(ticket.createdAt.date(), QStringLiteral("yyyy-MM-dd"))),
+            .trailingIcon = {.name = QStringLiteral("chevron_right")},
+            .onTap = [this, id = ticket.id] { showSnackBar(*this, QStringLiteral("Viewing ticket ") + id); }};
+    });
     newTicket_->raise();
 }
 
@@ -46,16 +45,15 @@ void TicketListScreen::resizeEvent(QResizeEvent* event) {
 }
 
 FaqListScreen::FaqListScreen(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), scope_(container), list_(RecordListScreen::fill(*this)) {
-    showRecordsOf<FaqItem>(
-        container, scope_, faqListProvider, *list_,
-        [](const FaqItem& faq) {
-            return RecordCard{.title = faq.question,
-                              .subtitle = QStringLiteral("Category: ") + faq.category,
-                              .trailingIcon = {.name = QStringLiteral("expand_more")},
-                              .detail = faq.answer};
-        },
-        QStringLiteral("No FAQs available."), FailureDisplay::kindAndMessage);
+    : QWidget(parent), list_(RegisterListScreen::fillWithCards(*this, container,
+                                                               {.emptyText = QStringLiteral("No FAQs available."),
+                                                                .failureDisplay = FailureDisplay::kindAndMessage})) {
+    list_->showCardsOf<FaqItem>(faqListProvider, [](const FaqItem& faq) {
+        return RecordCard{.title = faq.question,
+                          .subtitle = QStringLiteral("Category: ") + faq.category,
+                          .trailingIcon = {.name = QStringLiteral("expand_more")},
+                          .detail = faq.answer};
+    });
 }
 
 } // namespace morvik

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "app/core/state/consumer_scope.h"
-
 #include <QtWidgets/QWidget>
 
 class QPushButton;
 
 namespace morvik {
 
-class RecordListScreen;
+class ProviderContainer;
+class RegisterListScreen;
 
 // The school's tickets as three-line cards with a chevron; a tap or the floating plus button only shows
 // a snack bar.
@@ -17,15 +16,14 @@ class TicketListScreen final : public QWidget {
 
 public:
     explicit TicketListScreen(ProviderContainer& container, QWidget* parent = nullptr);
-    RecordListScreen* list() const { return list_; }
+    RegisterListScreen* list() const { return list_; }
     QPushButton* newTicketButton() const { return newTicket_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    ConsumerScope scope_;
-    RecordListScreen* list_;
+    RegisterListScreen* list_;
     QPushButton* newTicket_;
 };
 
@@ -35,11 +33,10 @@ class FaqListScreen final : public QWidget {
 
 public:
     explicit FaqListScreen(ProviderContainer& container, QWidget* parent = nullptr);
-    RecordListScreen* list() const { return list_; }
+    RegisterListScreen* list() const { return list_; }
 
 private:
-    ConsumerScope scope_;
-    RecordListScreen* list_;
+    RegisterListScreen* list_;
 };
 
 } // namespace morvik

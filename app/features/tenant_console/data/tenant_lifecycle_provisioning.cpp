@@ -80,6 +80,7 @@ FailureOr<TenantProvisionResult> TenantLifecycleService::provisionSchool(const T
     plan.verificationToken = dependencies_.newUuid();
     plan.verificationSeed = dependencies_.newUuid();
     plan.settings = dependencies_.settings;
+    plan.schoolDefaults = dependencies_.schoolDefaults;
 
     const TenantCredentialFactory credentials(dependencies_.settings.signInDomain);
     plan.adminEmail = credentials.adminEmail(code);

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "app/core/errors/failure_or.h"
+#include "app/core/tenancy/school_defaults_contribution.h"
+#include "app/core/tenancy/school_provisioner.h"
+#include "app/core/tenancy/tenant_provisioning.h"
 #include "app/core/utils/json.h"
 #include "app/features/tenant_console/data/tenant_deployment_settings.h"
-#include "app/features/tenant_console/domain/tenant_provisioning.h"
+#include "app/features/tenant_console/domain/tenant_school_preview.h"
 
 #include "morvik/platform/document_database.h"
 
@@ -23,7 +26,7 @@ class SecondaryAuthService;
 // archiving, branches and the administrator's temporary password. Every operation that changes tenant data
 // or reveals it is for the platform operator (the super administrator signed in on the default app) and
 // answers "Permission denied: platformManage" to anyone else. No failure escapes as an exception.
-class TenantLifecycleService {
+class TenantLifecycleService final : public SchoolProvisioner {
 public:
     struct Dependencies {
         // The default cloud app's document database.
@@ -35,16 +38,19 @@ public:
         TenantDeploymentSettings settings;
         std::shared_ptr<const Clock> clock;
         std::function<QString()> newUuid;
+        // The settings records the features give a new school (`SchoolDefaultsContribution`), in the order
+        // they are written.
+        std::vector<SchoolDefaultsContribution> schoolDefaults;
     };
 
     explicit TenantLifecycleService(Dependencies dependencies);
-    ~TenantLifecycleService();
+    ~TenantLifecycleService() override;
 
     // Checks the request, creates the administrator's and the principal's sign-in accounts through the
     // operator's administrative call (a failure there becomes a warning; no users document is written for
     // an account that was not made) and writes the school's documents in one batch: all of
     // them or, when the commit fails, none, and then the accounts just created are deleted again.
-    FailureOr<TenantProvisionResult> provisionSchool(const TenantProvisionRequest& request) const;
+    FailureOr<TenantProvisionResult> provisionSchool(const TenantProvisionRequest& request) const override;
     // School Alpha and School Beta, both always attempted; the first failure wins.
     FailureOr<std::vector<TenantProvisionResult>> provisionDemoSchools(const std::optional<QString>& createdBy) const;
     // Reads the tenant collections for both schools and tells whether any document is unscoped or crosses:

@@ -2,8 +2,6 @@
 
 #include "morvik/platform/collection_names.h"
 
-#include "app/core/services/ai/ai_settings.h"
-#include "app/features/communication/domain/communication_config.h"
 #include "app/features/tenant_console/domain/saas_records.h"
 #include "app/features/tenant_console/domain/school_configuration_engine.h"
 #include "app/features/tenant_console/domain/tenant_role_templates.h"
@@ -258,10 +256,8 @@ std::vector<ProvisionedDocument> tenantProvisioningDocuments(const TenantProvisi
     for (const TenantRoleTemplate& role : tenantRoleTemplates())
         documents.push_back(
             {collections::saasRoleTemplates, plan.schoolId + QLatin1Char('_') + role.roleId, roleTemplate(plan, role)});
-    documents.push_back({collections::communicationConfig, plan.schoolId,
-                         schoolCopyOf(communicationConfigToJson(CommunicationConfig::defaults()), plan)});
-    documents.push_back(
-        {collections::aiSettings, plan.schoolId, schoolCopyOf(aiSettingsToJson(AiSettings::defaults()), plan)});
+    for (const SchoolDefaultsContribution& contribution : plan.schoolDefaults)
+        documents.push_back({contribution.collection, plan.schoolId, schoolCopyOf(contribution.defaults, plan)});
     if (!plan.adminUid.isEmpty())
         documents.push_back({collections::users, plan.adminUid,
                              user(plan, plan.adminEmail, QStringLiteral("schooladmin"), schoolAdminName()), true});

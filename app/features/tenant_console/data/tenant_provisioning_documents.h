@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/core/tenancy/school_defaults_contribution.h"
+#include "app/core/tenancy/tenant_provisioning.h"
+#include "app/core/utils/academic_session.h"
 #include "app/features/tenant_console/data/tenant_deployment_settings.h"
-#include "app/features/tenant_console/domain/tenant_provisioning.h"
 
 #include "morvik/platform/document_value.h"
 
@@ -33,6 +35,8 @@ struct TenantProvisioningPlan {
     QString verificationToken;
     QString verificationSeed;
     TenantDeploymentSettings settings;
+    // The settings records the features give a new school, written in this order.
+    std::vector<SchoolDefaultsContribution> schoolDefaults;
 };
 
 // One write of the provisioning batch: the whole document, or merged into the profile the account's
@@ -53,7 +57,7 @@ NameParts schoolAdminName();
 NameParts principalName(const TenantProvisionRequest& request);
 
 // The new school's documents in their fixed order: school, tenant, headquarters branch, academic year,
-// branding, platform subdomain, school settings, the role templates, communication and AI settings, the
+// branding, platform subdomain, school settings, the role templates, the features' default settings, the
 // administrator's and the principal's users documents (for the accounts that were made), the bootstrap record and the
 // onboarding record. No password appears in any of them.
 std::vector<ProvisionedDocument> tenantProvisioningDocuments(const TenantProvisioningPlan& plan);

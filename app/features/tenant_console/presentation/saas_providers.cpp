@@ -125,15 +125,4 @@ const StreamProvider<std::optional<SaasBranding>> tenantBrandingForSessionProvid
         },
         "tenantBrandingForSessionProvider");
 
-const Provider<AsyncValue<std::optional<TenantBrandingContext>>> tenantBrandingContextProvider =
-    Provider<AsyncValue<std::optional<TenantBrandingContext>>>(
-        [](Ref& ref) {
-            const TenantSession session = ref.watch(tenantSessionProvider);
-            return ref.watch(tenantBrandingForSessionProvider)
-                .whenData([&session](const std::optional<SaasBranding>& branding) {
-                    return brandingContextOf(session, branding);
-                });
-        },
-        "tenantBrandingContextProvider");
-
 } // namespace morvik

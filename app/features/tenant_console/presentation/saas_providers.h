@@ -32,10 +32,9 @@ extern const FutureProviderFamily<Json, QString> saasSchoolUsageProvider;
 // The branding record of the session's tenant; none without a tenant.
 extern const StreamProvider<std::optional<SaasBranding>> tenantBrandingForSessionProvider;
 
-// The names for reports and messages: the branding's sender name, else the session's display name.
+// The names for reports and messages: the branding's sender name, else the session's display name (what
+// core's `tenantBrandingContextProvider` gives, bound by `tenancyProviderOverrides`).
 std::optional<TenantBrandingContext> brandingContextOf(const TenantSession& session,
                                                        const std::optional<SaasBranding>& branding);
-
-extern const Provider<AsyncValue<std::optional<TenantBrandingContext>>> tenantBrandingContextProvider;
 
 } // namespace morvik

@@ -1,13 +1,9 @@
 #include "app/features/tenant_console/presentation/saas_tenant_detail_screen.h"
 
+#include "app/core/presentation/form_dialog.h"
 #include "app/core/presentation/morvik_card.h"
 #include "app/core/presentation/morvik_text_field.h"
-#include "app/features/tenant_console/data/saas_repository.h"
-#include "app/features/tenant_console/data/tenant_lifecycle_service.h"
-#include "app/features/tenant_console/presentation/saas_console_routes.h"
-#include "app/features/tenant_console/presentation/saas_console_services.h"
-#include "app/core/presentation/form_dialog.h"
-#include "app/features/tenant_console/presentation/saas_providers.h"
+#include "app/core/presentation/widgets/confirm_dialog.h"
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/flow_layout.h"
 #include "app/core/presentation/widgets/icon_push_button.h"
@@ -15,6 +11,11 @@
 #include "app/core/presentation/widgets/screen_scaffold.h"
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/features/auth/presentation/tenant_context_notifier.h"
+#include "app/features/tenant_console/data/saas_repository.h"
+#include "app/features/tenant_console/data/tenant_lifecycle_service.h"
+#include "app/features/tenant_console/presentation/saas_console_routes.h"
+#include "app/features/tenant_console/presentation/saas_console_services.h"
+#include "app/features/tenant_console/presentation/saas_providers.h"
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -225,8 +226,10 @@ void SaasTenantDetailScreen::openSchool(const SaasTenant& tenant) {
 
 void SaasTenantDetailScreen::loginAsSchoolAdmin(const SaasTenant& tenant) {
     const QString email = data_.bootstrap ? documentText(*data_.bootstrap, QStringLiteral("adminEmail")) : QString();
-    auto* dialog = new ConfirmationDialog(QStringLiteral("Login as School Admin?"),
-                                          schoolAdminPreviewQuestion(tenant, email), QStringLiteral("Continue"), this);
+    auto* dialog = new ConfirmDialog({.title = QStringLiteral("Login as School Admin?"),
+                                      .message = schoolAdminPreviewQuestion(tenant, email),
+                                      .confirmLabel = QStringLiteral("Continue")},
+                                     this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this] {
         auto lifecycle = service();
@@ -275,9 +278,11 @@ void SaasTenantDetailScreen::changeStatus(bool suspend) {
 }
 
 void SaasTenantDetailScreen::archive() {
-    auto* dialog = new ConfirmationDialog(QStringLiteral("Soft-delete tenant?"),
-                                          QStringLiteral("This archives the tenant. Data is retained. No hard delete."),
-                                          QStringLiteral("Archive"), this);
+    auto* dialog =
+        new ConfirmDialog({.title = QStringLiteral("Soft-delete tenant?"),
+                           .message = QStringLiteral("This archives the tenant. Data is retained. No hard delete."),
+                           .confirmLabel = QStringLiteral("Archive")},
+                          this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this] {
         auto lifecycle = service();

@@ -10,6 +10,8 @@
 #include "morvik/platform/plugin_names.h"
 #include "morvik/platform/plugin_registry.h"
 
+#include <stdexcept>
+
 namespace morvik {
 
 TenantDeploymentSettings currentTenantDeploymentSettings(Ref& ref) {
@@ -29,7 +31,8 @@ std::shared_ptr<TenantLifecycleService> makeTenantLifecycleService(Ref& ref) {
     });
     return std::make_shared<TenantLifecycleService>(TenantLifecycleService::Dependencies{
         std::move(documents), ref.watch(authenticationProvider), std::move(secondaryAuth),
-        ref.watch(tenantDeploymentSettingsProvider), std::make_shared<SystemClock>(), newUuidV4});
+        ref.watch(tenantDeploymentSettingsProvider), std::make_shared<SystemClock>(), newUuidV4,
+        ref.watch(schoolDefaultsProvider)});
 }
 
 FailureOr<std::shared_ptr<TenantLifecycleService>> requireTenantLifecycleService(Ref& ref) {
@@ -40,6 +43,12 @@ FailureOr<std::shared_ptr<TenantLifecycleService>> requireTenantLifecycleService
 
 const Provider<TenantDeploymentSettings> tenantDeploymentSettingsProvider(currentTenantDeploymentSettings,
                                                                           "tenantDeploymentSettingsProvider");
+
+const Provider<std::vector<SchoolDefaultsContribution>> schoolDefaultsProvider(
+    [](Ref&) -> std::vector<SchoolDefaultsContribution> {
+        throw std::logic_error("schoolDefaultsProvider: no school defaults are installed in this container");
+    },
+    "schoolDefaultsProvider");
 
 const Provider<std::shared_ptr<TenantLifecycleService>>
     tenantLifecycleServiceProvider(makeTenantLifecycleService, "tenantLifecycleServiceProvider");

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/features/tenant_console/domain/saas_records.h"
-#include "app/features/tenant_console/domain/tenant_provisioning.h"
+#include "app/core/tenancy/tenant_provisioning.h"
 
 #include <QtCore/QString>
 

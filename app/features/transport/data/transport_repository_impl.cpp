@@ -1,6 +1,5 @@
 #include "app/features/transport/data/transport_repository_impl.h"
 
-#include "app/core/session/require_permission.h"
 #include "app/features/transport/data/transport_record_json.h"
 #include "morvik/platform/collection_names.h"
 
@@ -10,66 +9,83 @@ namespace morvik {
 
 namespace {
 
-// Every document of the school read as a record; the first that cannot be read fails the whole read.
+// The rules the four registers share: the documents of the school a get names, read whole in the
+// store's order; a save writes the record whole under its id, with its own school, which must be the
+// school in effect, over no record of another school; the writers hold transportManage.
 template <class Record>
-FailureOr<std::vector<Record>> transportRecordsOf(DocumentDatabase& documents, const QString& collection,
-                                                  const QString& schoolId,
-                                                  FailureOr<Record> (*read)(const DocumentSnapshot& document)) {
-    auto snapshot = documents.collection(collection).whereEqualTo(QStringLiteral("schoolId"), schoolId).get();
-    if (!snapshot) return failureOf(snapshot.error());
-    std::vector<Record> records;
-    records.reserve(static_cast<std::size_t>(snapshot->size()));
-    for (const DocumentSnapshot& document : *snapshot) {
-        auto record = read(document);
-        if (!record) return record.failure();
-        records.push_back(std::move(*record));
-    }
-    return records;
+CloudRegisterForm<Record> transportForm(const QString& collection, const QString& notFound,
+                                        FailureOr<Record> (*fromDocument)(const DocumentSnapshot&),
+                                        DocumentMap (*toDocument)(const Record&)) {
+    CloudRegisterRules rules;
+    rules.collection = collection;
+    rules.notFound = ServerFailure(notFound);
+    rules.writers = {AppPermission::transportManage};
+    rules.schoolOnCreate = SchoolOnCreate::fromRecordOfSchoolInEffect;
+    rules.archivable = false;
+    rules.stampsTimes = false;
+    return {.rules = std::move(rules),
+            .fromDocument = fromDocument,
+            .toDocument = toDocument,
+            .schoolOfRecord = &Record::schoolId};
 }
 
 } // namespace
 
 TransportRepositoryImpl::TransportRepositoryImpl(DocumentDatabase documents, RegisterAccessSources access)
-    : documents_(std::move(documents)), access_(std::move(access)) {}
+    : documents_(std::move(documents)), access_(std::move(access)),
+      routes_(transportForm<TransportRoute>(collections::transportRoutes, QStringLiteral("Route not found"),
+                                            transportRouteFromDocument,
+                                            documentOfJsonForm<TransportRoute, transportRouteToJson>)),
+      vehicles_(transportForm<Vehicle>(collections::transportVehicles, QStringLiteral("Vehicle not found"),
+                                       vehicleFromDocument, documentOfJsonForm<Vehicle, vehicleToJson>)),
+      drivers_(transportForm<Driver>(collections::transportDrivers, QStringLiteral("Driver not found"),
+                                     driverFromDocument, documentOfJsonForm<Driver, driverToJson>)),
+      assignments_(transportForm<StudentTransportAssignment>(
+          collections::transportAssignments, QStringLiteral("Transport assignment not found"),
+          studentTransportAssignmentFromDocument,
+          documentOfJsonForm<StudentTransportAssignment, studentTransportAssignmentToJson>)) {}
 
-FailureOr<void> TransportRepositoryImpl::save(const QString& collection, const QString& id, const Json& form) {
-    if (auto allowed = requirePermission(access_.signedInUser(), AppPermission::transportManage); !allowed)
-        return allowed.failure();
-    return asFailureOr(documents_.collection(collection).doc(id).set(documentMapFromJson(form)));
+template <class Record>
+FailureOr<std::vector<Record>> TransportRepositoryImpl::listOf(const CloudRegisterForm<Record>& form,
+                                                               const QString& schoolId) const {
+    return CloudRegister<Record>(documents_, access_, form, schoolId).list();
+}
+
+template <class Record>
+FailureOr<void> TransportRepositoryImpl::save(const CloudRegisterForm<Record>& form, const Record& record) const {
+    return CloudRegister<Record>(documents_, access_, form).replace(record);
 }
 
 FailureOr<std::vector<TransportRoute>> TransportRepositoryImpl::getRoutes(const QString& schoolId) {
-    return transportRecordsOf<TransportRoute>(documents_, collections::transportRoutes, schoolId,
-                                              &transportRouteFromDocument);
+    return listOf(routes_, schoolId);
 }
 
 FailureOr<void> TransportRepositoryImpl::saveRoute(const TransportRoute& route) {
-    return save(collections::transportRoutes, route.id, transportRouteToJson(route));
+    return save(routes_, route);
 }
 
 FailureOr<std::vector<Vehicle>> TransportRepositoryImpl::getVehicles(const QString& schoolId) {
-    return transportRecordsOf<Vehicle>(documents_, collections::transportVehicles, schoolId, &vehicleFromDocument);
+    return listOf(vehicles_, schoolId);
 }
 
 FailureOr<void> TransportRepositoryImpl::saveVehicle(const Vehicle& vehicle) {
-    return save(collections::transportVehicles, vehicle.id, vehicleToJson(vehicle));
+    return save(vehicles_, vehicle);
 }
 
 FailureOr<std::vector<Driver>> TransportRepositoryImpl::getDrivers(const QString& schoolId) {
-    return transportRecordsOf<Driver>(documents_, collections::transportDrivers, schoolId, &driverFromDocument);
+    return listOf(drivers_, schoolId);
 }
 
 FailureOr<void> TransportRepositoryImpl::saveDriver(const Driver& driver) {
-    return save(collections::transportDrivers, driver.id, driverToJson(driver));
+    return save(drivers_, driver);
 }
 
 FailureOr<std::vector<StudentTransportAssignment>> TransportRepositoryImpl::getAssignments(const QString& schoolId) {
-    return transportRecordsOf<StudentTransportAssignment>(documents_, collections::transportAssignments, schoolId,
-                                                          &studentTransportAssignmentFromDocument);
+    return listOf(assignments_, schoolId);
 }
 
 FailureOr<void> TransportRepositoryImpl::saveAssignment(const StudentTransportAssignment& assignment) {
-    return save(collections::transportAssignments, assignment.id, studentTransportAssignmentToJson(assignment));
+    return save(assignments_, assignment);
 }
 
 } // namespace morvik

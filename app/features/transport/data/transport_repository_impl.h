@@ -1,16 +1,17 @@
 #pragma once
 
+#include "app/core/registers/cloud_register.h"
 #include "app/core/session/register_access.h"
-#include "app/core/utils/json.h"
 #include "app/features/transport/domain/transport_repository.h"
 #include "morvik/platform/document_database.h"
 
 namespace morvik {
 
 // The records in transport_routes, transport_vehicles, transport_drivers and transport_assignments,
-// one document per record under its id, tied to its school by "schoolId". No local copy: every call
-// reads the document database. A save is refused ("Permission denied: transportManage") unless the
-// signed-in user holds transportManage.
+// one document per record under its id, tied to its school by "schoolId": four registers of the kit.
+// No local copy: every call reads the document database. A save is refused ("Permission denied:
+// transportManage") unless the signed-in user holds transportManage, and reads as not found (nothing
+// written) for a record of another school than the one in effect or over one stored under its id.
 class TransportRepositoryImpl final : public TransportRepository {
 public:
     TransportRepositoryImpl(DocumentDatabase documents, RegisterAccessSources access);
@@ -25,10 +26,17 @@ public:
     FailureOr<void> saveAssignment(const StudentTransportAssignment& assignment) override;
 
 private:
-    FailureOr<void> save(const QString& collection, const QString& id, const Json& form);
+    // The school's records, whoever asks: the access rules decide whether the caller may read them.
+    template <class Record>
+    FailureOr<std::vector<Record>> listOf(const CloudRegisterForm<Record>& form, const QString& schoolId) const;
+    template <class Record> FailureOr<void> save(const CloudRegisterForm<Record>& form, const Record& record) const;
 
     DocumentDatabase documents_;
     RegisterAccessSources access_;
+    CloudRegisterForm<TransportRoute> routes_;
+    CloudRegisterForm<Vehicle> vehicles_;
+    CloudRegisterForm<Driver> drivers_;
+    CloudRegisterForm<StudentTransportAssignment> assignments_;
 };
 
 } // namespace morvik

@@ -1,9 +1,9 @@
 #include "app/features/transport/data/transport_workflow_service.h"
 
+#include "app/core/utils/money_text.h"
 #include "app/core/logging/audit_logger.h"
 #include "app/core/session/register_access.h"
 #include "app/core/session/require_permission.h"
-#include "app/core/utils/number_text.h"
 #include "app/features/communication/data/communication_platform_service.h"
 #include "app/features/transport/data/transport_record_json.h"
 #include "morvik/platform/clock.h"
@@ -106,7 +106,7 @@ TransportWorkflowService::assignStudent(const TransportAssignmentRequest& reques
 
     log(*actor, QStringLiteral("transport.assign"),
         assignment.id + QStringLiteral(" student=") + assignment.studentId + QStringLiteral(" route=") +
-            assignment.routeId + QStringLiteral(" fee=") + numberText(fee.rupees()));
+            assignment.routeId + QStringLiteral(" fee=") + rupeesNumberText(fee));
     (void)notify(assignment.studentName + QStringLiteral(" assigned to ") + route->routeName +
                      QStringLiteral(". Monthly fee \u20B9") + transportWholeRupees(fee) + QStringLiteral("."),
                  request.schoolId, QStringLiteral("Transport assigned"), transportPriorityNormal);

@@ -1,5 +1,6 @@
 #include "app/features/transport/domain/transport_records.h"
 
+#include "app/core/utils/money_text.h"
 #include "app/core/utils/number_text.h"
 #include "app/core/utils/record_text.h"
 
@@ -84,7 +85,7 @@ QString StudentTransportAssignment::toString() const {
         .add("section", section)
         .add("routeId", routeId)
         .add("stopId", stopId)
-        .add("monthlyFee", numberText(monthlyFee.rupees()))
+        .add("monthlyFee", rupeesNumberText(monthlyFee))
         .add("status", status)
         .text();
 }

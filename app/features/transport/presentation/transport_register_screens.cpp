@@ -1,5 +1,6 @@
 #include "app/features/transport/presentation/transport_register_screens.h"
 
+#include "app/core/utils/money_text.h"
 #include "app/core/presentation/form_dialog.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/widgets/screen_states.h"
@@ -24,9 +25,10 @@ RecordCard transportCard(const char* icon, const QString& title, const QString& 
             .trailingIcon = {.name = QStringLiteral("chevron_right")}};
 }
 
-// The register's top row: its search keeps the cards holding the typed text.
-RecordListTopRow transportTopRow(const QString& searchLabel, const QString& addLabel, std::function<void()> onAdd) {
-    return {.searchLabel = searchLabel, .searchFilters = true, .addLabel = addLabel, .onAdd = std::move(onAdd)};
+// The register's painted look under its top row, whose search keeps the cards holding the typed text.
+RegisterListCards transportCards(const QString& searchLabel, const QString& addLabel, std::function<void()> onAdd) {
+    return {.topRow = RegisterCardsTopRow{
+                .searchLabel = searchLabel, .searchFilters = true, .addLabel = addLabel, .onAdd = std::move(onAdd)}};
 }
 
 // A distance as typed, read with a decimal point only: none for blank text, letters or a decimal comma.
@@ -60,19 +62,20 @@ RecordCard transportDriverRow(const Driver& driver) {
 }
 
 RecordCard transportAssignmentRow(const StudentTransportAssignment& assignment) {
-    return transportCard("school", assignment.studentName,
-                         QStringLiteral("Class: %1-%2 | Stop: %3 | Fee: \u20B9%4")
-                             .arg(assignment.className, assignment.section, assignment.stopId,
-                                  numberText(assignment.monthlyFee.rupees())));
+    return transportCard(
+        "school", assignment.studentName,
+        QStringLiteral("Class: %1-%2 | Stop: %3 | Fee: \u20B9%4")
+            .arg(assignment.className, assignment.section, assignment.stopId, rupeesNumberText(assignment.monthlyFee)));
 }
 
 TransportRoutesScreen::TransportRoutesScreen(ProviderContainer& container, QWidget* parent)
-    : RecordListScreen(transportTopRow(QStringLiteral("Search Routes"), QStringLiteral("Add Route"),
-                                       [this] { openAddRouteDialog(); }),
-                       parent),
-      scope_(container) {
-    showRecordsOf<TransportRoute>(container, scope_, routesProvider, *this, &transportRouteRow,
-                                  QStringLiteral("No routes found."), FailureDisplay::errorAndMessage);
+    : RegisterListScreen(container,
+                         {.emptyText = QStringLiteral("No routes found."),
+                          .failureDisplay = FailureDisplay::errorAndMessage,
+                          .cards = transportCards(QStringLiteral("Search Routes"), QStringLiteral("Add Route"),
+                                                  [this] { openAddRouteDialog(); })},
+                         parent) {
+    showCardsOf<TransportRoute>(routesProvider, &transportRouteRow);
 }
 
 FormDialog* TransportRoutesScreen::openAddRouteDialog() {
@@ -110,38 +113,43 @@ void TransportRoutesScreen::saveRoute(FormDialog& dialog, MorvikTextField& name,
     route.source = source.text();
     route.destination = destination.text();
     route.distance = *transportDistanceOf(distance.text());
-    const FailureOr<void> saved = scope_.container().notifier(routesProvider).saveRoute(route);
+    const FailureOr<void> saved = container_.notifier(routesProvider).saveRoute(route);
     dialog.accept();
     // A save the list shows as its error needs no second word; one refused before it is said here.
-    if (!saved && scope_.container().read(transportSchoolIdProvider) == std::nullopt)
+    if (!saved && container_.read(transportSchoolIdProvider) == std::nullopt)
         showSnackBar(*this, saved.failure().message);
 }
 
 TransportVehiclesScreen::TransportVehiclesScreen(ProviderContainer& container, QWidget* parent)
-    : RecordListScreen(transportTopRow(QStringLiteral("Search Vehicles"), QStringLiteral("Add Vehicle"),
-                                       [this] { showSnackBar(*this, noEntryForm); }),
-                       parent),
-      scope_(container) {
-    showRecordsOf<Vehicle>(container, scope_, vehiclesProvider, *this, &transportVehicleRow,
-                           QStringLiteral("No vehicles found."), FailureDisplay::errorAndMessage);
+    : RegisterListScreen(container,
+                         {.emptyText = QStringLiteral("No vehicles found."),
+                          .failureDisplay = FailureDisplay::errorAndMessage,
+                          .cards = transportCards(QStringLiteral("Search Vehicles"), QStringLiteral("Add Vehicle"),
+                                                  [this] { showSnackBar(*this, noEntryForm); })},
+                         parent) {
+    showCardsOf<Vehicle>(vehiclesProvider, &transportVehicleRow);
 }
 
 TransportDriversScreen::TransportDriversScreen(ProviderContainer& container, QWidget* parent)
-    : RecordListScreen(transportTopRow(QStringLiteral("Search Drivers"), QStringLiteral("Add Driver"),
-                                       [this] { showSnackBar(*this, TransportVehiclesScreen::noEntryForm); }),
-                       parent),
-      scope_(container) {
-    showRecordsOf<Driver>(container, scope_, driversProvider, *this, &transportDriverRow,
-                          QStringLiteral("No drivers found."), FailureDisplay::errorAndMessage);
+    : RegisterListScreen(
+          container,
+          {.emptyText = QStringLiteral("No drivers found."),
+           .failureDisplay = FailureDisplay::errorAndMessage,
+           .cards = transportCards(QStringLiteral("Search Drivers"), QStringLiteral("Add Driver"),
+                                   [this] { showSnackBar(*this, TransportVehiclesScreen::noEntryForm); })},
+          parent) {
+    showCardsOf<Driver>(driversProvider, &transportDriverRow);
 }
 
 TransportAssignmentScreen::TransportAssignmentScreen(ProviderContainer& container, QWidget* parent)
-    : RecordListScreen(transportTopRow(QStringLiteral("Search Students / Assignments"), QStringLiteral("Assign Route"),
-                                       [this] { showSnackBar(*this, assignInWorkflow); }),
-                       parent),
-      scope_(container) {
-    showRecordsOf<StudentTransportAssignment>(container, scope_, assignmentsProvider, *this, &transportAssignmentRow,
-                                              QStringLiteral("No assignments found."), FailureDisplay::errorAndMessage);
+    : RegisterListScreen(
+          container,
+          {.emptyText = QStringLiteral("No assignments found."),
+           .failureDisplay = FailureDisplay::errorAndMessage,
+           .cards = transportCards(QStringLiteral("Search Students / Assignments"), QStringLiteral("Assign Route"),
+                                   [this] { showSnackBar(*this, assignInWorkflow); })},
+          parent) {
+    showCardsOf<StudentTransportAssignment>(assignmentsProvider, &transportAssignmentRow);
 }
 
 } // namespace morvik

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "app/core/presentation/widgets/record_list_screen.h"
-#include "app/core/state/consumer_scope.h"
+#include "app/core/presentation/registers/register_list_screen.h"
 #include "app/features/transport/domain/transport_records.h"
 
 namespace morvik {
@@ -17,7 +16,7 @@ RecordCard transportDriverRow(const Driver& driver);
 RecordCard transportAssignmentRow(const StudentTransportAssignment& assignment);
 
 // "/dashboard/facilities/transport/routes": the school's routes; "Add Route" opens the route dialog.
-class TransportRoutesScreen final : public RecordListScreen {
+class TransportRoutesScreen final : public RegisterListScreen {
     Q_OBJECT
 
 public:
@@ -33,38 +32,30 @@ public:
 private:
     void saveRoute(FormDialog& dialog, MorvikTextField& name, MorvikTextField& source, MorvikTextField& destination,
                    MorvikTextField& distance);
-
-    ConsumerScope scope_;
 };
 
 // "/dashboard/facilities/transport/vehicles": the school's vehicles. No entry form yet: "Add Vehicle"
 // stores nothing and says so.
-class TransportVehiclesScreen final : public RecordListScreen {
+class TransportVehiclesScreen final : public RegisterListScreen {
     Q_OBJECT
 
 public:
     static inline const QString noEntryForm = QStringLiteral("Entry form not available yet; nothing was saved.");
 
     explicit TransportVehiclesScreen(ProviderContainer& container, QWidget* parent = nullptr);
-
-private:
-    ConsumerScope scope_;
 };
 
 // "/dashboard/facilities/transport/drivers": the school's drivers; "Add Driver" as "Add Vehicle".
-class TransportDriversScreen final : public RecordListScreen {
+class TransportDriversScreen final : public RegisterListScreen {
     Q_OBJECT
 
 public:
     explicit TransportDriversScreen(ProviderContainer& container, QWidget* parent = nullptr);
-
-private:
-    ConsumerScope scope_;
 };
 
 // "/dashboard/facilities/transport/assignments": the school's assignments. Students are assigned in the
 // workflow engine, whose checks and fee a bare save would skip: "Assign Route" stores nothing.
-class TransportAssignmentScreen final : public RecordListScreen {
+class TransportAssignmentScreen final : public RegisterListScreen {
     Q_OBJECT
 
 public:
@@ -72,9 +63,6 @@ public:
         QStringLiteral("Assign students in the Transport Workflow Engine; nothing was saved.");
 
     explicit TransportAssignmentScreen(ProviderContainer& container, QWidget* parent = nullptr);
-
-private:
-    ConsumerScope scope_;
 };
 
 } // namespace morvik

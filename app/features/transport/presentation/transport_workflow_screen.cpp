@@ -1,5 +1,6 @@
 #include "app/features/transport/presentation/transport_workflow_screen.h"
 
+#include "app/core/utils/money_text.h"
 #include "app/core/presentation/forms/app_dropdown_field.h"
 #include "app/core/presentation/widgets/class_section_choice.h"
 #include "app/core/presentation/widgets/content_slot.h"
@@ -211,7 +212,7 @@ void TransportWorkflowScreen::showActive() {
                                  {.title = assignment.studentName,
                                   .subtitle = QStringLiteral("%1 \u00B7 route %2 \u00B7 stop %3 \u00B7 \u20B9%4/mo")
                                                   .arg(assignment.studentId, assignment.routeId, assignment.stopId,
-                                                       numberText(assignment.monthlyFee.rupees())),
+                                                       rupeesNumberText(assignment.monthlyFee)),
                                   .dense = true}));
                          }
                          if (shown == 0) rows->addWidget(new QLabel(QStringLiteral("None")));

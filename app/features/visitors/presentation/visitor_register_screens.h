@@ -1,12 +1,11 @@
 #pragma once
 
-#include "app/core/state/consumer_scope.h"
-
 #include <QtWidgets/QWidget>
 
 namespace morvik {
 
-class RecordListScreen;
+class ProviderContainer;
+class RegisterListScreen;
 
 // The three gate registers, one list layout each: a search field that filters nothing, an add button that
 // saves nothing yet, and one card per record with its trailing element.
@@ -15,11 +14,10 @@ class VisitorRegisterScreen final : public QWidget {
 
 public:
     explicit VisitorRegisterScreen(ProviderContainer& container, QWidget* parent = nullptr);
-    RecordListScreen* list() const { return list_; }
+    RegisterListScreen* list() const { return list_; }
 
 private:
-    ConsumerScope scope_;
-    RecordListScreen* list_;
+    RegisterListScreen* list_;
 };
 
 class GatePassScreen final : public QWidget {
@@ -27,11 +25,10 @@ class GatePassScreen final : public QWidget {
 
 public:
     explicit GatePassScreen(ProviderContainer& container, QWidget* parent = nullptr);
-    RecordListScreen* list() const { return list_; }
+    RegisterListScreen* list() const { return list_; }
 
 private:
-    ConsumerScope scope_;
-    RecordListScreen* list_;
+    RegisterListScreen* list_;
 };
 
 class StaffExitScreen final : public QWidget {
@@ -39,11 +36,10 @@ class StaffExitScreen final : public QWidget {
 
 public:
     explicit StaffExitScreen(ProviderContainer& container, QWidget* parent = nullptr);
-    RecordListScreen* list() const { return list_; }
+    RegisterListScreen* list() const { return list_; }
 
 private:
-    ConsumerScope scope_;
-    RecordListScreen* list_;
+    RegisterListScreen* list_;
 };
 
 } // namespace morvik

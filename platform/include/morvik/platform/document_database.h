@@ -46,6 +46,7 @@ private:
     friend class Query;
     friend class Transaction;
     friend class QuerySnapshot;
+    friend class WriteBatch;
 
     DocumentSnapshot(std::shared_ptr<DocumentDatabaseContext> context, DocumentKey key,
                      std::optional<DocumentData> data, qint64 version);
@@ -215,6 +216,9 @@ public:
     WriteBatch& set(const DocumentReference& document, const DocumentMap& data, SetOptions options = {});
     WriteBatch& update(const DocumentReference& document, const DocumentMap& fields);
     WriteBatch& remove(const DocumentReference& document);
+    // Commits only while the document read is still as it was read: with the same version, or still
+    // missing when it did not exist. Otherwise the whole batch fails "aborted" and writes nothing.
+    WriteBatch& requireUnchanged(const DocumentSnapshot& read);
 
     qsizetype size() const { return static_cast<qsizetype>(writes_.size()); }
     // A batch commits once.
@@ -227,6 +231,7 @@ private:
 
     std::shared_ptr<DocumentDatabaseContext> context_;
     std::vector<DocumentWrite> writes_;
+    std::vector<ReadVersion> reads_;
     std::optional<PlatformError> invalid_;
     bool committed_ = false;
 };

@@ -17,7 +17,7 @@
 #include "document_database/memory_document_database.h"
 #include "morvik/platform/document_database.h"
 
-#include "app/shell/sync_hooks.h"
+#include "support/sync_collections.h"
 
 #include "support/console_capture.h"
 #include "support/event_loop.h"
@@ -58,7 +58,8 @@ protected:
                 .startMaintenance = {},
                 .startEnterprisePlatform = {},
                 .stepStarted = [this](const QString& step) { steps << step; },
-                .conflictStrategies = featureSyncConflicts()};
+                .conflictStrategies = testing::programConflictStrategies(),
+                .syncCollections = testing::programSyncCollections()};
     }
 
     FailureOr<void> build() {
@@ -96,7 +97,10 @@ TEST_F(HybridOfflineBootstrapTest, BuildsTheStackInOrderAndThenIsReady) {
     EXPECT_TRUE(bootstrap->backgroundScheduler().isActive()) << "started by the synchroniser";
     EXPECT_EQ(bootstrap->conflictResolver().registry().forEntity("students").policy(), ConflictPolicy::fieldMerge);
     EXPECT_EQ(bootstrap->conflictResolver().registry().forEntity("chat_room").policy(), ConflictPolicy::lastWriteWins);
-    const QString itemId = bootstrap->syncQueue().enqueue("st1", "student", "INSERT", {}, 3, "s1").value();
+    const QString itemId =
+        bootstrap->syncQueue()
+            .enqueue("st1", "student", SyncQueueOperation::insert, {}, SyncQueuePriority::change, "s1")
+            .value();
     EXPECT_EQ(bootstrap->syncQueue().allItems().value().front().id, itemId);
     EXPECT_EQ(bootstrap->syncQueue().allItems().value().front().maxRetries, 8);
     EXPECT_FALSE(bootstrap->syncManager().deviceId().isEmpty());
@@ -204,7 +208,8 @@ TEST_F(HybridOfflineBootstrapTest, TheLifecycleObserverDrivesTheSynchroniserOnce
     observer.setSchoolId(QStringLiteral("s1"));
     EXPECT_EQ(sync.currentSchoolId(), QStringLiteral("s1"));
 
-    ASSERT_TRUE(bootstrap->syncQueue().enqueue("st1", "student", "INSERT", {{"name", "Asha"}}, 3, "s2"));
+    ASSERT_TRUE(bootstrap->syncQueue().enqueue("st1", "student", SyncQueueOperation::insert, {{"name", "Asha"}},
+                                               SyncQueuePriority::change, "s2"));
     observer.syncNow(QStringLiteral("s2"));
     ASSERT_TRUE(processEventsUntil([&] { return sync.currentStatus().uploadedCount == 1; }));
     EXPECT_EQ(sync.currentSchoolId(), QStringLiteral("s2"));

@@ -13,19 +13,19 @@
 #include "document_database/memory_document_database.h"
 #include "morvik/platform/document_database.h"
 
-#include "app/shell/sync_hooks.h"
-
 #include "support/event_loop.h"
+#include "support/sync_collections.h"
 
 #include <memory>
 
 namespace morvik::testing {
 
 // A real offline stack over a memory local store, a switchable network and a memory cloud, with its
-// preferences in `folder` and the program's conflict table. Built on demand.
+// preferences in `folder` and the program's conflict table, upload and download targets. Built on demand.
 struct MemoryOfflineStack {
-    // `entityUploads`: the synchroniser's uploads given from outside (a feature's own).
-    explicit MemoryOfflineStack(const QString& folder, SyncEntityUploads entityUploads = {})
+    // `entityUploads`: the synchroniser's uploads given in the collections' own forms (the chat's, unless a
+    // test gives a feature's).
+    explicit MemoryOfflineStack(const QString& folder, SyncEntityUploads entityUploads = chatSyncUploads())
         : preferences(folder + QStringLiteral("/offline-preferences.json")),
           stack(HybridOfflineStackOptions{
               .localDb = [this]() -> LocalDatabase& { return db; },
@@ -40,7 +40,8 @@ struct MemoryOfflineStack {
               .startEnterprisePlatform = {},
               .stepStarted = {},
               .entityUploads = std::move(entityUploads),
-              .conflictStrategies = featureSyncConflicts(),
+              .conflictStrategies = programConflictStrategies(),
+              .syncCollections = programSyncCollections(),
               .signedInEmail = [](const QString& uid) { return uid + QStringLiteral("@school.test"); }}) {}
 
     // Builds the stack and waits for it; false when it failed or did not finish.

@@ -2,6 +2,7 @@
 
 #include "app/core/offline/sync/deletion_log.h"
 
+#include "app/core/session/tenant_access_rule_builders.h"
 #include "app/core/session/user_role.h"
 #include "app/core/session/user_role_permissions.h"
 #include "support/temporary_folder.h"
@@ -66,14 +67,17 @@ CloudRegisterForm<Book> bookForm(CloudRegisterRules rules = {}) {
             .searchTexts = bookSearchTexts};
 }
 
-// The access rules of the application's kind, for the one collection: the school's members whose role
-// holds `libraryViewOwn` read it, those with `libraryManage` write it; the platform passes.
+// The access rules of the application's kind, for the one collection at the top level and under a school's
+// document: the school's members whose role holds `libraryViewOwn` read it, those with `libraryManage`
+// write it; the platform passes.
 TenantAccessRuleTable bookAccessRules() {
     TenantAccessRuleTable table;
-    table.rules = {TenantAccessRule{.collection = QStringLiteral("books"),
-                                    .scopeField = QStringLiteral("schoolId"),
-                                    .readPermissions = {QStringLiteral("libraryViewOwn")},
-                                    .writePermissions = {QStringLiteral("libraryManage")}}};
+    table.rules = {
+        TenantAccessRule{.collection = QStringLiteral("books"),
+                         .scopeField = QStringLiteral("schoolId"),
+                         .readPermissions = {QStringLiteral("libraryViewOwn")},
+                         .writePermissions = {QStringLiteral("libraryManage")}},
+        underSchoolRow(QStringLiteral("books"), {AppPermission::libraryViewOwn}, {AppPermission::libraryManage})};
     for (UserRole role : allUserRoles()) {
         QSet<QString>& held = table.rolePermissions[userRoleString(role)];
         for (AppPermission permission : UserRolePermissions::defaultPermissions(role))
@@ -119,21 +123,22 @@ protected:
             DocumentMap{{"title", title}, {"author", author}, {"schoolId", school}, {"archived", archived}}));
     }
 
-    // The register as `caller` uses it, with the rules given.
-    CloudRegister<Book> registerFor(const Caller& caller, CloudRegisterForm<Book> form = bookForm()) {
+    // The register as `caller` uses it, with the rules given, opened on `school` where one is named.
+    CloudRegister<Book> registerFor(const Caller& caller, CloudRegisterForm<Book> form = bookForm(),
+                                    std::optional<QString> school = std::nullopt) {
         user_ = AppUser{.uid = QStringLiteral("u-") + caller.name, .role = caller.role, .schoolId = caller.school};
         school_ = caller.schoolInEffect;
         const CallerIdentity identity{user_->uid, userRoleString(caller.role), caller.school.value_or(QString())};
         return CloudRegister<Book>(DocumentDatabase(backend_, identity),
                                    RegisterAccessSources{[this] { return user_; }, [this] { return school_; }},
-                                   std::move(form));
+                                   std::move(form), std::move(school));
     }
 
     DocumentDatabase service() const { return DocumentDatabase(backend_, serviceCallerIdentity()); }
 
     // Every stored book as id: its fields, to see that a refused write changed nothing.
-    QStringList storedBooks() const {
-        auto all = service().collection("books").get();
+    QStringList storedBooks(const QString& collection = QStringLiteral("books")) const {
+        auto all = service().collection(collection).get();
         if (!all) return {"error"};
         QStringList books;
         for (const DocumentSnapshot& document : *all)
@@ -593,6 +598,178 @@ TEST_P(CloudRegisterOverRules, DeletesOfACollectionTheDesksDownloadLeaveTheirLog
     ASSERT_TRUE(first && first->exists());
     EXPECT_EQ(first->get(deletionLogFields::deletedBy).toText(), "u-librarian of A");
     EXPECT_TRUE(first->get(deletionLogFields::deletedAt).isTimestamp());
+}
+
+TEST_P(CloudRegisterOverRules, ARegisterOpenedOnASchoolListsItsRecordsAndReachesNoneByIdOutOfTheSchoolInEffect) {
+    EXPECT_EQ(idsOf(registerFor(platformPreviewingA, bookForm(), QStringLiteral("school-b")).list()),
+              QStringList({"b1"}))
+        << "the list holds the school it is opened on";
+    const FailureOr<std::vector<Book>> refused =
+        registerFor(librarianOfA, bookForm(), QStringLiteral("school-b")).list();
+    ASSERT_FALSE(refused) << "the rules keep another school's list from the librarian";
+    EXPECT_TRUE(refused.failure().message.contains(QStringLiteral("permission"), Qt::CaseInsensitive));
+    const CloudRegister<Book> openedOnB = registerFor(platformPreviewingA, bookForm(), QStringLiteral("school-b"));
+    EXPECT_EQ(openedOnB.byId("b1").failure(), bookNotFound) << "by id the school in effect decides";
+    EXPECT_EQ(openedOnB.remove("b1").failure(), bookNotFound);
+    EXPECT_TRUE(service().collection("books").doc("b1").get()->exists());
+}
+
+// A register kept under its school's document ("schools/<school>/books"): the path names the school (the
+// stored books have no school field), and a register opened on another school than the one in effect
+// reaches none of its records by id, whatever the rules would let the caller do.
+TEST_P(CloudRegisterOverRules, ARegisterKeptUnderItsSchoolsDocumentReachesTheSchoolInEffectsRecordsById) {
+    const auto shelf = [this](const QString& school) {
+        return service().collection(QStringLiteral("schools")).doc(school).collection(QStringLiteral("books"));
+    };
+    ASSERT_TRUE(shelf("school-a").doc("s1").set({{"title", "Gitanjali"}, {"author", "Tagore"}}));
+    ASSERT_TRUE(shelf("school-b").doc("s2").set({{"title", "Malgudi Days"}, {"author", "Narayan"}}));
+    CloudRegisterRules rules;
+    rules.place = CollectionPlace::underSchoolDocument;
+    rules.archivable = false;
+    const CloudRegisterForm<Book> form = bookForm(rules);
+    const auto storedShelves = [this] {
+        return storedBooks("schools/school-a/books") + storedBooks("schools/school-b/books");
+    };
+    const QStringList before = storedShelves();
+
+    struct Case {
+        const char* name;
+        const Caller& caller;
+        std::optional<QString> openedOn;
+        std::function<QString(const CloudRegister<Book>&)> operation;
+        QString outcome;
+    };
+    const auto title = [](const char* id) {
+        return [id](const CloudRegister<Book>& books) {
+            const FailureOr<Book> read = books.byId(id);
+            return read ? read->title : read.failure().message;
+        };
+    };
+    const auto outcomeOf = [](const auto& written) {
+        return written ? QStringLiteral("written") : written.failure().message;
+    };
+    const Book edited{"s2", "Swami and Friends", "Narayan", "school-b"};
+    const Case cases[] = {
+        {"the list reads the school's collection whole", librarianOfA, std::nullopt,
+         [](const auto& books) { return idsOf(books.list()).join(','); }, "s1"},
+        {"the platform lists the school it opens", platformPreviewingA, QStringLiteral("school-b"),
+         [](const auto& books) { return idsOf(books.list()).join(','); }, "s2"},
+        {"a record of the school in effect", librarianOfA, std::nullopt, title("s1"), "Gitanjali"},
+        {"a missing record", librarianOfA, std::nullopt, title("s2"), "Book not found"},
+        {"another school's record", platformPreviewingA, QStringLiteral("school-b"), title("s2"), "Book not found"},
+        {"every school without one in effect", platformWithoutSchool, QStringLiteral("school-b"), title("s2"),
+         "Malgudi Days"},
+        {"an update of another school's record", platformPreviewingA, QStringLiteral("school-b"),
+         [&](const auto& books) { return outcomeOf(books.update(edited)); }, "Book not found"},
+        {"a replace of another school's record", platformPreviewingA, QStringLiteral("school-b"),
+         [&](const auto& books) { return outcomeOf(books.replace(edited)); }, "Book not found"},
+        {"a create in another school", platformPreviewingA, QStringLiteral("school-b"),
+         [&](const auto& books) { return outcomeOf(books.create(edited)); }, "Book not found"},
+        {"a delete of another school's record", platformPreviewingA, QStringLiteral("school-b"),
+         [&](const auto& books) { return outcomeOf(books.remove("s2")); }, "Book not found"},
+        {"the feature's own write checks it first", platformPreviewingA, QStringLiteral("school-b"),
+         [&](const auto& books) { return outcomeOf(books.documents().schoolInReach()); }, "Book not found"},
+        {"and passes in the school in effect", platformPreviewingA, QStringLiteral("school-a"),
+         [&](const auto& books) { return outcomeOf(books.documents().schoolInReach()); }, "written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.operation(registerFor(c.caller, form, c.openedOn)), c.outcome);
+        EXPECT_EQ(storedShelves(), before);
+    }
+
+    const CloudRegister<Book> ownShelf = registerFor(librarianOfA, form);
+    ASSERT_TRUE(ownShelf.replace({"s3", "Godan", "Premchand", ""}));
+    ASSERT_TRUE(ownShelf.remove("s1"));
+    EXPECT_EQ(idsOf(ownShelf.list()), QStringList({"s3"}));
+    EXPECT_EQ(storedBooks("schools/school-b/books"), before.mid(1)) << "school B's shelf is untouched";
+    EXPECT_EQ(service().collection("schools/school-a/books").doc("s3").get()->get("schoolId"),
+              DocumentValue("school-a"));
+}
+
+TEST_P(CloudRegisterOverRules, AReplaceWritesTheWholeRecordOverNoneOfAnotherSchool) {
+    struct Case {
+        const char* name;
+        const Caller& caller;
+        SchoolOnCreate school;
+        Book book;
+        // The stored school, or the failure's message.
+        QString outcome;
+    };
+    const Case cases[] = {
+        {"the school's own record, written whole",
+         librarianOfA,
+         SchoolOnCreate::inEffectRequired,
+         {"a1", "Gitanjali", "Rabindranath Tagore", ""},
+         "school-a"},
+        {"over another school's record the rules let the caller read",
+         platformPreviewingA,
+         SchoolOnCreate::inEffectRequired,
+         {"b1", "Swami and Friends", "Narayan", ""},
+         "Book not found"},
+        {"over another school's record the rules refuse",
+         librarianOfA,
+         SchoolOnCreate::inEffectRequired,
+         {"b1", "Swami and Friends", "Narayan", ""},
+         "Book not found"},
+        {"a new record of another school",
+         platformPreviewingA,
+         SchoolOnCreate::fromRecordOfSchoolInEffect,
+         {"n1", "Kabuliwala", "Tagore", "school-b"},
+         "Book not found"},
+        {"a new record of the school in effect, its own school written",
+         platformPreviewingA,
+         SchoolOnCreate::fromRecordOfSchoolInEffect,
+         {"n1", "Kabuliwala", "Tagore", "school-a"},
+         "school-a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloudRegisterRules rules;
+        rules.schoolOnCreate = c.school;
+        CloudRegisterForm<Book> form = bookForm(rules);
+        form.toDocument = bookWithSchoolToDocument;
+        form.schoolOfRecord = &Book::schoolId;
+        if (c.school != SchoolOnCreate::fromRecordOfSchoolInEffect) form.toDocument = bookToDocument;
+        const QStringList before = storedBooks();
+        const FailureOr<void> written = registerFor(c.caller, form).replace(c.book);
+        if (!written) {
+            EXPECT_EQ(written.failure().message, c.outcome);
+            EXPECT_EQ(storedBooks(), before);
+            continue;
+        }
+        auto stored = service().collection("books").doc(c.book.id).get();
+        ASSERT_TRUE(stored && stored->exists());
+        EXPECT_EQ(stored->get("schoolId"), DocumentValue(c.outcome));
+        EXPECT_EQ(stored->get("author"), DocumentValue(c.book.author));
+        EXPECT_FALSE(stored->contains("archived")) << "the whole document is the record's";
+    }
+}
+
+TEST_P(CloudRegisterOverRules, PagesReadTheListInIdOrderAfterARecordThatIsStillThere) {
+    store("a4", "Nirmala", "Premchand", "school-a");
+    store("a3", "Chokher Bali", "Tagore", "school-a");
+    const CloudRegister<Book> books = registerFor(librarianOfA);
+    const auto ids = [](const FailureOr<std::optional<std::vector<Book>>>& page) {
+        if (!page) return QStringList{"failure: " + page.failure().message};
+        if (!*page) return QStringList{"gone"};
+        QStringList listed;
+        for (const Book& book : **page)
+            listed << book.id;
+        return listed;
+    };
+    EXPECT_EQ(ids(books.pageAfter(std::nullopt, 2)), QStringList({"a1", "a3"}));
+    EXPECT_EQ(ids(books.pageAfter(QStringLiteral("a3"), 2)), QStringList({"a4"}));
+    EXPECT_EQ(ids(books.pageAfter(QStringLiteral("a4"), 2)), QStringList());
+    EXPECT_EQ(ids(books.pageAfter(QStringLiteral("zz"), 2)), QStringList({"gone"}));
+    EXPECT_EQ(ids(books.pageAfter(std::nullopt, 5, {.archived = true})), QStringList({"a2"}));
+
+    ASSERT_TRUE(service().collection("books").doc("a5").set(
+        DocumentMap{{"author", "Anonymous"}, {"schoolId", "school-a"}, {"archived", false}}));
+    EXPECT_EQ(ids(books.pageAfter(QStringLiteral("a4"), 2)), QStringList({"failure: A book without a title"}));
+    CloudRegisterRules skipping;
+    skipping.skipUnreadable = true;
+    EXPECT_EQ(ids(registerFor(librarianOfA, bookForm(skipping)).pageAfter(QStringLiteral("a4"), 2)), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CloudRegisterOverRules,

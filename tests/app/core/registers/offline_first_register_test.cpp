@@ -56,9 +56,12 @@ TEST_F(OfflineRegisterStoreTest, ACloudCopyNeverReplacesADirtyRowOrOneWithALiveQ
     ASSERT_TRUE(store.putRow(row("clean", "Old")));
     ASSERT_TRUE(store.putRow(row("dirty", "Local", true)));
     ASSERT_TRUE(store.putRow(row("queued", "Queued")));
-    ASSERT_TRUE(store.enqueue("queued", SyncQueueOperation::update, {{"id", "queued"}}, 3, "A"));
+    ASSERT_TRUE(
+        store.enqueue("queued", SyncQueueOperation::update, {{"id", "queued"}}, SyncQueuePriority::change, "A"));
     ASSERT_TRUE(store.putRow(row("finished", "Old")));
-    const QString done = store.enqueue("finished", SyncQueueOperation::update, {{"id", "finished"}}, 3, "A").value();
+    const QString done =
+        store.enqueue("finished", SyncQueueOperation::update, {{"id", "finished"}}, SyncQueuePriority::change, "A")
+            .value();
     ASSERT_TRUE(offline.stack.syncQueue().markCompleted(done));
 
     EXPECT_TRUE(store.putCloudRow(row("clean", "Cloud")).value());
@@ -80,8 +83,10 @@ TEST_F(OfflineRegisterStoreTest, ACloudListKeepsLocalChangesAndShowsThemInItsRec
     ASSERT_TRUE(store.putRow(row("dirty", "Local", true)));
     ASSERT_TRUE(store.putRow(row("deleted", "Gone")));
     store.softDelete("deleted");
-    ASSERT_TRUE(store.enqueue("deleted", SyncQueueOperation::remove, {{"id", "deleted"}}, 2, "A"));
-    ASSERT_TRUE(store.enqueue("unknown", SyncQueueOperation::insert, {{"id", "unknown"}}, 3, "A"));
+    ASSERT_TRUE(
+        store.enqueue("deleted", SyncQueueOperation::remove, {{"id", "deleted"}}, SyncQueuePriority::deletion, "A"));
+    ASSERT_TRUE(
+        store.enqueue("unknown", SyncQueueOperation::insert, {{"id", "unknown"}}, SyncQueuePriority::change, "A"));
 
     const auto records = store
                              .putCloudRows({row("fresh", "Cloud"), row("dirty", "Cloud"), row("deleted", "Cloud"),
@@ -117,7 +122,8 @@ TEST_F(OfflineRegisterStoreTest, InvalidatingASchoolRemovesItsListAndDashboardOn
 TEST_F(OfflineRegisterStoreTest, ABackgroundRefreshReadsLaterThenSyncsTheSchoolWhenTheReadSucceeded) {
     ASSERT_TRUE(processEventsUntil([&] { return !offline.stack.syncManager().currentStatus().isRunning; }));
     ASSERT_TRUE(store.enqueue("s1", SyncQueueOperation::insert,
-                              {{"id", "s1"}, {"schoolId", "A"}, {"firstName", "Asha"}}, 3, "A"));
+                              {{"id", "s1"}, {"schoolId", "A"}, {"firstName", "Asha"}}, SyncQueuePriority::change,
+                              "A"));
     int reads = 0;
     testing::ConsoleCapture console;
     store.refreshInBackground(
@@ -139,7 +145,8 @@ TEST_F(OfflineRegisterStoreTest, ABackgroundRefreshReadsLaterThenSyncsTheSchoolW
 TEST_F(OfflineRegisterStoreTest, ARefreshAskedToSyncAlwaysSyncsAfterAFailedReadAndStillReportsIt) {
     ASSERT_TRUE(processEventsUntil([&] { return !offline.stack.syncManager().currentStatus().isRunning; }));
     ASSERT_TRUE(store.enqueue("s1", SyncQueueOperation::insert,
-                              {{"id", "s1"}, {"schoolId", "A"}, {"firstName", "Asha"}}, 3, "A"));
+                              {{"id", "s1"}, {"schoolId", "A"}, {"firstName", "Asha"}}, SyncQueuePriority::change,
+                              "A"));
     testing::ConsoleCapture console;
     store.refreshInBackground([]() -> FailureOr<void> { return NetworkFailure(QStringLiteral("unavailable")); },
                               QStringLiteral("A"), SyncAfterRead::always);
@@ -381,12 +388,13 @@ TEST_F(OfflineFirstRegisterTest, ALocalChangeIsADirtyRowAndAQueueItemOfItsOperat
     EXPECT_EQ(row["payload"]["archived"], true);
     const auto items = itemsOf("p1");
     ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[0].operation, "INSERT");
-    EXPECT_EQ(items[0].priority, 3);
+    EXPECT_EQ(items[0].operation, SyncQueueOperation::insert);
+    EXPECT_EQ(items[0].priority, SyncQueuePriority::change);
     EXPECT_EQ(items[0].payload, registerPupilJson(asha));
     EXPECT_EQ(items[0].schoolId, "A");
-    EXPECT_EQ(items[1].operation, "UPDATE");
-    EXPECT_EQ(items[1].priority, 4) << "a flag change uploads after creates and updates";
+    EXPECT_EQ(items[1].operation, SyncQueueOperation::update);
+    EXPECT_EQ(items[1].priority, SyncQueuePriority::flagChange) << "a flag change uploads after creates and updates";
+    EXPECT_LT(items[0].priority, items[1].priority);
     EXPECT_EQ(items[1].payload["archived"], true);
     EXPECT_EQ(items[1].payload["updatedAt"], toStd(isoDateTimeText(PreciseDateTime(offline.clock.now()))))
         << "a flag change is changed now";
@@ -397,11 +405,15 @@ TEST_F(OfflineFirstRegisterTest, ALocalChangeIsADirtyRowAndAQueueItemOfItsOperat
     EXPECT_FALSE(syncFieldChangeOf(items[0].payload)) << "a creation is sent whole";
 }
 
-TEST_F(OfflineFirstRegisterTest, AQueueItemStoresTheSameTextAsOneQueuedByName) {
+TEST_F(OfflineFirstRegisterTest, AQueueItemStoresTheSameRowAsOneQueuedDirectly) {
     PupilRegister pupils = makeRegister();
     const Json payload = registerPupilJson({.id = "p1"});
-    const QString typed = pupils.store().enqueue("p1", SyncQueueOperation::remove, payload, 2, "A").value();
-    const QString named = offline.stack.syncQueue().enqueue("p1", "student", "DELETE", payload, 2, "A").value();
+    const QString typed =
+        pupils.store().enqueue("p1", SyncQueueOperation::remove, payload, SyncQueuePriority::deletion, "A").value();
+    const QString named =
+        offline.stack.syncQueue()
+            .enqueue("p1", "student", SyncQueueOperation::remove, payload, SyncQueuePriority::deletion, "A")
+            .value();
 
     Json typedRow = offline.db.getById(LocalEntityType::syncQueue, typed).value();
     Json namedRow = offline.db.getById(LocalEntityType::syncQueue, named).value();
@@ -412,6 +424,7 @@ TEST_F(OfflineFirstRegisterTest, AQueueItemStoresTheSameTextAsOneQueuedByName) {
     }
     EXPECT_EQ(typedRow.dump(), namedRow.dump());
     EXPECT_EQ(typedRow["operation"], "DELETE");
+    EXPECT_EQ(typedRow["priority"], 2);
 }
 
 struct CloudFirstCase {
@@ -457,8 +470,8 @@ TEST_F(OfflineFirstRegisterTest, ALocalDeleteQueuesTheRowAsItStoodAndCancelsWhat
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0].status, SyncOperationStatus::cancelled);
     EXPECT_EQ(items[1].status, SyncOperationStatus::cancelled);
-    EXPECT_EQ(items[2].operation, "DELETE");
-    EXPECT_EQ(items[2].priority, 2);
+    EXPECT_EQ(items[2].operation, SyncQueueOperation::remove);
+    EXPECT_EQ(items[2].priority, SyncQueuePriority::deletion);
     EXPECT_EQ(items[2].payload, before);
     EXPECT_EQ(items[2].schoolId, "A");
 

@@ -47,6 +47,8 @@ void putReportSourceRows(LocalDatabase& db) {
         "payload": {"id": "j1", "entryNo": "JE-0001", "status": "posted", "totalDebit": 50}})");
     put(LocalEntityType::hrPayslip, R"({"id": "ps1", "schoolId": "s1", "name": "Meena K", "status": "paid",
         "payload": {"employeeId": "e1", "employeeCode": "E-1", "net": 900, "gross": 1000, "month": 4}})");
+    put(LocalEntityType::hrPayslip, R"({"id": "ps0", "schoolId": "s1", "name": "Meena K", "status": "void",
+        "payload": {"employeeId": "e1", "employeeCode": "E-1", "net": 900, "gross": 1000, "month": 4}})");
     put(LocalEntityType::hrEmployee, R"({"id": "emp1", "schoolId": "s1", "status": "active",
         "payload": {"firstName": "Meena", "lastName": "K"}})");
     put(LocalEntityType::studentLifecycle, R"({"id": "h1", "schoolId": "s1", "name": "st1",
@@ -137,6 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReportSourceCase{"the trial balance reads the accounts", "fin_trial_balance", s1, "code", "acc1=1000"},
         ReportSourceCase{"a journal named by its entry number", "fin_journals", s1, "name", "j1=JE-0001"},
         ReportSourceCase{"a payslip's amount is its net", "payroll", s1, "amount", "ps1=900"},
+        ReportSourceCase{"a voided run's payslip is no pay", "payroll", s1, "status", "ps1=paid"},
         ReportSourceCase{"no sample payslip", "payroll", QStringLiteral("s2"), "name", ""},
         ReportSourceCase{"an employee named by first and last name", "hr_employees", s1, "name", "emp1=Meena K"},
         ReportSourceCase{"lifecycle entries opened", "student_lifecycle", s1, "toStatus", "h1=alumni"},

@@ -1,5 +1,6 @@
 #include "app/core/utils/money.h"
 #include "app/core/utils/money_text.h"
+#include "app/core/utils/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, MoneyTextTest,
                                            MoneyTextCase{12345678900, "₹123,456,789.00", "₹123456789.00", "₹123M"},
                                            MoneyTextCase{99999, "₹999.99", "₹999.99", "₹1K"},
                                            MoneyTextCase{100000000, "₹1,000,000.00", "₹1000000.00", "₹1M"}));
+
+struct RupeesNumberTextCase {
+    qint64 paise;
+    const char* text;
+};
+
+class RupeesNumberTextTest : public ::testing::TestWithParam<RupeesNumberTextCase> {};
+
+TEST_P(RupeesNumberTextTest, WritesTheRupeesAsTheSystemWritesTheirNumber) {
+    const Money amount = Money::fromPaise(GetParam().paise);
+    EXPECT_EQ(rupeesNumberText(amount), QString::fromUtf8(GetParam().text));
+    EXPECT_EQ(rupeesNumberText(amount), numberText(amount.rupees())) << GetParam().paise;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RupeesNumberTextTest,
+                         ::testing::Values(RupeesNumberTextCase{75000, "750.0"}, RupeesNumberTextCase{1250, "12.5"},
+                                           RupeesNumberTextCase{5, "0.05"}, RupeesNumberTextCase{10, "0.1"},
+                                           RupeesNumberTextCase{0, "0.0"}, RupeesNumberTextCase{-30000, "-300.0"},
+                                           RupeesNumberTextCase{-7525, "-75.25"}, RupeesNumberTextCase{1001, "10.01"},
+                                           RupeesNumberTextCase{999999999999999, "9999999999999.99"}));
+
+TEST(RupeesNumberText, AgreesWithTheNumberTextOfEveryPaisaUpToTwoThousandRupees) {
+    for (qint64 paise = -200000; paise <= 200000; ++paise) {
+        const Money amount = Money::fromPaise(paise);
+        ASSERT_EQ(rupeesNumberText(amount), numberText(amount.rupees())) << paise;
+    }
+}
 
 } // namespace
 } // namespace morvik

@@ -64,7 +64,8 @@ protected:
             dialog->findChild<LabelledChoice*>(QStringLiteral("singleEntryCategory"))
                 ->comboBox()
                 ->setCurrentText(category);
-        dialog->findChild<MorvikTextField*>(QStringLiteral("singleEntryAmountField"))->setText(amount);
+        QTest::keyClicks(dialog->findChild<MorvikTextField*>(QStringLiteral("singleEntryAmountField"))->lineEdit(),
+                         amount);
         dialog->findChild<MorvikTextField*>(QStringLiteral("singleEntryDescription"))->setText(description);
         return dialog;
     }
@@ -154,6 +155,8 @@ INSTANTIATE_TEST_SUITE_P(Widths, SingleEntryCards,
                          ::testing::Values(SingleEntryCardsCase{600, false}, SingleEntryCardsCase{601, true},
                                            SingleEntryCardsCase{900, true}, SingleEntryCardsCase{420, false}));
 
+constexpr const char* singleEntryAmountRefused = "Amount must be a number with at most two decimals";
+
 struct SingleEntryAddCase {
     const char* name;
     const char* amount;
@@ -181,7 +184,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SingleEntryAddDialog,
     ::testing::Values(SingleEntryAddCase{"no amount", "", "Books", "Amount and description are required", true},
                       SingleEntryAddCase{"no description", "10", "", "Amount and description are required", true},
-                      SingleEntryAddCase{"letters", "ten", "Books", "Enter a valid amount", true},
+                      SingleEntryAddCase{"letters", "ten", "Books", singleEntryAmountRefused, true},
+                      SingleEntryAddCase{"a third decimal", "100.005", "Books", singleEntryAmountRefused, true},
+                      SingleEntryAddCase{"an exponent", "1e9", "Books", singleEntryAmountRefused, true},
+                      SingleEntryAddCase{"a plus sign", "+5", "Books", singleEntryAmountRefused, true},
+                      SingleEntryAddCase{"a negative is accepted", "-5", "Books", "Transaction Added", false},
                       SingleEntryAddCase{"zero is accepted", "0", "Books", "Transaction Added", false},
                       SingleEntryAddCase{"spaces only are a description", "12.5", "   ", "Transaction Added", false}));
 

@@ -24,7 +24,7 @@ protected:
     static void waitFor(const QFuture<void>& posting) {
         ASSERT_TRUE(processEventsUntil([&] { return posting.isFinished(); }));
     }
-    FeePaymentPosting fee(const QString& paymentId, double amount = 1500,
+    FeePaymentPosting fee(const QString& paymentId, Money amount = Money::fromRupees(1500),
                           const QString& mode = QStringLiteral("Cash")) {
         return FeePaymentPosting{school, paymentId, amount, mode, QStringLiteral("Fee payment ") + paymentId};
     }
@@ -53,8 +53,10 @@ TEST_F(AccountingPostingServiceTest, PostsAfterTheCallReturnsAsTheSystem) {
 TEST_F(AccountingPostingServiceTest, OnePaymentPostedTwiceOrTwiceAtOnceIsOneVoucher) {
     waitFor(service->postFeePayment(fee(QStringLiteral("p1"))));
     waitFor(service->postFeePayment(fee(QStringLiteral("p1"))));
-    const QFuture<void> first = service->postFeePayment(fee(QStringLiteral("p2"), 700, QStringLiteral("UPI")));
-    const QFuture<void> second = service->postFeePayment(fee(QStringLiteral("p2"), 700, QStringLiteral("UPI")));
+    const QFuture<void> first =
+        service->postFeePayment(fee(QStringLiteral("p2"), Money::fromRupees(700), QStringLiteral("UPI")));
+    const QFuture<void> second =
+        service->postFeePayment(fee(QStringLiteral("p2"), Money::fromRupees(700), QStringLiteral("UPI")));
     waitFor(first);
     waitFor(second);
     // Another school's payment of the same id is its own event.
@@ -77,8 +79,8 @@ TEST_F(AccountingPostingServiceTest, OfflinePostingIsKeptQueuedInTheBooksAndUplo
     waitFor(service->postFeePayment(fee(QStringLiteral("p1"))));
     const auto items = queued(QStringLiteral("fin_journal"));
     ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(items.front().priority, 3);
-    EXPECT_EQ(items.front().operation, QStringLiteral("UPSERT"));
+    EXPECT_EQ(items.front().priority, SyncQueuePriority::change);
+    EXPECT_EQ(items.front().operation, SyncQueueOperation::upsert);
     EXPECT_EQ(localRow(LocalEntityType::finJournal, items.front().entityId)["dirty"], true);
     // Posted again while still offline: the kept voucher is the event's.
     waitFor(service->postFeePayment(fee(QStringLiteral("p1"))));
@@ -132,26 +134,32 @@ TEST_P(AccountingPostingGuardTest, PostsNothingAndPrintsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AccountingPostingGuardTest,
-    ::testing::Values(PostingGuardCase{"zero", {QStringLiteral("s1"), QStringLiteral("p"), 0, "Cash", "n"}},
-                      PostingGuardCase{"negative", {QStringLiteral("s1"), QStringLiteral("p"), -5, "Cash", "n"}},
-                      PostingGuardCase{"no payment id", {QStringLiteral("s1"), QString(), 10, "Cash", "n"}},
-                      PostingGuardCase{"no school", {QString(), QStringLiteral("p"), 10, "Cash", "n"}}));
+    ::testing::Values(
+        PostingGuardCase{"zero", {QStringLiteral("s1"), QStringLiteral("p"), Money(), "Cash", "n"}},
+        PostingGuardCase{"negative", {QStringLiteral("s1"), QStringLiteral("p"), Money::fromRupees(-5), "Cash", "n"}},
+        PostingGuardCase{"less than a paisa",
+                         {QStringLiteral("s1"), QStringLiteral("p"), Money::fromRupees(0.004), "Cash", "n"}},
+        PostingGuardCase{"no payment id", {QStringLiteral("s1"), QString(), Money::fromRupees(10), "Cash", "n"}},
+        PostingGuardCase{"no school", {QString(), QStringLiteral("p"), Money::fromRupees(10), "Cash", "n"}}));
 
 TEST_F(AccountingPostingServiceTest, RepositoryFailuresArePrintedAsSkipped) {
+    // Without the offline stack a voucher the cloud refuses is kept nowhere: the repository fails it.
+    service.emplace(AccountingPostingService::Sources{
+        [this] { return offline.cloud; }, [] { return std::shared_ptr<HybridOfflineBootstrap>(); }, &offline.clock});
+    setReachable(false);
     testing::ConsoleCapture console;
-    // Less than a paisa: nothing to post.
-    waitFor(service->postFeePayment(fee(QStringLiteral("p1"), 0.001)));
-    waitFor(service->postPayroll(PayrollPosting{school, QStringLiteral("r1"), 4, 2026, 0.004}));
-    EXPECT_EQ(console.matching(QStringLiteral("GL fee post skipped: Invalid fee amount")).size(), 1);
-    EXPECT_EQ(console.matching(QStringLiteral("GL payroll post skipped: Nothing to post for payroll")).size(), 1);
+    waitFor(service->postFeePayment(fee(QStringLiteral("p1"))));
+    waitFor(service->postPayroll(PayrollPosting{school, QStringLiteral("r1"), 4, 2026, Money::fromRupees(900)}));
+    EXPECT_EQ(console.matching(QStringLiteral("GL fee post skipped: ")).size(), 1);
+    EXPECT_EQ(console.matching(QStringLiteral("GL payroll post skipped: ")).size(), 1);
     EXPECT_TRUE(cloudDocuments(collections::finJournalEntries).empty());
 }
 
 TEST_F(AccountingPostingServiceTest, PostsPayrollAndLibraryFines) {
-    waitFor(service->postPayroll(PayrollPosting{school, QStringLiteral("run-4"), 4, 2026, 250000}));
+    waitFor(service->postPayroll(PayrollPosting{school, QStringLiteral("run-4"), 4, 2026, Money::fromRupees(250000)}));
     waitFor(service->postLibraryFine(
-        LibraryFinePosting{school, QStringLiteral("t1"), 15, QStringLiteral("Library fine t1")}));
-    waitFor(service->postPayroll(PayrollPosting{school, QStringLiteral("run-4"), 4, 2026, 250000}));
+        LibraryFinePosting{school, QStringLiteral("t1"), Money::fromRupees(15), QStringLiteral("Library fine t1")}));
+    waitFor(service->postPayroll(PayrollPosting{school, QStringLiteral("run-4"), 4, 2026, Money::fromRupees(250000)}));
     const auto vouchers = listed();
     ASSERT_EQ(vouchers.size(), 2u);
     const JournalEntry& fine = vouchers[0].sourceModule == QStringLiteral("library") ? vouchers[0] : vouchers[1];

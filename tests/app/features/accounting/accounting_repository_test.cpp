@@ -57,8 +57,8 @@ TEST_F(AccountingRepositoryTest, ChartSeededOfflineIsQueuedAndNotSeededAgain) {
     ASSERT_EQ(ledger.ensureDefaultChart(school)->size(), 11u);
     const auto items = queued(QStringLiteral("fin_account"));
     ASSERT_EQ(items.size(), 11u);
-    EXPECT_EQ(items.front().priority, 5);
-    EXPECT_EQ(items.front().operation, QStringLiteral("UPSERT"));
+    EXPECT_EQ(items.front().priority, SyncQueuePriority::last);
+    EXPECT_EQ(items.front().operation, SyncQueueOperation::upsert);
     EXPECT_EQ(localRow(LocalEntityType::finAccount, QStringLiteral("s1_5300"))["dirty"], true);
 
     setReachable(true);

@@ -253,6 +253,8 @@ TEST_F(JournalEntriesScreenTest, TheDialogPresetsCashAgainstBankAndListsEveryAcc
     EXPECT_TRUE(posted().empty());
 }
 
+constexpr const char* journalAmountRefused = "Amount must be a number with at most two decimals";
+
 struct PostingCase {
     const char* name;
     const char* narration;
@@ -271,9 +273,9 @@ TEST_P(JournalPostingDialog, PostsTheTwoLinesOrShowsTheValidation) {
     show(new JournalEntriesScreen(env.container()));
     const PostingDialog posting = openPosting();
     ASSERT_TRUE(posting.dialog);
-    posting.narration->setText(QString::fromUtf8(c.narration));
-    posting.debitAmount->setText(QString::fromUtf8(c.debit));
-    posting.creditAmount->setText(QString::fromUtf8(c.credit));
+    QTest::keyClicks(posting.narration->lineEdit(), QString::fromUtf8(c.narration));
+    QTest::keyClicks(posting.debitAmount->lineEdit(), QString::fromUtf8(c.debit));
+    QTest::keyClicks(posting.creditAmount->lineEdit(), QString::fromUtf8(c.credit));
     click(posting.dialog->button(QStringLiteral("Post")));
     EXPECT_EQ(snackBarText(shown()), QString::fromUtf8(c.message));
     const std::vector<JournalEntry> entries = posted();
@@ -301,8 +303,15 @@ INSTANTIATE_TEST_SUITE_P(
                       PostingCase{"the narration is trimmed", "  Float moved  ", "250.75", "250.75", "Journal posted",
                                   25075, 25075, "Float moved"},
                       PostingCase{"an empty debit", "x", "", "", "A line must have debit or credit", 0, 0, nullptr},
-                      PostingCase{"letters for the debit", "x", "abc", "", "A line must have debit or credit", 0, 0,
+                      PostingCase{"a zero debit", "x", "0", "", "A line must have debit or credit", 0, 0, nullptr},
+                      PostingCase{"letters for the debit", "x", "abc", "", journalAmountRefused, 0, 0, nullptr},
+                      PostingCase{"a third decimal", "x", "100.005", "", journalAmountRefused, 0, 0, nullptr},
+                      PostingCase{"an exponent", "x", "1e9", "1e9", journalAmountRefused, 0, 0, nullptr},
+                      PostingCase{"a credit of letters", "x", "500", "abc", journalAmountRefused, 0, 0, nullptr},
+                      PostingCase{"a credit of a third decimal", "x", "500", "499.999", journalAmountRefused, 0, 0,
                                   nullptr},
+                      PostingCase{"a negative debit", "x", "-5", "", "Amounts cannot be negative", 0, 0, nullptr},
+                      PostingCase{"two decimals pass", "", "0.05", "0.05", "Journal posted", 5, 5, "Manual journal"},
                       PostingCase{"unequal sides", "x", "500", "400", "Journal not balanced: debit=500.0 credit=400.0",
                                   0, 0, nullptr}));
 

@@ -19,7 +19,7 @@ struct SingleEntryReadCase {
     DocumentMap stored;
     const char* type;
     const char* category;
-    double amount;
+    qint64 paise;
     const char* description;
     bool income;
     bool dated;
@@ -36,7 +36,7 @@ TEST_P(SingleEntryReading, IsTolerantOfWhatTheDocumentHolds) {
     EXPECT_EQ(entry.id, QStringLiteral("t1"));
     EXPECT_EQ(entry.type, QString::fromUtf8(c.type)) << c.name;
     EXPECT_EQ(entry.category, QString::fromUtf8(c.category)) << c.name;
-    EXPECT_DOUBLE_EQ(entry.amount, c.amount) << c.name;
+    EXPECT_EQ(entry.amount, Money::fromPaise(c.paise)) << c.name;
     EXPECT_EQ(entry.description, QString::fromUtf8(c.description)) << c.name;
     EXPECT_EQ(entry.isIncome(), c.income) << c.name;
     EXPECT_EQ(entry.date.has_value(), c.dated) << c.name;
@@ -56,18 +56,18 @@ INSTANTIATE_TEST_SUITE_P(
                              {"date", Timestamp::fromDateTime(singleEntryAddedAt)}},
                             "Income",
                             "Events",
-                            1500,
+                            150000,
                             "Fete",
                             true,
                             true},
         SingleEntryReadCase{"nothing but a school", {{"schoolId", "A"}}, "", "", 0, "", false, false},
         SingleEntryReadCase{
-            "a whole-number amount", {{"type", "Expense"}, {"amount", 200}}, "Expense", "", 200, "", false, false},
+            "a whole-number amount", {{"type", "Expense"}, {"amount", 200}}, "Expense", "", 20000, "", false, false},
         SingleEntryReadCase{"another type's case is an expense",
                             {{"type", "income"}, {"amount", 5.5}},
                             "income",
                             "",
-                            5.5,
+                            550,
                             "",
                             false,
                             false},
@@ -81,19 +81,19 @@ INSTANTIATE_TEST_SUITE_P(
                             false}));
 
 TEST(SingleEntryTotals, IncomeAgainstEverythingElseNegativeAmountsIncluded) {
-    const auto entry = [](const char* type, double amount) {
+    const auto entry = [](const char* type, qint64 rupees) {
         SingleEntry made;
         made.type = QString::fromLatin1(type);
-        made.amount = amount;
+        made.amount = Money::fromPaise(rupees * 100);
         return made;
     };
     SingleEntryTotals totals = singleEntryTotals({entry("Expense", 200), entry("Income", 500)});
-    EXPECT_DOUBLE_EQ(totals.income, 500);
-    EXPECT_DOUBLE_EQ(totals.expense, 200);
-    EXPECT_DOUBLE_EQ(totals.net(), 300);
+    EXPECT_EQ(totals.income, Money::fromPaise(50000));
+    EXPECT_EQ(totals.expense, Money::fromPaise(20000));
+    EXPECT_EQ(totals.net(), Money::fromPaise(30000));
     totals = singleEntryTotals({entry("Income", 200), entry("Expense", 600), entry("Refund", -100)});
-    EXPECT_DOUBLE_EQ(totals.expense, 500);
-    EXPECT_DOUBLE_EQ(totals.net(), -300);
+    EXPECT_EQ(totals.expense, Money::fromPaise(50000));
+    EXPECT_EQ(totals.net(), Money::fromPaise(-30000));
 }
 
 TEST(SingleEntryAdding, NeedsThePermissionToManageTheAccounts) {
@@ -101,7 +101,7 @@ TEST(SingleEntryAdding, NeedsThePermissionToManageTheAccounts) {
     const NewSingleEntry entry{.schoolId = QStringLiteral("A"),
                                .type = single_entry::expenseType,
                                .category = QStringLiteral("Utilities"),
-                               .amount = -42.5,
+                               .amount = Money::fromPaise(-4250),
                                .description = QStringLiteral("  "),
                                .date = singleEntryAddedAt};
     const FailureOr<QString> refused = addSingleEntry(
@@ -141,7 +141,7 @@ protected:
         return NewSingleEntry{.schoolId = QString::fromLatin1(school),
                               .type = single_entry::incomeType,
                               .category = QStringLiteral("General"),
-                              .amount = 10,
+                              .amount = Money::fromPaise(1000),
                               .description = QStringLiteral("Donation"),
                               .date = singleEntryAddedAt};
     }

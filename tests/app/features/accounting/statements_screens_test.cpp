@@ -175,7 +175,7 @@ class ExpenseIncomeScreenTest : public LedgerScreenTest {
 protected:
     ExpenseIncomeScreen* open(bool expense) { return show(new ExpenseIncomeScreen(env.container(), expense)); }
     void fill(const QString& amount, const QString& description, bool viaBank) {
-        shown().findChild<MorvikTextField*>(QStringLiteral("entryAmount"))->setText(amount);
+        QTest::keyClicks(shown().findChild<MorvikTextField*>(QStringLiteral("entryAmount"))->lineEdit(), amount);
         shown().findChild<MorvikTextField*>(QStringLiteral("entryDescription"))->setText(description);
         shown().findChild<ToggleSwitch*>(QStringLiteral("entryViaBank"))->setChecked(viaBank);
     }
@@ -183,6 +183,8 @@ protected:
     std::vector<JournalEntry> posted() { return env.systemLedger().listJournals(QStringLiteral("A")).value(); }
     LedgerScreenEnvironment env;
 };
+
+constexpr const char* entryAmountRefused = "Amount must be a number with at most two decimals";
 
 struct EntryCase {
     const char* name;
@@ -238,9 +240,14 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"expense in cash", true, "120.5", " Chalk ", false, "Expense posted", "Chalk", "5300", "1000", 12050},
         EntryCase{"expense via bank", true, "99", "", true, "Expense posted", "Expense", "5300", "1010", 9900},
         EntryCase{"zero", true, "0", "x", false, "Enter a valid amount", nullptr, "", "", 0},
-        EntryCase{"letters", false, "abc", "x", false, "Enter a valid amount", nullptr, "", "", 0},
         EntryCase{"negative", false, "-5", "x", false, "Enter a valid amount", nullptr, "", "", 0},
-        EntryCase{"not a finite number", true, "inf", "x", false, "Enter a valid amount", nullptr, "", "", 0}));
+        EntryCase{"letters", false, "abc", "x", false, entryAmountRefused, nullptr, "", "", 0},
+        EntryCase{"not a finite number", true, "inf", "x", false, entryAmountRefused, nullptr, "", "", 0},
+        EntryCase{"a third decimal", true, "100.005", "x", false, entryAmountRefused, nullptr, "", "", 0},
+        EntryCase{"an exponent", false, "1e9", "x", false, entryAmountRefused, nullptr, "", "", 0},
+        EntryCase{"empty", true, "", "x", false, entryAmountRefused, nullptr, "", "", 0},
+        EntryCase{"two decimals and spaces", false, " 100.05 ", "Fees", false, "Income posted", "Fees", "1000", "4100",
+                  10005}));
 
 TEST_F(ExpenseIncomeScreenTest, APostReloadsTheBooksAndStatementShown) {
     const Subscription cash = env.container().watch(accountingCashBookProvider, [](const auto&) {});

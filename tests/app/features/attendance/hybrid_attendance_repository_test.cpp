@@ -154,8 +154,8 @@ TEST_P(HybridAttendanceSaves, WriteADirtyRowAQueueItemDropTheCacheAndSyncOnline)
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].entityType, "attendance");
     EXPECT_EQ(items[0].entityId, saved->id);
-    EXPECT_EQ(items[0].operation, c.operation);
-    EXPECT_EQ(items[0].priority, 2);
+    EXPECT_EQ(syncQueueOperationNames.name(items[0].operation), c.operation);
+    EXPECT_EQ(items[0].priority, SyncQueuePriority::recordedEntry);
     EXPECT_EQ(items[0].schoolId, "A");
     EXPECT_EQ(items[0].payload, attendanceRecordToJson(*saved));
     EXPECT_FALSE(cached()) << "the school's cached list goes";

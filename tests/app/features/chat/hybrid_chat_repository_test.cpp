@@ -107,9 +107,9 @@ TEST_F(HybridChatRepositoryTest, AnOnlineSendWritesTheRowQueuesItAndMarksTheRowC
     const auto queued = itemsOf("chat_message");
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(queued[0].entityId, "m1");
-    EXPECT_EQ(queued[0].priority, 2);
+    EXPECT_EQ(queued[0].priority, SyncQueuePriority::recordedEntry);
     EXPECT_EQ(queued[0].schoolId, "_chat");
-    EXPECT_EQ(queued[0].operation, "INSERT");
+    EXPECT_EQ(queued[0].operation, SyncQueueOperation::insert);
     settle();
     EXPECT_TRUE(inCloud("chatRooms/r1/messages/m1"));
     EXPECT_EQ((*row("msg_m1"))["syncStatus"], "synced");
@@ -140,7 +140,8 @@ TEST_F(HybridChatRepositoryTest, AnOfflineRoomAndItsMessagesReachTheCloudWithThe
     EXPECT_EQ(started->id.size(), 36);
     const auto roomItem = itemsOf("chat_room");
     ASSERT_EQ(roomItem.size(), 1u);
-    EXPECT_EQ(roomItem[0].priority, 4);
+    EXPECT_EQ(roomItem[0].priority, SyncQueuePriority::afterChanges);
+    EXPECT_EQ(roomItem[0].operation, SyncQueueOperation::insert);
     EXPECT_EQ(roomItem[0].payload["currentUserId"], toStd(teacherUid));
     EXPECT_EQ(roomItem[0].payload["otherUserId"], toStd(parentUid));
     EXPECT_EQ((*row("room_" + started->id))["syncStatus"], "pending");

@@ -194,7 +194,7 @@ std::vector<ExamWriteCase> examWriteCases() {
             {"update",
              online,
              [](HybridExaminationRepository& r) { return asDone(r.updateExamination(sampleExamination("e1"))); },
-             false,
+             online, // online an update is of a record the cloud holds; offline nothing reaches it
              {"exam_e1"},
              {{"e1", "UPDATE", 3, "A"}},
              true,
@@ -265,8 +265,8 @@ TEST_P(HybridExaminationWrites, LeaveDirtyRowsQueueItemsAndOnlineASync) {
     ASSERT_EQ(items.size(), c.queued.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
         EXPECT_EQ(items[i].entityId, c.queued[i].entityId);
-        EXPECT_EQ(items[i].operation, c.queued[i].operation);
-        EXPECT_EQ(items[i].priority, c.queued[i].priority);
+        EXPECT_EQ(syncQueueOperationNames.name(items[i].operation), c.queued[i].operation);
+        EXPECT_EQ(static_cast<qint64>(items[i].priority), c.queued[i].priority);
         EXPECT_EQ(items[i].schoolId, c.queued[i].schoolId);
         const QString payloadId = c.queued[i].payloadId.isEmpty() ? c.queued[i].entityId : c.queued[i].payloadId;
         EXPECT_EQ(items[i].payload["id"], toStd(payloadId));
@@ -274,6 +274,10 @@ TEST_P(HybridExaminationWrites, LeaveDirtyRowsQueueItemsAndOnlineASync) {
     EXPECT_EQ(bool(cachedMarks()), c.marksCacheKept);
 
     settle();
+    if (c.online)
+        for (const auto& item : liveItems())
+            EXPECT_TRUE(item.schoolId.isEmpty())
+                << "the sync sent every change of the school: " << item.id.toStdString();
     for (const QString& id : c.documents)
         EXPECT_EQ(inCloud(c.collection, id), c.online) << id.toStdString();
     if (!c.deleted.isEmpty()) {
@@ -309,7 +313,7 @@ TEST_F(HybridExaminationRepositoryTest, AnExaminationCreatedAndDeletedOfflineNev
     ASSERT_TRUE(repository->deleteExamination("e5"));
     const auto items = liveItems();
     ASSERT_EQ(items.size(), 1u) << "the creation and change are cancelled";
-    EXPECT_EQ(items[0].operation, "DELETE");
+    EXPECT_EQ(items[0].operation, SyncQueueOperation::remove);
 
     offline.network->set(true);
     syncSchool(QStringLiteral("A"));

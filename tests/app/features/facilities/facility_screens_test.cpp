@@ -1,4 +1,7 @@
-#include "app/features/facilities/presentation/facility_screens.h"
+#include "app/features/facilities/presentation/facilities_dashboard_screen.h"
+#include "app/features/facilities/presentation/hostel_list_screen.h"
+#include "app/features/facilities/presentation/transport_list_screen.h"
+#include "app/features/facilities/presentation/visitor_list_screen.h"
 
 #include "../visitors/front_office_screens_harness.h"
 #include "support/scoped_time_zone.h"

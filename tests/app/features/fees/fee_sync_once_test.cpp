@@ -102,7 +102,7 @@ TEST_F(FeeSyncOnceTest, TwoStoresPayingIntoOneLedgerOfflineThenSyncing) {
     const FeeLedger stored = ledger(QStringLiteral("l1"), 12000, 2000);
     putLedgerInCloud(stored);
     testing::TemporaryFolder otherFolder;
-    testing::MemoryOfflineStack other{otherFolder.path(), feeSyncUploads()};
+    testing::MemoryOfflineStack other{otherFolder.path(), syncEntityUploadsOf(feeCollections())};
     other.cloud = offline.cloud;
     ASSERT_TRUE(other.build());
     ASSERT_TRUE(processEventsUntil([&] { return !other.stack.syncManager().currentStatus().isRunning; }));

@@ -7,7 +7,8 @@
 #include "app/core/offline/sync/sync_manager.h"
 #include "app/features/fees/data/fee_dto.h"
 #include "app/features/fees/data/fee_repository_impl.h"
-#include "app/features/fees/data/fee_sync_uploads.h"
+#include "app/core/offline/sync/sync_collection_table.h"
+#include "app/features/fees/data/fee_collections.h"
 #include "app/features/fees/data/hybrid_fee_repository.h"
 #include "app/features/accounting/data/accounting_posting_service.h"
 #include "morvik/platform/collection_names.h"
@@ -70,7 +71,7 @@ private:
 // school "s1".
 class FeeStackFixture : public ::testing::Test {
 protected:
-    explicit FeeStackFixture(SyncEntityUploads uploads = feeSyncUploads())
+    explicit FeeStackFixture(SyncEntityUploads uploads = syncEntityUploadsOf(feeCollections()))
         : offline{folder.path(), std::move(uploads)} {}
 
     static inline const QString school = QStringLiteral("s1");

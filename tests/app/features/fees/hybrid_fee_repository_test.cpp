@@ -25,8 +25,8 @@ TEST_F(HybridFeeRepositoryTest, OfflinePaymentIsADirtyRowOneQueueItemAndListedFi
     EXPECT_EQ(stored["ledgerId"], "l1");
     const auto items = liveItems(QStringLiteral("fee_payment"));
     ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(items[0].operation, QStringLiteral("INSERT"));
-    EXPECT_EQ(items[0].priority, 2);
+    EXPECT_EQ(items[0].operation, SyncQueueOperation::insert);
+    EXPECT_EQ(items[0].priority, SyncQueuePriority::recordedEntry);
     EXPECT_EQ(items[0].entityId, QStringLiteral("p1"));
     EXPECT_EQ(items[0].schoolId, school);
     EXPECT_FALSE(offline.stack.cache().getJson(cacheKey(CacheKeys::fees)));
@@ -141,8 +141,8 @@ TEST_F(HybridFeeRepositoryTest, SavingALedgerLeavesTheFeeCache) {
     EXPECT_TRUE(offline.stack.cache().getJson(cacheKey(CacheKeys::fees)));
     const auto items = liveItems(QStringLiteral("fee_ledger"));
     ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(items[0].operation, QStringLiteral("UPSERT"));
-    EXPECT_EQ(items[0].priority, 3);
+    EXPECT_EQ(items[0].operation, SyncQueueOperation::upsert);
+    EXPECT_EQ(items[0].priority, SyncQueuePriority::change);
     EXPECT_EQ(row(QStringLiteral("ledger_l1"))["dirty"], true);
 }
 

@@ -118,7 +118,7 @@ TEST(ComplaintRegisterScreen, ShowsThePriorityLetterAndItsButtonsChangeNothing) 
     env.store("helpdesk_complaints", "c1", officeComplaint("Pending"));
     env.store("helpdesk_complaints", "c2", officeComplaint(DocumentValue(), ""));
     env.go("/dashboard/helpdesk/complaints");
-    RecordListScreen& list = *env.page<ComplaintRegisterScreen>()->list();
+    RegisterListScreen& list = *env.page<ComplaintRegisterScreen>()->list();
     EXPECT_EQ(
         shownCards(list),
         QStringList({"[CMP-1780000000000] Bus arriving late / By: Mrs. Iyer | Type: Transport | Status: Pending",
@@ -147,12 +147,12 @@ TEST(HelpdeskRegisterScreens, ShowTheirCardsEmptyTextsAndFailures) {
     env.store("helpdesk_service_requests", "r1", officeRequest());
     env.store("helpdesk_suggestions", "s1", officeSuggestion("Pending"));
     env.go("/dashboard/helpdesk/service-requests");
-    RecordListScreen& requests = *env.page<ServiceRequestsScreen>()->list();
+    RegisterListScreen& requests = *env.page<ServiceRequestsScreen>()->list();
     EXPECT_EQ(shownCards(requests),
               QStringList({"Projector not working / Category: Electricity | By: Mr. Das (Teacher) | Status: Pending"}));
     EXPECT_EQ(trailingButtonLabel(requests, 0), "Update Status");
     env.go("/dashboard/helpdesk/suggestions");
-    RecordListScreen& suggestions = *env.page<SuggestionBoxScreen>()->list();
+    RegisterListScreen& suggestions = *env.page<SuggestionBoxScreen>()->list();
     EXPECT_EQ(shownCards(suggestions),
               QStringList({"Add more books to library / By: Anu | Dept: Library | Status: Pending"}));
     EXPECT_EQ(trailingButtonLabel(suggestions, 0), "Review");

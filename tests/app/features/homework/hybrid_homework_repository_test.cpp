@@ -150,6 +150,10 @@ TEST_P(HybridHomeworkWrites, LandAsALocalRowAndAQueueItemAndSyncWhenOnline) {
     cacheList({homeworkOf("cached", "class-5", "section-a", 1)});
     QString id = QStringLiteral("hw-1");
     if (c.change != HomeworkChange::create) putRow(sampleHomework(id));
+    // An update is of a record the cloud holds (a change of some fields never creates one).
+    if (c.change == HomeworkChange::update)
+        ASSERT_TRUE(
+            offline.cloud->collection(collections::homeworks).doc(id).set(homeworkToDocument(sampleHomework(id))));
 
     switch (c.change) {
     case HomeworkChange::create: {
@@ -188,8 +192,9 @@ TEST_P(HybridHomeworkWrites, LandAsALocalRowAndAQueueItemAndSyncWhenOnline) {
     switch (c.change) {
     case HomeworkChange::create:
     case HomeworkChange::update:
-        EXPECT_EQ(items[0].operation, c.change == HomeworkChange::create ? "INSERT" : "UPDATE");
-        EXPECT_EQ(items[0].priority, 3);
+        EXPECT_EQ(items[0].operation,
+                  c.change == HomeworkChange::create ? SyncQueueOperation::insert : SyncQueueOperation::update);
+        EXPECT_EQ(items[0].priority, SyncQueuePriority::change);
         {
             Json record = items[0].payload;
             record.erase(syncFieldChangeKey);
@@ -203,8 +208,8 @@ TEST_P(HybridHomeworkWrites, LandAsALocalRowAndAQueueItemAndSyncWhenOnline) {
         EXPECT_EQ((*stored)["updatedAt"], "2024-05-02T07:30:00.000");
         break;
     case HomeworkChange::remove:
-        EXPECT_EQ(items[0].operation, "DELETE");
-        EXPECT_EQ(items[0].priority, 2);
+        EXPECT_EQ(items[0].operation, SyncQueueOperation::remove);
+        EXPECT_EQ(items[0].priority, SyncQueuePriority::deletion);
         EXPECT_EQ(items[0].payload["title"], "Fractions") << "the row as it stood";
         break;
     }
@@ -213,7 +218,11 @@ TEST_P(HybridHomeworkWrites, LandAsALocalRowAndAQueueItemAndSyncWhenOnline) {
     settle();
     const bool deleted = c.change == HomeworkChange::remove;
     EXPECT_EQ(liveItems(id).empty(), c.online) << "online, the background sync uploads the change";
-    if (!deleted) {
+    if (c.change == HomeworkChange::update) {
+        const auto document = offline.cloud->collection(collections::homeworks).doc(id).get();
+        ASSERT_TRUE(document && document->exists());
+        EXPECT_EQ(document->get(QStringLiteral("title")).toText() == "Decimals", c.online);
+    } else if (!deleted) {
         EXPECT_EQ(inCloud(id), c.online);
     }
 }
@@ -233,8 +242,8 @@ TEST_F(HybridHomeworkTest, ADeleteWithoutALocalRowQueuesOnlyTheIdForNoSchool) {
     ASSERT_TRUE(repository->deleteHomework("gone"));
     const auto items = liveItems("gone");
     ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(items[0].operation, "DELETE");
-    EXPECT_EQ(items[0].priority, 2);
+    EXPECT_EQ(items[0].operation, SyncQueueOperation::remove);
+    EXPECT_EQ(items[0].priority, SyncQueuePriority::deletion);
     EXPECT_EQ(items[0].payload, Json({{"id", "gone"}}));
     EXPECT_EQ(items[0].schoolId, "");
     EXPECT_TRUE(cached()) << "no school's cached list is dropped";

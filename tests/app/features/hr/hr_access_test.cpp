@@ -1,7 +1,7 @@
 #include "app/features/hr/domain/hr_access.h"
 
 #include "app/core/session/user_role.h"
-#include "app/features/hr/data/hr_access_rules.h"
+#include "app/features/hr/data/hr_collections.h"
 #include "app/shell/tenant_access_rule_table.h"
 
 #include "support/ruled_signed_in_container.h"

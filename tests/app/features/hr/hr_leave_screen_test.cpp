@@ -6,6 +6,7 @@
 #include "app/core/presentation/forms/app_dropdown_field.h"
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/core/presentation/widgets/toggle_switch.h"
+#include "app/core/utils/date_time_text.h"
 
 #include "hr_screens_harness.h"
 
@@ -139,6 +140,56 @@ TEST(HrLeaveScreen, AppliesOnlyForCountedDaysWithinTheBalance) {
         EXPECT_FALSE(stored->documents().front().contains("userId")) << "the employee has no linked account";
         EXPECT_EQ(leaveRows(*screen).size(), 1);
     }
+}
+
+TEST(HrLeaveScreen, ReachesThe150thOldestPendingRequestPastThePageAndApprovesIt) {
+    HrScreensHarness env;
+    // 260 pending requests of one day each, the oldest first, and newer decided ones over them.
+    const QDate firstDay(2025, 1, 1);
+    const DocumentDatabase service = env.service();
+    WriteBatch batch = service.batch();
+    const CollectionReference requests = service.collection(collections::hrLeaveRequests);
+    for (int i = 1; i <= 300; ++i) {
+        const QDateTime day(firstDay.addDays(i), QTime(0, 0));
+        batch.set(requests.doc(QStringLiteral("r%1").arg(i, 3, 10, QLatin1Char('0'))),
+                  {{"schoolId", testing::hrScreensSchool},
+                   {"employeeId", "e1"},
+                   {"employeeName", "Asha Rao"},
+                   {"type", "casual"},
+                   {"fromDate", Timestamp::fromDateTime(day)},
+                   {"toDate", Timestamp::fromDateTime(day)},
+                   {"days", 1.0},
+                   {"status", i <= 260 ? "pending" : "approved"},
+                   {"reason", "Family"},
+                   {"createdAt", Timestamp::fromDateTime(env.clock_.now().addSecs(60 * i))}});
+    }
+    const auto committed = batch.commit();
+    ASSERT_TRUE(committed) << committed.error().message().toStdString();
+    env.go("/dashboard/hr/leave");
+    auto* screen = env.page<HrLeaveScreen>();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(leaveRows(*screen).size(), 100) << "the newest page";
+
+    testing::hrClick(*chip(*screen, "Pending"));
+    ASSERT_EQ(screen->findChildren<QToolButton*>("hrLeaveApprove").size(), 100) << "a page of pending requests";
+    const QString wanted = abbreviatedDateText(QDateTime(firstDay.addDays(150), QTime(0, 0)));
+    const auto wantedTile = [&]() -> ListTile* {
+        for (ListTile* tile : screen->findChildren<ListTile*>())
+            if (tile->subtitle().startsWith(wanted + " → ")) return tile;
+        return nullptr;
+    };
+    EXPECT_FALSE(wantedTile()) << "the 150th-oldest is the 111th newest";
+    auto* more = screen->findChild<QPushButton*>("hrLeaveLoadMore");
+    ASSERT_TRUE(more);
+    testing::hrClick(*more);
+    EXPECT_EQ(screen->findChildren<QToolButton*>("hrLeaveApprove").size(), 200);
+    ListTile* tile = wantedTile();
+    ASSERT_TRUE(tile);
+    testing::hrClick(*tile->findChild<QToolButton*>("hrLeaveApprove"));
+    EXPECT_EQ(env.snackMessage(), "Approved · leave balance updated");
+    EXPECT_EQ(requests.doc("r150").get()->get("status"), DocumentValue("approved"));
+    EXPECT_EQ(screen->findChildren<QToolButton*>("hrLeaveApprove").size(), 200) << "the next pending one moves up";
+    EXPECT_FALSE(wantedTile());
 }
 
 TEST(HrLeaveScreen, AsksForEmployeesFirstAndReloadsAFailedListOnF5) {

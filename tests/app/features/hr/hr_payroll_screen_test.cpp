@@ -3,6 +3,7 @@
 #include "app/core/plugins/printing_providers.h"
 #include "app/core/presentation/erp_empty_state.h"
 #include "app/core/presentation/form_dialog.h"
+#include "app/core/presentation/widgets/confirm_dialog.h"
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/features/hr/data/payroll_documents.h"
 
@@ -200,12 +201,12 @@ TEST(HrPayrollScreen, VoidsOnlyWhenConfirmed) {
     desk.storePayslip("e1", "Asha Rao", 3, "completed");
     desk.storePayslip("e2", "Bala Rao", 3, "completed");
     HrPayrollScreen& screen = desk.open();
-    ConfirmationDialog* cancelled = screen.voidPeriod();
+    ConfirmDialog* cancelled = screen.voidPeriod();
     EXPECT_EQ(cancelled->title(), "Void payroll period?");
-    EXPECT_EQ(cancelled->text(), "Mark all payslips for 3/2025 as void (rollback). You can re-process after.");
+    EXPECT_EQ(cancelled->message(), "Mark all payslips for 3/2025 as void (rollback). You can re-process after.");
     testing::hrClick(*cancelled->button("Cancel"));
     EXPECT_EQ(desk.service().collection(collections::hrPayslips).whereEqualTo("status", "void").get()->size(), 0);
-    ConfirmationDialog* confirmed = screen.voidPeriod();
+    ConfirmDialog* confirmed = screen.voidPeriod();
     testing::hrClick(*confirmed->button("Void"));
     ASSERT_TRUE(testing::processEventsUntil([&] { return !screen.isBusy(); }));
     EXPECT_EQ(desk.snackMessage(), "Voided 2 payslip(s)");

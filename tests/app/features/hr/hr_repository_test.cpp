@@ -157,7 +157,8 @@ TEST_F(HrFrameTest, KeepsOneMarkerForRepeatedSavesWhileItIsQueued) {
     std::vector<SyncQueueItemModel> queued = markers();
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(queued[0].idempotencyKey, "hr:hr_employees:update:e1");
-    EXPECT_EQ(queued[0].priority, 4);
+    EXPECT_EQ(queued[0].priority, SyncQueuePriority::afterChanges);
+    EXPECT_EQ(queued[0].operation, SyncQueueOperation::localMarker);
     EXPECT_EQ(queued[0].schoolId, hrSchool);
     EXPECT_EQ(queued[0].payload, payload);
     ASSERT_TRUE(cache.enqueueMutation("r1", collections::hrLeaveRequests, "create", payload, hrSchool));

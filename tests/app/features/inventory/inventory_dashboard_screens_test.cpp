@@ -3,7 +3,7 @@
 #include "app/core/presentation/widgets/responsive_tile_grid.h"
 #include "app/features/inventory/presentation/inventory_dashboard_screen.h"
 #include "app/features/inventory/presentation/inventory_list_providers.h"
-#include "app/features/inventory/presentation/inventory_stock_ops_screen.h"
+#include "app/features/inventory/presentation/inventory_stock_entry_screen.h"
 #include "app/features/inventory/presentation/inventory_stock_views.h"
 
 #include "inventory_screens_harness.h"

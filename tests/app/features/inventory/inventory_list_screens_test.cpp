@@ -1,10 +1,16 @@
+#include "app/core/presentation/widgets/confirm_dialog.h"
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/lazy_row_list.h"
 #include "app/core/presentation/widgets/list_tile.h"
+#include "app/features/inventory/presentation/inventory_categories_screen.h"
 #include "app/features/inventory/presentation/inventory_item_table_model.h"
 #include "app/features/inventory/presentation/inventory_items_screen.h"
-#include "app/features/inventory/presentation/inventory_master_lists.h"
+#include "app/features/inventory/presentation/inventory_master_list_screen.h"
+#include "app/features/inventory/presentation/inventory_master_rows.h"
 #include "app/features/inventory/presentation/inventory_transactions_screen.h"
+#include "app/features/inventory/presentation/inventory_units_screen.h"
+#include "app/features/inventory/presentation/inventory_vendors_screen.h"
+#include "app/features/inventory/presentation/inventory_warehouses_screen.h"
 
 #include "inventory_screens_harness.h"
 
@@ -153,7 +159,7 @@ TEST_F(InventoryItemsTableTest, CancellingTheDeleteKeepsTheItemAndDeleteRemovesI
     FormDialog* dialog = screen->askToDelete(0);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->title(), QStringLiteral("Delete item?"));
-    EXPECT_EQ(static_cast<ConfirmationDialog*>(dialog)->text(), QStringLiteral("Remove \"Chalk\" from inventory?"));
+    EXPECT_EQ(static_cast<ConfirmDialog*>(dialog)->message(), QStringLiteral("Remove \"Chalk\" from inventory?"));
     testing::clickDialogButton(*dialog, QStringLiteral("Cancel"));
     EXPECT_EQ(env_.stored(collections::inventoryItems).size(), 1U);
     dialog = screen->askToDelete(0);

@@ -3,12 +3,15 @@
 
 #include "app/core/session/user_role.h"
 #include "app/shell/tenant_access_rule_table.h"
+#include "morvik/platform/collection_names.h"
 #include "support/temporary_folder.h"
 
 #include "document_database/tenant_access_rules.h"
 #include "platform/document_database/document_database_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace morvik::testing {
 namespace {
@@ -58,9 +61,15 @@ protected:
         backend_->setAccessRules(tenantAccessRulesFor(backend_, tenantAccessRuleTable()));
     }
 
-    InventoryRepositoryImpl as(UserRole role, const QString& school = QStringLiteral("school-a")) const {
+    // The store of a user of `school` (none for the platform's), with the school in effect their own unless
+    // a previewed one is given.
+    InventoryRepositoryImpl as(UserRole role, const std::optional<QString>& school = QStringLiteral("school-a"),
+                               const std::optional<QString>& schoolInEffect = std::nullopt) const {
+        const AppUser user{.uid = QStringLiteral("u-1"), .role = role, .schoolId = school};
+        const std::optional<QString> inEffect = schoolInEffect ? schoolInEffect : school;
         return InventoryRepositoryImpl(
-            DocumentDatabase(backend_, CallerIdentity{QStringLiteral("u-1"), userRoleString(role), school}));
+            DocumentDatabase(backend_, CallerIdentity{user.uid, userRoleString(role), school.value_or(QString())}),
+            RegisterAccessSources{[user] { return user; }, [inEffect] { return inEffect; }});
     }
     InventoryRepositoryImpl storekeeper() const { return as(UserRole::inventoryManager); }
 
@@ -216,6 +225,82 @@ TEST_P(InventoryRepositoryTest, OnlyTheSchoolsStorekeepersReachItsStores) {
     EXPECT_FALSE(as(UserRole::inventoryManager, "school-b").getInventoryItems(schoolA));
     EXPECT_FALSE(as(UserRole::inventoryManager, "school-b").addInventoryTransaction(movementOf("t9", "OUT", 1)));
     EXPECT_EQ(storedStock(), 10);
+}
+
+// A call naming another school than the one in effect reaches none of its records: whether the rules would
+// let the caller in (the platform previewing a school) or not, it fails as not found and writes nothing.
+TEST_P(InventoryRepositoryTest, AnotherSchoolsRecordIsNotFoundAndNothingIsWritten) {
+    const DocumentDatabase service(backend_, serviceCallerIdentity());
+    const CollectionReference schoolB =
+        service.collection(collections::schools).doc("school-b").collection(collections::inventoryItems);
+    ASSERT_TRUE(schoolB.doc("chalk").set(documentMapFromJson(inventoryItemToJson(chalkWith(10, "school-b")))));
+    InventoryVendor vendor;
+    vendor.id = QStringLiteral("v1");
+    vendor.schoolId = QStringLiteral("school-b");
+    vendor.name = QStringLiteral("Stationers");
+    ASSERT_TRUE(service.collection(collections::schools)
+                    .doc("school-b")
+                    .collection(collections::inventoryVendors)
+                    .doc("v1")
+                    .set(documentMapFromJson(inventoryVendorToJson(vendor))));
+    const auto storedOfB = [&] {
+        QStringList stored;
+        for (const QString& collection : {collections::inventoryItems, collections::inventoryVendors,
+                                          collections::inventoryTransactions, collections::purchaseEntries}) {
+            const auto read = service.collection(collections::schools).doc("school-b").collection(collection).get();
+            if (!read) return QStringList{"error"};
+            for (const DocumentSnapshot& document : *read)
+                stored << document.id() + QString::fromStdString(documentMapToJson(document.data()).dump());
+        }
+        return stored;
+    };
+    const QStringList before = storedOfB();
+    InventoryTransaction issue = movementOf("t1", "OUT", 4);
+    issue.schoolId = QStringLiteral("school-b");
+    PurchaseEntry purchase;
+    purchase.id = QStringLiteral("p1");
+    purchase.schoolId = QStringLiteral("school-b");
+    purchase.vendorId = QStringLiteral("v1");
+    purchase.invoiceNumber = QStringLiteral("INV-7");
+    const QString itemNotFound = QStringLiteral("Inventory item not found");
+    const struct {
+        const char* name;
+        std::function<FailureOr<void>(const InventoryRepositoryImpl&)> write;
+        QString refusal;
+    } cases[] = {
+        {"a changed item", [](const auto& stores) { return stores.updateInventoryItem(chalkWith(1, "school-b")); },
+         itemNotFound},
+        {"an item set whole", [](const auto& stores) { return stores.addInventoryItem(chalkWith(1, "school-b")); },
+         itemNotFound},
+        {"a deleted item", [](const auto& stores) { return stores.deleteInventoryItem("school-b", "chalk"); },
+         itemNotFound},
+        {"a deleted vendor", [](const auto& stores) { return stores.deleteVendor("school-b", "v1"); },
+         "Vendor not found"},
+        {"a changed vendor", [&](const auto& stores) { return stores.updateVendor(vendor); }, "Vendor not found"},
+        {"an issue", [&](const auto& stores) { return stores.addInventoryTransaction(issue); }, itemNotFound},
+        {"a purchase", [&](const auto& stores) { return stores.addPurchaseEntry(purchase); },
+         "Purchase entry not found"},
+        {"a received purchase", [&](const auto& stores) { return stores.receivePurchase(purchase, {issue}); },
+         "Purchase entry not found"},
+    };
+    const InventoryRepositoryImpl storekeeperOfA = storekeeper();
+    const InventoryRepositoryImpl platformPreviewingA = as(UserRole::superAdmin, std::nullopt, "school-a");
+    for (const auto& c : cases) {
+        for (const InventoryRepositoryImpl* stores : {&storekeeperOfA, &platformPreviewingA}) {
+            SCOPED_TRACE(std::string(c.name) + (stores == &storekeeperOfA ? ", storekeeper of A" : ", platform"));
+            const FailureOr<void> written = c.write(*stores);
+            ASSERT_FALSE(written);
+            EXPECT_EQ(written.failure().kind, Failure::Kind::server);
+            EXPECT_EQ(written.failure().message, c.refusal);
+            EXPECT_EQ(storedOfB(), before);
+        }
+    }
+
+    EXPECT_TRUE(as(UserRole::superAdmin, std::nullopt, "school-b").updateInventoryItem(chalkWith(7, "school-b")))
+        << "previewing the school reaches its records";
+    EXPECT_TRUE(as(UserRole::superAdmin, std::nullopt).deleteVendor("school-b", "v1"))
+        << "without a school in effect every school is in reach";
+    EXPECT_NE(storedOfB(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, InventoryRepositoryTest,

@@ -66,8 +66,10 @@ protected:
         backend_ = std::make_shared<SecondDeskBackend>(inner);
     }
     InventoryRepositoryImpl storekeeper(const QString& uid) const {
-        return InventoryRepositoryImpl(DocumentDatabase(
-            backend_, CallerIdentity{uid, userRoleString(UserRole::inventoryManager), stockRaceSchool}));
+        const AppUser user{.uid = uid, .role = UserRole::inventoryManager, .schoolId = stockRaceSchool};
+        return InventoryRepositoryImpl(
+            DocumentDatabase(backend_, CallerIdentity{uid, userRoleString(user.role), stockRaceSchool}),
+            RegisterAccessSources{[user] { return user; }, [] { return stockRaceSchool; }});
     }
 
     TemporaryFolder folder_;

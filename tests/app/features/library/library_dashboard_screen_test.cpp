@@ -20,7 +20,8 @@ using testing::sampleBook;
 using testing::sampleLoan;
 
 // School A's library: two titles of five copies; loans "Issued" twice (one of them overdue since
-// 3 June), "Overdue" once, and returned twice with fines of ₹15.00 and ₹12.50.
+// 3 June), "Overdue" once, and returned three times: fines of ₹15.00 and ₹12.50 paid, one of ₹20.00
+// unpaid.
 class LibraryDashboardTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -41,6 +42,12 @@ protected:
             returned.fineAmount = Money::fromPaise(paise);
             env_.storeLoan(returned);
         }
+        BookTransaction unpaid = sampleLoan(QStringLiteral("t-6"));
+        unpaid.status = loanStatusReturned;
+        unpaid.returnDate = testing::libraryTime(5);
+        unpaid.fineAmount = Money::fromPaise(2000);
+        unpaid.fineStatus = fineStatusUnpaid;
+        env_.storeLoan(unpaid);
         env_.deskClock.set(QDateTime(QDate(2026, 6, 10), QTime(9, 0)));
     }
     LibraryDashboardScreen* dashboard() { return env_.page<LibraryDashboardScreen>(); }
@@ -52,7 +59,7 @@ protected:
     testing::LibraryScreens env_;
 };
 
-TEST_F(LibraryDashboardTest, CountsTitlesIssuedLoansAndTheFinesOfReturnedLoans) {
+TEST_F(LibraryDashboardTest, CountsTitlesIssuedLoansAndThePaidFinesOnly) {
     env_.reopen(QStringLiteral("/dashboard/library"));
     ASSERT_NE(dashboard(), nullptr);
     EXPECT_EQ(figures(), (QStringList{"2", "2", "\u20B927.50"}));

@@ -113,7 +113,7 @@ struct LibraryLatenessCase {
 
 class LibraryLateness : public ::testing::TestWithParam<LibraryLatenessCase> {};
 
-TEST_P(LibraryLateness, CountsWholeDaysAndFinesFiveRupeesEach) {
+TEST_P(LibraryLateness, CountsWholeDaysAndFinesFiveRupeesEachCollectedAtTheDesk) {
     const LibraryLatenessCase& c = GetParam();
     const BookTransaction loan = sampleLoan();
     const ManualClock clock(libraryTime(1).dateTime);
@@ -129,14 +129,36 @@ TEST_P(LibraryLateness, CountsWholeDaysAndFinesFiveRupeesEach) {
     EXPECT_EQ(returned.issueDate, loan.issueDate);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, LibraryLateness,
-                         ::testing::Values(LibraryLatenessCase{"at the due time", 0, 0, 0, "Paid"},
-                                           LibraryLatenessCase{"23 h 59 min after",
-                                                               23 * libraryHour + 59 * libraryMinute, 0, 0, "Paid"},
-                                           LibraryLatenessCase{"24 h after", libraryDay, 1, 500, "Unpaid"},
-                                           LibraryLatenessCase{"10 days and 3 h after",
-                                                               10 * libraryDay + 3 * libraryHour, 10, 5000, "Unpaid"},
-                                           LibraryLatenessCase{"an early return", -2 * libraryDay, 0, 0, "Paid"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, LibraryLateness,
+    ::testing::Values(LibraryLatenessCase{"at the due time", 0, 0, 0, "Paid"},
+                      LibraryLatenessCase{"23 h 59 min after", 23 * libraryHour + 59 * libraryMinute, 0, 0, "Paid"},
+                      LibraryLatenessCase{"24 h after", libraryDay, 1, 500, "Paid"},
+                      LibraryLatenessCase{"10 days and 3 h after", 10 * libraryDay + 3 * libraryHour, 10, 5000, "Paid"},
+                      LibraryLatenessCase{"an early return", -2 * libraryDay, 0, 0, "Paid"}));
+
+struct LibraryCollectedFineCase {
+    const char* name;
+    qint64 finePaise;
+    const char* fineStatus;
+    bool collected;
+};
+
+class LibraryCollectedFine : public ::testing::TestWithParam<LibraryCollectedFineCase> {};
+
+TEST_P(LibraryCollectedFine, IsAFineAboveZeroMarkedPaid) {
+    BookTransaction loan = sampleLoan();
+    loan.status = loanStatusReturned;
+    loan.fineAmount = Money::fromPaise(GetParam().finePaise);
+    loan.fineStatus = QString::fromLatin1(GetParam().fineStatus);
+    EXPECT_EQ(loan.hasCollectedFine(), GetParam().collected) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LibraryCollectedFine,
+                         ::testing::Values(LibraryCollectedFineCase{"paid", 1500, "Paid", true},
+                                           LibraryCollectedFineCase{"unpaid", 1500, "Unpaid", false},
+                                           LibraryCollectedFineCase{"no status", 1500, "", false},
+                                           LibraryCollectedFineCase{"no fine", 0, "Paid", false}));
 
 TEST(LibraryEngine, TheLoanPeriodIsFourteenTimes24HoursOfTheInstant) {
     const testing::ScopedTimeZone berlin("Europe/Berlin");

@@ -100,7 +100,7 @@ TEST_F(LibraryWorkflowScreenTest, AReturnThreeDaysLateShowsItsFineAndTheLoanLeav
     env_.reopen(QStringLiteral("/dashboard/library/workflow"));
     ASSERT_EQ(screen()->openLoans().size(), 1u);
     clickLoan(0, QStringLiteral("Return"));
-    EXPECT_EQ(message(), QStringLiteral("Returned. Fine \u20B915.00 (Unpaid)"));
+    EXPECT_EQ(message(), QStringLiteral("Returned. Fine \u20B915.00 (Paid)"));
     EXPECT_TRUE(screen()->openLoans().empty());
     EXPECT_EQ(stateText(), QStringLiteral("No open transactions"));
 }

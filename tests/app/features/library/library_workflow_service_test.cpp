@@ -3,6 +3,7 @@
 #include "app/core/offline/offline_stack_providers.h"
 #include "app/core/session/session_providers.h"
 #include "app/core/state/clock_provider.h"
+#include "app/features/accounting/data/accounting_repository.h"
 #include "app/features/library/data/library_record_json.h"
 #include "app/features/library/presentation/library_providers.h"
 #include "library_fixtures.h"
@@ -66,6 +67,14 @@ public:
 
 class LibraryWorkflowTest : public ::testing::Test {
 protected:
+    // What a voucher debits to cash in hand ("1000").
+    Money cashDebits(const DocumentSnapshot& voucher) const {
+        Money total;
+        for (const JournalLine& line : journalFromDocument(voucher, env_.deskClock).lines)
+            if (line.accountCode == QStringLiteral("1000")) total += line.debit;
+        return total;
+    }
+
     LibraryDeskEnvironment env_{libraryUser(UserRole::librarian, QStringLiteral("lib-1"))};
 };
 
@@ -82,14 +91,14 @@ TEST_F(LibraryWorkflowTest, AnIssueIsDueInFourteenDaysAndAudited) {
     EXPECT_EQ(entries[0].get("userId").toText(), QStringLiteral("lib-1"));
 }
 
-TEST_F(LibraryWorkflowTest, AReturnTwoDaysLatePostsTheFineAndTellsTheMemberOnly) {
+TEST_F(LibraryWorkflowTest, AReturnTwoDaysLateCollectsTheFineAsCashAndTellsTheMemberOnly) {
     const BookTransaction loan = env_.issue();
     env_.deskClock.advanceSeconds(16 * 24 * 3600);
     const auto returned = env_.desk().returnValidated(loan);
     ASSERT_TRUE(returned) << returned.failure().message.toStdString();
     EXPECT_EQ(returned->lateDays, 2);
     EXPECT_EQ(returned->fineAmount, Money::fromPaise(1000));
-    EXPECT_EQ(returned->fineStatus, fineStatusUnpaid);
+    EXPECT_EQ(returned->fineStatus, fineStatusPaid);
     testing::drainEvents();
 
     const auto vouchers = env_.all(collections::finJournalEntries);
@@ -97,13 +106,16 @@ TEST_F(LibraryWorkflowTest, AReturnTwoDaysLatePostsTheFineAndTellsTheMemberOnly)
     EXPECT_EQ(vouchers[0].get("narration").toText(), QStringLiteral("Library fine ") + loan.id);
     EXPECT_EQ(vouchers[0].get("sourceModule").toText(), QStringLiteral("library"));
     EXPECT_EQ(vouchers[0].get("sourceId").toText(), loan.id);
+    EXPECT_EQ(cashDebits(vouchers[0]), Money::fromPaise(1000));
+    EXPECT_EQ(bookTransactionFromDocument(env_.all(collections::libraryTransactions).front())->fineStatus,
+              fineStatusPaid);
 
     const auto notifications = env_.all(collections::notifications);
     ASSERT_EQ(notifications.size(), 1u);
     const DocumentSnapshot& told = notifications[0];
     EXPECT_EQ(told.get("userId").toText(), QStringLiteral("st-1"));
     EXPECT_EQ(told.get("title").toText(), QStringLiteral("Book returned"));
-    EXPECT_EQ(told.get("message").toText(), QStringLiteral("The Jungle Book returned. Fine: \u20B910.00 (Unpaid)."));
+    EXPECT_EQ(told.get("message").toText(), QStringLiteral("The Jungle Book returned. Fine: \u20B910.00 (Paid)."));
     EXPECT_EQ(told.get("priority").toText(), QStringLiteral("High"));
     EXPECT_EQ(told.get("category").toText(), QStringLiteral("library"));
     EXPECT_FALSE(told.get("isRead").toBool());
@@ -115,6 +127,20 @@ TEST_F(LibraryWorkflowTest, AReturnTwoDaysLatePostsTheFineAndTellsTheMemberOnly)
     const auto entries = env_.audit("library.return");
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].get("details").toText(), loan.id + QStringLiteral(" fine=10.0 status=Returned"));
+}
+
+TEST_F(LibraryWorkflowTest, AFineReturnedOnTwoDesksIsCashOnceAndTheRefusedDeskPostsNothing) {
+    const BookTransaction loan = env_.issue();
+    env_.deskClock.advanceSeconds(17 * 24 * 3600);
+    // Both desks hold the loan as issued; the first return collects ₹15, the second is refused.
+    ASSERT_TRUE(env_.desk().returnValidated(loan));
+    const auto again = env_.desk().returnValidated(loan);
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.failure().message, QStringLiteral("Transaction is not open for return"));
+    testing::drainEvents();
+    const auto vouchers = env_.all(collections::finJournalEntries);
+    ASSERT_EQ(vouchers.size(), 1u);
+    EXPECT_EQ(cashDebits(vouchers[0]), Money::fromPaise(1500));
 }
 
 TEST_F(LibraryWorkflowTest, AReturnOnTimePostsNothingAndIsNormal) {

@@ -40,7 +40,10 @@ public:
     QString enqueueStudent(const QString& id, const QString& schoolId = QStringLiteral("s1")) {
         const Json record = {
             {"id", toStd(id)}, {"schoolId", toStd(schoolId)}, {"firstName", "Asha"}, {"lastName", "Rao"}};
-        return queue().enqueue(id, QStringLiteral("student"), QStringLiteral("INSERT"), record, 3, schoolId).value();
+        return queue()
+            .enqueue(id, QStringLiteral("student"), SyncQueueOperation::insert, record, SyncQueuePriority::change,
+                     schoolId)
+            .value();
     }
     QString deadLetteredStudent(const QString& id, const QString& schoolId = QStringLiteral("s1")) {
         const QString itemId = enqueueStudent(id, schoolId);
@@ -86,6 +89,26 @@ public:
             return std::make_shared<OfflineSyncRepositoryImpl>(stack, QStringLiteral("s1"));
         })}};
 };
+
+TEST_F(OfflineSyncDashboardTest, ListsTheMarkersOfEveryVersionUnderOneName) {
+    // As an earlier version queued it, and as this one does.
+    ASSERT_TRUE(offline.db.put(LocalEntityType::syncQueue, {{"id", "hr-old"},
+                                                            {"entityType", "hr_employees"},
+                                                            {"operation", "create"},
+                                                            {"entityId", "e1"},
+                                                            {"schoolId", "s1"},
+                                                            {"priority", 4},
+                                                            {"status", "failed"},
+                                                            {"createdAt", "2026-05-01T07:00:00.000"}}));
+    ASSERT_TRUE(queue().enqueue("e2", "hr_employees", SyncQueueOperation::localMarker, {},
+                                SyncQueuePriority::afterChanges, "s1"));
+
+    const auto items = OfflineSyncRepositoryImpl(stack, QStringLiteral("s1")).getPendingItems().value();
+
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].operation, "MARKER");
+    EXPECT_EQ(items[1].operation, "MARKER");
+}
 
 TEST_F(OfflineSyncDashboardTest, ListsADeadLetterAndItsRetrySendsItUntilTheQueueIsEmpty) {
     const QString itemId = deadLetteredStudent("st1");

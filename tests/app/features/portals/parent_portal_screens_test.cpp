@@ -1,4 +1,11 @@
-#include "app/features/portals/presentation/parent/parent_portal_screens.h"
+#include "app/features/portals/presentation/parent/parent_portal_attendance_screen.h"
+#include "app/features/portals/presentation/parent/parent_portal_child_screen.h"
+#include "app/features/portals/presentation/parent/parent_portal_fees_screen.h"
+#include "app/features/portals/presentation/parent/parent_portal_homework_screen.h"
+#include "app/features/portals/presentation/parent/parent_portal_library_screen.h"
+#include "app/features/portals/presentation/parent/parent_portal_messages_screen.h"
+#include "app/features/portals/presentation/parent/parent_portal_notifications_screen.h"
+#include "app/features/portals/presentation/parent/parent_portal_results_screen.h"
 
 #include "app/features/fees/presentation/student_fee_ledger_screen.h"
 #include "app/features/portals/presentation/parent/parent_portal_providers.h"

@@ -1,4 +1,10 @@
-#include "app/features/portals/presentation/student/student_portal_screens.h"
+#include "app/features/portals/presentation/student/student_portal_attendance_screen.h"
+#include "app/features/portals/presentation/student/student_portal_fees_screen.h"
+#include "app/features/portals/presentation/student/student_portal_homework_screen.h"
+#include "app/features/portals/presentation/student/student_portal_messages_screen.h"
+#include "app/features/portals/presentation/student/student_portal_notifications_screen.h"
+#include "app/features/portals/presentation/student/student_portal_results_screen.h"
+#include "app/features/portals/presentation/student/student_portal_timetable_screen.h"
 
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/features/fees/presentation/student_fee_ledger_screen.h"

@@ -3,6 +3,7 @@
 #include "app/features/settings/data/cloud_backup_forms.h"
 
 #include "app/core/session/tenant_access_rule_builders.h"
+#include "app/shell/collection_specs.h"
 #include "morvik/platform/clock.h"
 #include "morvik/platform/collection_names.h"
 #include "morvik/platform/document_database.h"
@@ -18,6 +19,7 @@
 #include <QtCore/QFile>
 
 #include <limits>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -213,15 +215,13 @@ TEST_F(CloudRecordsBackupTest, AMissingDocumentsFolderFailsTheBackup) {
     EXPECT_EQ(backup(), "Backup failed: The documents folder is not available");
 }
 
-TEST_F(CloudRecordsBackupTest, RestoreCommitsInBatchesOfFourHundredAndSkipsOtherSchools) {
+TEST_F(CloudRecordsBackupTest, RestoreCommitsInBatchesOfFourHundred) {
     Json file = Json::parse(studentsFile(900, "A").toStdString());
-    file["students"].push_back({{"id", "theirs"}, {"data", {{"schoolId", "B"}}}});
     file["teachers"] = Json::array({{{"id", nullptr}, {"data", {{"schoolId", "A"}, {"name", "New"}}}}});
     EXPECT_EQ(restore(QByteArray::fromStdString(file.dump())), "Restore completed successfully! Restored 901 records.");
     EXPECT_EQ(watching_->commits, (std::vector<int>{400, 400, 101}));
     EXPECT_EQ(stored(collections::students), 900);
     EXPECT_EQ(stored(collections::teachers), 1) << "a null id is a new document";
-    EXPECT_FALSE(service().collection(collections::students).doc("theirs").get()->exists());
     EXPECT_TRUE(statuses.contains("Restoring students..."));
     EXPECT_TRUE(statuses.contains("Restoring teachers..."));
 
@@ -354,7 +354,10 @@ std::vector<BackupSeededDocument> seedSchoolOfEveryBackedUpCollection(const Docu
             DocumentMap data = backupRichValues(school);
             if (row.scope == TenantScope::field) data.set(row.scopeField, school);
             const QString path = segments.join(u'/');
-            const QString documentId = row.scope == TenantScope::documentId ? school : id;
+            // A row whose ids carry their school ("<school>__<id>") takes no other.
+            const QString documentId = row.scope == TenantScope::documentId ? school
+                                       : row.idPrefixedByScope              ? school + QStringLiteral("__") + id
+                                                                            : id;
             EXPECT_TRUE(service.collection(path).doc(documentId).set(data)) << path.toStdString();
             seeded.push_back({path, documentId});
         }
@@ -395,7 +398,10 @@ CollectionSpecs backupRoundTripSpecs() {
 class CloudRecordsBackupRoundTrip : public ::testing::TestWithParam<testing::BackendKind> {
 protected:
     std::shared_ptr<DocumentDatabaseBackend> cloud(const QString& name) {
+        // A cloud is opened once per name: what a test seeds is what the backup reads.
+        if (const auto opened = clouds_.find(name); opened != clouds_.end()) return opened->second;
         auto backend = GetParam().make(files_.filePath(name), systemCommitTime);
+        clouds_[name] = backend;
         TenantAccessRuleTable table;
         for (const CollectionSpec& spec : specs_)
             table.rules.insert(table.rules.end(), spec.accessRules.begin(), spec.accessRules.end());
@@ -416,21 +422,24 @@ protected:
         return runBackupToEnd(backup, statuses_, operation);
     }
 
-    // The one line a test of the application's whole set of collections changes.
+    void expectEveryDocumentBackByteForByte();
+
     CollectionSpecs specs_ = backupRoundTripSpecs();
     AppUser admin_ = backupUser(UserRole::schoolAdmin);
+    std::map<QString, std::shared_ptr<DocumentDatabaseBackend>> clouds_;
     testing::TemporaryFolder files_;
     ManualClock clock_{QDateTime(QDate(2026, 5, 1), QTime(8, 0))};
     QStringList statuses_;
 };
 
-TEST_P(CloudRecordsBackupRoundTrip, EveryDocumentOfTheSchoolComesBackAsStoredAndNoOtherSchoolsIsTouched) {
+// Backs up school A of a cloud holding a document of schools A and B in every collection the specs
+// back up, restores the file into a cloud holding only B's, and compares every document.
+void CloudRecordsBackupRoundTrip::expectEveryDocumentBackByteForByte() {
     const auto original = cloud(QStringLiteral("original"));
     const DocumentDatabase before(original, serviceCallerIdentity());
     const std::vector<BackupSeededDocument> ours = seedSchoolOfEveryBackedUpCollection(before, specs_, "A");
     const std::vector<BackupSeededDocument> theirs = seedSchoolOfEveryBackedUpCollection(before, specs_, "B");
-    ASSERT_TRUE(before.collection("scratch_notes").doc("note").set({{"schoolId", "A"}}));
-    ASSERT_EQ(ours.size(), 4u);
+    ASSERT_FALSE(ours.empty());
 
     ASSERT_TRUE(run(original, backUp).startsWith("Backup completed successfully!"))
         << statuses_.join('\n').toStdString();
@@ -439,16 +448,14 @@ TEST_P(CloudRecordsBackupRoundTrip, EveryDocumentOfTheSchoolComesBackAsStoredAnd
     const QByteArray file = readBackupFile(path);
     EXPECT_FALSE(file.contains("doc-B")) << "another school's documents stay out";
     EXPECT_FALSE(file.contains("\"B\"")) << file.toStdString();
-    EXPECT_FALSE(file.contains("scratch_notes")) << "a collection the backup does not hold";
-    EXPECT_TRUE(statuses_.contains("Backing up pupils..."));
-    EXPECT_TRUE(statuses_.contains("Backing up stock_items..."));
 
     const auto empty = cloud(QStringLiteral("empty"));
     const DocumentDatabase after(empty, serviceCallerIdentity());
     seedSchoolOfEveryBackedUpCollection(after, specs_, "B");
     EXPECT_EQ(run(empty, [&path](CloudRecordsBackup& b, auto status,
                                  auto done) { b.restore(path, std::move(status), std::move(done)); }),
-              "Restore completed successfully! Restored 4 records.");
+              QStringLiteral("Restore completed successfully! Restored %1 records.").arg(ours.size()))
+        << statuses_.join('\n').toStdString();
 
     for (const BackupSeededDocument& document : ours) {
         const auto stored = before.collection(document.path).doc(document.id).get();
@@ -465,7 +472,27 @@ TEST_P(CloudRecordsBackupRoundTrip, EveryDocumentOfTheSchoolComesBackAsStoredAnd
                   backupDataText(before.collection(document.path).doc(document.id).get()->data()))
             << "another school's document as it was: " << document.path.toStdString();
     }
+}
+
+TEST_P(CloudRecordsBackupRoundTrip, EveryDocumentOfTheSchoolComesBackAsStoredAndNoOtherSchoolsIsTouched) {
+    const DocumentDatabase before(cloud(QStringLiteral("original")), serviceCallerIdentity());
+    ASSERT_TRUE(before.collection("scratch_notes").doc("note").set({{"schoolId", "A"}}));
+    expectEveryDocumentBackByteForByte();
+    const QString path =
+        files_.path() + "/school_backup_" + QString::number(clock_.now().toMSecsSinceEpoch()) + ".json";
+    const QByteArray file = readBackupFile(path);
+    EXPECT_TRUE(file.contains("\"pupils/doc-A/papers\"")) << "a sub-collection under its parent";
+    EXPECT_TRUE(file.contains("\"schools/A/stock_items\"")) << "a collection kept under the school";
+    EXPECT_FALSE(file.contains("scratch_notes")) << "a collection the backup does not hold";
+    const DocumentDatabase after(cloud(QStringLiteral("empty")), serviceCallerIdentity());
     EXPECT_FALSE(after.collection("scratch_notes").doc("note").get()->exists());
+}
+
+// The application's own collections under its own rules: a school administrator's backup holds every
+// collection of the school.
+TEST_P(CloudRecordsBackupRoundTrip, EveryCollectionOfTheApplicationComesBackByteForByte) {
+    specs_ = collectionSpecs();
+    expectEveryDocumentBackByteForByte();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CloudRecordsBackupRoundTrip,
@@ -480,6 +507,76 @@ TEST(CloudBackupForms, ASubCollectionUnderACollectionTheBackupDoesNotHoldFailsTh
     const auto forms = cloudBackupForms(specs);
     ASSERT_FALSE(forms);
     EXPECT_EQ(forms.failure().message, "\"pupils/*/papers\" is kept under \"pupils\", which the backup does not hold");
+}
+
+// A restore writes a record only where the stored document, if any, is the school's: a file that names
+// another school's record, in its data or by the id of a document stored for that school, is refused
+// whole and names the record; a file of another school only says so. Each as the school's administrator
+// and as the super administrator previewing the school.
+struct CrossSchoolRestoreCase {
+    const char* name;
+    const char* file;
+    const char* status;
+};
+
+class CloudRecordsBackupCrossSchool
+    : public CloudRecordsBackupTest,
+      public ::testing::WithParamInterface<std::tuple<UserRole, CrossSchoolRestoreCase>> {
+protected:
+    CloudRecordsBackupCrossSchool() : CloudRecordsBackupTest(backupUser(std::get<0>(GetParam()))) {}
+};
+
+TEST_P(CloudRecordsBackupCrossSchool, IsRefusedAndWritesNothing) {
+    const CrossSchoolRestoreCase& c = std::get<1>(GetParam());
+    seed(collections::teachers, "t-b", {{"schoolId", QStringLiteral("B")}, {"name", QStringLiteral("Theirs")}});
+    const QString status = restore(QByteArray(c.file));
+    EXPECT_EQ(status, QString::fromUtf8(c.status));
+    EXPECT_TRUE(status.contains("failed")) << "the screen shows it in red";
+    EXPECT_TRUE(watching_->commits.empty()) << "nothing is written";
+    EXPECT_EQ(stored(collections::students), 0);
+    const DocumentMap teacher = service().collection(collections::teachers).doc("t-b").get()->data();
+    EXPECT_EQ(teacher.value("schoolId").toText(), "B");
+    EXPECT_EQ(teacher.value("name").toText(), "Theirs");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CloudRecordsBackupCrossSchool,
+    ::testing::Combine(
+        ::testing::Values(UserRole::schoolAdmin, UserRole::superAdmin),
+        ::testing::Values(
+            CrossSchoolRestoreCase{
+                "another school's teacher stored under the id, named in the file as ours",
+                R"({"students": [{"id": "s1", "data": {"schoolId": "A"}}],
+                    "teachers": [{"id": "t-b", "data": {"schoolId": "A", "name": "Ours now"}}]})",
+                "Restore failed: \"teachers\" record 1 (\"t-b\") is a record of another school; nothing was "
+                "restored"},
+            CrossSchoolRestoreCase{
+                "a record of another school among ours",
+                R"({"students": [{"id": "s1", "data": {"schoolId": "A"}}, {"id": "s2", "data": {"schoolId": "B"}}]})",
+                "Restore failed: \"students\" record 2 (\"s2\") is a record of another school; nothing was "
+                "restored"},
+            CrossSchoolRestoreCase{"a new record of no school",
+                                   R"({"students": [{"id": "s1", "data": {"schoolId": "A"}}, {"data": {}}]})",
+                                   "Restore failed: \"students\" record 2 is a record of another school; nothing "
+                                   "was restored"},
+            CrossSchoolRestoreCase{"another school's file",
+                                   R"({"students": [{"id": "s1", "data": {"schoolId": "B"}}],
+                    "teachers": [{"id": "t-b", "data": {"schoolId": "B", "name": "Renamed"}}]})",
+                                   "Restore failed: The file is a backup of another school; nothing was restored"})),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param) == UserRole::superAdmin ? "SuperAdministrator"
+                                                                           : "SchoolAdministrator") +
+               "_" + std::to_string(info.index % 4);
+    });
+
+TEST_F(CloudRecordsBackupTest, ARecordStoredForTheSchoolOrNotStoredYetIsRestored) {
+    seed(collections::teachers, "t-a", {{"schoolId", QStringLiteral("A")}, {"name", QStringLiteral("Old")}});
+    const Json file{{"teachers",
+                     {{{"id", "t-a"}, {"data", {{"schoolId", "A"}, {"name", "Restored"}}}},
+                      {{"id", "t-new"}, {"data", {{"schoolId", "A"}}}}}}};
+    EXPECT_EQ(restore(QByteArray::fromStdString(file.dump())), "Restore completed successfully! Restored 2 records.");
+    EXPECT_EQ(service().collection(collections::teachers).doc("t-a").get()->data().value("name").toText(), "Restored");
+    EXPECT_TRUE(service().collection(collections::teachers).doc("t-new").get()->exists());
 }
 
 class CloudRecordsBackupTeacherTest : public CloudRecordsBackupTest {

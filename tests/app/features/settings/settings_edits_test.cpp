@@ -92,7 +92,7 @@ TEST_P(SettingsEditsTest, AnOfflineEditIsQueuedKeptOverOnlineReadsAndUploadedByS
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].entityType, "settings");
     EXPECT_EQ(items[0].entityId, "s1");
-    EXPECT_EQ(items[0].operation, "UPDATE");
+    EXPECT_EQ(items[0].operation, SyncQueueOperation::update);
     EXPECT_EQ(items[0].payload["value"], "EUR");
     EXPECT_TRUE(items[0].payload.contains("updatedAt"));
     EXPECT_EQ(items[1].entityType, "schoolProfile");

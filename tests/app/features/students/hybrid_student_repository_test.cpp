@@ -116,8 +116,8 @@ TEST_F(HybridStudentRepositoryTest, AnOfflineCreateIsPendingQueuedAndListedUntil
     EXPECT_EQ(stored["updatedAt"], "2026-05-01T09:30:00.000");
     const auto items = liveItems(created->id);
     ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(items[0].operation, "INSERT");
-    EXPECT_EQ(items[0].priority, 3);
+    EXPECT_EQ(items[0].operation, SyncQueueOperation::insert);
+    EXPECT_EQ(items[0].priority, SyncQueuePriority::change);
     EXPECT_EQ(items[0].schoolId, "A");
     EXPECT_EQ(items[0].entityType, "student");
     EXPECT_EQ(studentIds(repository->getStudents(schoolList()).value()), QStringList{created->id});
@@ -145,8 +145,8 @@ TEST_F(HybridStudentRepositoryTest, AnOfflineDeleteStaysReadableLeavesTheListAnd
     EXPECT_EQ(studentIds(repository->getStudents(schoolList()).value()), QStringList{"s2"});
     const auto items = liveItems("s1");
     ASSERT_EQ(items.size(), 1u) << "the INSERT is cancelled";
-    EXPECT_EQ(items[0].operation, "DELETE");
-    EXPECT_EQ(items[0].priority, 2);
+    EXPECT_EQ(items[0].operation, SyncQueueOperation::remove);
+    EXPECT_EQ(items[0].priority, SyncQueuePriority::deletion);
     EXPECT_EQ(items[0].schoolId, "A");
     EXPECT_EQ(items[0].payload["payload"]["firstName"], "Asha") << "the whole row as it stood";
 
@@ -187,7 +187,7 @@ TEST_F(HybridStudentRepositoryTest, AnOnlineUpdateOfAStudentWhoseCreateIsQueuedG
     EXPECT_EQ(row("s1")["dirty"], true);
     const auto items = liveItems("s1");
     ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[1].operation, "UPDATE");
+    EXPECT_EQ(items[1].operation, SyncQueueOperation::update);
 
     sync();
     const auto document = offline.cloud->collection(collections::students).doc("s1").get();
@@ -285,7 +285,7 @@ TEST_F(HybridStudentRepositoryTest, AnOnlineCreateIsQueuedAndSentByTheSyncItStar
     ASSERT_TRUE(created);
     EXPECT_EQ(row(created->id)["dirty"], true);
     ASSERT_EQ(liveItems(created->id).size(), 1u);
-    EXPECT_EQ(liveItems(created->id)[0].operation, "INSERT");
+    EXPECT_EQ(liveItems(created->id)[0].operation, SyncQueueOperation::insert);
 
     EXPECT_TRUE(processEventsUntil([&] { return inCloud(created->id) && row(created->id)["dirty"] == false; }));
     EXPECT_TRUE(liveItems(created->id).empty());
@@ -357,8 +357,8 @@ TEST_F(HybridStudentRepositoryTest, BulkArchiveStopsAtTheFirstFailure) {
     EXPECT_EQ(row("s3")["archived"], false);
     const auto items = liveItems("s1");
     ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[1].operation, "UPDATE");
-    EXPECT_EQ(items[1].priority, 4);
+    EXPECT_EQ(items[1].operation, SyncQueueOperation::update);
+    EXPECT_EQ(items[1].priority, SyncQueuePriority::flagChange);
     auto archivedList = schoolList();
     archivedList.archived = true;
     EXPECT_EQ(studentIds(repository->getStudents(archivedList).value()), QStringList{"s1"});
@@ -408,7 +408,7 @@ TEST_P(HybridStudentUnreachableChanges, AreKeptOnTheDeskAndSentWhenTheServerIsBa
     EXPECT_FALSE(offline.stack.connectivity().online());
     const auto items = liveItems("s1");
     ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(items[0].operation, c.queued);
+    EXPECT_EQ(syncQueueOperationNames.name(items[0].operation), c.queued);
 
     ASSERT_TRUE(testing::probeCloudNow(offline.stack.connectivity()));
     sync();

@@ -179,11 +179,11 @@ TEST_P(HybridTeacherWrites, LeaveTheRowQueueCacheAndCloudAsTheirPathSays) {
     const auto items = liveItems(id);
     if (c.queued) {
         ASSERT_EQ(items.size(), 1u);
-        EXPECT_EQ(items[0].operation, c.queued);
-        EXPECT_EQ(items[0].priority, c.priority);
+        EXPECT_EQ(syncQueueOperationNames.name(items[0].operation), c.queued);
+        EXPECT_EQ(static_cast<qint64>(items[0].priority), c.priority);
         EXPECT_EQ(items[0].entityType, "teacher");
         EXPECT_EQ(items[0].schoolId, "A");
-        if (items[0].operation == "DELETE") {
+        if (items[0].operation == SyncQueueOperation::remove) {
             EXPECT_EQ(items[0].payload["employeeCode"], "EMP-001") << "the row as it was";
         } else {
             EXPECT_EQ(items[0].payload["schoolId"], "A");
@@ -371,7 +371,7 @@ TEST_P(HybridTeacherUnreachableChanges, AreKeptOnTheDeskAndSentWhenTheServerIsBa
     EXPECT_FALSE(connectivity.online());
     const auto items = liveItems("t1");
     ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(items[0].operation, c.queued);
+    EXPECT_EQ(syncQueueOperationNames.name(items[0].operation), c.queued);
     EXPECT_EQ(inCloud("t1").value().value("archived").toBool(), c.archivedBefore) << "not sent yet";
 
     ASSERT_TRUE(testing::probeCloudNow(connectivity));
@@ -603,7 +603,7 @@ TEST_F(HybridTeacherRepositoryTest, ATeacherCreatedOrArchivedThenDeletedOfflineS
     ASSERT_TRUE(repository->archiveTeacher("t1"));
     ASSERT_TRUE(repository->deleteTeacher("t1"));
     ASSERT_EQ(liveItems("t1").size(), 1u);
-    EXPECT_EQ(liveItems("t1")[0].operation, "DELETE");
+    EXPECT_EQ(liveItems("t1")[0].operation, SyncQueueOperation::remove);
 
     goOnline();
     sync();

@@ -2,6 +2,7 @@
 #include "app/features/tenant_console/data/tenant_lifecycle_service.h"
 #include "app/features/auth/presentation/tenant_context_notifier.h"
 #include "app/shell/tenant_access_rule_table.h"
+#include "app/shell/tenancy_hooks.h"
 
 #include "cloud_core/cloud_admin_tool.h"
 #include "cloud_core/cloud_location.h"
@@ -91,7 +92,7 @@ protected:
         return TenantLifecycleService(
             {operatorDesk_->documents, operatorDesk_->auth, secondary,
              TenantDeploymentSettings{QStringLiteral("schools.example.org"), schema_ + QStringLiteral(".test")}, clock_,
-             [this] { return QStringLiteral("uuid-%1").arg(++uuids_); }});
+             [this] { return QStringLiteral("uuid-%1").arg(++uuids_); }, featureSchoolDefaults()});
     }
 
     qint64 ownerCount(const char* sql) const {

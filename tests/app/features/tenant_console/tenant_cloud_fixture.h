@@ -8,6 +8,7 @@
 #include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/tenant_console/data/secondary_auth_service.h"
 #include "app/features/tenant_console/data/tenant_lifecycle_service.h"
+#include "app/shell/tenancy_hooks.h"
 
 #include "cloud_core/embedded_cloud.h"
 #include "document_database/document_database_plugins.h"
@@ -77,7 +78,13 @@ public:
     TenantLifecycleService::Dependencies dependencies() {
         auto secondary = std::make_shared<SecondaryAuthService>(
             [this] { return cloud.authentication->instance(SecondaryAuthService::appName); });
-        return {documents, &defaultInstance(), secondary, settings, clock, [this] { return nextUuid(); }};
+        return {documents,
+                &defaultInstance(),
+                secondary,
+                settings,
+                clock,
+                [this] { return nextUuid(); },
+                featureSchoolDefaults()};
     }
 
     // The program's provider container over this cloud: the sign-in state runs on the test's clock and

@@ -4,11 +4,12 @@
 #include "app/features/tenant_console/domain/school_configuration_engine.h"
 #include "app/features/tenant_console/domain/tenant_credential_factory.h"
 #include "app/features/tenant_console/domain/tenant_isolation_verifier.h"
-#include "app/features/tenant_console/domain/tenant_provisioning.h"
+#include "app/core/tenancy/tenant_provisioning.h"
 #include "app/features/tenant_console/domain/tenant_role_templates.h"
 
 #include "app/core/plugins/preferences_store.h"
 #include "app/core/session/app_permission.h"
+#include "app/shell/tenancy_hooks.h"
 
 #include "support/temporary_folder.h"
 
@@ -184,6 +185,7 @@ TenantProvisioningPlan plan(const QString& principalName, const QString& email) 
     plan.adminUid = QStringLiteral("u-admin");
     plan.principalEmail = QStringLiteral("principal@ab.example.org");
     plan.principalUid = QStringLiteral("u-principal");
+    plan.schoolDefaults = featureSchoolDefaults();
     return plan;
 }
 
@@ -244,6 +246,35 @@ TEST(TenantProvisioningDocuments, ContactsBrandingAndOrder) {
     EXPECT_EQ(communication.value("updatedBy").toText(), "system");
     EXPECT_EQ(documentOf(documents, "users", "u-admin").value("provisionedBy").toText(), "superadmin");
     EXPECT_TRUE(documentOf(documents, "saas_tenants", "t-1").value("createdBy").isNull());
+}
+
+TEST(TenantProvisioningDocuments, WriteEachSchoolDefaultAsTheSchoolsStampedCopyInItsOrder) {
+    TenantProvisioningPlan given = plan("Meera", "");
+    given.request.createdBy = QStringLiteral("operator-uid");
+    given.schoolDefaults = {{QStringLiteral("first_settings"), Json{{"limit", 5}, {"schoolId", "template"}}},
+                            {QStringLiteral("second_settings"), Json{{"enabled", true}}}};
+    const auto documents = tenantProvisioningDocuments(given);
+    ASSERT_EQ(documents.size(), 26u);
+
+    const auto first = std::find_if(documents.begin(), documents.end(),
+                                    [](const ProvisionedDocument& d) { return d.collection == "first_settings"; });
+    ASSERT_NE(first, documents.end());
+    EXPECT_EQ(std::prev(first)->collection, "saas_role_templates") << "after the role templates";
+    ASSERT_EQ(std::next(first)->collection, "second_settings") << "in the order given";
+    EXPECT_EQ(std::next(first, 2)->collection, "users");
+    for (const auto& document : {*first, *std::next(first)}) {
+        EXPECT_EQ(document.id, "s-1") << document.collection.toStdString();
+        EXPECT_FALSE(document.merge);
+        EXPECT_EQ(document.data.value("schoolId").toText(), "s-1") << "the school's, not the template's";
+        EXPECT_EQ(document.data.value("tenantId").toText(), "t-1");
+        EXPECT_EQ(document.data.value("updatedBy").toText(), "operator-uid");
+        EXPECT_TRUE(document.data.value("updatedAt").isFieldValue());
+    }
+    EXPECT_EQ(first->data.value("limit").toInteger(), 5);
+    EXPECT_TRUE(std::next(first)->data.value("enabled").toBool());
+
+    given.schoolDefaults.clear();
+    EXPECT_EQ(tenantProvisioningDocuments(given).size(), 24u) << "no contribution, no settings record";
 }
 
 } // namespace

@@ -172,6 +172,42 @@ TEST_P(TransportRepositoryCloud, AnotherSchoolsRecordsAreNeitherListedNorWritten
     EXPECT_TRUE(stored(collections::transportAssignments, "a-b").isEmpty());
 }
 
+// A save under the id of another school's record, or of a record naming another school, is not found and
+// writes nothing: also for the platform previewing a school, whom the access rules would let in.
+TEST_P(TransportRepositoryCloud, ASaveOverAnotherSchoolsRecordIsNotFoundAndWritesNothing) {
+    TransportRoute otherRoute = transportRoute("r-b");
+    otherRoute.schoolId = QStringLiteral("school-b");
+    store(collections::transportRoutes, "r-b", documentMapFromJson(transportRouteToJson(otherRoute)));
+    const DocumentMap storedRoute = stored(collections::transportRoutes, "r-b");
+    Vehicle otherVehicle = transportVehicle("v-b", 40);
+    otherVehicle.schoolId = QStringLiteral("school-b");
+    const struct {
+        const char* name;
+        std::optional<AppUser> user;
+    } callers[] = {
+        {"the administrator of A", registerUser(UserRole::schoolAdmin, "admin-a")},
+        {"the platform previewing A", registerUser(UserRole::superAdmin, "platform", std::nullopt)},
+    };
+    for (const auto& caller : callers) {
+        SCOPED_TRACE(caller.name);
+        signIn(caller.user, QStringLiteral("school-a"));
+        TransportRoute takeover = transportRoute("r-b");
+        takeover.routeName = QStringLiteral("Taken over");
+        const FailureOr<void> overwritten = repository_->saveRoute(takeover);
+        ASSERT_FALSE(overwritten);
+        EXPECT_EQ(overwritten.failure().message, QStringLiteral("Route not found"));
+        EXPECT_EQ(stored(collections::transportRoutes, "r-b"), storedRoute);
+        const FailureOr<void> moved = repository_->saveVehicle(otherVehicle);
+        ASSERT_FALSE(moved);
+        EXPECT_EQ(moved.failure().message, QStringLiteral("Vehicle not found"));
+        EXPECT_TRUE(stored(collections::transportVehicles, "v-b").isEmpty());
+    }
+
+    signIn(registerUser(UserRole::superAdmin, "platform", std::nullopt), QStringLiteral("school-b"));
+    EXPECT_TRUE(repository_->saveRoute(otherRoute)) << "previewing its school reaches the record";
+    EXPECT_TRUE(repository_->saveVehicle(otherVehicle));
+}
+
 TEST_P(TransportRepositoryCloud, OnlyTransportKeepersReadAndWrite) {
     ASSERT_TRUE(repository_->saveDriver(transportDriver("d-1")));
     signIn(registerUser(UserRole::transportManager, "tm-a"));

@@ -131,7 +131,7 @@ TEST(TransportRegisters, ListSearchAndAddWithoutInventedRecords) {
                    {"/drivers", nullptr, collections::transportDrivers}};
     for (const auto& sample : samples) {
         env.go(transportHome + sample.path);
-        auto* screen = qobject_cast<RecordListScreen*>(env.window->currentPage());
+        auto* screen = qobject_cast<RegisterListScreen*>(env.window->currentPage());
         ASSERT_TRUE(screen);
         const qsizetype before = env.count(sample.collection);
         if (sample.empty) EXPECT_EQ(shownListText(*screen), QString::fromUtf8(sample.empty));
@@ -139,7 +139,7 @@ TEST(TransportRegisters, ListSearchAndAddWithoutInventedRecords) {
         EXPECT_EQ(env.snackMessage(), TransportVehiclesScreen::noEntryForm);
         EXPECT_EQ(env.count(sample.collection), before);
     }
-    EXPECT_EQ(shownTitles(*qobject_cast<RecordListScreen*>(env.window->currentPage())), QStringList({"Driver d-1"}));
+    EXPECT_EQ(shownTitles(*qobject_cast<RegisterListScreen*>(env.window->currentPage())), QStringList({"Driver d-1"}));
 }
 
 TEST(TransportRegisters, AFailedReadShowsItsError) {

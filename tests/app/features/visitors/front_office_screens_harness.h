@@ -5,7 +5,7 @@
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/desk_dashboard.h"
-#include "app/core/presentation/widgets/record_list_screen.h"
+#include "app/core/presentation/registers/register_list_screen.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/router/router_page_stack.h"

@@ -118,7 +118,7 @@ TEST_P(GateRegisterScreens, ListTheRegisterAndTheirButtonsChangeNothing) {
     const GateScreenCase& c = GetParam();
     FrontOfficeEnvironment env(frontOfficeReceptionist);
     env.go(c.route);
-    auto* list = env.window->currentPage()->findChild<RecordListScreen*>();
+    auto* list = env.window->currentPage()->findChild<RegisterListScreen*>();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(shownListText(*list), c.emptyText);
 
@@ -126,7 +126,7 @@ TEST_P(GateRegisterScreens, ListTheRegisterAndTheirButtonsChangeNothing) {
     env.store(c.collection, "rb", c.record("B"));
     env.go("/dashboard/facilities/visitors");
     env.go(c.route);
-    list = env.window->currentPage()->findChild<RecordListScreen*>();
+    list = env.window->currentPage()->findChild<RegisterListScreen*>();
     EXPECT_EQ(shownCards(*list), QStringList({c.card}));
 
     list->searchField()->lineEdit()->setFocus();
@@ -158,7 +158,7 @@ TEST_P(GateRegisterScreens, ListTheRegisterAndTheirButtonsChangeNothing) {
     env.store(c.collection, "r2", broken);
     env.go("/dashboard/facilities/visitors");
     env.go(c.route);
-    list = env.window->currentPage()->findChild<RecordListScreen*>();
+    list = env.window->currentPage()->findChild<RegisterListScreen*>();
     EXPECT_EQ(shownListText(*list), QStringLiteral("Error: \"%1\" is not a text").arg(c.brokenKey));
 }
 

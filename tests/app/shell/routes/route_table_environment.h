@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/app_router_provider.h"
+#include "app/shell/tenancy_hooks.h"
 #include "app/core/state/provider_container.h"
 #include "app/features/tenant_console/data/tenant_lifecycle_service.h"
 #include "app/features/auth/presentation/tenant_context_notifier.h"
@@ -46,7 +47,8 @@ public:
                         .secondaryAuth = nullptr,
                         .settings = {QStringLiteral("schools.example.org"), QStringLiteral("sign-in.example.org")},
                         .clock = std::make_shared<ManualClock>(clock().now()),
-                        .newUuid = [] { return QStringLiteral("00000000-0000-4000-8000-000000000001"); }});
+                        .newUuid = [] { return QStringLiteral("00000000-0000-4000-8000-000000000001"); },
+                        .schoolDefaults = featureSchoolDefaults()});
                 }),
             });
         start(std::move(overrides));

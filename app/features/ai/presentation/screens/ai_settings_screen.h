@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/services/ai/ai_settings.h"
+#include "app/features/ai/domain/ai_settings.h"
 #include "app/features/ai/domain/ai_key_edits.h"
 #include "app/core/state/async_value.h"
 #include "app/core/state/consumer_scope.h"

@@ -36,7 +36,7 @@ void restoreParentFrom(QWidget& screen, ProviderContainer& container, const QStr
         {.reload = parentListReload(container)});
 }
 
-void runParentBulkAction(QWidget& screen, ProviderContainer& container, const StudentConfirmOptions& question,
+void runParentBulkAction(QWidget& screen, ProviderContainer& container, const ConfirmOptions& question,
                          FailureOr<void> (ParentRepository::*operation)(const QStringList&)) {
     const QStringList ids = container.read(selectedParentsProvider);
     runRegisterBulkAction(

@@ -22,7 +22,7 @@ void restoreParentFrom(QWidget& screen, ProviderContainer& container, const QStr
 
 // Asks `question` over `screen` and, confirmed, runs `operation` on the parents chosen when it was asked.
 // A failure shows in a snack bar; either way the selection is cleared and the list read again.
-void runParentBulkAction(QWidget& screen, ProviderContainer& container, const StudentConfirmOptions& question,
+void runParentBulkAction(QWidget& screen, ProviderContainer& container, const ConfirmOptions& question,
                          FailureOr<void> (ParentRepository::*operation)(const QStringList&));
 
 } // namespace morvik

@@ -41,4 +41,8 @@ PortalRow studentBookRow(const Book& book) {
             .subtitle = QStringLiteral("Author: %1 | Copies Available: %2").arg(book.author).arg(book.availableCopies)};
 }
 
+QString studentPortalSignedOutText() {
+    return QStringLiteral("Not logged in");
+}
+
 } // namespace morvik

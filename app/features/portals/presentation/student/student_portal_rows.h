@@ -22,4 +22,7 @@ PortalRow studentMarkRow(const StudentMark& mark);
 // A book of 40, the title in bold, "Author: <author> | Copies Available: <copies>".
 PortalRow studentBookRow(const Book& book);
 
+// What the student's list pages show with nobody signed in.
+QString studentPortalSignedOutText();
+
 } // namespace morvik

@@ -11,12 +11,12 @@
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
+#include "app/core/tenancy/tenancy_providers.h"
 #include "app/core/theme/active_theme.h"
 #include "app/core/utils/number_text.h"
 #include "app/features/reports/data/export_service.h"
 #include "app/features/reports/presentation/report_providers.h"
 #include "app/core/async/step_per_turn.h"
-#include "app/features/tenant_console/presentation/saas_providers.h"
 
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>

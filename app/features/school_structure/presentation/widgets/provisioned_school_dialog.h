@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/presentation/form_dialog.h"
-#include "app/features/tenant_console/domain/tenant_provisioning.h"
+#include "app/core/tenancy/tenant_provisioning.h"
 
 class QAbstractButton;
 class QLabel;

@@ -61,7 +61,7 @@ void restoreStudentFrom(QWidget& screen, ProviderContainer& container, const QSt
          .notice = [&container] { return savedOnDeskNotice(container); }});
 }
 
-void runStudentBulkAction(QWidget& screen, ProviderContainer& container, const StudentConfirmOptions& question,
+void runStudentBulkAction(QWidget& screen, ProviderContainer& container, const ConfirmOptions& question,
                           FailureOr<void> (StudentRepository::*operation)(const QStringList&)) {
     const QStringList ids = container.read(selectedStudentsProvider);
     runRegisterBulkAction(

@@ -30,7 +30,7 @@ void restoreStudentFrom(QWidget& screen, ProviderContainer& container, const QSt
                         std::function<void()> done = {});
 
 // Asks `question` over `screen` and, confirmed, runs `operation` on the chosen students.
-void runStudentBulkAction(QWidget& screen, ProviderContainer& container, const StudentConfirmOptions& question,
+void runStudentBulkAction(QWidget& screen, ProviderContainer& container, const ConfirmOptions& question,
                           FailureOr<void> (StudentRepository::*operation)(const QStringList&));
 
 } // namespace morvik

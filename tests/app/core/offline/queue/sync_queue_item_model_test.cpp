@@ -11,7 +11,8 @@ TEST(SyncQueueItemModel, TheMapFormHoldsTheTwentyOneKeysInOrderThenTheOrderAndAu
     SyncQueueItemModel item;
     item.id = "q1";
     item.entityType = "student";
-    item.operation = "INSERT";
+    item.operation = SyncQueueOperation::insert;
+    item.priority = SyncQueuePriority::recordedEntry;
     item.entityId = "s1";
     item.payload = {{"name", "Asha"}};
     item.createdAt = queuedAt;
@@ -38,6 +39,8 @@ TEST(SyncQueueItemModel, TheMapFormHoldsTheTwentyOneKeysInOrderThenTheOrderAndAu
     EXPECT_EQ(map["createdAt"], "2026-05-01T08:00:00.000");
     EXPECT_EQ(map["status"], "pending");
     EXPECT_EQ(map["failureKind"], "network");
+    EXPECT_EQ(map["operation"], "INSERT");
+    EXPECT_EQ(map["priority"], 2);
     EXPECT_TRUE(map["completedAt"].is_null());
     EXPECT_EQ(syncQueueItemModelFromJson(map, queuedAt).value(), item);
 }
@@ -53,10 +56,10 @@ TEST(SyncQueueItemModel, ReadingFillsDefaultsForWhatIsMissingOrUnreadable) {
                       {"dirty", false}};
     const auto item = syncQueueItemModelFromJson(row, queuedAt).value();
     EXPECT_EQ(item.status, SyncOperationStatus::pending);
-    EXPECT_EQ(item.priority, 5);
+    EXPECT_EQ(item.priority, SyncQueuePriority::last);
     EXPECT_EQ(item.maxRetries, 8);
     EXPECT_EQ(item.retryCount, 0);
-    EXPECT_EQ(item.operation, "UPSERT");
+    EXPECT_EQ(item.operation, SyncQueueOperation::upsert);
     EXPECT_EQ(item.createdAt, queuedAt);
     EXPECT_EQ(item.payload, Json::object());
     EXPECT_EQ(item.failureKind, SyncFailureKind::unknown);
@@ -70,6 +73,55 @@ TEST(SyncQueueItemModel, ReadingFillsDefaultsForWhatIsMissingOrUnreadable) {
     EXPECT_FALSE(syncQueueItemModelFromJson({{"status", "pending"}}, queuedAt));
     EXPECT_FALSE(syncQueueItemModelFromJson({{"id", 5}}, queuedAt));
 }
+
+// A row as this version or an earlier one stored it: its operation text and priority number.
+struct StoredQueueRowCase {
+    const char* name;
+    Json operation; // null: the row has none
+    Json priority;  // null: the row has none
+    SyncQueueOperation readOperation;
+    SyncQueuePriority readPriority;
+    friend void PrintTo(const StoredQueueRowCase& value, std::ostream* out) { *out << value.name; }
+};
+
+class SyncQueueStoredRows : public ::testing::TestWithParam<StoredQueueRowCase> {};
+
+TEST_P(SyncQueueStoredRows, LoadToTheirOperationAndPriorityAndKeepTheNumber) {
+    const auto& c = GetParam();
+    Json row = {{"id", "q1"}, {"entityType", "student"}, {"entityId", "s1"}};
+    if (!c.operation.is_null()) row["operation"] = c.operation;
+    if (!c.priority.is_null()) row["priority"] = c.priority;
+
+    const auto item = syncQueueItemModelFromJson(row, queuedAt).value();
+
+    EXPECT_EQ(item.operation, c.readOperation);
+    EXPECT_EQ(item.priority, c.readPriority);
+    EXPECT_EQ(syncQueueItemModelToJson(item)["priority"], c.priority.is_null() ? Json(5) : c.priority);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SyncQueueStoredRows,
+    ::testing::Values(
+        StoredQueueRowCase{"a chat message", "INSERT", 2, SyncQueueOperation::insert, SyncQueuePriority::recordedEntry},
+        StoredQueueRowCase{"a chat room", "INSERT", 4, SyncQueueOperation::insert, SyncQueuePriority::afterChanges},
+        StoredQueueRowCase{"an HR creation marker", "create", 4, SyncQueueOperation::localMarker,
+                           SyncQueuePriority::afterChanges},
+        StoredQueueRowCase{"an HR change marker", "update", 4, SyncQueueOperation::localMarker,
+                           SyncQueuePriority::afterChanges},
+        StoredQueueRowCase{"a marker", "MARKER", 4, SyncQueueOperation::localMarker, SyncQueuePriority::afterChanges},
+        StoredQueueRowCase{"an account of the chart", "UPSERT", 5, SyncQueueOperation::upsert, SyncQueuePriority::last},
+        StoredQueueRowCase{"a journal", "UPSERT", 3, SyncQueueOperation::upsert, SyncQueuePriority::change},
+        StoredQueueRowCase{"an edit", "UPDATE", 3, SyncQueueOperation::update, SyncQueuePriority::change},
+        StoredQueueRowCase{"an archive", "UPDATE", 4, SyncQueueOperation::update, SyncQueuePriority::flagChange},
+        StoredQueueRowCase{"a delete", "DELETE", 2, SyncQueueOperation::remove, SyncQueuePriority::deletion},
+        StoredQueueRowCase{"another case of a name is written as an upsert", "delete", 2, SyncQueueOperation::upsert,
+                           SyncQueuePriority::deletion},
+        StoredQueueRowCase{"an unknown text is written as an upsert", "PATCH", 3, SyncQueueOperation::upsert,
+                           SyncQueuePriority::change},
+        StoredQueueRowCase{"a number no priority names keeps its place", "INSERT", 7, SyncQueueOperation::insert,
+                           static_cast<SyncQueuePriority>(7)},
+        StoredQueueRowCase{"a row naming neither", nullptr, nullptr, SyncQueueOperation::upsert,
+                           SyncQueuePriority::last}));
 
 TEST(SyncQueueItemModel, CopyWithFlagsWinOverValues) {
     SyncQueueItemModel item;

@@ -22,7 +22,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SyncQueueOperationText,
                          ::testing::Values(StoredOperationCase{SyncQueueOperation::insert, "INSERT"},
                                            StoredOperationCase{SyncQueueOperation::update, "UPDATE"},
                                            StoredOperationCase{SyncQueueOperation::remove, "DELETE"},
-                                           StoredOperationCase{SyncQueueOperation::upsert, "UPSERT"}));
+                                           StoredOperationCase{SyncQueueOperation::upsert, "UPSERT"},
+                                           StoredOperationCase{SyncQueueOperation::localMarker, "MARKER"}));
 
 TEST(SyncQueueOperationText, NamesNoOperationForOtherTextsOrOtherCase) {
     EXPECT_FALSE(syncQueueOperationNames.find(u"REMOVE"));
@@ -34,9 +35,12 @@ TEST(SyncQueuePriorities, DeletesUploadBeforeChangesAndFlagChangesAfterThem) {
     EXPECT_LT(SyncQueuePriority::deletion, SyncQueuePriority::change);
     EXPECT_EQ(SyncQueuePriority::recordedEntry, SyncQueuePriority::deletion);
     EXPECT_LT(SyncQueuePriority::change, SyncQueuePriority::flagChange);
-    EXPECT_EQ(SyncQueuePriority::deletion, 2);
-    EXPECT_EQ(SyncQueuePriority::change, 3);
-    EXPECT_EQ(SyncQueuePriority::flagChange, 4);
+    EXPECT_LT(SyncQueuePriority::flagChange, SyncQueuePriority::last);
+    EXPECT_EQ(SyncQueuePriority::afterChanges, SyncQueuePriority::flagChange);
+    EXPECT_EQ(static_cast<qint64>(SyncQueuePriority::deletion), 2);
+    EXPECT_EQ(static_cast<qint64>(SyncQueuePriority::change), 3);
+    EXPECT_EQ(static_cast<qint64>(SyncQueuePriority::flagChange), 4);
+    EXPECT_EQ(static_cast<qint64>(SyncQueuePriority::last), 5);
 }
 
 } // namespace

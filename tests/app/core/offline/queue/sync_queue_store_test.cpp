@@ -21,12 +21,17 @@ protected:
     int nextStudent = 0;
 
     // A change of a student of its own.
-    QString enqueue(qint64 priority = 3, const std::optional<QString>& key = std::nullopt) {
+    QString enqueue(SyncQueuePriority priority = SyncQueuePriority::change,
+                    const std::optional<QString>& key = std::nullopt) {
         const QString student = QStringLiteral("st%1").arg(++nextStudent);
-        return queue.enqueue(student, "student", "INSERT", {{"name", "Asha"}}, priority, "school", key).value();
+        return queue
+            .enqueue(student, "student", SyncQueueOperation::insert, {{"name", "Asha"}}, priority, "school", key)
+            .value();
     }
-    QString change(const QString& student, const QString& operation, qint64 priority = 3) {
-        return queue.enqueue(student, "student", operation, {{"name", toStd(operation)}}, priority, "school").value();
+    QString change(const QString& student, SyncQueueOperation operation,
+                   SyncQueuePriority priority = SyncQueuePriority::change) {
+        const Json payload{{"name", toStd(syncQueueOperationNames.name(operation))}};
+        return queue.enqueue(student, "student", operation, payload, priority, "school").value();
     }
     SyncQueueItemModel stored(const QString& id) {
         return syncQueueItemModelFromJson(db.getById(LocalEntityType::syncQueue, id).value(), clock.now()).value();
@@ -52,26 +57,28 @@ TEST_F(SyncQueueStoreTest, EnqueueWritesAPendingItemWithTheStoreConventions) {
 }
 
 TEST_F(SyncQueueStoreTest, AnIdempotencyKeyReturnsTheLiveItemUntilItIsDead) {
-    const QString first = enqueue(4, QString("hr:x"));
-    EXPECT_EQ(enqueue(4, QString("hr:x")), first);
+    const QString first = enqueue(SyncQueuePriority::afterChanges, QString("hr:x"));
+    EXPECT_EQ(enqueue(SyncQueuePriority::afterChanges, QString("hr:x")), first);
     ASSERT_TRUE(queue.markRetry(first, "unavailable", SyncFailureKind::network));
-    EXPECT_EQ(enqueue(4, QString("hr:x")), first);
+    EXPECT_EQ(enqueue(SyncQueuePriority::afterChanges, QString("hr:x")), first);
     ASSERT_TRUE(queue.markCompleted(first));
-    EXPECT_EQ(enqueue(4, QString("hr:x")), first) << "a completed item still in the table counts";
+    EXPECT_EQ(enqueue(SyncQueuePriority::afterChanges, QString("hr:x")), first)
+        << "a completed item still in the table counts";
     EXPECT_EQ(queue.allItems().value().size(), 1u);
 
     ASSERT_TRUE(queue.markDeadLetter(first, "denied", SyncFailureKind::permanent));
-    const QString second = enqueue(4, QString("hr:x"));
+    const QString second = enqueue(SyncQueuePriority::afterChanges, QString("hr:x"));
     EXPECT_NE(second, first);
-    EXPECT_NE(enqueue(4), enqueue(4)) << "without a key every change is an item";
+    EXPECT_NE(enqueue(SyncQueuePriority::afterChanges), enqueue(SyncQueuePriority::afterChanges))
+        << "without a key every change is an item";
 }
 
 TEST_F(SyncQueueStoreTest, PendingOrdersByPriorityThenAgeAndWaitsForRetryTimesAndDependencies) {
-    const QString oldLow = enqueue(3);
+    const QString oldLow = enqueue(SyncQueuePriority::change);
     clock.advanceSeconds(10);
-    const QString newHigh = enqueue(2);
+    const QString newHigh = enqueue(SyncQueuePriority::recordedEntry);
     clock.advanceSeconds(10);
-    const QString newLow = enqueue(3);
+    const QString newLow = enqueue(SyncQueuePriority::change);
     EXPECT_EQ(pendingIds(), (QStringList{newHigh, oldLow, newLow}));
 
     ASSERT_TRUE(queue.markRetry(newHigh, "timeout", SyncFailureKind::network));
@@ -118,6 +125,41 @@ TEST_F(SyncQueueStoreTest, PermanentAndCancelledFailuresDeadLetterAtOnceKeepingT
         EXPECT_EQ(stored(id).failureKind, kind);
         EXPECT_EQ(stored(id).retryCount, 0);
     }
+}
+
+TEST_F(SyncQueueStoreTest, RowsOfEarlierVersionsGoInTheirPlacesAndKeepTheirSpellingWhenWrittenAgain) {
+    // As earlier versions queued them: an HR marker, a chat message and an account of the chart.
+    const auto earlier = [&](const char* id, const char* type, const char* operation, int priority) {
+        ASSERT_TRUE(db.put(LocalEntityType::syncQueue,
+                           {{"id", id},
+                            {"entityType", type},
+                            {"operation", operation},
+                            {"entityId", id},
+                            {"priority", priority},
+                            {"status", "pending"},
+                            {"createdAt", toStd(clock.now().addSecs(-60).toString(Qt::ISODateWithMs))}}));
+    };
+    earlier("hr-old", "hr_employees", "create", 4);
+    earlier("chat-old", "chat_message", "INSERT", 2);
+    earlier("account-old", "fin_account", "UPSERT", 5);
+    const QString edit = enqueue(SyncQueuePriority::change);
+    EXPECT_EQ(pendingIds(), (QStringList{"chat-old", edit, "hr-old", "account-old"}));
+    EXPECT_EQ(stored("hr-old").operation, SyncQueueOperation::localMarker);
+
+    ASSERT_TRUE(queue.markRetry("hr-old", "timeout", SyncFailureKind::temporary));
+    ASSERT_TRUE(queue.markDeadLetter("hr-old", "denied", SyncFailureKind::permanent));
+    ASSERT_TRUE(queue.requeueDeadLetter("hr-old").value());
+    ASSERT_EQ(queue.cancelEntityItems("hr_employees", "hr-old", {SyncQueueOperation::localMarker}).value(), 1);
+    const Json row = db.getById(LocalEntityType::syncQueue, "hr-old").value();
+    EXPECT_EQ(row["operation"], "create");
+    EXPECT_EQ(row["priority"], 4);
+    EXPECT_EQ(row["status"], "cancelled");
+
+    const QString marker = queue
+                               .enqueue("e1", "hr_employees", SyncQueueOperation::localMarker, {},
+                                        SyncQueuePriority::afterChanges, "school")
+                               .value();
+    EXPECT_EQ(db.getById(LocalEntityType::syncQueue, marker).value()["operation"], "MARKER");
 }
 
 TEST(SyncQueueBackoff, DoublesFromOneSecondUpToAnHour) {
@@ -257,27 +299,30 @@ TEST_F(SyncQueueStoreTest, ChangesToMissingItemsDoNothing) {
 }
 
 TEST_F(SyncQueueStoreTest, CancellingAnEntityGivesUpItsLiveItemsOfTheNamedOperationsOnly) {
-    const auto add = [&](const QString& entityId, const QString& operation, const QString& type = "student") {
-        return queue.enqueue(entityId, type, operation, {{"id", toStd(entityId)}}, 3, "school").value();
+    const auto add = [&](const QString& entityId, SyncQueueOperation operation, const QString& type = "student") {
+        return queue.enqueue(entityId, type, operation, {{"id", toStd(entityId)}}, SyncQueuePriority::change, "school")
+            .value();
     };
-    const QString insert = add("s1", "INSERT");
-    const QString failedUpdate = add("s1", "UPDATE");
-    const QString deadUpdate = add("s1", "UPDATE");
-    const QString done = add("s1", "UPDATE");
-    const QString remove = add("s1", "DELETE");
-    const QString otherStudent = add("s2", "INSERT");
-    const QString otherType = add("s1", "INSERT", "teacher");
+    const QString insert = add("s1", SyncQueueOperation::insert);
+    const QString failedUpdate = add("s1", SyncQueueOperation::update);
+    const QString deadUpdate = add("s1", SyncQueueOperation::update);
+    const QString done = add("s1", SyncQueueOperation::update);
+    const QString remove = add("s1", SyncQueueOperation::remove);
+    const QString otherStudent = add("s2", SyncQueueOperation::insert);
+    const QString otherType = add("s1", SyncQueueOperation::insert, "teacher");
     ASSERT_TRUE(queue.markRetry(failedUpdate, "timeout", SyncFailureKind::network));
     ASSERT_TRUE(queue.markDeadLetter(deadUpdate, "denied", SyncFailureKind::permanent));
     ASSERT_TRUE(queue.markCompleted(done));
     const QDateTime finishedEarlier = stored(done).completedAt.value();
     clock.advanceSeconds(30);
 
-    EXPECT_EQ(queue.cancelEntityItems("student", "s1", {"INSERT", "UPDATE"}).value(), 3);
+    EXPECT_EQ(
+        queue.cancelEntityItems("student", "s1", {SyncQueueOperation::insert, SyncQueueOperation::update}).value(), 3);
 
     for (const auto& id : {insert, failedUpdate, deadUpdate}) {
         const auto item = stored(id);
-        EXPECT_EQ(item.status, SyncOperationStatus::cancelled) << item.operation.toStdString();
+        EXPECT_EQ(item.status, SyncOperationStatus::cancelled)
+            << syncQueueOperationNames.name(item.operation).toStdString();
         EXPECT_EQ(item.completedAt, clock.now());
         EXPECT_FALSE(item.nextRetryAt);
     }
@@ -318,8 +363,8 @@ TEST_F(SyncQueueStoreTest, AChangeThatMayNotGoYetHoldsBackTheLaterChangesOfItsRe
     };
     for (const auto& [state, put, holdsBack] : cases) {
         const QString record = QStringLiteral("held-") + state;
-        const QString older = change(record, "UPDATE");
-        const QString newer = change(record, "UPDATE");
+        const QString older = change(record, SyncQueueOperation::update);
+        const QString newer = change(record, SyncQueueOperation::update);
         const QString otherRecord = enqueue();
         put(older);
         const QStringList pending = pendingIds();
@@ -331,8 +376,8 @@ TEST_F(SyncQueueStoreTest, AChangeThatMayNotGoYetHoldsBackTheLaterChangesOfItsRe
     }
 
     // Once the back-off is over both go, the older first.
-    const QString older = change("st-late", "UPDATE");
-    const QString newer = change("st-late", "UPDATE");
+    const QString older = change("st-late", SyncQueueOperation::update);
+    const QString newer = change("st-late", SyncQueueOperation::update);
     ASSERT_TRUE(queue.markRetry(older, "aborted", SyncFailureKind::temporary));
     clock.advanceSeconds(2);
     EXPECT_EQ(pendingIds(), (QStringList{older, newer}));
@@ -352,16 +397,17 @@ TEST_F(SyncQueueStoreTest, TheChangesOfARecordGoInTheOrderTheyWereMadeWhateverTh
     legacy("legacy-newer", 10, 2);
     legacy("legacy-older", 20, 3);
     // Queued in the same millisecond: the order of queueing decides.
-    const QString edit = change("st1", "UPDATE", 3);
-    const QString removal = change("st1", "DELETE", 2);
-    const QString other = change("st2", "INSERT", 2);
+    const QString edit = change("st1", SyncQueueOperation::update, SyncQueuePriority::change);
+    const QString removal = change("st1", SyncQueueOperation::remove, SyncQueuePriority::deletion);
+    const QString other = change("st2", SyncQueueOperation::insert, SyncQueuePriority::recordedEntry);
     EXPECT_EQ(pendingIds(), (QStringList{"legacy-older", "legacy-newer", other, edit, removal}))
         << "the record keeps the places its priorities give it, filled in the order of its changes";
     EXPECT_EQ(stored(edit).sequence + 1, stored(removal).sequence);
 
     // A second store over the same table goes on after the stored items.
     SyncQueueStore reopened{db, clock, [] { return QStringLiteral("after-reopening"); }};
-    ASSERT_TRUE(reopened.enqueue("st1", "student", "UPDATE", {}, 3, "school"));
+    ASSERT_TRUE(
+        reopened.enqueue("st1", "student", SyncQueueOperation::update, {}, SyncQueuePriority::change, "school"));
     EXPECT_EQ(stored("after-reopening").sequence, stored(other).sequence + 1);
 }
 

@@ -2,10 +2,14 @@
 // test server): a record deleted on one
 // desk leaves a deletion log entry, and the other desk's download removes its copy; an unsent edit of it
 // is refused at upload and kept as a dead letter; a desk away longer than the log keeps its entries
-// reads its collections whole.
+// reads its collections whole. A delete made while an upload of the record is under way wins over it,
+// on the same desk and on another.
 #include "app/core/offline/sync/sync_device_stack.h"
 
+#include "app/core/offline/queue/sync_field_change.h"
+#include "app/core/offline/store/entity_json_codec.h"
 #include "app/core/offline/sync/deletion_log.h"
+#include "app/core/utils/date_time_text.h"
 
 #include "document_database/memory_document_database.h"
 #include "document_database/postgres_document_database.h"
@@ -14,6 +18,7 @@
 #include "morvik/platform/document_database.h"
 
 #include "support/postgres_test_server.h"
+#include "support/second_desk_backend.h"
 #include "support/temporary_folder.h"
 
 #include <gtest/gtest.h>
@@ -75,9 +80,9 @@ protected:
     // A delete as the offline-first register keeps it: the row marked deleted, the delete queued.
     static void deleteStudent(DeviceStack& desk, const QString& id) {
         desk.db.softDelete(LocalEntityType::student, id);
-        ASSERT_TRUE(desk.queue.enqueue(id, QStringLiteral("student"), QStringLiteral("DELETE"),
-                                       desk.row(LocalEntityType::student, id).value_or(Json{{"id", toStd(id)}}), 2,
-                                       DeviceStack::school));
+        ASSERT_TRUE(desk.queue.enqueue(id, QStringLiteral("student"), SyncQueueOperation::remove,
+                                       desk.row(LocalEntityType::student, id).value_or(Json{{"id", toStd(id)}}),
+                                       SyncQueuePriority::deletion, DeviceStack::school));
     }
 
     // An edit of the first name, kept as a dirty row and a queued change.
@@ -87,6 +92,34 @@ protected:
         row["firstName"] = toStd(firstName);
         ASSERT_TRUE(desk.db.put(LocalEntityType::student, row));
         desk.updateStudent(id, firstName);
+    }
+
+    // An edit of the first name as the offline-first register keeps it: the whole record, naming the
+    // field it changes over the desk's row.
+    void editFirstName(DeviceStack& desk, const QString& id, const QString& firstName) {
+        const Json base = desk.row(LocalEntityType::student, id).value();
+        Json record = EntityJsonCodec::domainMap(base);
+        for (const char* bookkeeping : {"dirty", "syncStatus", "clientDeviceId"})
+            record.erase(bookkeeping);
+        record["firstName"] = toStd(firstName);
+        record["updatedAt"] = toStd(isoDateTimeText(PreciseDateTime(clock.now())));
+        Json row = base;
+        row["dirty"] = true;
+        row["firstName"] = toStd(firstName);
+        ASSERT_TRUE(desk.db.put(LocalEntityType::student, row));
+        ASSERT_TRUE(desk.queue.enqueue(id, QStringLiteral("student"), QStringLiteral("UPDATE"),
+                                       withSyncFieldChange(record, base), 3, DeviceStack::school));
+    }
+
+    // A delete made online as the student register makes it: the document and its log entry removed in
+    // the cloud, then the desk's row forgotten and the record's creations and changes cancelled.
+    void deleteOnline(DeviceStack& desk, const QString& id) {
+        WriteBatch batch = cloud->batch();
+        removeWithLogEntry(batch, *cloud, DeviceStack::school, collections::students, id);
+        ASSERT_TRUE(batch.commit());
+        desk.db.hardDelete(LocalEntityType::student, id);
+        ASSERT_TRUE(desk.queue.cancelEntityItems(QStringLiteral("student"), id,
+                                                 {QStringLiteral("INSERT"), QStringLiteral("UPDATE")}));
     }
 
     bool inCloud(const QString& id) const {
@@ -196,6 +229,95 @@ TEST_P(DeletionsBetweenDesks, ADeskAwayLongerThanTheLogKeepsItsEntriesReadsTheCo
     const auto dead = deadLetters(b);
     ASSERT_EQ(dead.size(), 1u);
     EXPECT_EQ(dead[0].entityId, "edited");
+    EXPECT_EQ(dead[0].lastError.value_or(QString()), deletedElsewhereMessage());
+}
+
+TEST_P(DeletionsBetweenDesks, ADeleteOnlineWhileTheSyncUploadsTheNewRecordKeepsItDeleted) {
+    a.writeStudent("fresh", "Asha"); // created offline, uploaded first
+    a.writeStudent("later", "Ravi");
+    // The user deletes the new student while the sync holds its write, before the write goes out.
+    bool deleted = false;
+    Subscription whileUploading = a.manager.statusStream().listen([&](const HybridSyncStatus& status) {
+        if (deleted || status.currentPhase != QStringLiteral("upload") || status.pendingCount != 1) return;
+        deleted = true;
+        deleteOnline(a, "fresh");
+    });
+
+    a.runToEnd(a.manager.uploadPending());
+    ASSERT_TRUE(deleted) << "the delete came while the upload was under way";
+    EXPECT_FALSE(inCloud("fresh")) << "the upload did not create the deleted record";
+    EXPECT_TRUE(inCloud("later")) << "the other change of the pass went out";
+    EXPECT_FALSE(a.row(LocalEntityType::student, "fresh"));
+    for (const auto& item : a.queue.allItems().value())
+        if (item.entityId == "fresh") EXPECT_EQ(item.status, SyncOperationStatus::cancelled);
+
+    clock.advanceSeconds(120);
+    a.sync(true);
+    b.sync(true);
+    EXPECT_FALSE(inCloud("fresh"));
+    EXPECT_FALSE(a.row(LocalEntityType::student, "fresh"));
+    EXPECT_FALSE(b.row(LocalEntityType::student, "fresh"));
+    EXPECT_TRUE(b.row(LocalEntityType::student, "later"));
+    EXPECT_TRUE(deadLetters(a).empty());
+}
+
+TEST_P(DeletionsBetweenDesks, ADeleteOnAnotherDeskBetweenAnEditsReadAndWriteKeepsTheRecordDeleted) {
+    createEverywhere({"st1"});
+    clock.advanceSeconds(120);
+    editFirstName(a, "st1", "Devi");
+    // Desk A's uploads go through a client whose first commit lets desk B delete the record first,
+    // after desk A has read the cloud's copy.
+    auto interleaved = std::make_shared<testing::SecondDeskBackend>(cloud->backend());
+    bool deletedBetween = false;
+    interleaved->secondDesk = [&] {
+        deletedBetween = true;
+        deleteOnline(b, "st1");
+    };
+    a.cloud = std::make_shared<DocumentDatabase>(interleaved, cloud->caller());
+
+    a.runToEnd(a.manager.uploadPending());
+    ASSERT_TRUE(deletedBetween);
+    EXPECT_FALSE(inCloud("st1")) << "no fragment of the edited field was written";
+    EXPECT_FALSE(a.row(LocalEntityType::student, "st1")) << "desk A's row follows the delete";
+    const auto dead = deadLetters(a);
+    ASSERT_EQ(dead.size(), 1u);
+    EXPECT_EQ(dead[0].entityId, "st1");
+    EXPECT_EQ(dead[0].lastError.value_or(QString()), deletedElsewhereMessage());
+    EXPECT_EQ(dead[0].payload.value("firstName", std::string()), "Devi") << "the change is kept in the dead letter";
+
+    clock.advanceSeconds(120);
+    a.sync(true);
+    b.sync(true);
+    EXPECT_FALSE(inCloud("st1"));
+    EXPECT_FALSE(a.row(LocalEntityType::student, "st1"));
+    EXPECT_FALSE(b.row(LocalEntityType::student, "st1"));
+}
+
+TEST_P(DeletionsBetweenDesks, AnEditSentAgainAfterAnotherDesksWriteMeetsItsLaterDeleteAndIsRefusedAtOnce) {
+    createEverywhere({"st1"});
+    clock.advanceSeconds(120);
+    editFirstName(a, "st1", "Devi");
+    // Before desk A's batch goes out desk B changes the record, so A sends its edit again on its own;
+    // before that write goes out desk B deletes the record.
+    auto interleaved = std::make_shared<testing::SecondDeskBackend>(cloud->backend());
+    int interleavings = 0;
+    interleaved->secondDesk = [&] {
+        ++interleavings;
+        ASSERT_TRUE(
+            cloud->collection(collections::students).doc("st1").set({{"lastName", "Iyer"}}, SetOptions::merged()));
+        interleaved->secondDesk = [&] {
+            ++interleavings;
+            deleteOnline(b, "st1");
+        };
+    };
+    a.cloud = std::make_shared<DocumentDatabase>(interleaved, cloud->caller());
+
+    a.runToEnd(a.manager.uploadPending());
+    ASSERT_EQ(interleavings, 2);
+    EXPECT_FALSE(inCloud("st1")) << "no fragment of the edited field was written";
+    EXPECT_FALSE(a.row(LocalEntityType::student, "st1"));
+    const auto dead = deadLetters(a);
+    ASSERT_EQ(dead.size(), 1u) << "refused in this pass, not left to a retry";
     EXPECT_EQ(dead[0].lastError.value_or(QString()), deletedElsewhereMessage());
 }
 

@@ -51,6 +51,7 @@ struct DeviceStack {
               .cloud = [this] { return cloud; },
               .preferences = [this]() -> FailureOr<PreferencesStore*> { return &preferences; },
               .clock = clock,
+              .collections = programSyncCollections(),
           }) {
         db.initialize();
         connectivity.start();
@@ -97,13 +98,15 @@ struct DeviceStack {
                                                       {"dirty", true},
                                                       {"syncStatus", "pending"},
                                                       {"payload", record}}));
-        ASSERT_TRUE(queue.enqueue(id, QStringLiteral("student"), QStringLiteral("INSERT"), record, 3, school));
+        ASSERT_TRUE(queue.enqueue(id, QStringLiteral("student"), SyncQueueOperation::insert, record,
+                                  SyncQueuePriority::change, school));
     }
 
     // An edit of the student's first name, queued as the register queues one.
     void updateStudent(const QString& id, const QString& firstName) {
         const Json change = {{"id", toStd(id)}, {"schoolId", toStd(school)}, {"firstName", toStd(firstName)}};
-        ASSERT_TRUE(queue.enqueue(id, QStringLiteral("student"), QStringLiteral("UPDATE"), change, 3, school));
+        ASSERT_TRUE(queue.enqueue(id, QStringLiteral("student"), SyncQueueOperation::update, change,
+                                  SyncQueuePriority::change, school));
     }
 
     std::optional<Json> row(LocalEntityType table, const QString& id) const { return db.getById(table, id); }

@@ -15,6 +15,7 @@
 #include "document_database/tenant_access_rules.h"
 #include "morvik/platform/document_database.h"
 
+#include "support/sync_collections.h"
 #include "support/conflict_strategies.h"
 #include "support/console_capture.h"
 #include "support/event_loop.h"
@@ -103,6 +104,7 @@ protected:
             [this](const SyncDownloadProgress& now) {
                 if (progressChanged) progressChanged(now);
             },
+        .targets = testing::programSyncCollections().downloadTargets(),
     });
     std::function<void(const SyncDownloadProgress&)> progressChanged;
 
@@ -757,6 +759,7 @@ TEST_F(SyncDownloaderTest, ADownloadInterruptedAndResumedSaysWhereItTookUpAgain)
         .shouldStop = [] { return false; },
         .reportProgress = {},
         .clock = clock,
+        .targets = testing::programSyncCollections().downloadTargets(),
     });
     download();
     const auto students = progressOf("students");

@@ -183,13 +183,18 @@ TEST_F(SyncWithMemoryCloud, AFailedChangeThenANewerOneOfTheSameRecordLeaveTheNew
         memory->failNextOperations(1, code);
         device->updateStudent(student, "Ravi");
         device->sync();
-        ASSERT_TRUE(probeCloudNow(device->connectivity)); // an unavailable server turned the desk offline
+        const bool wentOffline = !device->connectivity.online(); // an unavailable server turned the desk offline
+        ASSERT_TRUE(probeCloudNow(device->connectivity));
         device->settle();
+        // Back online, what waited only for the server goes at once; another failure waits out its back-off.
+        EXPECT_EQ(cloudFirstName(student), wentOffline ? "Ravi" : "Asha") << code.toStdString();
         device->updateStudent(student, "Mira");
         device->writeStudent(other, "Devi");
-        clock.advanceSeconds(1); // the older change still waits out its back-off
+        clock.advanceSeconds(1);
         device->sync();
-        EXPECT_EQ(cloudFirstName(student), "Asha") << code.toStdString() << ": the newer change waits for the older";
+        if (!wentOffline)
+            EXPECT_EQ(cloudFirstName(student), "Asha")
+                << code.toStdString() << ": the newer change waits for the older";
         EXPECT_EQ(cloudFirstName(other), "Devi") << code.toStdString() << ": other records go on";
 
         clock.advanceSeconds(60);
@@ -275,8 +280,8 @@ TEST_F(SyncWithMemoryCloud, AnAccountantsPaymentWaitsWhileATeacherIsSignedIn) {
     cloud->setCaller(accountant);
     device->start();
     const Json payment = {{"id", "pay-1"}, {"schoolId", "s1"}, {"studentId", "st1"}, {"amount", 500}};
-    ASSERT_TRUE(device->queue.enqueue("pay-1", QStringLiteral("fee_payment"), QStringLiteral("INSERT"), payment, 2,
-                                      sharedSchool));
+    ASSERT_TRUE(device->queue.enqueue("pay-1", QStringLiteral("fee_payment"), SyncQueueOperation::insert, payment,
+                                      SyncQueuePriority::recordedEntry, sharedSchool));
 
     cloud->setCaller(teacher);
     device->sync();

@@ -41,8 +41,9 @@ protected:
                                                               {"dirty", true},
                                                               {"syncStatus", "pending"},
                                                               {"payload", Json{{"id", toStd(id)}, {"amount", 5}}}}));
-        ASSERT_TRUE(offline.stack.syncQueue().enqueue(id, QStringLiteral("fee_payment"), QStringLiteral("INSERT"),
-                                                      Json{{"id", toStd(id)}, {"amount", 5}}, 2, QStringLiteral("s1")));
+        ASSERT_TRUE(offline.stack.syncQueue().enqueue(id, QStringLiteral("fee_payment"), SyncQueueOperation::insert,
+                                                      Json{{"id", toStd(id)}, {"amount", 5}},
+                                                      SyncQueuePriority::recordedEntry, QStringLiteral("s1")));
     }
     void sync() {
         testing::drainEvents();

@@ -62,7 +62,8 @@ protected:
                              {"second", "Rao"},
                              {"updatedAt", now()}};
         ASSERT_TRUE(a.db.put(kind.table, {{"id", toStd(id)}, {"dirty", true}, {"payload", record}}));
-        ASSERT_TRUE(a.queue.enqueue(id, kind.entityType, QStringLiteral("INSERT"), record, 3, DeviceStack::school));
+        ASSERT_TRUE(a.queue.enqueue(id, kind.entityType, SyncQueueOperation::insert, record, SyncQueuePriority::change,
+                                    DeviceStack::school));
         a.sync(true);
         b.sync(true);
         ASSERT_TRUE(b.row(kind.table, id)) << kind.entityType;
@@ -81,8 +82,9 @@ protected:
         row["payload"] = record;
         row["dirty"] = true;
         ASSERT_TRUE(desk.db.put(kind.table, row));
-        ASSERT_TRUE(desk.queue.enqueue(id, kind.entityType, QStringLiteral("UPDATE"), withSyncFieldChange(record, base),
-                                       3, DeviceStack::school));
+        ASSERT_TRUE(desk.queue.enqueue(id, kind.entityType, SyncQueueOperation::update,
+                                       withSyncFieldChange(record, base), SyncQueuePriority::change,
+                                       DeviceStack::school));
     }
 
     QString cloudField(const FieldChangeCase& kind, const QString& id, const QString& field) {
@@ -148,7 +150,8 @@ TEST_P(FieldChangesBetweenDesks, AWholeRecordUpdateQueuedBeforeStillUploadsWhole
                         {"first", "Devi"},
                         {"second", "Iyer"},
                         {"updatedAt", now()}};
-    ASSERT_TRUE(b.queue.enqueue("st1", kind.entityType, QStringLiteral("UPDATE"), whole, 3, DeviceStack::school));
+    ASSERT_TRUE(b.queue.enqueue("st1", kind.entityType, SyncQueueOperation::update, whole, SyncQueuePriority::change,
+                                DeviceStack::school));
     b.sync(true);
     EXPECT_EQ(cloudField(kind, "st1", "first"), "Devi");
     EXPECT_EQ(cloudField(kind, "st1", "second"), "Iyer");

@@ -9,6 +9,7 @@
 #include "app/core/offline/sync/background_sync_scheduler.h"
 #include "app/core/offline/sync/device_identity.h"
 #include "app/core/offline/sync/sync_checkpoint_store.h"
+#include "app/core/offline/queue/sync_field_change.h"
 #include "app/core/offline/queue/sync_queue_store.h"
 #include "app/core/utils/date_time_text.h"
 
@@ -20,6 +21,7 @@
 #include "support/console_capture.h"
 #include "support/event_loop.h"
 #include "support/forwarding_backend.h"
+#include "support/sync_collections.h"
 #include "support/temporary_folder.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +109,8 @@ protected:
             .preferences = [this]() -> FailureOr<PreferencesStore*> { return &preferences; },
             .clock = clock,
             .download = ownDownloader ? DownloadStep() : DownloadStep(recordDownload),
+            .entityUploads = testing::chatSyncUploads(),
+            .collections = testing::programSyncCollections(),
         });
     }
 
@@ -126,8 +130,9 @@ protected:
         runToEnd(manager->syncAll(schoolId, force));
     }
 
-    QString enqueue(const QString& entityType, const QString& entityId, const QString& operation, Json payload,
-                    qint64 priority = 3, const QString& schoolId = QStringLiteral("s1")) {
+    QString enqueue(const QString& entityType, const QString& entityId, SyncQueueOperation operation, Json payload,
+                    SyncQueuePriority priority = SyncQueuePriority::change,
+                    const QString& schoolId = QStringLiteral("s1")) {
         return queue.enqueue(entityId, entityType, operation, payload, priority, schoolId).value();
     }
     SyncQueueItemModel queued(const QString& id) const {
@@ -185,7 +190,7 @@ protected:
 TEST_F(SyncManagerTest, SixtyItemsUploadInChunksOf25WithTheStatusAfterEachItem) {
     startManager();
     for (int i = 1; i <= 60; ++i)
-        enqueue(QStringLiteral("student"), QStringLiteral("st%1").arg(i), QStringLiteral("INSERT"),
+        enqueue(QStringLiteral("student"), QStringLiteral("st%1").arg(i), SyncQueueOperation::insert,
                 {{"name", toStd(QStringLiteral("Student %1").arg(i))}});
 
     // The chunk counter as each status arrives, before the next item goes out.
@@ -235,7 +240,7 @@ TEST_F(SyncManagerTest, SixtyItemsUploadInChunksOf25WithTheStatusAfterEachItem) 
 TEST_F(SyncManagerTest, AConnectivityLossInsideAChunkFinishesTheChunkOnly) {
     startManager();
     for (int i = 1; i <= 60; ++i)
-        enqueue(QStringLiteral("student"), QStringLiteral("st%1").arg(i), QStringLiteral("INSERT"), {{"n", i}});
+        enqueue(QStringLiteral("student"), QStringLiteral("st%1").arg(i), SyncQueueOperation::insert, {{"n", i}});
     const auto subscription = manager->statusStream().listen([this](const HybridSyncStatus& status) {
         if (status.currentPhase == QStringLiteral("upload") && status.pendingCount == 30) network->set(false);
     });
@@ -253,7 +258,7 @@ TEST_F(SyncManagerTest, ABatchIsOneCommitAndARefusedItemFailsAloneInIt) {
     cloud->setCaller(CallerIdentity{QStringLiteral("admin-1"), QStringLiteral("schooladmin"), QStringLiteral("s1")});
     startManager();
     for (int i = 1; i <= 30; ++i)
-        enqueue(QStringLiteral("student"), QStringLiteral("st%1").arg(i), QStringLiteral("INSERT"), {{"n", i}});
+        enqueue(QStringLiteral("student"), QStringLiteral("st%1").arg(i), SyncQueueOperation::insert, {{"n", i}});
     backend->refusedDocument = QStringLiteral("students/st7");
     backend->commits = 0;
 
@@ -275,7 +280,7 @@ TEST_F(SyncManagerTest, FourChunksGoOutInOneCommit) {
     startManager();
     const int items = 2 * SyncUploadPass::itemsPerCommit + SyncUploadPass::chunkSize + 3;
     for (int i = 1; i <= items; ++i)
-        enqueue(QStringLiteral("student"), QStringLiteral("st%1").arg(i), QStringLiteral("INSERT"), {{"n", i}});
+        enqueue(QStringLiteral("student"), QStringLiteral("st%1").arg(i), SyncQueueOperation::insert, {{"n", i}});
     backend->commits = 0;
 
     sync();
@@ -289,7 +294,7 @@ TEST_F(SyncManagerTest, FourChunksGoOutInOneCommit) {
 TEST_F(SyncManagerTest, APauseSendsWhatTheBatchHoldsSoFar) {
     startManager();
     for (int i = 1; i <= 60; ++i)
-        enqueue(QStringLiteral("student"), QStringLiteral("st%1").arg(i), QStringLiteral("INSERT"), {{"n", i}});
+        enqueue(QStringLiteral("student"), QStringLiteral("st%1").arg(i), SyncQueueOperation::insert, {{"n", i}});
     backend->commits = 0;
     const auto subscription = manager->statusStream().listen([this](const HybridSyncStatus& status) {
         if (status.currentPhase == QStringLiteral("upload") && status.pendingCount == 25) manager->pause();
@@ -306,9 +311,9 @@ TEST_F(SyncManagerTest, APauseSendsWhatTheBatchHoldsSoFar) {
 
 TEST_F(SyncManagerTest, ASecondChangeOfAnEntityInAChunkIsSettledAgainstTheFirst) {
     startManager();
-    enqueue(QStringLiteral("student"), QStringLiteral("st1"), QStringLiteral("INSERT"), {{"name", "Asha"}, {"n", 1}});
-    enqueue(QStringLiteral("student"), QStringLiteral("st2"), QStringLiteral("INSERT"), {{"name", "Ravi"}});
-    enqueue(QStringLiteral("student"), QStringLiteral("st1"), QStringLiteral("UPDATE"), {{"name", "Asha K"}});
+    enqueue(QStringLiteral("student"), QStringLiteral("st1"), SyncQueueOperation::insert, {{"name", "Asha"}, {"n", 1}});
+    enqueue(QStringLiteral("student"), QStringLiteral("st2"), SyncQueueOperation::insert, {{"name", "Ravi"}});
+    enqueue(QStringLiteral("student"), QStringLiteral("st1"), SyncQueueOperation::update, {{"name", "Asha K"}});
     backend->commits = 0;
 
     sync();
@@ -325,13 +330,16 @@ TEST_F(SyncManagerTest, ASecondChangeOfAnEntityInAChunkIsSettledAgainstTheFirst)
 
 TEST_F(SyncManagerTest, ItemsGoOutByPriorityThenAge) {
     startManager();
-    enqueue(QStringLiteral("student"), QStringLiteral("late"), QStringLiteral("INSERT"), {}, 5);
+    enqueue(QStringLiteral("student"), QStringLiteral("late"), SyncQueueOperation::insert, {}, SyncQueuePriority::last);
     clock.advanceSeconds(1);
-    enqueue(QStringLiteral("student"), QStringLiteral("urgent"), QStringLiteral("INSERT"), {}, 2);
+    enqueue(QStringLiteral("student"), QStringLiteral("urgent"), SyncQueueOperation::insert, {},
+            SyncQueuePriority::recordedEntry);
     clock.advanceSeconds(1);
-    enqueue(QStringLiteral("student"), QStringLiteral("second"), QStringLiteral("INSERT"), {}, 3);
+    enqueue(QStringLiteral("student"), QStringLiteral("second"), SyncQueueOperation::insert, {},
+            SyncQueuePriority::change);
     clock.advanceMs(1);
-    enqueue(QStringLiteral("student"), QStringLiteral("third"), QStringLiteral("INSERT"), {}, 3);
+    enqueue(QStringLiteral("student"), QStringLiteral("third"), SyncQueueOperation::insert, {},
+            SyncQueuePriority::change);
     clock.advanceSeconds(1);
 
     sync();
@@ -342,8 +350,8 @@ TEST_F(SyncManagerTest, ItemsGoOutByPriorityThenAge) {
 
 TEST_F(SyncManagerTest, AFailingWriteIsRetriedWithBackOffAndDeadLetteredAfterEightRetries) {
     startManager();
-    const QString id =
-        enqueue(QStringLiteral("homework"), QStringLiteral("hw1"), QStringLiteral("INSERT"), {{"title", "Fractions"}});
+    const QString id = enqueue(QStringLiteral("homework"), QStringLiteral("hw1"), SyncQueueOperation::insert,
+                               {{"title", "Fractions"}});
     // A failure that is neither the cloud out of reach (which never uses retries up) nor a refusal.
     backend->commitError = PlatformError(errorCodes::internal, QStringLiteral("The write failed"));
 
@@ -388,7 +396,7 @@ TEST_F(SyncManagerTest, APermissionErrorDeadLettersTheItemOnItsFirstFailure) {
     cloud->setCaller(CallerIdentity{QStringLiteral("admin-1"), QStringLiteral("schooladmin"), QStringLiteral("s1")});
     startManager();
     const QString id =
-        enqueue(QStringLiteral("student"), QStringLiteral("st1"), QStringLiteral("INSERT"), {{"name", "Asha"}});
+        enqueue(QStringLiteral("student"), QStringLiteral("st1"), SyncQueueOperation::insert, {{"name", "Asha"}});
     memory->failNextOperations(1, errorCodes::permissionDenied, QStringLiteral("Missing or insufficient permissions."));
 
     sync();
@@ -404,7 +412,7 @@ TEST_F(SyncManagerTest, APermissionErrorDeadLettersTheItemOnItsFirstFailure) {
 TEST_F(SyncManagerTest, WithoutTheCloudAnItemFailsUnavailableAndWaitsForItsRetry) {
     startManager();
     cloudAvailable = false;
-    const QString id = enqueue(QStringLiteral("student"), QStringLiteral("st1"), QStringLiteral("INSERT"), {});
+    const QString id = enqueue(QStringLiteral("student"), QStringLiteral("st1"), SyncQueueOperation::insert, {});
 
     sync();
 
@@ -421,6 +429,58 @@ TEST_F(SyncManagerTest, WithoutTheCloudAnItemFailsUnavailableAndWaitsForItsRetry
     clock.advanceSeconds(2);
     sync();
     EXPECT_TRUE(cloudDocument(QStringLiteral("students/st1")));
+}
+
+TEST_F(SyncManagerTest, BackOnlineWhatWaitedForTheNetworkGoesAtOnceAndOtherWaitsStay) {
+    startManager();
+    struct Reconnection {
+        const char* name;
+        std::function<void()> comeBack;
+    };
+    const std::vector<Reconnection> reconnections{
+        {"the server answers again", [&] { connectivity.noteCloudOutcome(true); }},
+        {"the network returns",
+         [&] {
+             network->set(false);
+             testing::drainEvents();
+             connectivity.noteCloudOutcome(true);
+             testing::drainEvents();
+             network->set(true);
+         }},
+    };
+    for (const auto& reconnection : reconnections) {
+        SCOPED_TRACE(reconnection.name);
+        const QString tag = QString::fromLatin1(reconnection.name).left(10).replace(u' ', u'-');
+        // One item failed on the server's side, one could not reach it.
+        const QString refused = enqueue(QStringLiteral("homework"), tag + "-refused", QStringLiteral("INSERT"), {});
+        backend->commitError = PlatformError(errorCodes::internal, QStringLiteral("The write failed"));
+        sync();
+        backend->commitError.reset();
+        cloudAvailable = false;
+        const QString away = enqueue(QStringLiteral("homework"), tag + "-away", QStringLiteral("INSERT"), {});
+        sync();
+        ASSERT_EQ(queued(away).failureKind, SyncFailureKind::network);
+        ASSERT_TRUE(queued(away).nextRetryAt);
+        ASSERT_FALSE(connectivity.online());
+        const auto refusedWait = queued(refused).nextRetryAt;
+        ASSERT_TRUE(refusedWait);
+
+        cloudAvailable = true;
+        reconnection.comeBack();
+        testing::drainEvents();
+        ASSERT_TRUE(processEventsUntil([&] { return !manager->currentStatus().isRunning; }));
+        testing::drainEvents();
+
+        EXPECT_TRUE(cloudDocument(QStringLiteral("homeworks/") + tag + "-away"))
+            << "sent without waiting out its back-off";
+        EXPECT_FALSE(db.getById(LocalEntityType::syncQueue, away)) << "completed and cleared by the run";
+        EXPECT_EQ(queued(refused).status, SyncOperationStatus::failed);
+        EXPECT_EQ(queued(refused).nextRetryAt, refusedWait) << "a server failure keeps its wait";
+        EXPECT_FALSE(cloudDocument(QStringLiteral("homeworks/") + tag + "-refused"));
+        clock.advanceSeconds(2);
+        sync();
+        EXPECT_TRUE(cloudDocument(QStringLiteral("homeworks/") + tag + "-refused")) << "and goes when it is due";
+    }
 }
 
 // ---- the upload of one item ------------------------------------------------------------------------
@@ -447,7 +507,7 @@ TEST_F(SyncManagerTest, TopLevelDateTextsBecomeTimestampsAndUpdatedAtIsTheServer
     Json payload{{"id", "hw1"}, {"updatedAt", "2026-01-01T00:00:00.000"}, {"nested", {{"dueDate", "2026-05-10"}}}};
     for (const auto& c : cases)
         payload[c.field] = c.sent;
-    enqueue(QStringLiteral("homework"), QStringLiteral("hw1"), QStringLiteral("INSERT"), payload);
+    enqueue(QStringLiteral("homework"), QStringLiteral("hw1"), SyncQueueOperation::insert, payload);
 
     sync();
 
@@ -488,8 +548,8 @@ TEST_P(SyncManagerSchoolStamp, StampsTheItemsSchoolUnlessItIsGlobalOrTheDataHasO
     startManager();
     Json payload{{"name", "Term dates"}};
     if (!c.payloadSchool.is_null()) payload["schoolId"] = c.payloadSchool;
-    enqueue(QStringLiteral("settings"), QStringLiteral("term"), QStringLiteral("UPSERT"), payload, 3,
-            QString::fromLatin1(c.itemSchool));
+    enqueue(QStringLiteral("settings"), QStringLiteral("term"), SyncQueueOperation::upsert, payload,
+            SyncQueuePriority::change, QString::fromLatin1(c.itemSchool));
 
     sync();
 
@@ -510,8 +570,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SyncManagerTest, AnHrItemCompletesWithoutTouchingTheCloud) {
     startManager();
-    const QString id = enqueue(QStringLiteral("hr_employees"), QStringLiteral("e1"), QStringLiteral("create"),
-                               {{"id", "e1"}, {"schoolId", "s1"}}, 4);
+    const QString id = enqueue(QStringLiteral("hr_employees"), QStringLiteral("e1"), SyncQueueOperation::localMarker,
+                               {{"id", "e1"}, {"schoolId", "s1"}}, SyncQueuePriority::afterChanges);
     cloudCalls = 0;
 
     sync();
@@ -521,10 +581,116 @@ TEST_F(SyncManagerTest, AnHrItemCompletesWithoutTouchingTheCloud) {
     EXPECT_FALSE(db.getById(LocalEntityType::syncQueue, id)) << "completed and cleared";
 }
 
+TEST_F(SyncManagerTest, AMarkerIsNeverUploadedEvenOfATypeThatIs) {
+    startManager();
+    const QString id = enqueue(QStringLiteral("student"), QStringLiteral("st1"), SyncQueueOperation::localMarker,
+                               {{"id", "st1"}, {"name", "Asha"}}, SyncQueuePriority::afterChanges);
+    cloudCalls = 0;
+
+    sync();
+
+    EXPECT_EQ(cloudCalls, 0);
+    EXPECT_EQ(run().uploadsSucceeded, 1);
+    EXPECT_FALSE(db.getById(LocalEntityType::syncQueue, id)) << "completed and cleared";
+    EXPECT_FALSE(cloudDocument(QStringLiteral("students/st1")));
+}
+
+// A queue row as an earlier version stored it, and the document its upload writes (none: it completes
+// without touching the cloud).
+struct EarlierQueueRowCase {
+    const char* name;
+    const char* entityType;
+    const char* operation;
+    int priority;
+    const char* schoolId;
+    Json payload;
+    const char* cloudPath;
+    const char* field; // a field of the written document holding "Old", if any
+    friend void PrintTo(const EarlierQueueRowCase& value, std::ostream* out) { *out << value.name; }
+};
+
+class SyncManagerEarlierRows : public SyncManagerTest, public ::testing::WithParamInterface<EarlierQueueRowCase> {};
+
+TEST_P(SyncManagerEarlierRows, UploadAsTheyDidBefore) {
+    const auto& c = GetParam();
+    startManager();
+    ASSERT_TRUE(db.put(LocalEntityType::syncQueue, {{"id", "old-1"},
+                                                    {"entityType", c.entityType},
+                                                    {"operation", c.operation},
+                                                    {"entityId", "x1"},
+                                                    {"payload", c.payload},
+                                                    {"createdAt", toStd(iso(managerStart.addSecs(-60)))},
+                                                    {"schoolId", c.schoolId},
+                                                    {"priority", c.priority},
+                                                    {"status", "pending"}}));
+    cloudCalls = 0;
+
+    sync();
+
+    EXPECT_EQ(run().uploadsSucceeded, 1);
+    EXPECT_FALSE(db.getById(LocalEntityType::syncQueue, "old-1")) << "completed and cleared";
+    if (!c.cloudPath) {
+        EXPECT_EQ(cloudCalls, 0);
+        return;
+    }
+    const auto written = cloudDocument(QString::fromLatin1(c.cloudPath));
+    ASSERT_TRUE(written);
+    if (c.field) EXPECT_EQ(written->value(QString::fromLatin1(c.field)), DocumentValue("Old"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SyncManagerEarlierRows,
+    ::testing::Values(
+        EarlierQueueRowCase{"a chat message",
+                            "chat_message",
+                            "INSERT",
+                            2,
+                            "_chat",
+                            {{"roomId", "r1"}, {"text", "Old"}},
+                            "chatRooms/r1/messages/x1",
+                            "text"},
+        EarlierQueueRowCase{"a chat room",
+                            "chat_room",
+                            "INSERT",
+                            4,
+                            "_chat",
+                            {{"currentUserId", "u1"}, {"otherUserId", "u2"}},
+                            "chatRooms/x1",
+                            nullptr},
+        EarlierQueueRowCase{"an HR creation marker",
+                            "hr_employees",
+                            "create",
+                            4,
+                            "s1",
+                            {{"id", "x1"}, {"schoolId", "s1"}},
+                            nullptr,
+                            nullptr},
+        EarlierQueueRowCase{"an HR change marker",
+                            "hr_employees",
+                            "update",
+                            4,
+                            "s1",
+                            {{"id", "x1"}, {"schoolId", "s1"}},
+                            nullptr,
+                            nullptr},
+        EarlierQueueRowCase{"a leave marker",
+                            "hr_leave_requests",
+                            "create",
+                            4,
+                            "s1",
+                            {{"id", "x1"}, {"schoolId", "s1"}},
+                            nullptr,
+                            nullptr},
+        EarlierQueueRowCase{
+            "an account of the chart", "fin_account", "UPSERT", 5, "s1", {{"name", "Old"}}, "fin_accounts/x1", "name"},
+        EarlierQueueRowCase{"a student", "student", "INSERT", 3, "s1", {{"name", "Old"}}, "students/x1", "name"},
+        EarlierQueueRowCase{
+            "an unknown operation is written", "student", "PATCH", 3, "s1", {{"name", "Old"}}, "students/x1", "name"}));
+
 TEST_F(SyncManagerTest, AJournalGoesToTheJournalEntriesAndMarksItsLocalRowClean) {
     startManager();
     ASSERT_TRUE(db.put(LocalEntityType::finJournal, {{"id", "j1"}, {"dirty", true}, {"syncStatus", "pending"}}));
-    enqueue(QStringLiteral("fin_journal"), QStringLiteral("j1"), QStringLiteral("UPSERT"),
+    enqueue(QStringLiteral("fin_journal"), QStringLiteral("j1"), SyncQueueOperation::upsert,
             {{"id", "j1"}, {"narration", "Fees"}});
 
     sync();
@@ -538,7 +704,7 @@ TEST_F(SyncManagerTest, TheFirstLocalIdCandidateWithARowIsMarkedClean) {
     startManager();
     for (const char* id : {"payment_p1", "fee_payment_p1"})
         ASSERT_TRUE(db.put(LocalEntityType::fee, {{"id", id}, {"dirty", true}, {"syncStatus", "pending"}}));
-    enqueue(QStringLiteral("fee_payment"), QStringLiteral("p1"), QStringLiteral("INSERT"), {{"amount", 500}});
+    enqueue(QStringLiteral("fee_payment"), QStringLiteral("p1"), SyncQueueOperation::insert, {{"amount", 500}});
 
     sync();
 
@@ -549,7 +715,8 @@ TEST_F(SyncManagerTest, TheFirstLocalIdCandidateWithARowIsMarkedClean) {
 TEST_F(SyncManagerTest, ADeleteRemovesTheDocumentWithoutReadingIt) {
     startManager();
     putCloudDocument(QStringLiteral("students/st1"), {{"name", "Asha"}});
-    enqueue(QStringLiteral("student"), QStringLiteral("st1"), QStringLiteral("DELETE"), {}, 2);
+    enqueue(QStringLiteral("student"), QStringLiteral("st1"), SyncQueueOperation::remove, {},
+            SyncQueuePriority::deletion);
 
     sync();
 
@@ -558,12 +725,35 @@ TEST_F(SyncManagerTest, ADeleteRemovesTheDocumentWithoutReadingIt) {
     EXPECT_EQ(run().firestoreReads, 0);
 }
 
+TEST_F(SyncManagerTest, AFieldChangeOfARecordTheCloudLacksWaitsForItsCreation) {
+    startManager();
+    // The record was never deleted (no log entry): its creation has not reached the cloud.
+    const Json base = {{"id", "hw1"}, {"title", "Fractions"}, {"subject", "Maths"}};
+    Json changed = base;
+    changed["title"] = "Decimals";
+    const QString change = enqueue(QStringLiteral("homework"), QStringLiteral("hw1"), QStringLiteral("UPDATE"),
+                                   withSyncFieldChange(changed, base));
+    // A whole record updated under its own id (as attendance queues one) is still written.
+    enqueue(QStringLiteral("homework"), QStringLiteral("hw2"), QStringLiteral("UPDATE"), {{"title", "Maps"}});
+
+    sync();
+
+    EXPECT_FALSE(cloudDocument(QStringLiteral("homeworks/hw1"))) << "no document of the changed field alone";
+    const auto waiting = queued(change);
+    EXPECT_EQ(waiting.status, SyncOperationStatus::failed);
+    EXPECT_EQ(waiting.failureKind, SyncFailureKind::temporary);
+    EXPECT_EQ(waiting.lastError, QStringLiteral("not-found: The record is not in the cloud yet"));
+    ASSERT_TRUE(cloudDocument(QStringLiteral("homeworks/hw2")));
+    EXPECT_EQ(cloudDocument(QStringLiteral("homeworks/hw2"))->value(QStringLiteral("title")), DocumentValue("Maps"));
+}
+
 TEST_F(SyncManagerTest, TheItemsDeviceAndIdempotencyKeyTravelWithTheDocument) {
     startManager();
-    const QString id = queue
-                           .enqueue(QStringLiteral("e1"), QStringLiteral("teacher"), QStringLiteral("INSERT"),
-                                    {{"name", "Ravi"}}, 3, QStringLiteral("s1"), QStringLiteral("key-1"))
-                           .value();
+    const QString id =
+        queue
+            .enqueue(QStringLiteral("e1"), QStringLiteral("teacher"), SyncQueueOperation::insert, {{"name", "Ravi"}},
+                     SyncQueuePriority::change, QStringLiteral("s1"), QStringLiteral("key-1"))
+            .value();
     auto fromOtherDevice = queued(id);
     fromOtherDevice.deviceId = QStringLiteral("device-2");
     ASSERT_TRUE(db.put(LocalEntityType::syncQueue, syncQueueItemModelToJson(fromOtherDevice)));
@@ -577,11 +767,11 @@ TEST_F(SyncManagerTest, TheItemsDeviceAndIdempotencyKeyTravelWithTheDocument) {
 
 TEST_F(SyncManagerTest, ChatMessagesGoUnderTheirRoomAndChatRoomsAreDirect) {
     startManager();
-    enqueue(QStringLiteral("chat_message"), QStringLiteral("m1"), QStringLiteral("INSERT"),
-            {{"id", "m1"}, {"roomId", "r1"}, {"text", "Hello"}, {"timestamp", "2026-05-01T07:59:00.000"}}, 2,
-            QStringLiteral("_chat"));
-    enqueue(QStringLiteral("chat_room"), QStringLiteral("r1"), QStringLiteral("INSERT"),
-            {{"currentUserId", "u1"}, {"otherUserId", "u2"}}, 4, QStringLiteral("_chat"));
+    enqueue(QStringLiteral("chat_message"), QStringLiteral("m1"), SyncQueueOperation::insert,
+            {{"id", "m1"}, {"roomId", "r1"}, {"text", "Hello"}, {"timestamp", "2026-05-01T07:59:00.000"}},
+            SyncQueuePriority::recordedEntry, QStringLiteral("_chat"));
+    enqueue(QStringLiteral("chat_room"), QStringLiteral("r1"), SyncQueueOperation::insert,
+            {{"currentUserId", "u1"}, {"otherUserId", "u2"}}, SyncQueuePriority::afterChanges, QStringLiteral("_chat"));
 
     sync();
 
@@ -611,8 +801,8 @@ class SyncManagerBrokenChat : public SyncManagerTest, public ::testing::WithPara
 TEST_P(SyncManagerBrokenChat, IsNeverReportedAsDelivered) {
     const auto& c = GetParam();
     startManager();
-    const QString id = enqueue(QString::fromLatin1(c.entityType), QStringLiteral("x1"), QStringLiteral("INSERT"),
-                               c.payload, 2, QStringLiteral("_chat"));
+    const QString id = enqueue(QString::fromLatin1(c.entityType), QStringLiteral("x1"), SyncQueueOperation::insert,
+                               c.payload, SyncQueuePriority::recordedEntry, QStringLiteral("_chat"));
 
     sync();
 
@@ -663,7 +853,8 @@ TEST_P(SyncManagerConflicts, EachEntityFollowsItsStrategy) {
                             {"room", "B-12"},
                             {"updatedAt", Timestamp::fromDateTime(managerStart.addSecs(c.remoteSeconds))}});
     ASSERT_TRUE(db.put(c.table, {{"id", c.localRowId}, {"name", "local"}, {"dirty", true}, {"syncStatus", "pending"}}));
-    enqueue(QString::fromLatin1(c.entityType), QStringLiteral("x1"), QString::fromLatin1(c.operation),
+    enqueue(QString::fromLatin1(c.entityType), QStringLiteral("x1"),
+            syncQueueOperationNames.find(QString::fromLatin1(c.operation)).value(),
             {{"id", "x1"}, {"name", "local"}, {"updatedAt", toStd(iso(managerStart.addSecs(c.localSeconds)))}});
 
     sync();
@@ -716,7 +907,7 @@ TEST_F(SyncManagerTest, ASecondDownloadOfTheSameSchoolWithin45SecondsIsSkippedUn
     EXPECT_EQ(downloads, (std::vector<DownloadCall>{{true, "s1"}}));
 
     clock.advanceSeconds(45);
-    enqueue(QStringLiteral("student"), QStringLiteral("st1"), QStringLiteral("INSERT"), {});
+    enqueue(QStringLiteral("student"), QStringLiteral("st1"), SyncQueueOperation::insert, {});
     sync(QStringLiteral("s1"));
     EXPECT_EQ(downloads.size(), 1u);
     EXPECT_EQ(run().duplicateDownloadsSkipped, 1);
@@ -732,11 +923,11 @@ TEST_F(SyncManagerTest, ASecondDownloadOfTheSameSchoolWithin45SecondsIsSkippedUn
 
 TEST_F(SyncManagerTest, ARunWithoutASchoolUploadsTwiceButDownloadsNothing) {
     startManager();
-    enqueue(QStringLiteral("student"), QStringLiteral("st1"), QStringLiteral("INSERT"), {});
+    enqueue(QStringLiteral("student"), QStringLiteral("st1"), SyncQueueOperation::insert, {});
     // An item queued while the run is under way is picked up by its second upload.
     const auto subscription = manager->statusStream().listen([this](const HybridSyncStatus& status) {
         if (status.currentPhase == QStringLiteral("upload") && status.pendingCount == 0 && nextId == 1)
-            enqueue(QStringLiteral("student"), QStringLiteral("st2"), QStringLiteral("INSERT"), {});
+            enqueue(QStringLiteral("student"), QStringLiteral("st2"), SyncQueueOperation::insert, {});
     });
 
     sync();
@@ -749,7 +940,7 @@ TEST_F(SyncManagerTest, ARunWithoutASchoolUploadsTwiceButDownloadsNothing) {
 
 TEST_F(SyncManagerTest, OfflineARunOnlyRecordsTheNetworkStateAndPausedItChangesNothing) {
     startManager();
-    enqueue(QStringLiteral("student"), QStringLiteral("st1"), QStringLiteral("INSERT"), {});
+    enqueue(QStringLiteral("student"), QStringLiteral("st1"), SyncQueueOperation::insert, {});
     const qint64 runsBefore = observability.statistics().totalSyncRuns;
     network->set(false);
     testing::drainEvents();
@@ -774,7 +965,7 @@ TEST_F(SyncManagerTest, OfflineARunOnlyRecordsTheNetworkStateAndPausedItChangesN
 
 TEST_F(SyncManagerTest, ASyncAskedForDuringARunReturnsAtOnceAndIsDropped) {
     startManager();
-    enqueue(QStringLiteral("student"), QStringLiteral("st1"), QStringLiteral("INSERT"), {});
+    enqueue(QStringLiteral("student"), QStringLiteral("st1"), SyncQueueOperation::insert, {});
     const qint64 runsBefore = observability.statistics().totalSyncRuns;
 
     const QFuture<void> first = manager->syncAll(QStringLiteral("s1"));
@@ -790,7 +981,7 @@ TEST_F(SyncManagerTest, ASyncAskedForDuringARunReturnsAtOnceAndIsDropped) {
 TEST_F(SyncManagerTest, APauseBetweenItemsLetsTheRunEndAsCompletedWithNothingMoreUploaded) {
     startManager();
     for (int i = 1; i <= 10; ++i)
-        enqueue(QStringLiteral("student"), QStringLiteral("st%1").arg(i), QStringLiteral("INSERT"), {});
+        enqueue(QStringLiteral("student"), QStringLiteral("st%1").arg(i), SyncQueueOperation::insert, {});
     const auto subscription = manager->statusStream().listen([this](const HybridSyncStatus& status) {
         if (status.currentPhase == QStringLiteral("upload") && status.pendingCount == 7) manager->pause();
     });
@@ -812,7 +1003,8 @@ TEST_F(SyncManagerTest, APauseBetweenItemsLetsTheRunEndAsCompletedWithNothingMor
 
 TEST_F(SyncManagerTest, AFailedRunIsReportedRolledBackAndNeverRaised) {
     startManager();
-    const QString interrupted = enqueue(QStringLiteral("student"), QStringLiteral("st1"), QStringLiteral("INSERT"), {});
+    const QString interrupted =
+        enqueue(QStringLiteral("student"), QStringLiteral("st1"), SyncQueueOperation::insert, {});
     ASSERT_TRUE(queue.markInProgress(interrupted));
     downloadResult = [] { return QtFuture::makeExceptionalFuture(AsyncFailure(QStringLiteral("disk full"))); };
     ConsoleCapture console;
@@ -908,7 +1100,8 @@ TEST_F(SyncManagerTest, ADownloadLongerThanARunGoesOnInTheNextRunAtOnce) {
 // ---- start, connectivity, scheduler, disposal -------------------------------------------------------
 
 TEST_F(SyncManagerTest, StartRollsBackPublishesTheFirstStatusAndRunsWhenOnline) {
-    const QString interrupted = enqueue(QStringLiteral("student"), QStringLiteral("st1"), QStringLiteral("INSERT"), {});
+    const QString interrupted =
+        enqueue(QStringLiteral("student"), QStringLiteral("st1"), SyncQueueOperation::insert, {});
     ASSERT_TRUE(queue.markInProgress(interrupted));
     ASSERT_TRUE(preferences.setString(QStringLiteral("hybrid_last_sync_at"), QStringLiteral("2026-04-30T18:00:00")));
     manager->setCurrentSchoolId(QStringLiteral("s1"));
@@ -938,7 +1131,7 @@ TEST_F(SyncManagerTest, StartRollsBackPublishesTheFirstStatusAndRunsWhenOnline) 
 TEST_F(SyncManagerTest, StartingOfflineWaitsForTheNetworkToReturn) {
     network->set(false);
     testing::drainEvents();
-    enqueue(QStringLiteral("student"), QStringLiteral("st1"), QStringLiteral("INSERT"), {});
+    enqueue(QStringLiteral("student"), QStringLiteral("st1"), SyncQueueOperation::insert, {});
 
     runToEnd(manager->start());
     EXPECT_EQ(statuses.front().networkState, HybridNetworkState::offline);
@@ -972,7 +1165,7 @@ TEST_F(SyncManagerTest, ASchedulerTickSyncsTheCurrentSchoolUnlessPaused) {
 TEST_F(SyncManagerTest, SurvivesBeingDisposedOrDestroyedMidRun) {
     startManager();
     for (int i = 1; i <= 5; ++i)
-        enqueue(QStringLiteral("student"), QStringLiteral("st%1").arg(i), QStringLiteral("INSERT"), {});
+        enqueue(QStringLiteral("student"), QStringLiteral("st%1").arg(i), SyncQueueOperation::insert, {});
     std::optional<std::size_t> deliveredAtDisposal;
     const auto subscription = manager->statusStream().listen([&](const HybridSyncStatus& status) {
         if (deliveredAtDisposal || status.pendingCount != 4) return;
@@ -987,7 +1180,7 @@ TEST_F(SyncManagerTest, SurvivesBeingDisposedOrDestroyedMidRun) {
     EXPECT_FALSE(scheduler.isActive());
 
     manager = makeManager();
-    enqueue(QStringLiteral("student"), QStringLiteral("st6"), QStringLiteral("INSERT"), {});
+    enqueue(QStringLiteral("student"), QStringLiteral("st6"), SyncQueueOperation::insert, {});
     const QFuture<void> abandoned = manager->syncAll();
     manager.reset();
     testing::drainEvents();

@@ -123,7 +123,8 @@ TEST_F(SyncOverPostgres, ALiveListAtOneDeskFollowsTheOtherDesksUploadsWithinASec
     };
     office->writeStudent("st1", "Asha");
     uploadAndWaitFor({"st1"});
-    ASSERT_TRUE(office->queue.enqueue("st1", "student", "DELETE", {{"id", "st1"}}, 3, DeviceStack::school));
+    ASSERT_TRUE(office->queue.enqueue("st1", "student", SyncQueueOperation::remove, {{"id", "st1"}},
+                                      SyncQueuePriority::change, DeviceStack::school));
     uploadAndWaitFor({});
 }
 

@@ -90,8 +90,10 @@ private:
     std::atomic<int> commits_ = 0;
 };
 
+// Which writes a seed's run loses follows the order of its commits; the seed is one whose lost writes
+// include one that no later change makes good again.
 TEST(TwoDeskSoakRuns, ACloudThatLosesWritesIsCaught) {
-    const SoakFigures figures = runTwoDeskSoak({.seed = 3, .operations = 200}, [](CommitClock clock) {
+    const SoakFigures figures = runTwoDeskSoak({.seed = 4, .operations = 200}, [](CommitClock clock) {
         return std::make_shared<LosingCloud>(memoryCloud(std::move(clock)));
     });
     EXPECT_GT(figures.lostUpdates + figures.resurrectedDeletions, 0) << figures.acknowledged;

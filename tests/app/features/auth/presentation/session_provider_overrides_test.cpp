@@ -2,6 +2,7 @@
 
 #include "app/core/session/session_providers.h"
 #include "app/features/auth/presentation/tenant_context_notifier.h"
+#include "app/shell/tenancy_hooks.h"
 
 #include "support/event_loop.h"
 #include "support/signed_in_container.h"
@@ -43,7 +44,7 @@ TEST(SessionBindings, TheSessionFollowsTheSignInStateAndTheTenantContext) {
 TEST(SessionBindings, AnOwnOverrideReplacesTheBinding) {
     const std::vector<ProviderOverride> overrides = testing::withSessionBindings(
         {effectiveSchoolIdProvider.overrideWith([](Ref&) { return std::optional<QString>("Z"); })});
-    EXPECT_EQ(overrides.size(), sessionProviderOverrides().size());
+    EXPECT_EQ(overrides.size(), sessionProviderOverrides().size() + tenancyHookOverrides().size());
     ProviderContainer container(overrides);
     EXPECT_EQ(container.read(effectiveSchoolIdProvider), QStringLiteral("Z"));
 }

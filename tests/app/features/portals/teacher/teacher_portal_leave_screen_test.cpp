@@ -129,8 +129,11 @@ TEST_P(TeacherLeaveFirstApplication, CreatesTheTeachersOwnEmployeeOnceUnderTheAp
     another.id = another.userId.emplace(QStringLiteral("colleague-1"));
     EXPECT_FALSE(repository->saveEmployee(another)) << "another's record";
 
-    // A second application finds the record made by the first one.
-    env.applyFor();
+    // A second application, of other days, finds the record made by the first one.
+    env.applyFor([&](TeacherLeaveDialog& dialog) {
+        dialog.toRow()->setValue(env.day(3));
+        dialog.fromRow()->setValue(env.day(2));
+    });
     EXPECT_EQ(env.stored(collections::hrEmployees).size(), 1u);
     EXPECT_EQ(env.stored(collections::hrLeaveRequests).size(), 2u);
 }

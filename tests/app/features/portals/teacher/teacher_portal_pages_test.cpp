@@ -1,4 +1,4 @@
-#include "app/features/portals/presentation/teacher/teacher_portal_pages.h"
+#include "app/features/portals/presentation/teacher/teacher_portal_profile_screen.h"
 
 #include "app/core/presentation/widgets/list_tile.h"
 

@@ -4,6 +4,7 @@
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/features/tenant_console/presentation/saas_console_routes.h"
 #include "app/core/presentation/form_dialog.h"
+#include "app/core/presentation/widgets/confirm_dialog.h"
 #include "app/features/auth/presentation/tenant_context_notifier.h"
 #include "app/core/presentation/widgets/list_tile.h"
 
@@ -143,17 +144,17 @@ TEST_F(TenantDetail, OpenSchoolPreviewsTheHeadquartersBranchOnTheSchoolDashboard
 TEST_F(TenantDetail, LoginAsSchoolAdminPreviewsTheSchoolWithoutSigningAnyoneIn) {
     SaasTenantDetailScreen* screen = open();
     click(screen->actionButton("Login as School Admin"));
-    auto* question = openDialog<ConfirmationDialog>();
+    auto* question = openDialog<ConfirmDialog>();
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->title(), "Login as School Admin?");
-    EXPECT_TRUE(question->text().contains(school_.adminEmail));
-    EXPECT_TRUE(question->text().contains("preview"));
-    EXPECT_TRUE(question->text().contains("stay signed in as SuperAdmin"));
+    EXPECT_TRUE(question->message().contains(school_.adminEmail));
+    EXPECT_TRUE(question->message().contains("preview"));
+    EXPECT_TRUE(question->message().contains("stay signed in as SuperAdmin"));
     click(question->button("Cancel"));
     EXPECT_FALSE(session().isPreview);
 
     click(screen->actionButton("Login as School Admin"));
-    click(openDialog<ConfirmationDialog>()->button("Continue"));
+    click(openDialog<ConfirmDialog>()->button("Continue"));
     EXPECT_TRUE(session().isPreview);
     EXPECT_EQ(session().schoolId, school_.schoolId);
     EXPECT_EQ(location(), SaasConsolePaths::schoolAdminDashboard);
@@ -187,17 +188,17 @@ TEST_F(TenantDetail, WithoutABootstrapRecordThePageSaysSoAndAResetFailsOpenly) {
     EXPECT_EQ(snackBarText(*screen), "Bootstrap credentials missing");
 
     click(screen->actionButton("Login as School Admin"));
-    click(openDialog<ConfirmationDialog>()->button("Continue"));
+    click(openDialog<ConfirmDialog>()->button("Continue"));
     EXPECT_TRUE(session().isPreview) << "the preview needs no stored credentials";
 }
 
 TEST_F(TenantDetail, ArchivingAsksFirstThenLeavesForTheListWhereTheTenantIsGone) {
     SaasTenantDetailScreen* screen = open();
     click(screen->actionButton("Archive / Soft Delete"));
-    auto* question = openDialog<ConfirmationDialog>();
+    auto* question = openDialog<ConfirmDialog>();
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->title(), "Soft-delete tenant?");
-    EXPECT_EQ(question->text(), "This archives the tenant. Data is retained. No hard delete.");
+    EXPECT_EQ(question->message(), "This archives the tenant. Data is retained. No hard delete.");
     click(question->button("Archive"));
     EXPECT_EQ(stored("saas_tenants", school_.tenantId).value("status"), DocumentValue("deleted"));
     EXPECT_EQ(stored("schools", school_.schoolId).value("archived"), DocumentValue(true));

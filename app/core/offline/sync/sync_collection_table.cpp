@@ -1,0 +1,60 @@
+#include "app/core/offline/sync/sync_collection_table.h"
+
+namespace morvik {
+
+SyncCollectionTable::SyncCollectionTable(const CollectionSpecs& specs) {
+    std::vector<SyncDownloadTarget> afterRecords;
+    for (const CollectionSpec& spec : specs) {
+        if (!spec.sync) continue;
+        const CollectionSyncSpec& sync = *spec.sync;
+        if (sync.localKind) {
+            kindOfEntity_.insert(sync.entityType, *sync.localKind);
+            if (!kinds_.contains(*sync.localKind)) kinds_ << *sync.localKind;
+        }
+        if (sync.localTable && (sync.plainUpload || sync.upload))
+            uploads_.insert(sync.entityType, SyncUploadTarget{spec.name, *sync.localTable});
+        if (const auto target = downloadTargetOf(spec))
+            (sync.download == SyncDownloadStage::records ? downloads_ : afterRecords).push_back(*target);
+    }
+    downloads_.insert(downloads_.end(), afterRecords.begin(), afterRecords.end());
+}
+
+std::optional<SyncUploadTarget> SyncCollectionTable::uploadTargetOf(const QString& entityType) const {
+    const auto found = uploads_.constFind(entityType);
+    if (found == uploads_.constEnd()) return std::nullopt;
+    return *found;
+}
+
+QStringList SyncCollectionTable::localIdCandidates(const QString& entityType, const QString& entityId) const {
+    QStringList candidates{entityId, entityType + u'_' + entityId};
+    const QString ownKind = kindOfEntity_.value(entityType);
+    if (!ownKind.isEmpty()) candidates << ownKind + u'_' + entityId;
+    for (const QString& kind : kinds_)
+        if (kind != ownKind) candidates << kind + u'_' + entityId;
+    return candidates;
+}
+
+std::optional<SyncDownloadTarget> downloadTargetOf(const CollectionSpec& spec) {
+    if (!spec.sync || spec.sync->download == SyncDownloadStage::none || !spec.sync->localTable) return std::nullopt;
+    return SyncDownloadTarget{spec.name, *spec.sync->localTable, spec.sync->localKind};
+}
+
+SyncEntityUploads syncEntityUploadsOf(const CollectionSpecs& specs) {
+    SyncEntityUploads uploads;
+    for (const CollectionSpec& spec : specs)
+        if (spec.sync && spec.sync->upload) uploads.emplace(spec.sync->entityType, spec.sync->upload);
+    return uploads;
+}
+
+ConflictStrategyTable conflictStrategiesOf(const CollectionSpecs& specs) {
+    ConflictStrategyTable table;
+    for (const CollectionSpec& spec : specs) {
+        if (!spec.sync || !spec.sync->conflictStrategy) continue;
+        QStringList keys{spec.sync->entityType};
+        if (spec.name != spec.sync->entityType) keys << spec.name;
+        table.push_back({keys, spec.sync->conflictStrategy});
+    }
+    return table;
+}
+
+} // namespace morvik

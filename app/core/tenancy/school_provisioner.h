@@ -1,0 +1,19 @@
+#pragma once
+
+#include "app/core/errors/failure_or.h"
+#include "app/core/tenancy/tenant_provisioning.h"
+
+namespace morvik {
+
+// Makes a new school a tenant of the platform: its accounts and its documents, with the defaults the
+// features give a new school. The tenant console provisions; a feature that offers the operator a new school
+// asks through `schoolProvisionerProvider` and never reaches the console itself.
+class SchoolProvisioner {
+public:
+    virtual ~SchoolProvisioner() = default;
+
+    // The school as made, with the accounts' temporary passwords shown once; a failure writes nothing.
+    virtual FailureOr<TenantProvisionResult> provisionSchool(const TenantProvisionRequest& request) const = 0;
+};
+
+} // namespace morvik

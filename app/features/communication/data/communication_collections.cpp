@@ -1,0 +1,37 @@
+#include "app/features/communication/data/communication_collections.h"
+
+#include "app/core/session/tenant_access_rule_builders.h"
+
+#include "morvik/platform/collection_names.h"
+
+namespace morvik {
+
+CollectionSpecs communicationCollections() {
+    using P = AppPermission;
+    // Notices and their lifecycles are read by every member of the school and written by those who
+    // compose notices and run circulars, who also queue, process and log messages; every reader adds
+    // their own uid to a notice's read receipts and changes nothing else of it. A queue item or log entry
+    // without a school is the platform's. Campaigns are composed and dispatched by the same senders. A
+    // school's message templates are read by its senders and seeded by those who manage its messaging;
+    // the templates without a school are the platform's.
+    const std::vector<AppPermission> senders{P::communicationsView, P::communicationsManage};
+    TenantAccessRule notices = schoolRow(collections::notices, everyMember, senders);
+    notices.write = TenantWriteAccess::schoolOrOwnReceipt;
+    notices.receiptField = QStringLiteral("readReceipts");
+    // The stores' managers publish low-stock notices of their own school: they create them, no more.
+    const QStringList noticeCreators{appPermissionName(P::inventoryManage)};
+    notices.createPermissions = noticeCreators;
+    TenantAccessRule lifecycles = schoolRow(collections::noticeLifecycle, everyMember, senders);
+    lifecycles.createPermissions = noticeCreators;
+    // A school's templates are kept under "<school id>__<template id>", which no other school may take.
+    TenantAccessRule templates = schoolRow(collections::messageTemplates, senders, {P::communicationsManage});
+    templates.idPrefixedByScope = true;
+    return {backedUpCollection(notices),
+            backedUpCollection(lifecycles),
+            backedUpCollection(schoolRow(collections::communicationQueue, senders, senders)),
+            backedUpCollection(schoolRow(collections::communicationLogs, senders, senders)),
+            backedUpCollection(schoolRow(collections::communicationCampaigns, senders, senders)),
+            backedUpCollection(templates)};
+}
+
+} // namespace morvik

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QtWidgets/QWidget>
+
+namespace morvik {
+
+class ProviderContainer;
+
+// The heading "Manage Facilities" over the tiles of the three lists.
+class FacilitiesDashboardScreen final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit FacilitiesDashboardScreen(ProviderContainer& container, QWidget* parent = nullptr);
+};
+
+} // namespace morvik

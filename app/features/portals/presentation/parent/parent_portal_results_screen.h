@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/features/portals/presentation/shared/portal_list_screen.h"
+
+class QLabel;
+
+namespace morvik {
+
+// The chosen child's report cards, under the child's name.
+class ParentPortalResultsScreen final : public PortalListScreen {
+    Q_OBJECT
+
+public:
+    explicit ParentPortalResultsScreen(ProviderContainer& container, QWidget* parent = nullptr);
+
+    QLabel* childName() const { return childName_; }
+
+private:
+    QLabel* childName_;
+};
+
+} // namespace morvik

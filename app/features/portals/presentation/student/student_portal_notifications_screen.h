@@ -1,0 +1,15 @@
+#pragma once
+
+#include "app/features/portals/presentation/shared/portal_inbox_screens.h"
+
+namespace morvik {
+
+// The student portal's notifications page.
+class StudentPortalNotificationsScreen final : public PortalNotificationsScreen {
+    Q_OBJECT
+
+public:
+    using PortalNotificationsScreen::PortalNotificationsScreen;
+};
+
+} // namespace morvik

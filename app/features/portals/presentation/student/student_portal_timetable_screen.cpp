@@ -1,0 +1,25 @@
+#include "app/features/portals/presentation/student/student_portal_timetable_screen.h"
+
+#include "app/features/portals/presentation/student/student_portal_providers.h"
+#include "app/features/portals/presentation/student/student_portal_rows.h"
+#include "app/features/students/presentation/student_providers.h"
+#include "app/features/timetable_calendar/presentation/timetable_calendar_providers.h"
+
+namespace morvik {
+
+StudentPortalTimetableScreen::StudentPortalTimetableScreen(ProviderContainer& container, QWidget* parent)
+    : PortalListScreen(
+          container, {.emptyText = QStringLiteral("No timetable available.")},
+          [&container] {
+              container.invalidate(studentDetailProvider);
+              container.invalidate(classTimetableProvider);
+          },
+          parent) {
+    followSignedInUser(studentPortalSignedOutText(), [this](const AppUser&) {
+        follow(studentPortalTimetableProvider, [this](const AsyncValue<std::vector<TimetablePeriod>>& periods) {
+            list()->showRecords(periods, studentTimetableRow);
+        });
+    });
+}
+
+} // namespace morvik

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "app/features/portals/presentation/shared/portal_fixed_page.h"
+
+namespace morvik {
+
+// What the page shows and where its rows lead, apart from the widgets.
+PortalFixedPageContent teacherPortalAssignmentsContent();
+
+class TeacherPortalAssignmentsScreen final : public PortalFixedPage {
+    Q_OBJECT
+public:
+    explicit TeacherPortalAssignmentsScreen(ProviderContainer& container, QWidget* parent = nullptr);
+};
+
+} // namespace morvik

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "app/features/portals/presentation/shared/portal_fixed_page.h"
+
+namespace morvik {
+
+// What the page shows and where its rows lead, apart from the widgets.
+PortalFixedPageContent teacherPortalSalaryContent();
+
+class TeacherPortalSalaryScreen final : public PortalFixedPage {
+    Q_OBJECT
+public:
+    explicit TeacherPortalSalaryScreen(ProviderContainer& container, QWidget* parent = nullptr);
+};
+
+} // namespace morvik

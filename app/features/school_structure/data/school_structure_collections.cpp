@@ -1,0 +1,27 @@
+#include "app/features/school_structure/data/school_structure_collections.h"
+
+#include "app/core/session/tenant_access_rule_builders.h"
+
+#include "morvik/platform/collection_names.h"
+
+namespace morvik {
+
+CollectionSpecs schoolCollections() {
+    // Sign-in checks that the account's school is the one whose code was typed: it needs the id alone.
+    TenantAccessRule schools = schoolRecordRow(collections::schools, everyMember, {AppPermission::settingsManage});
+    schools.read = TenantReadAccess::schoolOrSignIn;
+    schools.signInLookupFields = {QStringLiteral("schoolCode")};
+    schools.signInVisibleFields = {QStringLiteral("schoolCode")};
+    return {backedUpCollection(schools)};
+}
+
+CollectionSpecs schoolStructureCollections() {
+    using P = AppPermission;
+    // The school's structure, which every member's screens name; a section carries its class's school.
+    return {backedUpCollection(schoolRow(collections::academicYears, everyMember, {P::settingsManage})),
+            backedUpCollection(schoolRow(collections::classes, everyMember, {P::dashboardAdminView})),
+            backedUpCollection(schoolRow(collections::sections, everyMember, {P::dashboardAdminView})),
+            backedUpCollection(schoolRow(collections::subjects, everyMember, {P::dashboardAdminView}))};
+}
+
+} // namespace morvik

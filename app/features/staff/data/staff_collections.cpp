@@ -1,0 +1,15 @@
+#include "app/features/staff/data/staff_collections.h"
+
+#include "app/core/session/tenant_access_rule_builders.h"
+
+#include "morvik/platform/collection_names.h"
+
+namespace morvik {
+
+CollectionSpecs staffCollections() {
+    using P = AppPermission;
+    // Read by those who see or manage staff, written by those who manage it.
+    return {backedUpCollection(schoolRow(collections::staff, {P::staffView, P::staffManage}, {P::staffManage}))};
+}
+
+} // namespace morvik

@@ -1,0 +1,23 @@
+#include "app/features/teachers/data/teacher_collections.h"
+
+#include "app/core/offline/sync/conflict_strategies.h"
+#include "app/core/session/tenant_access_rule_builders.h"
+
+#include "morvik/platform/collection_names.h"
+
+namespace morvik {
+
+CollectionSpecs teacherCollections() {
+    using P = AppPermission;
+    CollectionSpec teachers = backedUpCollection(registerRow(
+        collections::teachers, {P::teacherView, P::teacherManage, P::dashboardTeacherView}, {P::teacherManage}));
+    // Two desks' edits of one teacher are merged field by field.
+    teachers.sync = CollectionSyncSpec{.entityType = QStringLiteral("teacher"),
+                                       .localTable = LocalEntityType::teacher,
+                                       .download = SyncDownloadStage::records,
+                                       .plainUpload = true,
+                                       .conflictStrategy = std::make_shared<FieldMergeStrategy>()};
+    return {teachers};
+}
+
+} // namespace morvik
