@@ -107,8 +107,9 @@ protected:
         row["dirty"] = true;
         row["firstName"] = toStd(firstName);
         ASSERT_TRUE(desk.db.put(LocalEntityType::student, row));
-        ASSERT_TRUE(desk.queue.enqueue(id, QStringLiteral("student"), QStringLiteral("UPDATE"),
-                                       withSyncFieldChange(record, base), 3, DeviceStack::school));
+        ASSERT_TRUE(desk.queue.enqueue(id, QStringLiteral("student"), SyncQueueOperation::update,
+                                       withSyncFieldChange(record, base), SyncQueuePriority::change,
+                                       DeviceStack::school));
     }
 
     // A delete made online as the student register makes it: the document and its log entry removed in
@@ -119,7 +120,7 @@ protected:
         ASSERT_TRUE(batch.commit());
         desk.db.hardDelete(LocalEntityType::student, id);
         ASSERT_TRUE(desk.queue.cancelEntityItems(QStringLiteral("student"), id,
-                                                 {QStringLiteral("INSERT"), QStringLiteral("UPDATE")}));
+                                                 {SyncQueueOperation::insert, SyncQueueOperation::update}));
     }
 
     bool inCloud(const QString& id) const {

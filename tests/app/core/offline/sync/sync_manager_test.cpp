@@ -452,12 +452,12 @@ TEST_F(SyncManagerTest, BackOnlineWhatWaitedForTheNetworkGoesAtOnceAndOtherWaits
         SCOPED_TRACE(reconnection.name);
         const QString tag = QString::fromLatin1(reconnection.name).left(10).replace(u' ', u'-');
         // One item failed on the server's side, one could not reach it.
-        const QString refused = enqueue(QStringLiteral("homework"), tag + "-refused", QStringLiteral("INSERT"), {});
+        const QString refused = enqueue(QStringLiteral("homework"), tag + "-refused", SyncQueueOperation::insert, {});
         backend->commitError = PlatformError(errorCodes::internal, QStringLiteral("The write failed"));
         sync();
         backend->commitError.reset();
         cloudAvailable = false;
-        const QString away = enqueue(QStringLiteral("homework"), tag + "-away", QStringLiteral("INSERT"), {});
+        const QString away = enqueue(QStringLiteral("homework"), tag + "-away", SyncQueueOperation::insert, {});
         sync();
         ASSERT_EQ(queued(away).failureKind, SyncFailureKind::network);
         ASSERT_TRUE(queued(away).nextRetryAt);
@@ -731,10 +731,10 @@ TEST_F(SyncManagerTest, AFieldChangeOfARecordTheCloudLacksWaitsForItsCreation) {
     const Json base = {{"id", "hw1"}, {"title", "Fractions"}, {"subject", "Maths"}};
     Json changed = base;
     changed["title"] = "Decimals";
-    const QString change = enqueue(QStringLiteral("homework"), QStringLiteral("hw1"), QStringLiteral("UPDATE"),
+    const QString change = enqueue(QStringLiteral("homework"), QStringLiteral("hw1"), SyncQueueOperation::update,
                                    withSyncFieldChange(changed, base));
     // A whole record updated under its own id (as attendance queues one) is still written.
-    enqueue(QStringLiteral("homework"), QStringLiteral("hw2"), QStringLiteral("UPDATE"), {{"title", "Maps"}});
+    enqueue(QStringLiteral("homework"), QStringLiteral("hw2"), SyncQueueOperation::update, {{"title", "Maps"}});
 
     sync();
 
