@@ -7,6 +7,7 @@
 // syncs running while the desks save (see support/two_desk_soak.h).
 #include "bench/bench_main.h"
 
+#include "app/shell/collection_specs.h"
 #include "document_database/memory_document_database.h"
 #include "document_database/postgres_document_database.h"
 #include "document_database/sqlite_document_database.h"
@@ -104,5 +105,8 @@ BENCHMARK(TwoDeskSoak)
 } // namespace morvik
 
 int main(int argc, char** argv) {
+    // As the program at start-up: the deletions of the downloaded collections are logged, so that they
+    // reach the other desk.
+    morvik::installCollectionSpecs();
     return morvik::runBenchmarks(argc, argv);
 }
