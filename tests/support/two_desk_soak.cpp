@@ -7,9 +7,11 @@
 #include "app/core/offline/store/entity_json_codec.h"
 #include "app/core/offline/store/file_local_database.h"
 #include "app/core/offline/store/local_database.h"
+#include "app/core/offline/sync/background_sync_scheduler.h"
 #include "app/core/offline/sync/sync_manager.h"
 #include "app/core/plugins/preferences_store.h"
 #include "app/features/students/data/hybrid_student_repository.h"
+#include "app/features/students/data/student_dto.h"
 #include "app/features/students/data/student_repository_impl.h"
 #include "morvik/platform/clock.h"
 #include "app/features/students/data/student_collections.h"
@@ -31,6 +33,7 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <set>
 
 namespace morvik::testing {
 
@@ -40,6 +43,10 @@ const QString soakSchool = QStringLiteral("soak-school");
 const QString soakDeletedElsewhere = QStringLiteral("The record was deleted on another desk");
 constexpr int soakDesks = 2;
 constexpr int soakProblemsKept = 20;
+// With overlapping syncs: the turns of the event loop after an operation at most, and the turns a
+// crash restart waits at most for its moment.
+constexpr int soakTurnsAfterOperation = 4;
+constexpr int soakTurnsBeforeCrash = 20'000;
 
 // The server's clock: the run's manual time, a microsecond later for each commit, and safe to read
 // from the probe's worker thread.
@@ -132,6 +139,12 @@ void soakDrainEvents() {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+// One turn of the event loop for the work posted to it (the steps of the syncs, the background refreshes),
+// without the timers: the test clock decides when those are due.
+void soakTurn() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::X11ExcludeTimers);
+}
+
 // The store writes its tables on workers meanwhile: a rewrite's temporary file listed here may be renamed
 // over its table before it is copied, as a crash at that moment would leave it or not.
 bool soakCopyFolder(const QString& from, const QString& to) {
@@ -148,7 +161,8 @@ bool soakCopyFolder(const QString& from, const QString& to) {
 // One desk: its data folder (the local store's files and the preferences), its offline stack over
 // its own client of the cloud, and the offline-first student register a school administrator uses.
 struct SoakDesk {
-    SoakDesk(const QString& dataFolder, std::shared_ptr<DocumentDatabaseBackend> backend, const Clock& clock)
+    SoakDesk(const QString& dataFolder, std::shared_ptr<DocumentDatabaseBackend> backend, const Clock& clock,
+             bool overlappingSyncs)
         : folder(dataFolder), cloud(std::make_shared<DocumentDatabase>(std::move(backend))),
           db(std::make_unique<FileLocalDatabase>(dataFolder + QStringLiteral("/devu_dediv/v1"), clock)),
           preferences(dataFolder + QStringLiteral("/preferences.json")),
@@ -168,8 +182,9 @@ struct SoakDesk {
               .syncCollections = programSyncCollections()}) {
         db.initialize();
         // A sync's marks reach the files at its end only, whatever the wall clock says: a crash part-way
-        // through a sync finds the files as they stood before it.
-        db.setHeldRewriteInterval(std::chrono::hours(24));
+        // through a sync finds the files as they stood before it. With overlapping syncs the store keeps
+        // its own interval, and the soak writes the files when the test clock says they are due.
+        if (!overlappingSyncs) db.setHeldRewriteInterval(std::chrono::hours(24));
     }
 
     // Builds the stack and the register; false when it did not get ready.
@@ -205,6 +220,32 @@ struct SoakDesk {
         const QFuture<void> probed = connectivity().probeCloud();
         return soakRunUntil([&] { return probed.isFinished(); }) && settle();
     }
+    bool idle() const { return !stack.syncManager().currentStatus().isRunning && !db.hasPendingRewrites(); }
+
+    // What the store's rewrite timer would have done by `now`, done at once so that the files stand the
+    // same in every run: outside a sync the changes are written in the next turn; inside one (its holds)
+    // once the held-rewrite interval has passed since the first change held back.
+    bool writeDueFiles(const QDateTime& now) {
+        if (!db.hasPendingRewrites()) {
+            heldSince.reset();
+            return true;
+        }
+        if (db.backend().rewritesHeld()) {
+            if (!heldSince) heldSince = now;
+            if (heldSince->msecsTo(now) < db.backend().heldRewriteWait().count()) return true;
+        }
+        heldSince.reset();
+        return db.flush().hasValue();
+    }
+    // The background sync's tick, once the test clock has reached its interval since the last one; the
+    // run it starts goes on by itself.
+    void tickWhenDue(const QDateTime& now) {
+        BackgroundSyncScheduler& scheduler = stack.backgroundScheduler();
+        if (!lastTick) lastTick = now;
+        if (lastTick->msecsTo(now) < scheduler.interval().count()) return;
+        lastTick = now;
+        scheduler.tick();
+    }
 
     // The record as this desk shows it, if it shows it.
     std::optional<Json> shown(const QString& id) const {
@@ -223,6 +264,9 @@ struct SoakDesk {
     // Declared after the stack that it reaches, so it goes first.
     HybridLifecycleObserver observer;
     std::unique_ptr<HybridStudentRepository> students;
+    // With overlapping syncs: since when a change waits under a hold, and the background sync's last tick.
+    std::optional<QDateTime> heldSince;
+    std::optional<QDateTime> lastTick;
 };
 
 // What the desks acknowledged of one record.
@@ -254,8 +298,16 @@ public:
         for (int desk = 0; desk < soakDesks; ++desk)
             if (!openDesk(desk, newFolder())) return figures_;
         for (int step = 0; step < options_.operations; ++step) {
-            advanceClock(pick(1, 90));
+            // With overlapping syncs most operations follow each other within seconds, as a desk's user's do.
+            if (!options_.overlappingSyncs || chance(20))
+                advanceClock(std::chrono::seconds(pick(1, 90)));
+            else
+                advanceClock(std::chrono::milliseconds(pick(50, 3000)));
             if (!operate(step)) return figures_;
+            if (options_.overlappingSyncs && !turns(pick(0, soakTurnsAfterOperation))) {
+                stop(QStringLiteral("the files could not be written"));
+                return figures_;
+            }
         }
         if (!settleAll()) return figures_;
         compare();
@@ -266,9 +318,47 @@ private:
     int pick(int from, int to) { return std::uniform_int_distribution<int>(from, to)(random_); }
     bool chance(int percent) { return pick(1, 100) <= percent; }
 
-    void advanceClock(int seconds) {
-        clock_.advanceSeconds(seconds);
+    // Moves the test clock on; with overlapping syncs the desks' timers that fall due by then run.
+    void advanceClock(std::chrono::milliseconds elapsed) {
+        clock_.advanceMs(elapsed.count());
         serverClock_->follow(clock_.now());
+        if (!options_.overlappingSyncs) return;
+        for (auto& desk : desks_)
+            if (desk) desk->tickWhenDue(clock_.now());
+    }
+
+    // Turns of the event loop in which both desks' syncs go on, each followed by the file writes due.
+    bool turns(int count) {
+        for (int turn = 0; turn <= count; ++turn) {
+            if (turn > 0) soakTurn();
+            for (auto& desk : desks_)
+                if (!desk->writeDueFiles(clock_.now())) return false;
+        }
+        return true;
+    }
+
+    // Both desks with nothing under way: a wait for one desk alone would let the other's sync go on for
+    // as long as the wait lasts, and so differently in every run.
+    bool settleDesks() {
+        for (int round = 0; round < 100; ++round) {
+            for (auto& desk : desks_)
+                if (!desk->settle()) return false;
+            if (std::all_of(desks_.begin(), desks_.end(), [](const auto& desk) { return desk->idle(); })) return true;
+        }
+        return false;
+    }
+
+    // A change a desk acknowledged, counted apart when a sync of either desk was under way meanwhile.
+    void acknowledge() {
+        ++figures_.acknowledged;
+        if (std::any_of(desks_.begin(), desks_.end(),
+                        [](const auto& desk) { return desk->sync().currentStatus().isRunning; }))
+            ++figures_.acknowledgedDuringSyncs;
+    }
+
+    // After an operation without overlapping syncs, the desk's sync and file writes to their end.
+    void settleAfter(int desk) {
+        if (!options_.overlappingSyncs) desks_[desk]->settle();
     }
 
     // Ends the run: one that cannot finish proves nothing, so it counts as a lost update.
@@ -285,7 +375,7 @@ private:
     QString newFolder() { return folders_.filePath(QStringLiteral("desk-%1").arg(++foldersMade_)); }
 
     bool openDesk(int desk, const QString& folder) {
-        desks_[desk] = std::make_unique<SoakDesk>(folder, cloud_, clock_);
+        desks_[desk] = std::make_unique<SoakDesk>(folder, cloud_, clock_, options_.overlappingSyncs);
         if (desks_[desk]->start()) return true;
         return stop(QStringLiteral("desk %1 did not start").arg(desk));
     }
@@ -297,7 +387,12 @@ private:
         if (roll <= 18) return create(desk, step);
         if (roll <= 52) return update(desk, step);
         if (roll <= 60) return remove(desk);
-        if (roll <= 76) return desks_[desk]->syncNow(chance(30)) || stop(QStringLiteral("a sync did not end"));
+        if (roll <= 76) {
+            if (!options_.overlappingSyncs)
+                return desks_[desk]->syncNow(chance(30)) || stop(QStringLiteral("a sync did not end"));
+            (void)desks_[desk]->sync().syncAll(soakSchool, chance(30)); // goes on while the desks work
+            return true;
+        }
         if (roll <= 81) {
             cloud_->dropNext(pick(1, 3));
             return true;
@@ -312,16 +407,24 @@ private:
             desks_[desk]->network->set(false);
             return true;
         }
+        // The probe's answer and the store's load come from workers: with overlapping syncs both desks
+        // settle first, so that the other desk's sync does not go on for as long as they take.
+        if (options_.overlappingSyncs && !settleDesks()) return stop(QStringLiteral("the desks did not settle"));
         if (roll <= 94) return desks_[desk]->probe() || stop(QStringLiteral("a probe did not answer"));
         if (roll <= 97) return restart(desk);
-        return crashRestart(desk);
+        return options_.overlappingSyncs ? crashRestartInTurns(desk) : crashRestart(desk);
     }
 
-    // Outages and offline spells end after their number of operations.
+    // Outages and offline spells end after their number of operations. A desk back online starts a sync;
+    // without overlapping syncs it ends here, or the next operation's wait would let it go on for as long
+    // as that wait lasts, and so differently in every run.
     void endSpells() {
         if (outageLeft_ > 0 && --outageLeft_ == 0) cloud_->setAway(false);
-        for (int desk = 0; desk < soakDesks; ++desk)
-            if (offlineLeft_[desk] > 0 && --offlineLeft_[desk] == 0) desks_[desk]->network->set(true);
+        for (int desk = 0; desk < soakDesks; ++desk) {
+            if (offlineLeft_[desk] == 0 || --offlineLeft_[desk] > 0) continue;
+            desks_[desk]->network->set(true);
+            settleAfter(desk);
+        }
     }
 
     bool create(int desk, int step) {
@@ -339,9 +442,9 @@ private:
         student.sectionId = QStringLiteral("section-a");
         const bool shared = options_.deletionsReachOtherDesk || chance(60);
         const auto created = desks_[desk]->students->createStudent(student);
-        desks_[desk]->settle();
+        settleAfter(desk);
         if (!created) return true; // refused: nothing was acknowledged
-        ++figures_.acknowledged;
+        acknowledge();
         records_[created->id] = SoakRecord{desk, shared, {student.firstName, student.lastName}};
         return true;
     }
@@ -358,31 +461,49 @@ private:
         return ids;
     }
 
+    // One of the candidates; with overlapping syncs half the time one with a change on its way (in a
+    // desk's queue), so that the changes and deletions meet the uploads under way.
+    std::optional<QString> choose(int desk, bool forDeletion) {
+        const QStringList ids = candidates(desk, forDeletion);
+        if (ids.isEmpty()) return std::nullopt;
+        if (options_.overlappingSyncs && chance(50)) {
+            std::set<QString> queued;
+            for (int at = 0; at < soakDesks; ++at)
+                for (const auto& item : items(at))
+                    if (isLive(item)) queued.insert(item.entityId);
+            QStringList onItsWay;
+            for (const QString& id : ids)
+                if (queued.count(id)) onItsWay << id;
+            if (!onItsWay.isEmpty()) return onItsWay[pick(0, static_cast<int>(onItsWay.size()) - 1)];
+        }
+        return ids[pick(0, static_cast<int>(ids.size()) - 1)];
+    }
+
     bool update(int desk, int step) {
-        const QStringList ids = candidates(desk, false);
-        if (ids.isEmpty()) return true;
-        const QString id = ids[pick(0, static_cast<int>(ids.size()) - 1)];
+        const auto chosen = choose(desk, false);
+        if (!chosen) return true;
+        const QString id = *chosen;
         auto student = desks_[desk]->students->getStudentById(id);
         if (!student) return true; // a dropped read: nothing to change
         const QString value = QStringLiteral("%1-by-%2-at-%3").arg(soakFieldOf[desk]).arg(desk).arg(step);
         (desk == 0 ? student->firstName : student->lastName) = value;
         const auto updated = desks_[desk]->students->updateStudent(*student);
-        desks_[desk]->settle();
+        settleAfter(desk);
         if (!updated) return true;
-        ++figures_.acknowledged;
+        acknowledge();
         SoakRecord& record = records_[id];
         if (!record.deleted) record.fields[desk] = value; // an edit of a record deleted elsewhere is refused
         return true;
     }
 
     bool remove(int desk) {
-        const QStringList ids = candidates(desk, true);
-        if (ids.isEmpty()) return true;
-        const QString id = ids[pick(0, static_cast<int>(ids.size()) - 1)];
+        const auto chosen = choose(desk, true);
+        if (!chosen) return true;
+        const QString id = *chosen;
         const auto removed = desks_[desk]->students->deleteStudent(id);
-        desks_[desk]->settle();
+        settleAfter(desk);
         if (!removed) return true;
-        ++figures_.acknowledged;
+        acknowledge();
         SoakRecord& record = records_[id];
         if (!record.deleted) {
             record.deleted = true;
@@ -418,9 +539,34 @@ private:
         watching.cancel();
         if (!taken) taken = soakCopyFolder(crashing.folder, snapshot);
         if (!synced || !taken) return stop(QStringLiteral("a crash restart"));
-        const bool online = crashing.network->online;
+        return reopenFrom(desk, snapshot);
+    }
+
+    // A crash part-way through a sync while the other desk's sync goes on too: the crashing desk's files
+    // are copied at a moment of its sync, taken turn by turn on the test clock, so that held changes may
+    // or may not have been written by then; then both desks settle and the desk comes back from the copy.
+    bool crashRestartInTurns(int desk) {
+        SoakDesk& crashing = *desks_[desk];
+        const QString snapshot = newFolder();
+        const int crashAt = pick(1, 6);
+        int updates = 0;
+        Subscription watching = crashing.sync().statusStream().listen([&](const HybridSyncStatus&) { ++updates; });
+        (void)crashing.sync().syncAll(soakSchool, false);
+        for (int turn = 0;
+             turn < soakTurnsBeforeCrash && updates < crashAt && crashing.sync().currentStatus().isRunning; ++turn) {
+            advanceClock(std::chrono::milliseconds(pick(0, 400)));
+            if (!turns(1)) return stop(QStringLiteral("the files could not be written"));
+        }
+        watching.cancel();
+        if (!soakCopyFolder(crashing.folder, snapshot) || !settleDesks())
+            return stop(QStringLiteral("a crash restart"));
+        return reopenFrom(desk, snapshot);
+    }
+
+    bool reopenFrom(int desk, const QString& folder) {
+        const bool online = desks_[desk]->network->online;
         desks_[desk].reset();
-        if (!openDesk(desk, snapshot)) return false;
+        if (!openDesk(desk, folder)) return false;
         desks_[desk]->network->set(online);
         return true;
     }
@@ -428,6 +574,7 @@ private:
     // The cloud back and both desks online, then syncs until both queues are empty, and one more each
     // so that each desk has read the other's last changes.
     bool settleAll() {
+        if (options_.overlappingSyncs && !settleDesks()) return stop(QStringLiteral("the desks did not settle"));
         cloud_->clearFaults();
         outageLeft_ = 0;
         for (int desk = 0; desk < soakDesks; ++desk) {
@@ -436,12 +583,12 @@ private:
             if (!desks_[desk]->probe()) return stop(QStringLiteral("a probe while settling"));
         }
         for (int round = 0; round < 30; ++round) {
-            advanceClock(static_cast<int>(SyncQueueStore::transientBackoffCap.count()) + 1);
+            advanceClock(SyncQueueStore::transientBackoffCap + std::chrono::seconds(1));
             for (auto& desk : desks_)
                 if (!desk->syncNow(true)) return stop(QStringLiteral("a sync while settling"));
             if (liveItems(0) == 0 && liveItems(1) == 0) break;
         }
-        advanceClock(60);
+        advanceClock(std::chrono::seconds(60));
         for (auto& desk : desks_)
             if (!desk->syncNow(true)) return stop(QStringLiteral("the last sync"));
         return true;
@@ -451,13 +598,13 @@ private:
         auto all = desks_[desk]->stack.syncQueue().allItems();
         return all ? std::move(*all) : std::vector<SyncQueueItemModel>{};
     }
+    static bool isLive(const SyncQueueItemModel& item) {
+        return item.status != SyncOperationStatus::completed && item.status != SyncOperationStatus::cancelled &&
+               item.status != SyncOperationStatus::deadLetter;
+    }
     int liveItems(int desk) const {
-        int live = 0;
-        for (const auto& item : items(desk))
-            if (item.status != SyncOperationStatus::completed && item.status != SyncOperationStatus::cancelled &&
-                item.status != SyncOperationStatus::deadLetter)
-                ++live;
-        return live;
+        const auto all = items(desk);
+        return static_cast<int>(std::count_if(all.begin(), all.end(), isLive));
     }
 
     void compare() {
@@ -477,8 +624,12 @@ private:
         std::map<QString, DocumentMap> byId;
         std::map<QString, int> byAdmission;
         for (const auto& document : *documents) {
+            const auto readable = studentFromDocument(document);
+            if (!readable)
+                problem(figures_.fragments, QStringLiteral("the register cannot read the cloud's %1: %2")
+                                                .arg(document.id(), readable.failure().message));
             const QString admission = document.data().value(QStringLiteral("admissionNumber")).toText();
-            if (++byAdmission[admission] == 2)
+            if (readable && ++byAdmission[admission] == 2)
                 problem(figures_.duplicates, QStringLiteral("two documents of admission ") + admission);
             if (!records_.count(document.id()))
                 problem(figures_.duplicates, QStringLiteral("a document nobody made: ") + document.id());

@@ -23,16 +23,28 @@ struct SoakOptions {
     quint32 seed = 1;
     int operations = 300;
     bool deletionsReachOtherDesk = soakDeletionsReachOtherDesk;
+    // Off, the soak waits after each operation for every sync and file write of both desks, and a desk's
+    // files are written at the end of its sync only. On, the syncs go on while the desks save: both
+    // desks' syncs (started by the desks themselves, by the soak and by the background timer as the test
+    // clock reaches its interval) take turns on the event loop with the saves, and a desk's files are
+    // written as the program writes them: at once outside a sync, and inside one each time the test
+    // clock passes the store's held-rewrite interval.
+    bool overlappingSyncs = false;
 };
 
 // What a settled soak run found; a sound run has zero in every count but `refusedOnPurpose`.
 struct SoakFigures {
     int acknowledged = 0;
+    // Of those, the changes made while a sync of either desk was under way.
+    int acknowledgedDuringSyncs = 0;
     // Changes a desk acknowledged that the cloud or a desk does not hold (a field with another value,
     // or a record that was never deleted missing).
     int lostUpdates = 0;
     // Records deleted that the cloud holds again or the deleting desk shows again.
     int resurrectedDeletions = 0;
+    // Cloud documents the register cannot read as a record (such as a few fields and the bookkeeping
+    // fields that an update wrote onto a record deleted meanwhile).
+    int fragments = 0;
     // Records deleted that the other desk still shows (counted with `deletionsReachOtherDesk` only).
     int unseenDeletions = 0;
     // Documents or rows beyond one per record created.
@@ -46,8 +58,8 @@ struct SoakFigures {
     QStringList problems;
 
     bool sound() const {
-        return lostUpdates == 0 && resurrectedDeletions == 0 && unseenDeletions == 0 && duplicates == 0 &&
-               leftInQueue == 0 && deadLetters == 0;
+        return lostUpdates == 0 && resurrectedDeletions == 0 && fragments == 0 && unseenDeletions == 0 &&
+               duplicates == 0 && leftInQueue == 0 && deadLetters == 0;
     }
 };
 
@@ -61,8 +73,8 @@ using SoakCloudOpener = std::function<std::shared_ptr<DocumentDatabaseBackend>(C
 // spells of a desk, restarts and crash restarts (the desk rebuilt from its data folder as it stood
 // on disk, part-way through a sync). Then the cloud comes back, both desks sync until their queues
 // are empty, and every change acknowledged is looked for in the cloud and on both desks. The run
-// keeps to the event loop of this thread and a manual clock: one seed always runs alike over the
-// memory backend.
+// keeps to the event loop of this thread and a manual clock that drives the program's timers (the
+// store's held rewrites, the background sync): one seed always runs alike over the memory backend.
 SoakFigures runTwoDeskSoak(const SoakOptions& options, const SoakCloudOpener& openCloud);
 
 } // namespace morvik::testing
