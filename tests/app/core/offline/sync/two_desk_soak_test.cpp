@@ -110,9 +110,10 @@ public:
     }
 };
 
+// The seed is one whose run has an upload read a record that the other desk deletes before it commits.
 TEST(TwoDeskSoakRuns, UploadsOverlappingADeletionAreCaughtWhenTheCloudIgnoresWhatTheyRead) {
     const SoakFigures figures =
-        runTwoDeskSoak({.seed = 1, .operations = 300, .overlappingSyncs = true}, [](CommitClock clock) {
+        runTwoDeskSoak({.seed = 8, .operations = 300, .overlappingSyncs = true}, [](CommitClock clock) {
             return std::make_shared<UncheckedCloud>(memoryCloud(std::move(clock)));
         });
     EXPECT_GT(figures.resurrectedDeletions + figures.fragments, 0) << figures.acknowledged;
