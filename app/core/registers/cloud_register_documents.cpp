@@ -55,6 +55,18 @@ FailureOr<void> mayWriteRegister(const std::optional<AppUser>& user, const std::
     return requirePermission(user, writers.front());
 }
 
+CloudRegisterRules callerScopedRegisterRules(const QString& collection, Failure notFound) {
+    CloudRegisterRules rules;
+    rules.collection = collection;
+    rules.notFound = std::move(notFound);
+    rules.checksWriters = false;
+    rules.listScope = ListScope::queryFilters;
+    rules.schoolOnCreate = SchoolOnCreate::fromRecordOfSchoolInEffect;
+    rules.archivable = false;
+    rules.stampsTimes = false;
+    return rules;
+}
+
 FailureOr<void> CloudRegisterDocuments::mayWrite() const {
     if (!rules_.checksWriters) return {};
     return mayWriteRegister(access_.signedInUser(), rules_.writers);

@@ -148,6 +148,11 @@ enum class BulkWrite { archive, restore, remove };
 // write; a refusal names the first.
 FailureOr<void> mayWriteRegister(const std::optional<AppUser>& user, const std::vector<AppPermission>& writers);
 
+// The rules of a register whose lists take the school each call names and whose records name their own
+// school: by id only the records of the school in effect (every school's without one), neither archived
+// nor stamped. Who writes is left to the access rules and the repository's own permission checks.
+CloudRegisterRules callerScopedRegisterRules(const QString& collection, Failure notFound);
+
 // The document steps of a register over its collection, for whoever the access sources name at each
 // call: the scoped list, the read by id with the school check, and the writes, each checked against the
 // writers' permissions (one `requirePermission`) and the school check first, so that a refused write

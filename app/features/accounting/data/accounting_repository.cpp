@@ -24,31 +24,16 @@ FailureOr<Account> accountOfRegister(const DocumentSnapshot& document) {
     return accountFromDocument(document);
 }
 
-// The rules of the ledger's registers: lists of the school each call names; by id only the records of
-// the school in effect (every school's without one). Who writes is left to the access rules and the
-// repository's own permission checks.
-CloudRegisterRules ledgerRegisterRules(const QString& collection, Failure notFound) {
-    CloudRegisterRules rules;
-    rules.collection = collection;
-    rules.notFound = std::move(notFound);
-    rules.checksWriters = false;
-    rules.listScope = ListScope::queryFilters;
-    rules.schoolOnCreate = SchoolOnCreate::fromRecordOfSchoolInEffect;
-    rules.archivable = false;
-    rules.stampsTimes = false;
-    return rules;
-}
-
 RegisterAccessSources ledgerAccess(const AccountingRepositoryOptions& options) {
     return {options.currentUser, options.schoolInEffect};
 }
 
 CloudRegister<Account> accountChartRegister(const DocumentDatabase& database, RegisterAccessSources access) {
-    return CloudRegister<Account>(
-        database, std::move(access),
-        {.rules = ledgerRegisterRules(collections::finAccounts, ServerFailure(QStringLiteral("Account not found"))),
-         .fromDocument = accountOfRegister,
-         .schoolOfRecord = &Account::schoolId});
+    return CloudRegister<Account>(database, std::move(access),
+                                  {.rules = callerScopedRegisterRules(
+                                       collections::finAccounts, ServerFailure(QStringLiteral("Account not found"))),
+                                   .fromDocument = accountOfRegister,
+                                   .schoolOfRecord = &Account::schoolId});
 }
 
 // The vouchers, read with the clock for a date the document lacks.
@@ -56,8 +41,8 @@ CloudRegister<JournalEntry> journalRegister(const DocumentDatabase& database, Re
                                             const Clock& clock) {
     return CloudRegister<JournalEntry>(
         database, std::move(access),
-        {.rules = ledgerRegisterRules(collections::finJournalEntries,
-                                      ServerFailure(QStringLiteral("Journal entry not found"))),
+        {.rules = callerScopedRegisterRules(collections::finJournalEntries,
+                                            ServerFailure(QStringLiteral("Journal entry not found"))),
          .fromDocument = [&clock](const DocumentSnapshot& document) -> FailureOr<JournalEntry> {
              return journalFromDocument(document, clock);
          },
