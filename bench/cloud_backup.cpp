@@ -53,8 +53,8 @@ struct BenchCloud {
         write(service, collections::attendance, benchAttendance, "at");
         // The store declares the index of a queried field on its first query (a one-time cost of a new
         // cloud, up to 150 ms); no measured run pays it.
-        for (const CollectionSpec& spec : *benchBackupSpecs())
-            (void)asAdmin->collection(spec.name)
+        for (const CollectionSpec& declared : *benchBackupSpecs())
+            (void)asAdmin->collection(declared.name)
                 .whereEqualTo(QStringLiteral("schoolId"), "A")
                 .orderByDocumentId()
                 .limit(CloudRecordsBackup::readPage)
@@ -141,8 +141,8 @@ void PlainQueries(benchmark::State& state) {
     const DocumentDatabase& documents = *benchCloud().asAdmin;
     for (auto _ : state) {
         qsizetype read = 0;
-        for (const CollectionSpec& spec : *benchBackupSpecs()) {
-            const auto all = documents.collection(spec.name).whereEqualTo(QStringLiteral("schoolId"), "A").get();
+        for (const CollectionSpec& declared : *benchBackupSpecs()) {
+            const auto all = documents.collection(declared.name).whereEqualTo(QStringLiteral("schoolId"), "A").get();
             if (!all) state.SkipWithError("query failed");
             for (const DocumentSnapshot& document : *all)
                 read += document.data().size(); // the fields, as a backup reads them

@@ -49,13 +49,13 @@ hits=$(comm -23 <(echo "$edges" | sed '/^$/d') <(echo "$declared" | sed '/^$/d')
 hits=$(comm -13 <(echo "$edges" | sed '/^$/d') <(echo "$declared" | sed '/^$/d'))
 [ -z "$hits" ] || report "a morvik_app_feature line lists in USES a feature that nothing of it includes" <<<"$hits"
 
-# A feature names another feature's collection through the owner's spec header, whose include its USES must
+# A feature names another feature's collection through the owner's names header, whose include its USES must
 # declare; a collection spelt out as text ("...collection(QStringLiteral(\"library_books\"))") in a feature that
 # does not use its owner is refused too.
-for spec in app/features/*/data/*_collections.h; do
-    [ -f "$spec" ] || continue
-    owner=$(echo "$spec" | sed -E 's#^app/features/([a-z0-9_]+)/.*#\1#')
-    for name in $(sed -nE 's/^inline const QString [A-Za-z0-9_]+ = QStringLiteral\("([^"]+)"\);.*/\1/p' "$spec"); do
+for header in app/features/*/data/*_collections.h; do
+    [ -f "$header" ] || continue
+    owner=$(echo "$header" | sed -E 's#^app/features/([a-z0-9_]+)/.*#\1#')
+    for name in $(sed -nE 's/^inline const QString [A-Za-z0-9_]+ = QStringLiteral\("([^"]+)"\);.*/\1/p' "$header"); do
         hits=$(grep -rnE --include='*.h' --include='*.cpp' \
             "collection\((QStringLiteral\()?\"$name[\"/]" app/features 2>/dev/null |
             grep -v "^app/features/$owner/" || true)

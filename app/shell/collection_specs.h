@@ -10,7 +10,7 @@ struct ProviderOverride;
 
 // Every collection of the application, as its feature (or the foundation) declares it, in the order of
 // the access rules table: the store takes the first row a collection matches and a server's
-// row-security policies are written in it. A new feature adds its spec function here, once.
+// row-security policies are written in it. A new feature adds its declaration function here, once.
 CollectionSpecs collectionSpecs();
 
 // Installs the specs as `collectionSpecsProvider`, read when the offline stack is built; part of

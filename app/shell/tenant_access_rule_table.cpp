@@ -13,9 +13,9 @@ TenantAccessRuleTable tenantAccessRuleTable() {
     TenantAccessRuleTable table;
     // The order is the specs': the store takes the first row a collection matches, and a server's
     // row-security policies are written in it.
-    for (const CollectionSpec& spec : collectionSpecs()) {
-        table.rules.insert(table.rules.end(), spec.accessRules.begin(), spec.accessRules.end());
-        table.storageRules.insert(table.storageRules.end(), spec.storageRules.begin(), spec.storageRules.end());
+    for (const CollectionSpec& declared : collectionSpecs()) {
+        table.rules.insert(table.rules.end(), declared.accessRules.begin(), declared.accessRules.end());
+        table.storageRules.insert(table.storageRules.end(), declared.storageRules.begin(), declared.storageRules.end());
     }
     table.rolePermissions = accessRolePermissions();
     return table;

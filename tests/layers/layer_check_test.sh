@@ -63,17 +63,17 @@ tree; declare a b
 expect fails "a feature line without the USES its includes need" "does not list in USES"
 
 # A feature spelling out another feature's collection: refused without USES, accepted with it.
-spec() { # spec <feature> <collection>: the feature's spec header naming the collection
+names_header() { # names_header <feature> <collection>: the feature's names header naming the collection
     mkdir -p "$work/tree/app/features/$1/data"
     echo "inline const QString items = QStringLiteral(\"$2\");" >"$work/tree/app/features/$1/data/$1_collections.h"
 }
-tree app/features/c/c.cpp:app/core/core.h; declare a "b USES a" c; spec a a_items
+tree app/features/c/c.cpp:app/core/core.h; declare a "b USES a" c; names_header a a_items
 echo 'auto items = db.collection(QStringLiteral("a_items"));' >>"$work/tree/app/features/c/c.cpp"
 expect fails "a feature spells out a collection of a feature its USES does not list" "which its USES does not list"
-tree app/features/c/c.cpp:app/features/a/a.h; declare a "b USES a" "c USES a"; spec a a_items
+tree app/features/c/c.cpp:app/features/a/a.h; declare a "b USES a" "c USES a"; names_header a a_items
 echo 'auto items = db.collection(QStringLiteral("a_items"));' >>"$work/tree/app/features/c/c.cpp"
 expect passes "a feature spells out a collection of a feature it uses"
-tree; spec a a_items
+tree; names_header a a_items
 echo 'auto items = db.collection(QStringLiteral("a_items"));' >>"$work/tree/app/features/a/a.h"
 expect passes "a feature spells out its own collection"
 

@@ -3,9 +3,9 @@
 namespace morvik {
 
 CollectionSpec backedUpCollection(TenantAccessRule row) {
-    CollectionSpec spec = notBackedUpCollection(std::move(row));
-    spec.inSchoolBackup = true;
-    return spec;
+    CollectionSpec declared = notBackedUpCollection(std::move(row));
+    declared.inSchoolBackup = true;
+    return declared;
 }
 
 CollectionSpec notBackedUpCollection(TenantAccessRule row) {

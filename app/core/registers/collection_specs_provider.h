@@ -7,7 +7,7 @@
 
 namespace morvik {
 
-// Every collection's spec, as the shell assembles them from the features in the access table's order
+// Every collection's declaration, as the shell assembles them from the features in the access table's order
 // (none unless the program installs the assembly before anything reads it).
 extern const Provider<std::shared_ptr<const CollectionSpecs>> collectionSpecsProvider;
 

@@ -178,20 +178,20 @@ FailureOr<std::vector<Json>> ReportDataSource::load(const QString& key, const st
 FailureOr<std::vector<Json>> ReportDataSource::cloudRows(const QString& key,
                                                          const std::optional<QString>& schoolId) const {
     if (!collections_) return std::vector<Json>{};
-    const auto spec = std::find_if(collections_->begin(), collections_->end(), [&](const CollectionSpec& s) {
+    const auto declared = std::find_if(collections_->begin(), collections_->end(), [&](const CollectionSpec& s) {
         return s.reportSource && s.reportSource->key == key;
     });
-    if (spec == collections_->end()) return std::vector<Json>{};
-    const CollectionReportSource& source = *spec->reportSource;
+    if (declared == collections_->end()) return std::vector<Json>{};
+    const CollectionReportSource& source = *declared->reportSource;
     if (!cloud_) return ServerFailure(QStringLiteral("No document database for the report data"));
     if (source.underSchool) {
         if (!schoolId || schoolId->isEmpty()) return std::vector<Json>{};
         if (schoolId->contains(QLatin1Char('/'))) return GenericFailure(QStringLiteral("Invalid school id"));
         return reportDocumentRows(
-            cloud_->collection(collections::schools + QLatin1Char('/') + *schoolId + QLatin1Char('/') + spec->name),
+            cloud_->collection(collections::schools + QLatin1Char('/') + *schoolId + QLatin1Char('/') + declared->name),
             source.columns);
     }
-    Query query = cloud_->collection(spec->name);
+    Query query = cloud_->collection(declared->name);
     if (schoolId) query = query.whereEqualTo(QStringLiteral("schoolId"), *schoolId);
     return reportDocumentRows(query, source.columns);
 }

@@ -17,7 +17,7 @@ class LocalDatabase;
 struct ReportFilterSet;
 
 // Turns a report's data-source key into its rows: the local store's tables and, for the keys without a
-// local table, the school's cloud collection whose spec names the key as its report source; then keeps
+// local table, the school's cloud collection whose declaration names the key as its report source; then keeps
 // the rows the filters accept.
 class ReportDataSource {
 public:

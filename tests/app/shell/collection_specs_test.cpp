@@ -123,8 +123,8 @@ TEST(ShellSyncConflicts, NoTwoRowsNameTheSameKey) {
 // Two specs of one name would give the collection two declarations, and the access table two rows.
 TEST(ShellCollectionSpecs, DeclareEachCollectionOnce) {
     QStringList names;
-    for (const CollectionSpec& spec : collectionSpecs())
-        names << spec.name;
+    for (const CollectionSpec& declared : collectionSpecs())
+        names << declared.name;
     const QString listed = names.join(u' ');
     EXPECT_EQ(names.removeDuplicates(), 0) << listed.toStdString();
     EXPECT_EQ(installedCollectionSpecs().size(), collectionSpecs().size()) << "the container holds the assembly";
@@ -204,8 +204,9 @@ class ShellReportSource : public ::testing::TestWithParam<ReportSourceCase> {};
 
 TEST_P(ShellReportSource, IsDeclaredOnceByItsCollection) {
     std::vector<const CollectionSpec*> sources;
-    for (const CollectionSpec& spec : collectionSpecs())
-        if (spec.reportSource && spec.reportSource->key == QLatin1String(GetParam().key)) sources.push_back(&spec);
+    for (const CollectionSpec& declared : collectionSpecs())
+        if (declared.reportSource && declared.reportSource->key == QLatin1String(GetParam().key))
+            sources.push_back(&declared);
     ASSERT_EQ(sources.size(), 1u);
     EXPECT_EQ(sources[0]->name, GetParam().collection);
     EXPECT_EQ(sources[0]->reportSource->underSchool, GetParam().underSchool);
@@ -221,8 +222,9 @@ INSTANTIATE_TEST_SUITE_P(CloudReports, ShellReportSource,
 // The report columns the features fill from a record's own fields, where the row lacks them.
 TEST(ShellReportSource, FillTheColumnsFromTheRecordsFields) {
     const auto columnsOf = [](const char* key) {
-        for (const CollectionSpec& spec : collectionSpecs())
-            if (spec.reportSource && spec.reportSource->key == QLatin1String(key)) return spec.reportSource->columns;
+        for (const CollectionSpec& declared : collectionSpecs())
+            if (declared.reportSource && declared.reportSource->key == QLatin1String(key))
+                return declared.reportSource->columns;
         return static_cast<void (*)(Json&)>(nullptr);
     };
     Json admission{{"firstName", "Asha"}, {"lastName", "Rao"}, {"classAppliedFor", "c5"}};
@@ -249,10 +251,10 @@ class ShellSchoolBackup : public ::testing::TestWithParam<BackupCase> {};
 
 TEST_P(ShellSchoolBackup, HoldsTheSchoolsOwnRecordsOnly) {
     const CollectionSpecs specs = collectionSpecs();
-    const auto spec = std::find_if(specs.begin(), specs.end(),
-                                   [](const CollectionSpec& s) { return s.name == GetParam().collection; });
-    ASSERT_NE(spec, specs.end());
-    EXPECT_EQ(spec->inSchoolBackup, GetParam().inBackup);
+    const auto declared = std::find_if(specs.begin(), specs.end(),
+                                       [](const CollectionSpec& s) { return s.name == GetParam().collection; });
+    ASSERT_NE(declared, specs.end());
+    EXPECT_EQ(declared->inSchoolBackup, GetParam().inBackup);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -270,11 +272,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Rows only the platform writes are not a school's to restore.
 TEST(ShellSchoolBackup, LeavesOutEveryCollectionOnlyThePlatformWrites) {
-    for (const CollectionSpec& spec : collectionSpecs()) {
+    for (const CollectionSpec& declared : collectionSpecs()) {
         const bool platformWrites =
-            std::all_of(spec.accessRules.begin(), spec.accessRules.end(),
+            std::all_of(declared.accessRules.begin(), declared.accessRules.end(),
                         [](const TenantAccessRule& row) { return row.write == TenantWriteAccess::platform; });
-        if (platformWrites) EXPECT_FALSE(spec.inSchoolBackup) << spec.name.toStdString();
+        if (platformWrites) EXPECT_FALSE(declared.inSchoolBackup) << declared.name.toStdString();
     }
 }
 

@@ -27,8 +27,8 @@ bool logsDeletionsOf(const QString& collection) {
 
 void logDeletionsOfDownloadedCollections(const CollectionSpecs& specs) {
     QSet<QString> downloaded;
-    for (const CollectionSpec& spec : specs)
-        if (downloadTargetOf(spec)) downloaded.insert(spec.name);
+    for (const CollectionSpec& declared : specs)
+        if (downloadTargetOf(declared)) downloaded.insert(declared.name);
     deletionLoggedCollections() = std::move(downloaded);
 }
 

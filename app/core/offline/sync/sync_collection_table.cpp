@@ -4,16 +4,16 @@ namespace morvik {
 
 SyncCollectionTable::SyncCollectionTable(const CollectionSpecs& specs) {
     std::vector<SyncDownloadTarget> afterRecords;
-    for (const CollectionSpec& spec : specs) {
-        if (!spec.sync) continue;
-        const CollectionSyncSpec& sync = *spec.sync;
+    for (const CollectionSpec& declared : specs) {
+        if (!declared.sync) continue;
+        const CollectionSyncSpec& sync = *declared.sync;
         if (sync.localKind) {
             kindOfEntity_.insert(sync.entityType, *sync.localKind);
             if (!kinds_.contains(*sync.localKind)) kinds_ << *sync.localKind;
         }
         if (sync.localTable && (sync.plainUpload || sync.upload))
-            uploads_.insert(sync.entityType, SyncUploadTarget{spec.name, *sync.localTable});
-        if (const auto target = downloadTargetOf(spec))
+            uploads_.insert(sync.entityType, SyncUploadTarget{declared.name, *sync.localTable});
+        if (const auto target = downloadTargetOf(declared))
             (sync.download == SyncDownloadStage::records ? downloads_ : afterRecords).push_back(*target);
     }
     downloads_.insert(downloads_.end(), afterRecords.begin(), afterRecords.end());
@@ -34,25 +34,26 @@ QStringList SyncCollectionTable::localIdCandidates(const QString& entityType, co
     return candidates;
 }
 
-std::optional<SyncDownloadTarget> downloadTargetOf(const CollectionSpec& spec) {
-    if (!spec.sync || spec.sync->download == SyncDownloadStage::none || !spec.sync->localTable) return std::nullopt;
-    return SyncDownloadTarget{spec.name, *spec.sync->localTable, spec.sync->localKind};
+std::optional<SyncDownloadTarget> downloadTargetOf(const CollectionSpec& declared) {
+    if (!declared.sync || declared.sync->download == SyncDownloadStage::none || !declared.sync->localTable)
+        return std::nullopt;
+    return SyncDownloadTarget{declared.name, *declared.sync->localTable, declared.sync->localKind};
 }
 
 SyncEntityUploads syncEntityUploadsOf(const CollectionSpecs& specs) {
     SyncEntityUploads uploads;
-    for (const CollectionSpec& spec : specs)
-        if (spec.sync && spec.sync->upload) uploads.emplace(spec.sync->entityType, spec.sync->upload);
+    for (const CollectionSpec& declared : specs)
+        if (declared.sync && declared.sync->upload) uploads.emplace(declared.sync->entityType, declared.sync->upload);
     return uploads;
 }
 
 ConflictStrategyTable conflictStrategiesOf(const CollectionSpecs& specs) {
     ConflictStrategyTable table;
-    for (const CollectionSpec& spec : specs) {
-        if (!spec.sync || !spec.sync->conflictStrategy) continue;
-        QStringList keys{spec.sync->entityType};
-        if (spec.name != spec.sync->entityType) keys << spec.name;
-        table.push_back({keys, spec.sync->conflictStrategy});
+    for (const CollectionSpec& declared : specs) {
+        if (!declared.sync || !declared.sync->conflictStrategy) continue;
+        QStringList keys{declared.sync->entityType};
+        if (declared.name != declared.sync->entityType) keys << declared.name;
+        table.push_back({keys, declared.sync->conflictStrategy});
     }
     return table;
 }

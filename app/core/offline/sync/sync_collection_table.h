@@ -43,7 +43,7 @@ private:
 };
 
 // The download target of a collection the synchroniser downloads; none otherwise.
-std::optional<SyncDownloadTarget> downloadTargetOf(const CollectionSpec& spec);
+std::optional<SyncDownloadTarget> downloadTargetOf(const CollectionSpec& declared);
 
 // The uploads the specs give in their collections' own forms, by entity type.
 SyncEntityUploads syncEntityUploadsOf(const CollectionSpecs& specs);

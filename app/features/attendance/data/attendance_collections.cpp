@@ -17,14 +17,14 @@ CollectionSpecs attendanceCollections() {
                                {P::attendanceManage}),
                      QStringLiteral("targetId"));
     attendance.ownRecordReadPermissions = {appPermissionName(P::attendanceViewOwn)};
-    CollectionSpec spec = backedUpCollection(attendance);
+    CollectionSpec declared = backedUpCollection(attendance);
     // The newest of two desks' marks wins.
-    spec.sync = CollectionSyncSpec{.entityType = QStringLiteral("attendance"),
-                                   .localTable = LocalEntityType::attendance,
-                                   .download = SyncDownloadStage::records,
-                                   .plainUpload = true,
-                                   .conflictStrategy = std::make_shared<NewestTimestampStrategy>()};
-    return {spec};
+    declared.sync = CollectionSyncSpec{.entityType = QStringLiteral("attendance"),
+                                       .localTable = LocalEntityType::attendance,
+                                       .download = SyncDownloadStage::records,
+                                       .plainUpload = true,
+                                       .conflictStrategy = std::make_shared<NewestTimestampStrategy>()};
+    return {declared};
 }
 
 } // namespace morvik

@@ -19,16 +19,17 @@ std::optional<QStringList> cloudBackupPathForm(const QString& collection) {
     return segments;
 }
 
-// The forms of one spec, parents first.
-std::vector<CloudBackupForm> cloudBackupFormsOf(const CollectionSpec& spec) {
+// The forms of one declaration, parents first.
+std::vector<CloudBackupForm> cloudBackupFormsOf(const CollectionSpec& declared) {
     std::vector<CloudBackupForm> forms;
-    if (spec.accessRules.empty()) forms.push_back({spec.name, {spec.name}, TenantScope::field, accessRuleSchoolField});
-    for (const TenantAccessRule& rule : spec.accessRules) {
+    if (declared.accessRules.empty())
+        forms.push_back({declared.name, {declared.name}, TenantScope::field, accessRuleSchoolField});
+    for (const TenantAccessRule& rule : declared.accessRules) {
         const std::optional<QStringList> segments = cloudBackupPathForm(rule.collection);
         if (!segments) continue;
         const bool known = std::any_of(forms.begin(), forms.end(),
                                        [&](const CloudBackupForm& form) { return form.segments == *segments; });
-        if (!known) forms.push_back({spec.name, *segments, rule.scope, rule.scopeField});
+        if (!known) forms.push_back({declared.name, *segments, rule.scope, rule.scopeField});
     }
     std::stable_sort(forms.begin(), forms.end(), [](const CloudBackupForm& a, const CloudBackupForm& b) {
         return a.segments.size() < b.segments.size();
@@ -77,9 +78,9 @@ bool CloudBackupForm::belongsTo(const QStringList& path, const std::optional<QSt
 
 FailureOr<std::vector<CloudBackupForm>> cloudBackupForms(const CollectionSpecs& specs) {
     std::vector<CloudBackupForm> forms;
-    for (const CollectionSpec& spec : specs) {
-        if (!spec.inSchoolBackup) continue;
-        for (CloudBackupForm& form : cloudBackupFormsOf(spec)) {
+    for (const CollectionSpec& declared : specs) {
+        if (!declared.inSchoolBackup) continue;
+        for (CloudBackupForm& form : cloudBackupFormsOf(declared)) {
             for (qsizetype i = 1; i < form.segments.size(); i += 2) {
                 if (!form.isParentIdSegment(i)) continue;
                 const QStringList parent = form.segments.mid(0, i);

@@ -18,7 +18,7 @@ namespace morvik {
 // with how its documents name their school. A backup file's keys are the paths of the forms, the school
 // and the parent documents' ids in place of their "*".
 struct CloudBackupForm {
-    // The spec's collection, which the statuses name.
+    // The declaration's collection, which the statuses name.
     QString collection;
     // The path's segments, "*" for a document id.
     QStringList segments;
@@ -40,8 +40,8 @@ struct CloudBackupForm {
                    const QString& school) const;
 };
 
-// The forms a school's backup holds: those of the access rows of every spec with `inSchoolBackup`, in
-// the specs' order, each spec's parents before its sub-collections (a spec without rows: its collection,
+// The forms a school's backup holds: those of the access rows of every declaration with `inSchoolBackup`, in
+// the specs' order, each declaration's parents before its sub-collections (a declaration without rows: its collection,
 // whose documents name their school in "schoolId"). Fails when a sub-collection is kept under a
 // collection the backup does not hold before it.
 FailureOr<std::vector<CloudBackupForm>> cloudBackupForms(const CollectionSpecs& specs);

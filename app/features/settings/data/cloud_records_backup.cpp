@@ -29,7 +29,7 @@ struct CloudBackupRecord {
     QString where;
 };
 
-// The records of one key of the file: a collection path, of the spec's `collection` and its form.
+// The records of one key of the file: a collection path, of the declaration's `collection` and its form.
 struct CloudBackupCollection {
     QString name;
     QString collection;
@@ -231,7 +231,7 @@ private:
         return {};
     }
 
-    // The form's status when its spec's collection comes up, then each of its paths in turn.
+    // The form's status when its declaration's collection comes up, then each of its paths in turn.
     void backupForm(std::size_t index) {
         if (index == forms_.size()) return writeBackup();
         const CloudBackupForm& form = forms_[index];

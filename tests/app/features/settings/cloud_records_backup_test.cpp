@@ -348,10 +348,10 @@ std::vector<BackupSeededDocument> seedSchoolOfEveryBackedUpCollection(const Docu
                                                                       const QString& school) {
     std::vector<BackupSeededDocument> seeded;
     const QString id = QStringLiteral("doc-") + school;
-    for (const CollectionSpec& spec : specs) {
-        if (!spec.inSchoolBackup) continue;
-        std::vector<TenantAccessRule> rows = spec.accessRules;
-        if (rows.empty()) rows.push_back(schoolRow(spec.name, {}, {}));
+    for (const CollectionSpec& declared : specs) {
+        if (!declared.inSchoolBackup) continue;
+        std::vector<TenantAccessRule> rows = declared.accessRules;
+        if (rows.empty()) rows.push_back(schoolRow(declared.name, {}, {}));
         for (const TenantAccessRule& row : rows) {
             QStringList segments = row.collection.split(u'/');
             if (segments.size() % 2 == 0 || segments.front() == QLatin1String("*")) continue;
@@ -410,8 +410,8 @@ protected:
         auto backend = GetParam().make(files_.filePath(name), systemCommitTime);
         clouds_[name] = backend;
         TenantAccessRuleTable table;
-        for (const CollectionSpec& spec : specs_)
-            table.rules.insert(table.rules.end(), spec.accessRules.begin(), spec.accessRules.end());
+        for (const CollectionSpec& declared : specs_)
+            table.rules.insert(table.rules.end(), declared.accessRules.begin(), declared.accessRules.end());
         table.rolePermissions = accessRolePermissions();
         backend->setAccessRules(tenantAccessRulesFor(backend, table));
         return backend;
