@@ -111,11 +111,20 @@ private:
         removeOldDeletions(Timestamp::fromDateTime(oldestLogged));
         if (refresh_) takeRefreshCandidates();
         // From the checkpoint's time also when every document is read: a page does not tell which
-        // rows' records are gone.
-        readsDeletions_ = !away && checkpoint && checkpoint->lastModifiedAt;
+        // rows' records are gone. A download that goes on reads the log from where its last run did.
+        const std::optional<QDateTime> deletionsFrom =
+            checkpoint ? (checkpoint->deletionsSince ? checkpoint->deletionsSince : checkpoint->lastModifiedAt)
+                       : std::nullopt;
+        readsDeletions_ = !away && deletionsFrom;
         if (readsDeletions_)
-            deletions_ = deletionsSince(*cloud_, schoolId_, target_.collection,
-                                        Timestamp::fromDateTime(*checkpoint->lastModifiedAt));
+            deletions_ =
+                deletionsSince(*cloud_, schoolId_, target_.collection, Timestamp::fromDateTime(*deletionsFrom));
+        // What the next run of an unfinished download reads of the log: from this run's start when it
+        // reads the log or reads every document from the first, else from where the earlier runs left it.
+        if (readsDeletions_ || !plan_.cursor)
+            nextDeletionsSince_ = startedAt_.addSecs(-SyncDownloader::clockMargin.count());
+        else if (checkpoint)
+            nextDeletionsSince_ = checkpoint->deletionsSince;
         startProgress();
         if (!progress_.total || progress_.totalIsLowerBound) return schedule(&CollectionDownload::countDocuments);
         startReading();
@@ -257,8 +266,9 @@ private:
         }
         ++pagesThisRun_;
         const DocumentSnapshot& last = documents->documents().back();
-        auto progress = context_.checkpoints.save(progressCheckpoint(
-            storedCheckpoint(), plan_, last, plan_.pagesBefore + pagesThisRun_, context_.clock.now()));
+        auto progress = context_.checkpoints.save(progressCheckpoint(storedCheckpoint(), plan_, last,
+                                                                     plan_.pagesBefore + pagesThisRun_,
+                                                                     nextDeletionsSince_, context_.clock.now()));
         if (!progress) return fail(progress.failure().message);
 
         if (documents->size() < SyncDownloader::pageSize) return complete();
@@ -401,6 +411,8 @@ private:
     bool readsDeletions_ = false;
     Query deletions_;
     std::optional<DocumentSnapshot> lastDeletion_;
+    // Where the next run reads the log from, should this one stop before the download is done.
+    std::optional<QDateTime> nextDeletionsSince_;
     // A download in id order that drops the rows of records the cloud no longer holds (a desk away too
     // long, and the runs that finish it), and the school's clean rows it has not yet met, by document id
     // in the pages' order.

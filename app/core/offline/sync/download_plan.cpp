@@ -26,9 +26,11 @@ bool DownloadPlan::canStartAfter(const DocumentSnapshot& cursorDocument) const {
 }
 
 SyncCheckpoint progressCheckpoint(const SyncCheckpoint& stored, const DownloadPlan& plan,
-                                  const DocumentSnapshot& lastDocument, int page, const QDateTime& now) {
+                                  const DocumentSnapshot& lastDocument, int page,
+                                  const std::optional<QDateTime>& deletionsSince, const QDateTime& now) {
     SyncCheckpointChanges changes;
     changes.cursor = std::optional<QString>(lastDocument.id());
+    changes.deletionsSince = deletionsSince;
     changes.page = page;
     changes.clearError = true;
     std::optional<QDateTime> place;

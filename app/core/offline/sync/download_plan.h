@@ -40,8 +40,9 @@ struct DownloadPlan {
 };
 
 // The checkpoint's place after a page: the page's last document and, in an update-time order, its
-// update time.
+// update time, with the time the deletion log is to be read from when the download goes on.
 SyncCheckpoint progressCheckpoint(const SyncCheckpoint& stored, const DownloadPlan& plan,
-                                  const DocumentSnapshot& lastDocument, int page, const QDateTime& now);
+                                  const DocumentSnapshot& lastDocument, int page,
+                                  const std::optional<QDateTime>& deletionsSince, const QDateTime& now);
 
 } // namespace morvik

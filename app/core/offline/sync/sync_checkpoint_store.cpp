@@ -18,6 +18,7 @@ SyncCheckpoint SyncCheckpoint::copyWith(bool isCompleted, const SyncCheckpointCh
         copy.cursor.reset();
     else if (changes.cursor)
         copy.cursor = *changes.cursor;
+    if (changes.deletionsSince) copy.deletionsSince = *changes.deletionsSince;
     if (changes.page) copy.page = *changes.page;
     copy.lastError = changes.clearError ? std::nullopt : changes.lastError;
     copy.updatedAt = now;
@@ -32,6 +33,7 @@ Json syncCheckpointToJson(const SyncCheckpoint& checkpoint) {
             {"schoolId", toStd(checkpoint.schoolId)},
             {"lastModifiedAt", dateJson(checkpoint.lastModifiedAt)},
             {"cursor", textJson(checkpoint.cursor)},
+            {"deletionsSince", dateJson(checkpoint.deletionsSince)},
             {"page", checkpoint.page},
             {"completed", checkpoint.completed},
             {"lastError", textJson(checkpoint.lastError)},
@@ -47,6 +49,7 @@ SyncCheckpoint syncCheckpointFromJson(const Json& map, const QDateTime& now) {
     checkpoint.schoolId = read.text("schoolId");
     checkpoint.lastModifiedAt = read.optionalTime("lastModifiedAt");
     checkpoint.cursor = read.optionalText("cursor");
+    checkpoint.deletionsSince = read.optionalTime("deletionsSince");
     checkpoint.page = static_cast<int>(read.integer("page", 0, RealNumbers::cutToWhole));
     checkpoint.completed = read.flag("completed", false);
     checkpoint.lastError = read.optionalText("lastError");
@@ -94,6 +97,7 @@ FailureOr<void> SyncCheckpointStore::markComplete(const QString& collection, con
     SyncCheckpointChanges changes;
     changes.lastModifiedAt = std::optional<QDateTime>(newest);
     changes.clearCursor = true;
+    changes.deletionsSince = std::optional<QDateTime>();
     changes.page = 0;
     changes.clearError = true;
     return save(current(schoolId, collection).copyWith(true, changes, clock_.now()));

@@ -13,6 +13,7 @@ namespace morvik {
 struct SyncCheckpointChanges {
     std::optional<std::optional<QDateTime>> lastModifiedAt; // kept when not given
     std::optional<std::optional<QString>> cursor;           // kept when not given
+    std::optional<std::optional<QDateTime>> deletionsSince; // kept when not given
     std::optional<int> page;                                // kept when not given
     std::optional<QString> lastError;                       // dropped when not given
     bool clearCursor = false;
@@ -27,6 +28,11 @@ struct SyncCheckpoint {
     std::optional<QDateTime> lastModifiedAt;
     // The id of the last document of the last page read.
     std::optional<QString> cursor;
+    // While the download is unfinished: the time from which the deletion log is still to be read (the
+    // server's time at the start of the run that read it last, less the clock margin). The cursor's
+    // update time says nothing of it: a record may be deleted after the log was read and before a page
+    // that ends with later changes. None: from `lastModifiedAt`.
+    std::optional<QDateTime> deletionsSince;
     // Pages read in the unfinished download; 0 after completion.
     int page = 0;
     bool completed = false;

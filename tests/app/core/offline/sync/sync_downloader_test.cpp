@@ -4,6 +4,7 @@
 #include "app/core/offline/store/local_database_memory.h"
 #include "app/core/offline/sync/collection_download.h"
 #include "app/core/offline/sync/conflict_resolver.h"
+#include "app/core/offline/sync/deletion_log.h"
 #include "app/core/offline/sync/downloaded_row.h"
 #include "app/core/offline/sync/sync_checkpoint_store.h"
 #include "app/core/offline/sync/sync_observability.h"
@@ -665,6 +666,65 @@ INSTANTIATE_TEST_SUITE_P(
                        ASSERT_TRUE(cloud.collection(collections::students).doc(docId(150)).remove());
                    },
                    [](int n) { return n != 150; }}));
+
+// Runs `beforeFirstPage` when the first page of one collection is asked for, then fails the second
+// page as a dropped call would.
+class PagesOfOneCollection final : public testing::ForwardingBackend {
+public:
+    PagesOfOneCollection(std::shared_ptr<DocumentDatabaseBackend> inner, QString collection,
+                         std::function<void()> beforeFirstPage)
+        : ForwardingBackend(std::move(inner)), collection_(std::move(collection)),
+          beforeFirstPage_(std::move(beforeFirstPage)) {}
+    PlatformResult<std::vector<StoredDocument>> runQuery(const CallerIdentity& caller,
+                                                         const QuerySpec& query) override {
+        if (query.collectionPath == collection_ && ++pages_ == 1) beforeFirstPage_();
+        if (query.collectionPath == collection_ && pages_ == 2)
+            return PlatformError(errorCodes::unavailable, QStringLiteral("The call was dropped"));
+        return ForwardingBackend::runQuery(caller, query);
+    }
+
+private:
+    QString collection_;
+    std::function<void()> beforeFirstPage_;
+    int pages_ = 0;
+};
+
+// A record deleted after the download read the deletion log and before its first page, which ends
+// with documents changed after that delete; the download stops at its second page. The run that goes
+// on from the first page's cursor still removes the desk's copy of the deleted record.
+TEST_F(SyncDownloaderTest, ADeletionLoggedWhileAnUnfinishedDownloadReadsItsPagesReachesTheDesk) {
+    ASSERT_TRUE(checkpoints.markComplete("students", minute(0).toDateTime(), downloadSchool));
+    const QString gone = QStringLiteral("gone");
+    put("students", gone, doc(minute(-10)));
+    ASSERT_TRUE(db.put(LocalEntityType::student,
+                       Json{{"id", toStd(gone)}, {"schoolId", toStd(downloadSchool)}, {"dirty", false}}));
+    const auto direct = std::make_shared<DocumentDatabase>(backend, CallerIdentity{"admin-2", "schooladmin", "s1"});
+    cloud = std::make_shared<DocumentDatabase>(
+        std::make_shared<PagesOfOneCollection>(backend, collections::students,
+                                               [&] {
+                                                   // Another desk deletes the record, then changes 250 others.
+                                                   WriteBatch removal = direct->batch();
+                                                   removeWithLogEntry(removal, *direct, downloadSchool,
+                                                                      collections::students, gone);
+                                                   ASSERT_TRUE(removal.commit());
+                                                   const Timestamp later =
+                                                       Timestamp::fromDateTime(clock.now().addSecs(1));
+                                                   putMany("students", 0, 250, [&](int) { return doc(later); });
+                                               }),
+        CallerIdentity{"admin-1", "schooladmin", "s1"});
+
+    download();
+    const auto stopped = checkpointOf("students");
+    ASSERT_FALSE(stopped.completed);
+    ASSERT_EQ(stopped.cursor, docId(199));
+    ASSERT_FALSE(row(LocalEntityType::student, gone).is_null()) << "deleted after the log was read";
+
+    clock.advanceSeconds(5);
+    download();
+    EXPECT_TRUE(checkpointOf("students").completed);
+    EXPECT_EQ(db.count(LocalEntityType::student), 250);
+    EXPECT_TRUE(row(LocalEntityType::student, gone).is_null()) << "the deletion is read when the download goes on";
+}
 
 TEST_F(SyncDownloaderTest, ADownloaderGoneMidRunLeavesItsFutureCancelled) {
     putMany("students", 0, 450, [](int n) { return doc(minute(n)); });

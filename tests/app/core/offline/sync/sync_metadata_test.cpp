@@ -48,6 +48,12 @@ TEST_F(SyncMetadataTest, CheckpointsRecordProgressCompletionAndFailure) {
     EXPECT_EQ(resumed.lastModifiedAt, seen) << "kept when no newer time is given";
     EXPECT_FALSE(resumed.lastError);
     EXPECT_EQ(resumed.updatedAt, clock.now());
+    SyncCheckpoint readingTheLog = resumed;
+    readingTheLog.deletionsSince = seen.addSecs(-60);
+    ASSERT_TRUE(checkpoints.save(readingTheLog));
+    ASSERT_TRUE(checkpoints.markFailed("students", "unavailable", "s1"));
+    EXPECT_EQ(checkpoints.get("s1", "students").value().deletionsSince, seen.addSecs(-60))
+        << "an unfinished download keeps where it reads the deletion log from";
 
     ASSERT_TRUE(checkpoints.markComplete("students", metadataStart, "s1"));
     const Json row = db.getById(LocalEntityType::syncMeta, "checkpoint_s1_students").value();
@@ -56,6 +62,7 @@ TEST_F(SyncMetadataTest, CheckpointsRecordProgressCompletionAndFailure) {
     EXPECT_EQ(row["page"], 0);
     EXPECT_EQ(row["completed"], true);
     EXPECT_EQ(row["lastModifiedAt"], "2026-05-01T08:00:00.000");
+    EXPECT_TRUE(row["deletionsSince"].is_null()) << "a finished download reads the log from its time";
     EXPECT_FALSE(checkpoints.get("s2", "students"));
 }
 
