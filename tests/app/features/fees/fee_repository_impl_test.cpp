@@ -26,6 +26,8 @@ protected:
         : posting(std::make_shared<AccountingPostingService>(AccountingPostingService::Sources{
               [this] { return cloud; }, [] { return std::shared_ptr<HybridOfflineBootstrap>(); }, &clock})),
           repository(*cloud, posting, clock) {}
+    // The ledger postings a test left queued run while the cloud they reach still stands.
+    ~FeeRepositoryImplTest() override { drainEvents(); }
 
     static FeeLedger ledger(const QString& id, double total, double paid, double pending = 0,
                             const QString& year = feeImplYear) {

@@ -72,6 +72,8 @@ class FeeStackFixture : public ::testing::Test {
 protected:
     explicit FeeStackFixture(SyncEntityUploads uploads = syncEntityUploadsOf(feeCollections()))
         : offline{folder.path(), std::move(uploads)} {}
+    // The ledger postings a test left queued run while the stack they reach still stands.
+    ~FeeStackFixture() override { drainEvents(); }
 
     static inline const QString school = QStringLiteral("s1");
     static inline const QString year = QStringLiteral("2025-2026");
