@@ -88,7 +88,10 @@ BookTransaction LibraryEngine::applyReturn(const PreciseDateTime& returnedAt, co
 BookTransaction LibraryEngine::applyRenew(const BookTransaction& loan) const {
     const PreciseDateTime at = now();
     BookTransaction renewed = loan;
-    renewed.dueDate = defaultDueDate(at);
+    // A renewal adds a loan period to what the member already has: from the due date, or from now when
+    // the loan is within its grace days past it.
+    const bool stillDue = libraryMicrosecondsSinceEpoch(loan.dueDate) > libraryMicrosecondsSinceEpoch(at);
+    renewed.dueDate = defaultDueDate(stillDue ? loan.dueDate : at);
     renewed.remarks = (loan.remarks.value_or(QString()) + QStringLiteral(" [renewed]")).trimmed();
     renewed.status = loanStatusIssued;
     renewed.lateDays = 0;

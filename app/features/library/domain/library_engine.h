@@ -54,7 +54,7 @@ public:
     // The loan as returned at `returnedAt`: its late days and fine, status "Returned". The desk collects
     // the fine as the book comes back, so the fine status is "Paid".
     BookTransaction applyReturn(const PreciseDateTime& returnedAt, const BookTransaction& loan) const;
-    // Due 14 days from now, remarks marked " [renewed]", issued again.
+    // Due 14 days after the later of its due date and now, remarks marked " [renewed]", issued again.
     BookTransaction applyRenew(const BookTransaction& loan) const;
     // The open loans without a return date that are past due now, in the order given.
     std::vector<BookTransaction> overdue(const std::vector<BookTransaction>& loans) const;

@@ -86,6 +86,16 @@ INSTANTIATE_TEST_SUITE_P(Order, LibraryRenewCheck,
                                            LibraryRenewCase{"once renewed and five hours past due", "Issued", 1,
                                                             5 * libraryHour, std::nullopt}));
 
+// A renewal lengthens the loan: renewed on its issue day it is due a loan period after its old due date.
+TEST(LibraryEngine, ARenewalAddsALoanPeriodToTheLaterOfDueDateAndNow) {
+    const BookTransaction loan = sampleLoan();
+    for (const qint64 pastDue : {-10 * libraryDay, -libraryHour, 0LL, 5 * libraryHour}) {
+        const ManualClock clock(loan.dueDate.dateTime.addMSecs(pastDue));
+        const QDateTime from = pastDue < 0 ? loan.dueDate.dateTime : clock.now();
+        EXPECT_EQ(LibraryEngine(clock).applyRenew(loan).dueDate.dateTime, from.addMSecs(14 * libraryDay)) << pastDue;
+    }
+}
+
 TEST(LibraryEngine, OnlyAnOpenLoanCanBeReturned) {
     const ManualClock clock(libraryTime(10).dateTime);
     const LibraryEngine engine(clock);

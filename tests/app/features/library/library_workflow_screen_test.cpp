@@ -110,7 +110,7 @@ TEST_F(LibraryWorkflowScreenTest, AThirdRenewalIsRefused) {
     env_.storeLoan(sampleLoan());
     env_.reopen(QStringLiteral("/dashboard/library/workflow"));
     clickLoan(0, QStringLiteral("Renew"));
-    EXPECT_EQ(message(), QStringLiteral("Renewed until 2026-06-15"));
+    EXPECT_EQ(message(), QStringLiteral("Renewed until 2026-06-29"));
     clickLoan(0, QStringLiteral("Renew"));
     clickLoan(0, QStringLiteral("Renew"));
     EXPECT_EQ(message(), QStringLiteral("Max renewals reached (2)"));

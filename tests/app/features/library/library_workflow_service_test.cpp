@@ -236,10 +236,10 @@ TEST_F(LibraryWorkflowTest, ARenewalIsAuditedWithItsNewDueTime) {
     EXPECT_EQ(renewed->remarks, QStringLiteral("[renewed]"));
     const auto entries = env_.audit("library.renew");
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].get("details").toText(), loan.id + QStringLiteral(" due=2026-06-16 09:00:00.000"));
+    EXPECT_EQ(entries[0].get("details").toText(), loan.id + QStringLiteral(" due=2026-06-29 09:00:00.000"));
     auto renewal = env_.all(collections::libraryRenewals);
     ASSERT_EQ(renewal.size(), 1u);
-    EXPECT_EQ(renewal[0].get("newDueDate").toText(), QStringLiteral("2026-06-16T09:00:00.000"));
+    EXPECT_EQ(renewal[0].get("newDueDate").toText(), QStringLiteral("2026-06-29T09:00:00.000"));
     EXPECT_EQ(renewal[0].get("schoolId").toText(), deskSchoolA);
 }
 
