@@ -17,6 +17,26 @@ const EnumNames<ExamType>& examTypeNames() {
     return names;
 }
 
+QString examTypeLabel(ExamType type) {
+    switch (type) {
+    case ExamType::unitTest:
+        return QStringLiteral("Unit Test");
+    case ExamType::monthlyTest:
+        return QStringLiteral("Monthly Test");
+    case ExamType::halfYearly:
+        return QStringLiteral("Half-Yearly");
+    case ExamType::annual:
+        return QStringLiteral("Annual");
+    case ExamType::practical:
+        return QStringLiteral("Practical");
+    case ExamType::surpriseTest:
+        return QStringLiteral("Surprise Test");
+    case ExamType::custom:
+        return QStringLiteral("Custom");
+    }
+    return QStringLiteral("Custom");
+}
+
 QString Examination::toString() const {
     return RecordText{QStringLiteral("Examination"), {}}
         .add("id", id)

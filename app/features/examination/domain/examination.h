@@ -14,6 +14,8 @@ namespace morvik {
 enum class ExamType { unitTest, monthlyTest, halfYearly, annual, practical, surpriseTest, custom };
 
 const EnumNames<ExamType>& examTypeNames();
+// How a person reads the kind: "Unit Test", "Half-Yearly" ...
+QString examTypeLabel(ExamType type);
 
 // The status an examination has when none is given.
 inline const QString defaultExaminationStatus = QStringLiteral("Draft");

@@ -32,6 +32,16 @@ namespace morvik {
 
 namespace {
 
+// How a person reads the stored depreciation method ("straight_line_ready": straight line, nothing
+// computed yet).
+QString inventoryDepreciationLabel(const QString& method) {
+    if (method.startsWith(QLatin1String("straight_line"))) return QStringLiteral("Straight-line depreciation");
+    QString words = method;
+    words.replace(QLatin1Char('_'), QLatin1Char(' '));
+    if (!words.isEmpty()) words[0] = words[0].toUpper();
+    return words + QStringLiteral(" depreciation");
+}
+
 QPushButton* workflowButton(const QString& label, const QString& name) {
     auto* button = new QPushButton(label);
     button->setObjectName(name);
@@ -290,7 +300,7 @@ QWidget* InventoryWorkflowScreen::buildAssetRow(int row) const {
     QString subtitle =
         asset.tagNumber + QStringLiteral(" \u00B7 ") + asset.category + QStringLiteral(" \u00B7 ") + asset.status;
     if (asset.assignedTo) subtitle += QStringLiteral(" \u00B7 \u2192 ") + *asset.assignedTo;
-    subtitle += QStringLiteral(" \u00B7 dep=") + asset.depreciationMethodPlaceholder;
+    subtitle += QStringLiteral(" \u00B7 ") + inventoryDepreciationLabel(asset.depreciationMethodPlaceholder);
     return new ListTile({.title = asset.name, .subtitle = subtitle, .dense = true});
 }
 

@@ -468,7 +468,7 @@ TEST_F(ResultHubScreenTest, WithoutAnExaminationOnlyProcessingAnswers) {
 
 TEST_F(ResultHubScreenTest, ProcessesLocksAndShowsAnalyticsWithATrimmedSubject) {
     EXPECT_EQ(screen->examinationField()->entries(),
-              (QStringList{"Half yearly e1 (halfYearly)", "Unit test e2 (halfYearly)"}));
+              (QStringList{"Half yearly e1 (Half-Yearly)", "Unit test e2 (Half-Yearly)"}));
     resultScreensChoose(*screen->examinationField(), 0);
     press(screen->processButton());
     EXPECT_EQ(screen->message(), QString("Select a class and a section"));

@@ -1,5 +1,6 @@
 #include "app/features/communication/presentation/screens/notifications_screen.h"
 
+#include "app/core/push/communication_category.h"
 #include "app/core/presentation/erp_empty_state.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/widgets/content_slot.h"
@@ -22,6 +23,9 @@ namespace morvik {
 namespace {
 
 constexpr int notificationRowHeight = 100;
+
+// The stored type a type chip filters by (empty for "All types"); the chip shows its label.
+constexpr const char* notificationTypeProperty = "notificationType";
 
 QPushButton* chipWithText(const std::vector<QPushButton*>& chips, const QString& text) {
     for (QPushButton* chip : chips)
@@ -79,7 +83,11 @@ NotificationsScreen::NotificationsScreen(ProviderContainer& container, QWidget* 
     auto* typeRow = new QWidget;
     auto* typeFlow = new FlowLayout(8, typeRow);
     for (const QString& text : typeChips) {
-        QPushButton* chip = filterChip(text, QStringLiteral("notificationTypeChip"));
+        const bool allTypes = text == QLatin1String("All types");
+        QPushButton* chip =
+            filterChip(allTypes ? text : communicationCategoryLabel(communicationCategoryFromString(text)),
+                       QStringLiteral("notificationTypeChip"));
+        chip->setProperty(notificationTypeProperty, allTypes ? QString() : text);
         connect(chip, &QPushButton::clicked, this, [this, text] {
             changeFilter([&text](NotificationFilter& f) {
                 f.notificationType = text == QLatin1String("All types") ? std::nullopt : std::optional(text);
@@ -120,8 +128,11 @@ QPushButton* NotificationsScreen::categoryChip(const QString& text) const {
     return chipWithText(categories_, text);
 }
 
-QPushButton* NotificationsScreen::typeChip(const QString& text) const {
-    return chipWithText(types_, text);
+QPushButton* NotificationsScreen::typeChip(const QString& type) const {
+    const QString stored = type == QLatin1String("All types") ? QString() : type;
+    for (QPushButton* chip : types_)
+        if (chip->property(notificationTypeProperty).toString() == stored) return chip;
+    return nullptr;
 }
 
 QWidget* NotificationsScreen::stateContent() const {
@@ -140,9 +151,10 @@ void NotificationsScreen::renderFilter(const NotificationFilter& filter) {
     unread_->setChecked(filter.unreadOnly);
     for (QPushButton* chip : categories_)
         chip->setChecked(chip->text() == QLatin1String("All") ? !filter.category : filter.category == chip->text());
-    for (QPushButton* chip : types_)
-        chip->setChecked(chip->text() == QLatin1String("All types") ? !filter.notificationType
-                                                                    : filter.notificationType == chip->text());
+    for (QPushButton* chip : types_) {
+        const QString type = chip->property(notificationTypeProperty).toString();
+        chip->setChecked(type.isEmpty() ? !filter.notificationType : filter.notificationType == type);
+    }
 }
 
 void NotificationsScreen::renderUnreadCount(int count) {

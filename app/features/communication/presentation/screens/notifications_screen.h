@@ -35,7 +35,8 @@ public:
     MorvikTextField* searchField() const { return search_; }
     QPushButton* unreadChip() const { return unread_; }
     QPushButton* categoryChip(const QString& text) const;
-    QPushButton* typeChip(const QString& text) const;
+    // The chip of a stored type ("feeReminder"), or of "All types".
+    QPushButton* typeChip(const QString& type) const;
     QListView* list() const { return list_; }
     NotificationListModel* model() const { return model_; }
     // What shows in place of the list while it loads, failed or is empty; null while the list shows.

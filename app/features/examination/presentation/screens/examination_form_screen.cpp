@@ -94,7 +94,7 @@ ExaminationFormScreen::ExaminationFormScreen(ProviderContainer& container, std::
 
     std::vector<DropdownItem<ExamType>> types;
     for (const auto& row : examTypeNames().rows())
-        types.push_back({row.value, QString::fromLatin1(row.name)});
+        types.push_back({row.value, examTypeLabel(row.value)});
     type_ = new AppDropdownField<ExamType>({.label = QStringLiteral("Exam Type"),
                                             .value = std::nullopt,
                                             .items = std::move(types),

@@ -173,7 +173,7 @@ void ExaminationResultHubScreen::showExaminations() {
     std::vector<DropdownItem<QString>> items;
     for (const Examination& examination : examinations_)
         items.push_back({examination.id, examination.name + QStringLiteral(" (") +
-                                             examTypeNames().name(examination.type) + QStringLiteral(")")});
+                                             examTypeLabel(examination.type) + QStringLiteral(")")});
     examination_ = new AppDropdownField<QString>({.label = QStringLiteral("Examination"),
                                                   .value = selected_ ? std::optional(selected_->id) : std::nullopt,
                                                   .items = std::move(items),

@@ -127,6 +127,8 @@ TEST_F(NotificationCentre, TappingAnUnreadOneMarksItReadAndAReadOneStaysRead) {
 }
 
 TEST_F(NotificationCentre, TheFeeReminderChipMatchesTheTypeInAnyCaseAndShowsSelectedAlone) {
+    EXPECT_EQ(screen->typeChip("feeReminder")->text(), "Fee Reminder");
+    EXPECT_EQ(screen->typeChip("emergencyNotice")->text(), "Emergency Notice");
     QTest::mouseClick(screen->typeChip("feeReminder"), Qt::LeftButton);
     EXPECT_EQ(shown(), QStringList({"Fee due"}));
     EXPECT_TRUE(screen->typeChip("feeReminder")->isChecked());
