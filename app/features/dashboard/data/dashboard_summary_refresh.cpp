@@ -11,6 +11,7 @@
 #include "morvik/platform/clock.h"
 #include "app/core/session/core_collections.h"
 #include "app/features/attendance/data/attendance_collections.h"
+#include "app/features/attendance/domain/attendance_record.h"
 #include "app/features/dashboard/data/dashboard_collections.h"
 #include "app/features/fees/data/fee_collections.h"
 #include "app/features/students/data/student_collections.h"
@@ -93,11 +94,21 @@ FailureOr<void> refreshActivities(const RefreshRun& run, const std::optional<QSt
     return asFailureOr(batch.commit());
 }
 
+// The school's students on roll: an archived (transferred, withdrawn, left) student is counted out.
+// Counted as all less the archived, so a record stored without the flag still counts.
+FailureOr<qint64> studentsOnRoll(const DocumentDatabase& db, const QString& schoolId) {
+    const Query ofSchool = db.collection(collections::students).whereEqualTo(refreshSchoolField, schoolId);
+    auto counted = refreshCount(ofSchool);
+    if (!counted) return counted.failure();
+    auto archived = refreshCount(ofSchool.whereEqualTo(QStringLiteral("archived"), true));
+    if (!archived) return archived.failure();
+    return *counted - *archived;
+}
+
 void planSchoolPart(const std::shared_ptr<RefreshRun>& run) {
     RefreshRun& r = *run;
     r.then(RefreshPart::school, [run]() -> FailureOr<void> {
-        auto counted =
-            refreshCount(run->db().collection(collections::students).whereEqualTo(refreshSchoolField, run->schoolId));
+        auto counted = studentsOnRoll(run->db(), run->schoolId);
         if (!counted) return counted.failure();
         run->students = *counted;
         return {};
@@ -117,12 +128,15 @@ void planSchoolPart(const std::shared_ptr<RefreshRun>& run) {
         run->schoolName = name.isText() ? name.toText() : registered.isText() ? registered.toText() : QString();
         return {};
     });
-    // Today's marks, stored with a timestamp or as ISO-8601 text: all of them, and those present or late.
+    // Today's marks of students (staff marks are a rate of their own), stored with a timestamp or as
+    // ISO-8601 text: all of them, and those present or late.
     const QDateTime dayStart(r.now.date(), QTime(0, 0));
     const QString dayText = calendarDateText(dayStart);
     const auto dayQueries = [run, dayStart, dayText] {
-        const Query base =
-            run->db().collection(collections::attendance).whereEqualTo(refreshSchoolField, run->schoolId);
+        const Query base = run->db()
+                               .collection(collections::attendance)
+                               .whereEqualTo(refreshSchoolField, run->schoolId)
+                               .whereEqualTo(QStringLiteral("targetType"), attendanceStudentTarget);
         return std::vector<Query>{
             base.whereGreaterThanOrEqualTo(QStringLiteral("date"), Timestamp::fromDateTime(dayStart))
                 .whereLessThan(QStringLiteral("date"), Timestamp::fromDateTime(dayStart.addDays(1))),
@@ -238,8 +252,7 @@ void planPlatformPart(const std::shared_ptr<RefreshRun>& run) {
     *counts = [run, weak = std::weak_ptr<std::function<FailureOr<void>()>>(counts)]() -> FailureOr<void> {
         if (run->nextSchool >= run->schoolIds.size()) return {};
         const QString school = run->schoolIds[run->nextSchool++];
-        auto students =
-            refreshCount(run->db().collection(collections::students).whereEqualTo(refreshSchoolField, school));
+        auto students = studentsOnRoll(run->db(), school);
         if (!students) return students.failure();
         auto teachers =
             refreshCount(run->db().collection(collections::teachers).whereEqualTo(refreshSchoolField, school));

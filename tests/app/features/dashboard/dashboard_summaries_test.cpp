@@ -165,16 +165,25 @@ public:
         EXPECT_TRUE(db.collection("schools").doc(summarySchoolA).set({{"schoolName", "Green Valley"}}));
         EXPECT_TRUE(db.collection("schools").doc("school-b").set({{"name", "Hill Side"}}));
         for (int i = 0; i < 3; ++i)
-            add("students", {{"schoolId", summarySchoolA}});
+            add("students", {{"schoolId", summarySchoolA}, {"archived", false}});
+        add("students", {{"schoolId", summarySchoolA}}); // stored without the flag: on roll
+        for (int i = 0; i < 2; ++i)
+            add("students", {{"schoolId", summarySchoolA}, {"archived", true}}); // transferred: not counted
         add("students", {{"schoolId", "school-b"}});
         add("teachers", {{"schoolId", summarySchoolA}});
         const Timestamp today = Timestamp::fromDateTime(summaryNow.addSecs(-3600));
+        const auto mark = [&add](const char* target, const char* status, DocumentValue date) {
+            add("attendance",
+                {{"schoolId", summarySchoolA}, {"targetType", target}, {"status", status}, {"date", date}});
+        };
         for (const char* status : {"present", "present", "late", "absent"})
-            add("attendance", {{"schoolId", summarySchoolA}, {"status", status}, {"date", today}});
-        add("attendance", {{"schoolId", summarySchoolA}, {"status", "absent"}, {"date", "2026-03-18T08:00:00.000"}});
-        add("attendance", {{"schoolId", summarySchoolA},
-                           {"status", "absent"},
-                           {"date", Timestamp::fromDateTime(summaryNow.addDays(-1))}});
+            mark("student", status, today);
+        mark("student", "absent", "2026-03-18T08:00:00.000");
+        mark("student", "absent", Timestamp::fromDateTime(summaryNow.addDays(-1)));
+        // Staff marks of the day are not the students' rate: four absent staff leave it at 60%.
+        for (int i = 0; i < 4; ++i)
+            mark("staff", "absent", today);
+        mark("staff", "present", "2026-03-18T09:00:00.000");
         add("fee_ledgers", {{"schoolId", summarySchoolA}, {"totalAmount", 1000.1}, {"paidAmount", 250.05}});
         add("fee_ledgers", {{"schoolId", summarySchoolA}, {"totalAmount", 999.9}, {"paidAmount", 749.95}});
         add("fee_ledgers", {{"schoolId", "school-b"}, {"totalAmount", 500}, {"paidAmount", 0}});
@@ -235,7 +244,7 @@ TEST(DashboardSummaryRefresh, WritesTheSchoolsFiguresAndActivitiesOnce) {
     DashboardRefreshFixture fixture(summaryUser(UserRole::schoolAdmin));
     ASSERT_TRUE(fixture.refresh());
     EXPECT_EQ(fixture.storedDocument("school_stats", summarySchoolA), (Json{{"schoolName", "Green Valley"},
-                                                                            {"totalStudents", 3},
+                                                                            {"totalStudents", 4},
                                                                             {"totalTeachers", 1},
                                                                             {"todayAttendanceRate", 60.0},
                                                                             {"feeCollectionRate", 50.0}}));
@@ -267,7 +276,7 @@ TEST(DashboardSummaryRefresh, ThePlatformCountsTenantsByStatusAndEverySchool) {
                                                                          {"newSchoolsThisMonth", 1}}));
     EXPECT_EQ(fixture.storedDocument("school_stats", "school-b"), (Json{{"totalStudents", 1}, {"totalTeachers", 0}}));
     EXPECT_EQ(fixture.storedDocument("school_stats", summarySchoolA),
-              (Json{{"totalStudents", 3}, {"totalTeachers", 1}}));
+              (Json{{"totalStudents", 4}, {"totalTeachers", 1}}));
     EXPECT_EQ(fixture.activityTitles("platform_activities"),
               QStringList({"tenant.suspended", "fee.collected", "student.created"}));
     ASSERT_TRUE(fixture.refresh(std::nullopt));
