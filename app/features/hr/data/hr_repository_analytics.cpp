@@ -2,6 +2,7 @@
 
 #include "app/core/session/require_permission.h"
 #include "app/features/hr/domain/hr_access.h"
+#include "app/features/hr/domain/hr_employee.h"
 
 #include "app/features/hr/data/hr_collections.h"
 
@@ -44,7 +45,6 @@ FailureOr<HrFigures> HrRepository::analytics() const {
     };
     const Count counts[] = {
         {&HrFigures::employees, collections::hrEmployees, {}},
-        {&HrFigures::activeEmployees, collections::hrEmployees, QStringLiteral("active")},
         {&HrFigures::pendingLeaves, collections::hrLeaveRequests, QStringLiteral("pending")},
         {&HrFigures::leads, collections::hrCrmLeads, {}},
         {&HrFigures::convertedLeads, collections::hrCrmLeads, QStringLiteral("converted")},
@@ -54,6 +54,16 @@ FailureOr<HrFigures> HrRepository::analytics() const {
         const FailureOr<qint64> counted = countHrDocuments(database_, count.collection, *school, count.status);
         if (!counted) return counted.failure();
         figures.*count.figure = *counted;
+    }
+    // Active as the employee list reads a status: every employee whose status is none of the others
+    // (none stored, or a text the program does not know, reads as active).
+    figures.activeEmployees = figures.employees;
+    for (const EmployeeStatus other : {EmployeeStatus::probation, EmployeeStatus::resigned, EmployeeStatus::terminated,
+                                       EmployeeStatus::transferred, EmployeeStatus::onLeave}) {
+        const FailureOr<qint64> counted =
+            countHrDocuments(database_, collections::hrEmployees, *school, EmployeeStatusX::name(other));
+        if (!counted) return counted.failure();
+        figures.activeEmployees -= *counted;
     }
     return figures;
 }

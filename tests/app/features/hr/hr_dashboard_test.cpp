@@ -36,10 +36,10 @@ void storeHrHubDocuments(const DocumentDatabase& service, const QString& collect
     ASSERT_TRUE(documents.doc("elsewhere").set({{"schoolId", "school-b"}, {"status", status}}));
 }
 
-// Eight employees (seven active, one without a status), 3 pending leaves beside one "Pending" and one
+// Eight employees (seven active, one resigned), 3 pending leaves beside one "Pending" and one
 // approved, and 3 of 8 leads converted.
 void storeHrHubSchool(const DocumentDatabase& service) {
-    storeHrHubDocuments(service, collections::hrEmployees, 8, 7, "active");
+    storeHrHubDocuments(service, collections::hrEmployees, 8, 7, "active", "resigned");
     storeHrHubDocuments(service, collections::hrLeaveRequests, 5, 3, "pending", "Pending");
     ASSERT_TRUE(service.collection(collections::hrLeaveRequests)
                     .doc("approved")
@@ -62,13 +62,31 @@ public:
 
 TEST(HrAnalytics, CountsEveryDocumentOfTheSchoolNotAFirstPage) {
     HrAnalyticsEnvironment env(hrScreensUser());
-    storeHrHubDocuments(env.service(), collections::hrEmployees, 650, 649, "active");
+    storeHrHubDocuments(env.service(), collections::hrEmployees, 650, 649, "active", "terminated");
     storeHrHubDocuments(env.service(), collections::hrCrmLeads, 2000, 0, "converted", "new");
     const AsyncValue<HrFigures> figures = env.figures();
     ASSERT_TRUE(figures.valueOrNull()) << (figures.hasError() ? failureText(figures.failure()).toStdString() : "");
     EXPECT_EQ(*figures.valueOrNull(),
               (HrFigures{.employees = 650, .activeEmployees = 649, .pendingLeaves = 0, .leads = 2000}));
     EXPECT_EQ(figures.valueOrNull()->conversionRate(), 0.0) << "no converted lead";
+}
+
+// Active as the employee list reads the status: one stored without a status, or with a text the program
+// does not know, is active; each of the other statuses is not.
+TEST(HrAnalytics, CountsAsActiveWhatTheEmployeeListShowsActive) {
+    HrAnalyticsEnvironment env(hrScreensUser());
+    const CollectionReference employees = env.service().collection(collections::hrEmployees);
+    int next = 0;
+    for (const char* status :
+         {"", "active", "Active", "probation", "resigned", "terminated", "transferred", "onLeave"}) {
+        DocumentMap fields{{"schoolId", hrScreensSchool}};
+        if (*status) fields.set(QStringLiteral("status"), QString::fromLatin1(status));
+        ASSERT_TRUE(employees.doc(QStringLiteral("e%1").arg(next++)).set(fields));
+    }
+    const AsyncValue<HrFigures> figures = env.figures();
+    ASSERT_TRUE(figures.valueOrNull());
+    EXPECT_EQ(figures.valueOrNull()->employees, 8);
+    EXPECT_EQ(figures.valueOrNull()->activeEmployees, 3);
 }
 
 struct HrAnalyticsReachCase {
