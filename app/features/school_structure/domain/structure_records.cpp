@@ -153,6 +153,21 @@ void sortSections(std::vector<Section>& sections) {
                      [](const Section& a, const Section& b) { return structureNameLess(a.name, b.name); });
 }
 
+void sortSectionsByClass(std::vector<Section>& sections, std::vector<ClassEntity> classes) {
+    sortClasses(classes);
+    const auto rankOf = [&classes](const QString& classId) {
+        const auto found = std::find_if(classes.begin(), classes.end(),
+                                        [&classId](const ClassEntity& each) { return each.id == classId; });
+        return static_cast<std::size_t>(found - classes.begin());
+    };
+    std::stable_sort(sections.begin(), sections.end(), [&rankOf](const Section& a, const Section& b) {
+        const std::size_t rankA = rankOf(a.classId);
+        const std::size_t rankB = rankOf(b.classId);
+        if (rankA != rankB) return rankA < rankB;
+        return structureNameLess(a.name, b.name);
+    });
+}
+
 std::size_t qHash(const School& school, std::size_t seed) {
     seed = qHashMulti(seed, school.id, school.schoolCode, school.schoolName, school.board, school.address, school.city,
                       school.state, school.country, school.pincode, school.phone, school.email, school.principalName);

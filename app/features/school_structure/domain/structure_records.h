@@ -111,6 +111,9 @@ QString classDisplayName(const ClassEntity& entity, const std::vector<ClassEntit
 void sortClasses(std::vector<ClassEntity>& classes);
 // Sections by name, numbers by value ("2" before "10").
 void sortSections(std::vector<Section>& sections);
+// Sections of many classes: by their class in the classes' order (see sortClasses), then by name; a
+// section of a class not among them last.
+void sortSectionsByClass(std::vector<Section>& sections, std::vector<ClassEntity> classes);
 
 std::size_t qHash(const School& school, std::size_t seed = 0);
 std::size_t qHash(const AcademicYear& year, std::size_t seed = 0);

@@ -149,7 +149,8 @@ ClassListScreen::ClassListScreen(ProviderContainer& container, QWidget* parent)
 
 void ClassListScreen::showClasses() {
     const std::vector<AcademicYear> years = loadedOrNone(container_.read(academicYearChoicesProvider));
-    setRows(container_.read(classListProvider).whenData([&years](const std::vector<ClassEntity>& classes) {
+    setRows(container_.read(classListProvider).whenData([&years](std::vector<ClassEntity> classes) {
+        sortClasses(classes);
         std::vector<RegisterRow> rows;
         for (const ClassEntity& entity : classes)
             rows.push_back(classCard(entity, years));
@@ -175,7 +176,8 @@ SectionListScreen::SectionListScreen(ProviderContainer& container, QWidget* pare
 void SectionListScreen::showSections() {
     const std::vector<ClassEntity> classes = loadedOrNone(container_.read(classChoicesProvider(QString())));
     const std::vector<AcademicYear> years = loadedOrNone(container_.read(academicYearChoicesProvider));
-    setRows(container_.read(sectionListProvider).whenData([&](const std::vector<Section>& sections) {
+    setRows(container_.read(sectionListProvider).whenData([&](std::vector<Section> sections) {
+        sortSectionsByClass(sections, classes);
         std::vector<RegisterRow> rows;
         for (const Section& section : sections)
             rows.push_back(sectionCard(section, classes, years));

@@ -12,6 +12,8 @@
 
 #include <QtWidgets/QPushButton>
 
+#include <tuple>
+
 namespace morvik::testing {
 namespace {
 
@@ -193,6 +195,30 @@ TEST_F(StructureLists, EveryListAddsAndEditsThroughItsFormRoutes) {
         drainEvents();
         EXPECT_EQ(location(), c.edited) << "a tap on the card opens its form too";
     }
+}
+
+// Classes by display order (then name), sections by their class's place (then name), whatever order the
+// database returns them in.
+TEST_F(StructureLists, ClassesAndSectionsAreListedInDisplayOrder) {
+    ASSERT_TRUE(initialized);
+    putClass(QStringLiteral("c7"), schoolOne, QStringLiteral("Class 7"), 3);
+    putClass(QStringLiteral("c5"), schoolOne, QStringLiteral("Class 5"), 1);
+    putClass(QStringLiteral("c6"), schoolOne, QStringLiteral("Class 6"), 2);
+    for (const auto& [id, classId, name] : {std::tuple{"s1", "c7", "A"}, std::tuple{"s2", "c5", "B"},
+                                            std::tuple{"s3", "c6", "A"}, std::tuple{"s4", "c5", "A"}})
+        EXPECT_TRUE(inspector.collection(collections::sections)
+                        .doc(QString::fromLatin1(id))
+                        .set({{"schoolId", schoolOne}, {"classId", classId}, {"name", name}, {"active", true}}));
+    open(QStringLiteral("/dashboard/structure/classes"), adminEmail, accountPassword);
+    auto* classes = page<ClassListScreen>();
+    ASSERT_NE(classes, nullptr);
+    EXPECT_EQ(cardTitles(*classes), (QStringList{"Class 5", "Class 6", "Class 7"}));
+    open(QStringLiteral("/dashboard/structure/sections"), adminEmail, accountPassword);
+    auto* sections = page<SectionListScreen>();
+    ASSERT_NE(sections, nullptr);
+    EXPECT_EQ(cardSubtitles(*sections),
+              (QStringList{"Class: Class 5", "Class: Class 5", "Class: Class 6", "Class: Class 7"}));
+    EXPECT_EQ(cardTitles(*sections), (QStringList{"A", "B", "A", "A"}));
 }
 
 TEST_F(StructureLists, SearchRunsOnEnterOnlyAndAnEmptySearchShowsAllAgain) {
