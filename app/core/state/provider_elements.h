@@ -93,10 +93,11 @@ template <class T> class FutureElement : public StoredElement<AsyncValue<T>> {
 public:
     FutureElement(ProviderContainer& container, ProviderLifetime lifetime, std::string name, FutureCreate<T> create)
         : StoredElement<AsyncValue<T>>(container, lifetime, std::move(name)), create_(std::move(create)) {}
+    ~FutureElement() override { dropPending(); }
 
 protected:
     bool build(Ref& ref) override {
-        pending_.reset(); // a computation still on its way answers for inputs that are gone
+        dropPending(); // a computation still on its way answers for inputs that are gone
         const AsyncValue<T> previous = this->value_ ? *this->value_ : AsyncValue<T>::loading();
         try {
             if (!create_.isAsync()) return this->assign(previous.withResult(create_.runSync(ref)));
@@ -111,6 +112,15 @@ protected:
     }
 
 private:
+    // The computation on its way is no longer read: it is told so (work that checks for it stops, such as
+    // reads stepped over the event loop that reach the container) and its answer goes nowhere.
+    void dropPending() {
+        if (!pending_) return;
+        QFuture<FailureOr<T>> dropped = pending_->future();
+        pending_.reset();
+        dropped.cancel();
+    }
+
     void await(QFuture<FailureOr<T>> future) {
         pending_ = std::make_unique<QFutureWatcher<FailureOr<T>>>();
         QObject::connect(pending_.get(), &QFutureWatcherBase::finished, pending_.get(), [this] { answer(); });

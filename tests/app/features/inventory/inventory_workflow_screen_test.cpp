@@ -106,7 +106,8 @@ TEST_F(InventoryWorkflowScreenTest, AssetsNeedANameAndATagAndASavedOneIsListed) 
     EXPECT_EQ(asset.purchaseDate.dateTime.secsTo(asset.warrantyExpiry->dateTime), 31536000);
     auto* row = qobject_cast<ListTile*>(desk->assetList()->rowWidget(0));
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->subtitle(), QStringLiteral("PRJ-1 \u00B7 Equipment \u00B7 Active \u00B7 Straight-line depreciation"));
+    EXPECT_EQ(row->subtitle(),
+              QStringLiteral("PRJ-1 \u00B7 Equipment \u00B7 Active \u00B7 Straight-line depreciation"));
     EXPECT_EQ(desk->assetTagField()->text(), QStringLiteral(" PRJ-1 "));
 }
 

@@ -172,8 +172,8 @@ void ExaminationResultHubScreen::showExaminations() {
     examinations_ = list.value();
     std::vector<DropdownItem<QString>> items;
     for (const Examination& examination : examinations_)
-        items.push_back({examination.id, examination.name + QStringLiteral(" (") +
-                                             examTypeLabel(examination.type) + QStringLiteral(")")});
+        items.push_back({examination.id, examination.name + QStringLiteral(" (") + examTypeLabel(examination.type) +
+                                             QStringLiteral(")")});
     examination_ = new AppDropdownField<QString>({.label = QStringLiteral("Examination"),
                                                   .value = selected_ ? std::optional(selected_->id) : std::nullopt,
                                                   .items = std::move(items),
