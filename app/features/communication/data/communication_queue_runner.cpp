@@ -6,8 +6,8 @@
 namespace morvik {
 
 CommunicationQueueRunner::CommunicationQueueRunner(QueueSource queue, DelayScheduler& delays,
-                                                   std::chrono::milliseconds interval)
-    : queue_(std::move(queue)), delays_(delays), interval_(interval),
+                                                   std::chrono::milliseconds interval, AfterRun afterRun)
+    : queue_(std::move(queue)), afterRun_(std::move(afterRun)), delays_(delays), interval_(interval),
       self_(std::make_shared<CommunicationQueueRunner*>(this)) {}
 
 CommunicationQueueRunner::~CommunicationQueueRunner() = default;
@@ -43,6 +43,7 @@ void CommunicationQueueRunner::pass() {
         return;
     }
     running_ = false;
+    if (queue && afterRun_) afterRun_();
 }
 
 void CommunicationQueueRunner::scheduleTick() {

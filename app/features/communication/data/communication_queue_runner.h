@@ -19,8 +19,11 @@ public:
     // The queue of the signed-in user, read at each run; none skips the run.
     using QueueSource = std::function<std::shared_ptr<const CommunicationQueueService>()>;
 
+    // Called when a run is over: what follows the items' outcomes (the campaigns' figures).
+    using AfterRun = std::function<void()>;
+
     CommunicationQueueRunner(QueueSource queue, DelayScheduler& delays,
-                             std::chrono::milliseconds interval = defaultInterval);
+                             std::chrono::milliseconds interval = defaultInterval, AfterRun afterRun = {});
     ~CommunicationQueueRunner();
     CommunicationQueueRunner(const CommunicationQueueRunner&) = delete;
     CommunicationQueueRunner& operator=(const CommunicationQueueRunner&) = delete;
@@ -40,6 +43,7 @@ private:
     void later(std::chrono::milliseconds delay, std::function<void(CommunicationQueueRunner&)> callback);
 
     QueueSource queue_;
+    AfterRun afterRun_;
     DelayScheduler& delays_;
     const std::chrono::milliseconds interval_;
     bool started_ = false;

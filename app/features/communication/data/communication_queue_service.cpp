@@ -76,6 +76,44 @@ FailureOr<QString> CommunicationQueueService::enqueue(const OutboundMessage& mes
     return item.id;
 }
 
+FailureOr<bool> CommunicationQueueService::enqueueKeyed(const QString& itemId, const OutboundMessage& message) const {
+    if (FailureOr<void> allowed = requireQueueSender(deps_.user); !allowed) return allowed.failure();
+    const DocumentReference document = deps_.database.collection(collections::communicationQueue).doc(itemId);
+    const QDateTime now = deps_.clock->now();
+    bool queued = false;
+    std::optional<Failure> unreadable;
+    const PlatformResult<void> committed = deps_.database.runTransaction([&](Transaction& transaction) {
+        queued = false;
+        unreadable.reset();
+        const PlatformResult<DocumentSnapshot> snapshot = transaction.get(document);
+        if (!snapshot) return PlatformResult<void>(snapshot.error());
+        QueuedMessage item;
+        if (snapshot->exists() && !snapshot->data().isEmpty()) {
+            FailureOr<QueuedMessage> stored = queuedMessageFromDocument(*snapshot, now);
+            if (!stored) {
+                unreadable = ServerFailure(stored.failure().message);
+                return PlatformResult<void>();
+            }
+            if (stored->status != DeliveryStatus::failed && stored->status != DeliveryStatus::cancelled)
+                return PlatformResult<void>();
+            item = std::move(*stored);
+            item.lastError.reset();
+            item.nextRetryAt.reset();
+        } else {
+            item.id = itemId;
+            item.createdAt = now;
+        }
+        item.message = message;
+        item.status = DeliveryStatus::queued;
+        transaction.set(document, queuedMessageToDocument(item));
+        queued = true;
+        return PlatformResult<void>();
+    });
+    if (!committed) return failureOf(committed.error());
+    if (unreadable) return *unreadable;
+    return queued;
+}
+
 Subscription CommunicationQueueService::watchQueue(const std::optional<QString>& schoolId,
                                                    QueuedMessagesListener listener) const {
     const bool allSchools = !schoolId || schoolId->isEmpty();

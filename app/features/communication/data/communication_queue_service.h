@@ -54,6 +54,10 @@ public:
 
     // A new "queued" item; needs communicationsView or communicationsManage.
     FailureOr<QString> enqueue(const OutboundMessage& message) const;
+    // The item of the given id queued: new, or again with this message when it failed or was cancelled;
+    // true when it was queued, false when it stands as it is (queued, waiting to retry, being sent or sent),
+    // so that sending again sends only what did not go. Needs communicationsView or communicationsManage.
+    FailureOr<bool> enqueueKeyed(const QString& itemId, const OutboundMessage& message) const;
     // The newest items, of the school when given; without one only the super administrator sees any.
     Subscription watchQueue(const std::optional<QString>& schoolId, QueuedMessagesListener listener) const;
     // Sends one item (not one already sent or being processed); gives how it ended.

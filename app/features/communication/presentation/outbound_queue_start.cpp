@@ -6,6 +6,7 @@
 #include "app/core/offline/offline_stack_providers.h"
 #include "app/core/session/session_providers.h"
 #include "app/features/communication/data/communication_queue_runner.h"
+#include "app/features/communication/presentation/campaign_providers.h"
 #include "app/features/communication/presentation/communication_queue_providers.h"
 
 #include <memory>
@@ -23,7 +24,13 @@ struct OutboundQueueRun {
                   if (!user || user->uid != uid) return nullptr;
                   return container.read(communicationQueueServiceProvider);
               },
-              delays) {}
+              delays, CommunicationQueueRunner::defaultInterval,
+              [&container] {
+                  const std::optional<QString> school = container.read(effectiveSchoolIdProvider);
+                  const std::shared_ptr<CampaignRepository> campaigns = container.read(campaignRepositoryProvider);
+                  // The figures wait for the next run when they cannot be written now.
+                  if (campaigns && school && !school->isEmpty()) (void)campaigns->settleSending(*school);
+              }) {}
 
     QtDelayScheduler delays;
     CommunicationQueueRunner runner;

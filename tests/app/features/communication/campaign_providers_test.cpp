@@ -29,6 +29,7 @@ CommunicationCampaign providerCampaign() {
     campaign.status = CampaignStatus::sending;
     campaign.createdAt = QDateTime(QDate(2026, 6, 1), QTime(9, 0));
     campaign.schoolId = QStringLiteral("school-a");
+    campaign.userIds = {QStringLiteral("u-reader")};
     return campaign;
 }
 
@@ -47,15 +48,22 @@ TEST(CampaignProviders, TheSignedInSenderSavesAndDispatchesThroughTheMockProvide
         ASSERT_EQ(bool(id), c.sends);
         if (!id) continue;
         campaign.id = *id;
-        std::optional<FailureOr<void>> outcome;
-        repository->dispatch(campaign, [&](const FailureOr<void>& result) { outcome = result; });
-        EXPECT_FALSE(outcome) << "the e-mail provider has not answered yet";
-        session.delays->advance(std::chrono::seconds(1));
+        ASSERT_TRUE(session.service()
+                        .collection("users")
+                        .doc("u-reader")
+                        .set({{"schoolId", "school-a"}, {"role", "teacher"}, {"email", "reader@school-a.test"}}));
+        std::optional<FailureOr<CampaignDispatched>> outcome;
+        repository->dispatch(campaign, [&](const FailureOr<CampaignDispatched>& result) { outcome = result; });
+        EXPECT_FALSE(outcome) << "the audience is read on later turns";
+        for (int turn = 0; turn < 20 && !outcome; ++turn) {
+            QCoreApplication::processEvents();
+            session.delays->advance(std::chrono::seconds(1));
+        }
         ASSERT_TRUE(outcome);
         EXPECT_TRUE(*outcome);
         EXPECT_EQ(
             session.service().collection("communication_campaigns").doc(*id).get()->data().value("status").toText(),
-            "sent");
+            "sending");
         EXPECT_EQ(*session.service().collection("communication_queue").count(), 1);
     }
 }

@@ -58,12 +58,31 @@ std::vector<DropdownItem<QString>> campaignTextItems(const QStringList& texts) {
     return items;
 }
 
+// After a dispatch: how its items stand and who it could not reach ("25 simulated · 5 parents have no
+// mobile number").
+QString campaignFiguresText(const Json& stats) {
+    QStringList parts;
+    for (const char* figure : {"sent", "simulated", "failed", "waiting"})
+        if (const auto found = stats.find(figure);
+            found != stats.end() && found->is_number_integer() && found->get<qint64>() > 0)
+            parts << QString::number(found->get<qint64>()) + QLatin1Char(' ') + QString::fromLatin1(figure);
+    if (const auto unreachable = stats.find("unreachable"); unreachable != stats.end() && unreachable->is_array())
+        for (const Json& left : *unreachable)
+            if (left.is_object() && left.contains("text") && left["text"].is_string())
+                parts << fromStd(left["text"].get<std::string>());
+    return parts.join(QStringLiteral(" · "));
+}
+
 QString campaignRowSubtitle(const CommunicationCampaign& campaign) {
     QStringList channels;
     for (const CommunicationChannel channel : campaign.channels)
         channels << communicationChannelLabel(channel);
-    return campaignStatusLabel(campaign.status) + QStringLiteral(" · ") +
-           communicationCategoryLabel(campaign.category) + QLatin1Char('\n') + channels.join(QStringLiteral(", "));
+    QString subtitle = campaignStatusLabel(campaign.status) + QStringLiteral(" · ") +
+                       communicationCategoryLabel(campaign.category) + QLatin1Char('\n') +
+                       channels.join(QStringLiteral(", "));
+    if (const QString figures = campaignFiguresText(campaign.stats); !figures.isEmpty())
+        subtitle += QLatin1Char('\n') + figures;
+    return subtitle;
 }
 
 // Later, not at once: the send button that asked for the new list may still be inside its click.
@@ -359,9 +378,10 @@ void CommunicationCampaignsScreen::save(CampaignStatus status) {
     if (status != CampaignStatus::sending) return finishSave(status);
     campaign.id = *id;
     // The message tells how the sending ended, as the list then shows it: sent, or failed and why.
-    repository->dispatch(campaign, [self = QPointer(this)](const FailureOr<void>& dispatched) {
+    repository->dispatch(campaign, [self = QPointer(this)](const FailureOr<CampaignDispatched>& dispatched) {
         if (!self) return;
-        if (dispatched) return self->finishSave(CampaignStatus::sent);
+        // Queued, not yet sent: the row follows its items as the queue sends them.
+        if (dispatched) return self->finishSave(CampaignStatus::sending, dispatched->unreachableText());
         self->finishSave(CampaignStatus::failed, dispatched.failure().message);
     });
 }
@@ -417,7 +437,9 @@ void CommunicationCampaignsScreen::renderCampaigns() {
 
 QWidget* CommunicationCampaignsScreen::campaignRow(const CommunicationCampaign& campaign) {
     QToolButton* send = nullptr;
-    if (campaign.status == CampaignStatus::draft) {
+    // A draft, or one that failed or is still sending: sending again queues only what did not go.
+    if (campaign.status == CampaignStatus::draft || campaign.status == CampaignStatus::failed ||
+        campaign.status == CampaignStatus::sending) {
         send = iconToolButton(QStringLiteral("send"), QStringLiteral("Send"), QStringLiteral("campaignSend"));
         connect(send, &QToolButton::clicked, this, [this, campaign] { dispatchFromRow(campaign); });
     }
@@ -430,7 +452,7 @@ QWidget* CommunicationCampaignsScreen::campaignRow(const CommunicationCampaign& 
 void CommunicationCampaignsScreen::dispatchFromRow(const CommunicationCampaign& campaign) {
     const std::shared_ptr<CampaignRepository> repository = container_.read(campaignRepositoryProvider);
     // The row changes as the list hears the new status; a refused or failed dispatch shows there too.
-    if (repository) repository->dispatch(campaign, [](const FailureOr<void>&) {});
+    if (repository) repository->dispatch(campaign, [](const FailureOr<CampaignDispatched>&) {});
 }
 
 std::vector<ListTile*> CommunicationCampaignsScreen::campaignRows() const {

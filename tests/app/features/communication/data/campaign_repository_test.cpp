@@ -43,13 +43,6 @@ public:
     std::function<bool(const DocumentWrite&)> failing;
 };
 
-bool queuesOver(const DocumentWrite& write, const char* channel) {
-    const DocumentValue* message = write.data.find(QStringLiteral("message"));
-    if (!message || !message->isMap()) return false;
-    const DocumentValue* written = message->toMap().find(QStringLiteral("channel"));
-    return written && written->isText() && written->toText() == QLatin1String(channel);
-}
-
 bool writesCampaignStatus(const DocumentWrite& write, const char* status) {
     const DocumentValue* written = write.data.find(QStringLiteral("status"));
     return written && written->isText() && written->toText() == QLatin1String(status);
@@ -66,10 +59,7 @@ CommunicationCampaign campaignOf(std::vector<CommunicationChannel> channels,
     campaign.createdAt = campaignNow;
     campaign.schoolId = campaignSchool;
     campaign.priority = QStringLiteral("High");
-    campaign.audienceRoles = {QStringLiteral("parent"), QStringLiteral("student")};
     campaign.classIds = {QStringLiteral("class-7")};
-    campaign.sectionIds = {QStringLiteral("7-a")};
-    campaign.userIds = {QStringLiteral("u-1"), QStringLiteral("u-2")};
     campaign.departmentIds = {QStringLiteral("dept-1")};
     return campaign;
 }
@@ -84,7 +74,7 @@ public:
         const auto config = std::make_shared<CommunicationConfigRepository>(asUser);
         const auto log = std::make_shared<CommunicationLogRepository>(asUser, clock);
         const ChannelServiceDeps channels{config, log, &clock};
-        const auto queue = std::make_shared<CommunicationQueueService>(
+        queue = std::make_shared<CommunicationQueueService>(
             CommunicationQueueDeps{asUser, config, log, nullptr, std::make_shared<SmsService>(channels),
                                    std::make_shared<EmailService>(channels),
                                    std::make_shared<WhatsAppService>(channels), &clock, user, user.schoolId});
@@ -93,6 +83,7 @@ public:
             user});
     }
 
+    std::shared_ptr<CommunicationQueueService> queue;
     std::unique_ptr<CampaignRepository> repository;
 };
 
@@ -104,12 +95,37 @@ protected:
     CampaignDesk deskOf(const AppUser& user) { return CampaignDesk(memory_, clock_, delays_, user); }
 
     // Starts a dispatch; its outcome once the providers have answered.
-    std::optional<FailureOr<void>> dispatched(const CampaignRepository& repository,
-                                              const CommunicationCampaign& campaign) {
-        std::optional<FailureOr<void>> outcome;
-        repository.dispatch(campaign, [&](const FailureOr<void>& result) { outcome = result; });
-        delays_->advance(1s);
+    std::optional<FailureOr<CampaignDispatched>> dispatched(const CampaignRepository& repository,
+                                                            const CommunicationCampaign& campaign) {
+        std::optional<FailureOr<CampaignDispatched>> outcome;
+        repository.dispatch(campaign, [&](const FailureOr<CampaignDispatched>& result) { outcome = result; });
+        // The audience is read and the items queued over turns of the event loop, the providers answer
+        // after their pause.
+        for (int turn = 0; turn < 200 && !outcome; ++turn) {
+            QCoreApplication::processEvents();
+            delays_->advance(1s);
+        }
         return outcome;
+    }
+    // A class of students, the first `withMobile` of whose parents (one each) have a mobile number; every
+    // parent has an account.
+    void seedClass(const QString& classId, int students, int withMobile) {
+        for (int at = 0; at < students; ++at) {
+            const QString student = classId + QStringLiteral("-s%1").arg(at);
+            const QString parent = classId + QStringLiteral("-p%1").arg(at);
+            ASSERT_TRUE(service()
+                            .collection("students")
+                            .doc(student)
+                            .set({{"schoolId", campaignSchool}, {"classId", classId}, {"sectionId", classId + "-a"}}));
+            DocumentMap record{{"schoolId", campaignSchool},
+                               {"primaryContactName", QStringLiteral("Parent %1").arg(at)},
+                               {"linkedStudentIds", DocumentList{student}}};
+            if (at < withMobile)
+                record.set("primaryContactNumber", QStringLiteral("+9198000%1").arg(at, 5, 10, QChar('0')));
+            ASSERT_TRUE(service().collection("parents").doc(parent).set(record));
+            ASSERT_TRUE(service().collection("users").doc(parent).set(
+                {{"schoolId", campaignSchool}, {"role", "parent"}, {"email", parent + "@parents.test"}}));
+        }
     }
     DocumentMap stored(const QString& id) const {
         return service().collection("communication_campaigns").doc(id).get().value().data();
@@ -143,78 +159,153 @@ protected:
     CampaignDesk desk_ = deskOf(adminOfA);
 };
 
-TEST_F(CampaignRepositoryTest, PushAndSmsQueueOneItemEachWithTheCampaignsDataAfterTheProvidersAnswer) {
-    const CommunicationCampaign campaign =
-        saved(campaignOf({CommunicationChannel::fcm, CommunicationChannel::sms}, CampaignStatus::sending));
-    std::optional<FailureOr<void>> outcome;
-    desk_.repository->dispatch(campaign, [&](const FailureOr<void>& result) { outcome = result; });
-    EXPECT_FALSE(outcome) << "it waits for the push provider";
-    EXPECT_EQ(stored(campaign.id).value("status").toText(), "sending");
-    EXPECT_TRUE(queueItems().empty());
-
-    delays_->advance(1s);
+TEST_F(CampaignRepositoryTest, AClassReachesItsParentsOneSmsEachAndCountsThoseWithoutANumber) {
+    seedClass(QStringLiteral("class-7"), 30, 25);
+    seedClass(QStringLiteral("class-8"), 4, 4);
+    const CommunicationCampaign campaign = saved(campaignOf({CommunicationChannel::sms}));
+    const std::optional<FailureOr<CampaignDispatched>> outcome = dispatched(*desk_.repository, campaign);
     ASSERT_TRUE(outcome && *outcome) << outcome->failure().message.toStdString();
-    const DocumentMap document = stored(campaign.id);
-    EXPECT_EQ(document.value("status").toText(), "sent");
-    EXPECT_TRUE(document.value("sentAt").isTimestamp());
-    EXPECT_EQ(documentMapToJson(document.value("stats").toMap()), (Json{{"queued", 2}}));
+    EXPECT_EQ((*outcome)->queued, 25);
+    EXPECT_EQ((*outcome)->unreachableText(), "5 parents have no mobile number");
 
     const std::vector<QueuedMessage> items = queueItems();
-    ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[0].message.channel, CommunicationChannel::fcm);
-    EXPECT_EQ(items[1].message.channel, CommunicationChannel::sms);
-    const Json data{{"campaignId", toStd(campaign.id)},   {"priority", "High"},
-                    {"roles", {"parent", "student"}},     {"classIds", Json::array({"class-7"})},
-                    {"sectionIds", Json::array({"7-a"})}, {"userIds", {"u-1", "u-2"}}};
+    ASSERT_EQ(items.size(), 25u);
+    QStringList numbers;
     for (const QueuedMessage& item : items) {
-        EXPECT_EQ(item.status, DeliveryStatus::queued);
-        EXPECT_EQ(item.message.data, data) << "no department ids are passed on";
+        EXPECT_EQ(item.message.channel, CommunicationChannel::sms);
         EXPECT_EQ(item.message.title, "Sports day");
-        EXPECT_EQ(item.message.category, CommunicationCategory::examReminder);
-        EXPECT_EQ(item.message.schoolId, campaignSchool);
-        EXPECT_EQ(item.message.audience, CommunicationAudience::all);
+        EXPECT_FALSE(item.message.audience) << "no broadcast";
+        numbers << item.message.recipientAddress.value_or(QString());
     }
+    numbers.sort();
+    EXPECT_EQ(numbers.front(), "+919800000000");
+    EXPECT_EQ(numbers.back(), "+919800000024");
+    EXPECT_EQ(numbers.removeDuplicates(), 0);
+
+    DocumentMap stats = stored(campaign.id).value("stats").toMap();
+    EXPECT_EQ(stored(campaign.id).value("status").toText(), "sending") << "queued is not sent";
+    EXPECT_EQ(stats.value("queued").toInteger(), 25);
+    EXPECT_EQ(documentMapToJson(stats.value("withoutAddress").toMap()), (Json{{"sms", 5}}));
+    const DocumentMap unreachable = stats.value("unreachable").toList().at(0).toMap();
+    EXPECT_EQ(unreachable.value("names").toList().size(), 5u);
+    EXPECT_EQ(unreachable.value("names").toList().at(0).toText(), "Parent 25");
+
+    // The gateway is off: every item goes simulated, and the campaign says so instead of "sent".
+    ASSERT_EQ(desk_.queue->processDue().value(), 20);
+    ASSERT_EQ(desk_.queue->processDue().value(), 5);
+    const FailureOr<CampaignFigures> figures = desk_.repository->settle(campaign);
+    ASSERT_TRUE(figures);
+    EXPECT_EQ(*figures, (CampaignFigures{.sent = 0, .simulated = 25, .failed = 0, .waiting = 0}));
+    stats = stored(campaign.id).value("stats").toMap();
+    EXPECT_EQ(stats.value("simulated").toInteger(), 25);
+    EXPECT_EQ(stats.value("sent").toInteger(), 0);
+    EXPECT_EQ(stored(campaign.id).value("status").toText(), "sending");
 }
 
-TEST_F(CampaignRepositoryTest, TheQueuedCountLeavesOutEnqueuesThatFailed) {
+TEST_F(CampaignRepositoryTest, EachChannelTakesTheAddressItNeeds) {
+    seedClass(QStringLiteral("class-7"), 3, 2);
+    ASSERT_TRUE(
+        service()
+            .collection("users")
+            .doc("teacher-1")
+            .set({{"schoolId", campaignSchool}, {"role", "teacher"}, {"firstName", "Asha"}, {"lastName", "Rao"}}));
+    CommunicationCampaign campaign =
+        campaignOf({CommunicationChannel::fcm, CommunicationChannel::email, CommunicationChannel::whatsapp});
+    campaign.userIds = {QStringLiteral("teacher-1")};
+    campaign = saved(campaign);
+    const std::optional<FailureOr<CampaignDispatched>> outcome = dispatched(*desk_.repository, campaign);
+    ASSERT_TRUE(outcome && *outcome);
+    EXPECT_EQ((*outcome)->unreachableText(), "1 recipient has no e-mail address; 2 recipients have no mobile number");
+    std::map<CommunicationChannel, QStringList> addresses;
+    for (const QueuedMessage& item : queueItems())
+        addresses[item.message.channel] << item.message.recipientAddress.value_or(QString());
+    for (auto& [channel, list] : addresses)
+        list.sort();
+    EXPECT_EQ(addresses[CommunicationChannel::fcm],
+              (QStringList{"class-7-p0", "class-7-p1", "class-7-p2", "teacher-1"}))
+        << "a push goes to the account";
+    EXPECT_EQ(addresses[CommunicationChannel::email],
+              (QStringList{"class-7-p0@parents.test", "class-7-p1@parents.test", "class-7-p2@parents.test"}));
+    EXPECT_EQ(addresses[CommunicationChannel::whatsapp], (QStringList{"+919800000000", "+919800000001"}));
+}
+
+TEST_F(CampaignRepositoryTest, SendingAgainQueuesOnlyTheRecipientsThatDidNotGo) {
+    seedClass(QStringLiteral("class-7"), 6, 6);
+    const CommunicationCampaign campaign = saved(campaignOf({CommunicationChannel::sms}));
+    memory_->failing = [](const DocumentWrite& write) {
+        return write.key.id.endsWith(QStringLiteral("class-7-p4")) ||
+               write.key.id.endsWith(QStringLiteral("class-7-p5"));
+    };
+    const std::optional<FailureOr<CampaignDispatched>> first = dispatched(*desk_.repository, campaign);
+    ASSERT_TRUE(first && *first);
+    EXPECT_EQ((*first)->queued, 4) << "a failed enqueue is not counted";
+    ASSERT_EQ(desk_.queue->processDue().value(), 4);
+    memory_->failing = {};
+
+    CommunicationCampaign again = campaign;
+    again.status = CampaignStatus::sending;
+    const std::optional<FailureOr<CampaignDispatched>> second = dispatched(*desk_.repository, again);
+    ASSERT_TRUE(second && *second);
+    EXPECT_EQ((*second)->queued, 2) << "the four already sent are not queued again";
+    const std::vector<QueuedMessage> items = queueItems();
+    EXPECT_EQ(items.size(), 6u);
+    EXPECT_EQ(std::count_if(items.begin(), items.end(),
+                            [](const QueuedMessage& item) { return item.status == DeliveryStatus::queued; }),
+              2);
+}
+
+TEST_F(CampaignRepositoryTest, TheCampaignIsSentOnlyWhenItsItemsAre) {
     struct Case {
         const char* name;
-        std::vector<CommunicationChannel> channels;
-        bool smsEnqueueFails;
-        qint64 queued;
+        std::vector<DeliveryStatus> statuses;
+        bool simulated;
+        const char* status;
     };
     const std::vector<Case> cases{
-        {"push and SMS", {CommunicationChannel::fcm, CommunicationChannel::sms}, false, 2},
-        {"the SMS enqueue failing", {CommunicationChannel::fcm, CommunicationChannel::sms}, true, 1},
-        {"no channel", {}, false, 0},
+        {"all sent", {DeliveryStatus::sent, DeliveryStatus::sent}, false, "sent"},
+        {"all simulated", {DeliveryStatus::sent, DeliveryStatus::sent}, true, "sending"},
+        {"one waiting to retry", {DeliveryStatus::sent, DeliveryStatus::retrying}, false, "sending"},
+        {"one failed, none waiting", {DeliveryStatus::sent, DeliveryStatus::failed}, false, "failed"},
+        {"one failed, one queued", {DeliveryStatus::failed, DeliveryStatus::queued}, false, "sending"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        memory_->failing = [&](const DocumentWrite& write) { return c.smsEnqueueFails && queuesOver(write, "sms"); };
-        const CommunicationCampaign campaign = saved(campaignOf(c.channels));
-        const std::optional<FailureOr<void>> outcome = dispatched(*desk_.repository, campaign);
-        ASSERT_TRUE(outcome && *outcome);
-        EXPECT_EQ(stored(campaign.id).value("status").toText(), "sent");
-        EXPECT_EQ(stored(campaign.id).value("stats").toMap().value("queued").toInteger(), c.queued);
+        const CommunicationCampaign campaign = saved(campaignOf({CommunicationChannel::sms}));
+        for (std::size_t at = 0; at < c.statuses.size(); ++at) {
+            QueuedMessage item;
+            item.id = campaign.id + QStringLiteral("_%1").arg(at);
+            item.message.schoolId = campaignSchool;
+            item.message.data = Json{{"campaignId", toStd(campaign.id)}};
+            item.status = c.statuses[at];
+            item.createdAt = campaignNow;
+            if (c.simulated) item.simulatedReason = QStringLiteral("the gateway is off");
+            ASSERT_TRUE(service().collection("communication_queue").doc(item.id).set(queuedMessageToDocument(item)));
+        }
+        ASSERT_TRUE(desk_.repository->settleSending(campaignSchool));
+        EXPECT_EQ(stored(campaign.id).value("status").toText(), c.status);
     }
 }
 
 TEST_F(CampaignRepositoryTest, ACampaignIsDispatchedOnceWhateverCopiesAskAgain) {
+    seedClass(QStringLiteral("class-7"), 1, 1);
     const CommunicationCampaign draft = saved(campaignOf({CommunicationChannel::sms}, CampaignStatus::draft));
-    std::optional<FailureOr<void>> first;
-    std::optional<FailureOr<void>> pressedAgain;
-    desk_.repository->dispatch(draft, [&](const FailureOr<void>& result) { first = result; });
-    desk_.repository->dispatch(draft, [&](const FailureOr<void>& result) { pressedAgain = result; });
+    std::optional<FailureOr<CampaignDispatched>> first;
+    std::optional<FailureOr<CampaignDispatched>> pressedAgain;
+    desk_.repository->dispatch(draft, [&](const FailureOr<CampaignDispatched>& result) { first = result; });
+    desk_.repository->dispatch(draft, [&](const FailureOr<CampaignDispatched>& result) { pressedAgain = result; });
     ASSERT_TRUE(pressedAgain) << "refused at once, while the first is under way";
     EXPECT_FALSE(*pressedAgain);
-    delays_->advance(1s);
+    for (int turn = 0; turn < 50 && !first; ++turn) {
+        QCoreApplication::processEvents();
+        delays_->advance(1s);
+    }
     ASSERT_TRUE(first && *first);
 
-    const std::optional<FailureOr<void>> fromStaleRow = dispatched(*deskOf(teacherOfA).repository, draft);
+    const std::optional<FailureOr<CampaignDispatched>> fromStaleRow = dispatched(*deskOf(teacherOfA).repository, draft);
     ASSERT_TRUE(fromStaleRow);
     EXPECT_FALSE(*fromStaleRow) << "the stored campaign is no draft any more";
     EXPECT_EQ(queueItems().size(), 1u);
-    EXPECT_EQ(stored(draft.id).value("status").toText(), "sent") << "a refused dispatch marks nothing failed";
+    EXPECT_EQ(stored(draft.id).value("status").toText(), "sending") << "a refused dispatch marks nothing failed";
 
     CommunicationCampaign unsaved = campaignOf({CommunicationChannel::sms});
     unsaved.id = QStringLiteral("never-saved");
@@ -223,9 +314,10 @@ TEST_F(CampaignRepositoryTest, ACampaignIsDispatchedOnceWhateverCopiesAskAgain) 
 }
 
 TEST_F(CampaignRepositoryTest, AnErrorDuringDispatchLeavesTheCampaignFailedAndItsQueuedMessagesQueued) {
+    seedClass(QStringLiteral("class-7"), 1, 1);
     const CommunicationCampaign campaign = saved(campaignOf({CommunicationChannel::whatsapp}));
-    memory_->failing = [](const DocumentWrite& write) { return writesCampaignStatus(write, "sent"); };
-    const std::optional<FailureOr<void>> outcome = dispatched(*desk_.repository, campaign);
+    memory_->failing = [](const DocumentWrite& write) { return write.data.contains(QStringLiteral("sentAt")); };
+    const std::optional<FailureOr<CampaignDispatched>> outcome = dispatched(*desk_.repository, campaign);
     ASSERT_TRUE(outcome);
     ASSERT_FALSE(*outcome);
     EXPECT_EQ(outcome->failure().kind, Failure::Kind::server);
@@ -301,16 +393,23 @@ TEST_F(CampaignRepositoryTest, OnlyTheSchoolsSendersSaveAndDispatchItsCampaigns)
     };
     const std::vector<Case> cases{
         {adminOfA, true}, {teacherOfA, true}, {accountantOfA, false}, {parentOfA, false}, {adminOfB, false}};
+    ASSERT_TRUE(service()
+                    .collection("users")
+                    .doc("u-reached")
+                    .set({{"schoolId", campaignSchool}, {"role", "staff"}, {"phone", "+919811111111"}}));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.user.uid.toStdString());
-        const CommunicationCampaign draft = saved(campaignOf({CommunicationChannel::sms}, CampaignStatus::draft));
+        CommunicationCampaign addressed = campaignOf({CommunicationChannel::sms}, CampaignStatus::draft);
+        addressed.classIds.clear();
+        addressed.userIds = {QStringLiteral("u-reached")};
+        const CommunicationCampaign draft = saved(addressed);
         const std::size_t queuedBefore = queueItems().size();
         const CampaignDesk desk = deskOf(c.user);
         EXPECT_EQ(bool(desk.repository->save(campaignOf({}, CampaignStatus::draft))), c.allowed);
-        const std::optional<FailureOr<void>> outcome = dispatched(*desk.repository, draft);
+        const std::optional<FailureOr<CampaignDispatched>> outcome = dispatched(*desk.repository, draft);
         ASSERT_TRUE(outcome);
         EXPECT_EQ(bool(*outcome), c.allowed);
-        EXPECT_EQ(stored(draft.id).value("status").toText(), c.allowed ? "sent" : "draft");
+        EXPECT_EQ(stored(draft.id).value("status").toText(), c.allowed ? "sending" : "draft");
         EXPECT_EQ(queueItems().size(), queuedBefore + (c.allowed ? 1u : 0u));
     }
 }

@@ -65,7 +65,11 @@ protected:
     }
     // The providers answer; the list hears the outcome.
     void deliver() {
-        delays->advance(1s);
+        // The audience is read and the items queued over turns of the event loop, between the answers.
+        for (int turn = 0; turn < 20; ++turn) {
+            delays->advance(1s);
+            testing::drainEvents();
+        }
         settle();
     }
     std::vector<CommunicationCampaign> storedCampaigns() {
@@ -100,6 +104,7 @@ protected:
         campaign.status = status;
         campaign.createdAt = env.now().addSecs(-60 * static_cast<int>(++stored_));
         campaign.schoolId = communicationScreensSchool;
+        campaign.userIds = {QStringLiteral("u-reached")};
         auto added = env.service()
                          .collection(QStringLiteral("communication_campaigns"))
                          .add(communicationCampaignToDocument(campaign));
@@ -115,6 +120,17 @@ protected:
     std::shared_ptr<ManualDelayScheduler> delays = std::make_shared<ManualDelayScheduler>();
     CommunicationScreensHarness env;
     CommunicationCampaignsScreen* screen = nullptr;
+
+    // A user of the school with a mobile number and an e-mail address.
+    void seedUser(const QString& uid, const QString& role) {
+        ASSERT_TRUE(env.service()
+                        .collection(QStringLiteral("users"))
+                        .doc(uid)
+                        .set({{"schoolId", communicationScreensSchool},
+                              {"role", role},
+                              {"phone", QStringLiteral("+91980000") + uid.right(4)},
+                              {"email", uid + QStringLiteral("@school.test")}}));
+    }
 
 private:
     int stored_ = 0;
@@ -141,7 +157,10 @@ TEST_F(CampaignsScreen, OpensWithPushChosenAnnouncementNormalAndNoSchedule) {
     EXPECT_TRUE(screen->campaignRows().empty());
 }
 
-TEST_F(CampaignsScreen, SendNowOverPushAndSmsQueuesTwoAndEndsSent) {
+TEST_F(CampaignsScreen, SendNowOverPushAndSmsQueuesOneItemPerRecipientAndChannel) {
+    seedUser(QStringLiteral("u-parent1"), QStringLiteral("parent"));
+    seedUser(QStringLiteral("u-student1"), QStringLiteral("student"));
+    seedUser(QStringLiteral("u-teacher1"), QStringLiteral("teacher"));
     open();
     write(QStringLiteral("  Sports day "), QStringLiteral(" Friday at the main ground  "));
     press(screen->channelChip(CommunicationChannel::sms));
@@ -160,8 +179,8 @@ TEST_F(CampaignsScreen, SendNowOverPushAndSmsQueuesTwoAndEndsSent) {
     const std::vector<CommunicationCampaign> campaigns = storedCampaigns();
     ASSERT_EQ(campaigns.size(), 1u);
     const CommunicationCampaign& sent = campaigns.front();
-    EXPECT_EQ(sent.status, CampaignStatus::sent);
-    EXPECT_EQ(sent.stats, Json({{"queued", 2}}));
+    EXPECT_EQ(sent.status, CampaignStatus::sending) << "queued, not yet sent";
+    EXPECT_EQ(sent.stats.value("queued", 0), 4) << "two recipients of the roles, over two channels";
     EXPECT_EQ(sent.title, "Sports day");
     EXPECT_EQ(sent.body, "Friday at the main ground");
     EXPECT_EQ(sent.channels, (std::vector{CommunicationChannel::fcm, CommunicationChannel::sms}));
@@ -172,11 +191,11 @@ TEST_F(CampaignsScreen, SendNowOverPushAndSmsQueuesTwoAndEndsSent) {
     EXPECT_EQ(sent.createdBy, "u-schooladmin");
     EXPECT_EQ(sent.createdAt, env.now());
     const std::vector<QueuedMessage> items = queued();
-    ASSERT_EQ(items.size(), 2u);
+    ASSERT_EQ(items.size(), 4u);
     for (const QueuedMessage& item : items)
         EXPECT_EQ(item.message.data.value("campaignId", ""), sent.id.toStdString());
 
-    EXPECT_EQ(env.snackMessage(), "Campaign sent");
+    EXPECT_EQ(env.snackMessage(), "Campaign sending");
     EXPECT_TRUE(screen->titleField()->text().isEmpty());
     EXPECT_TRUE(screen->bodyField()->text().isEmpty());
     EXPECT_EQ(screen->chosenChannels(), sent.channels) << "the other inputs keep their values";
@@ -185,11 +204,11 @@ TEST_F(CampaignsScreen, SendNowOverPushAndSmsQueuesTwoAndEndsSent) {
     EXPECT_TRUE(screen->sendNowButton()->isEnabled());
     ListTile* row = rowTitled(QStringLiteral("Sports day"));
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->subtitle(), "Sent · Exam Reminder\nPush (FCM), SMS");
-    EXPECT_EQ(CommunicationCampaignsScreen::sendButtonOf(*row), nullptr);
+    EXPECT_EQ(row->subtitle(), "Sending · Exam Reminder\nPush (FCM), SMS");
+    EXPECT_NE(CommunicationCampaignsScreen::sendButtonOf(*row), nullptr) << "sending again sends what did not go";
 }
 
-TEST_F(CampaignsScreen, SendNowWithoutChannelsEndsSentWithNothingQueued) {
+TEST_F(CampaignsScreen, SendNowWithoutChannelsQueuesNothing) {
     open();
     write();
     press(screen->channelChip(CommunicationChannel::fcm));
@@ -198,9 +217,10 @@ TEST_F(CampaignsScreen, SendNowWithoutChannelsEndsSentWithNothingQueued) {
     settle();
     const std::vector<CommunicationCampaign> campaigns = storedCampaigns();
     ASSERT_EQ(campaigns.size(), 1u);
-    EXPECT_EQ(campaigns.front().status, CampaignStatus::sent);
-    EXPECT_EQ(campaigns.front().stats, Json({{"queued", 0}}));
-    EXPECT_EQ(env.snackMessage(), "Campaign sent");
+    EXPECT_EQ(campaigns.front().stats.value("queued", -1), 0);
+    EXPECT_EQ(campaigns.front().stats.value("items", -1), 0);
+    EXPECT_TRUE(queued().empty());
+    EXPECT_EQ(env.snackMessage(), "Campaign sending");
 }
 
 TEST_F(CampaignsScreen, AMissingTitleOrBodyWritesNothingWhicheverButton) {
@@ -330,6 +350,7 @@ TEST_F(CampaignsScreen, OnlyScheduleStoresThePickedScheduleAndWithoutOneNone) {
 }
 
 TEST_F(CampaignsScreen, OnlyDraftRowsSendAndAStaleRowsSecondSendQueuesNothing) {
+    seedUser(QStringLiteral("u-reached"), QStringLiteral("staff"));
     storeCampaign(QStringLiteral("Fee reminder"), CampaignStatus::draft, {CommunicationChannel::sms});
     storeCampaign(QStringLiteral("Term dates"), CampaignStatus::scheduled, {CommunicationChannel::email});
     storeCampaign(QStringLiteral("Holiday"), CampaignStatus::sent, {CommunicationChannel::fcm});
@@ -353,8 +374,7 @@ TEST_F(CampaignsScreen, OnlyDraftRowsSendAndAStaleRowsSecondSendQueuesNothing) {
     EXPECT_EQ(queued().size(), 1u);
     ListTile* sent = rowTitled(QStringLiteral("Fee reminder"));
     ASSERT_NE(sent, nullptr);
-    EXPECT_EQ(sent->subtitle(), "Sent · Fee Reminder\nSMS");
-    EXPECT_EQ(CommunicationCampaignsScreen::sendButtonOf(*sent), nullptr);
+    EXPECT_EQ(sent->subtitle(), "Sending · Fee Reminder\nSMS");
     EXPECT_TRUE(env.snackMessage().isEmpty()) << "a row's send shows no message";
 }
 
@@ -364,8 +384,9 @@ TEST_F(CampaignsScreen, AFailedDispatchLeavesTheCampaignFailedInTheList) {
     press(screen->channelChip(CommunicationChannel::fcm));
     press(screen->channelChip(CommunicationChannel::whatsapp));
     press(screen->sendNowButton());
-    // The enqueue and the update to sent fail; the update to failed goes through.
-    env.ruledBackend()->failNextOperations(2, QStringLiteral("unavailable"));
+    // The audience was read within the press; the campaign's figures fail to be written, the update to
+    // failed goes through.
+    env.ruledBackend()->failNextOperations(1, QStringLiteral("unavailable"));
     deliver();
     const std::vector<CommunicationCampaign> campaigns = storedCampaigns();
     ASSERT_EQ(campaigns.size(), 1u);
