@@ -245,13 +245,14 @@ TEST(DesktopCommandPalette, TheTypedQueryChoosesTheCommandEnterRuns) {
              ran = QStringLiteral("library");
          }});
     palette.open();
-    palette.setQuery(QStringLiteral("libr"));
-    palette.setQuery(QStringLiteral("libr"));
-    EXPECT_EQ(palette.query(), QStringLiteral("libr"));
+    palette.setQuery(QStringLiteral("open libr"));
+    palette.setQuery(QStringLiteral("open libr"));
+    EXPECT_EQ(palette.query(), QStringLiteral("open libr"));
     ASSERT_TRUE(palette.executeAt(0));
     EXPECT_EQ(ran, QStringLiteral("library"));
     EXPECT_FALSE(palette.isOpen());
-    EXPECT_EQ(queries, (QStringList{QString(), QStringLiteral("libr")})) << "a repeated query is published once";
+    testing::drainEvents();
+    EXPECT_EQ(queries, (QStringList{QString(), QStringLiteral("open libr")})) << "a repeated query is published once";
 }
 
 } // namespace

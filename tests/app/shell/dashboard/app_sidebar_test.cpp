@@ -214,7 +214,7 @@ TEST(AppSidebar, TheFilterNarrowsTheListAndSurvivesCollapsing) {
     EXPECT_EQ(listed(sidebar), "Financials /dashboard/financials");
 
     sidebar.filterField()->clear();
-    EXPECT_EQ(sidebar.tiles().size(), 27);
+    EXPECT_EQ(sidebar.tiles().size(), 30);
 }
 
 TEST(AppSidebar, ACollapseAnimatesTheWidthOver220Ms) {

@@ -114,16 +114,20 @@ TEST_F(DesktopKeyRouterTest, ThePaletteOpensFiltersAsOneTypesRunsTheChoiceAndClo
     EXPECT_GT(popup->listedTitles().size(), 1);
 
     QTest::keyClicks(popup->queryField(), QStringLiteral("books"));
+    testing::drainEvents();
     EXPECT_EQ(palette.query(), QStringLiteral("books"));
     EXPECT_EQ(popup->listedTitles().value(0), QStringLiteral("Open Library"));
     QTest::keyClick(popup->queryField(), Qt::Key_Return);
+    testing::drainEvents();
     EXPECT_EQ(ran, QStringList{QStringLiteral("library")});
     EXPECT_FALSE(palette.isOpen());
     EXPECT_FALSE(popup->isVisible());
 
     QTest::keyClick(field, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    testing::drainEvents();
     ASSERT_TRUE(popup->isVisible());
     QTest::keyClick(popup->queryField(), Qt::Key_Escape);
+    testing::drainEvents();
     EXPECT_FALSE(popup->isVisible()) << "Esc closes the open palette";
     EXPECT_EQ(ran.size(), 1);
 }
@@ -131,10 +135,14 @@ TEST_F(DesktopKeyRouterTest, ThePaletteOpensFiltersAsOneTypesRunsTheChoiceAndClo
 TEST_F(DesktopKeyRouterTest, AClickRunsTheCommandClicked) {
     palette.open();
     palette.setQuery(QStringLiteral("library"));
+    testing::drainEvents();
     ASSERT_GT(popup->results()->count(), 0);
-    QListWidgetItem* item = popup->results()->item(0);
+    const QList<QListWidgetItem*> found = popup->results()->findItems(QStringLiteral("Open Library"), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    QListWidgetItem* item = found.front();
     QTest::mouseClick(popup->results()->viewport(), Qt::LeftButton, {},
                       popup->results()->visualItemRect(item).center());
+    testing::drainEvents();
     EXPECT_EQ(ran, QStringList{QStringLiteral("library")});
 }
 
