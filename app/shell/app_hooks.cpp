@@ -87,7 +87,13 @@ RootViewHooks installedRootViewHooks(EngineContext&) {
         return startOutboundQueue(container, user.uid);
     };
     hooks.initializeDesktop = [](ProviderContainer& container) {
-        return initializeApplicationDesktop(container.read(applicationDesktopProvider).get());
+        const std::shared_ptr<ApplicationDesktop> desktop = container.read(applicationDesktopProvider);
+        QFuture<void> started = initializeApplicationDesktop(desktop.get());
+        // The frame takes the keys, the palette and the commands once the services are up.
+        return started.then([&container, guard = std::weak_ptr<ApplicationDesktop>(desktop)] {
+            if (const std::shared_ptr<ApplicationDesktop> up = guard.lock())
+                container.set(readyDesktopProvider, up->bootstrap());
+        });
     };
     hooks.loadMasterData = [](ProviderContainer& container) {
         return container.read(masterDataServiceProvider)->ensureLoaded();

@@ -60,6 +60,9 @@ const Provider<std::shared_ptr<ApplicationDesktop>> applicationDesktopProvider(
     },
     "applicationDesktopProvider");
 
+const StateProvider<DesktopBootstrap*> readyDesktopProvider =
+    StateProvider<DesktopBootstrap*>([](Ref&) -> DesktopBootstrap* { return nullptr; }, "readyDesktopProvider");
+
 QFuture<void> initializeApplicationDesktop(ApplicationDesktop* desktop) {
     if (!desktop || !desktop->bootstrap())
         return QtFuture::makeExceptionalFuture(

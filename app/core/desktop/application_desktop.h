@@ -47,6 +47,10 @@ private:
 // object. It goes with the container unless the application took it first.
 extern const Provider<std::shared_ptr<ApplicationDesktop>> applicationDesktopProvider;
 
+// The desktop whose services are up, for the frame's keys, palette and commands; null until the start-up
+// has finished (and again once the desktop is released).
+extern const StateProvider<DesktopBootstrap*> readyDesktopProvider;
+
 // Starts the desktop (`DesktopBootstrap::ensureInitialized`); fails when there is none or it has been
 // released (the application has quit).
 QFuture<void> initializeApplicationDesktop(ApplicationDesktop* desktop);

@@ -130,7 +130,10 @@ QFuture<void> DesktopBootstrap::runModuleCommandWirings() {
                                                 .notifications = notificationCenter(),
                                                 .reports = reporting().registry(),
                                                 .engine = reporting().engine(),
-                                                .user = options_.reportingUser});
+                                                .user = options_.reportingUser,
+                                                .navigate = [this](const QString& location) {
+                                                    if (navigator_) navigator_(location);
+                                                }});
                                });
                            }});
     return DesktopStartupSequence::run(std::move(wirings), context_.get());

@@ -75,6 +75,10 @@ public:
     // Pauses the offline stack's synchroniser when the stack is ready; never fails.
     void syncManagerPause();
 
+    // Where the palette's "Open" commands go: the application's router once its frame is up; until then
+    // (and after `clearNavigator`) they only record where they lead.
+    void setNavigator(std::function<void(const QString& location)> navigate) { navigator_ = std::move(navigate); }
+
     // The names of the module command wirings, in the order they run.
     static const QStringList& moduleCommandWiringOrder();
 
@@ -188,6 +192,7 @@ private:
     SetOnce<std::unique_ptr<DesktopDockWidgetManager>> dockWidgets_;
     SetOnce<std::unique_ptr<DesktopStatusBarController>> statusBar_;
 
+    std::function<void(const QString& location)> navigator_;
     // The store is the preferences store when it opened, else none.
     PreferencesStore* store_ = nullptr;
     // The in-memory local store used when the offline stack was not ready at start-up.

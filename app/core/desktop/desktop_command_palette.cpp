@@ -3,6 +3,7 @@
 #include <QtCore/QRegularExpression>
 
 #include <algorithm>
+#include <iterator>
 
 namespace morvik {
 
@@ -141,13 +142,15 @@ std::vector<DesktopCommand> DesktopCommandPalette::search(const QString& query) 
     // Titles compare by UTF-16 code unit, so capitals sort before small letters.
     const auto byTitle = [](const DesktopCommand& a, const DesktopCommand& b) { return a.title < b.title; };
     if (q.isEmpty()) {
-        auto all = commands_;
+        std::vector<DesktopCommand> all;
+        std::copy_if(commands_.begin(), commands_.end(), std::back_inserter(all),
+                     [this](const DesktopCommand& command) { return isAvailable(command); });
         std::sort(all.begin(), all.end(), byTitle);
         return all;
     }
     std::vector<std::pair<int, const DesktopCommand*>> scored;
     for (const DesktopCommand& command : commands_)
-        if (const int s = score(command, q); s > 0) scored.emplace_back(s, &command);
+        if (const int s = isAvailable(command) ? score(command, q) : 0; s > 0) scored.emplace_back(s, &command);
     std::sort(scored.begin(), scored.end(), [&](const auto& a, const auto& b) {
         return a.first != b.first ? a.first > b.first : byTitle(*a.second, *b.second);
     });
@@ -160,7 +163,7 @@ std::vector<DesktopCommand> DesktopCommandPalette::search(const QString& query) 
 
 bool DesktopCommandPalette::execute(const QString& id) {
     const DesktopCommand* found = find(id);
-    if (!found) return false;
+    if (!found || !isAvailable(*found)) return false;
     // A copy: the action may put a new command under this id.
     const DesktopCommand command = *found;
     if (command.action) command.action();
@@ -174,6 +177,20 @@ bool DesktopCommandPalette::executeAt(qsizetype position) {
     const auto results = search(query_);
     if (position < 0 || position >= static_cast<qsizetype>(results.size())) return false;
     return execute(results[static_cast<std::size_t>(position)].id);
+}
+
+void DesktopCommandPalette::setAvailability(std::function<bool(const DesktopCommand&)> available) {
+    available_ = std::move(available);
+}
+
+bool DesktopCommandPalette::isAvailable(const DesktopCommand& command) const {
+    return !available_ || available_(command);
+}
+
+void DesktopCommandPalette::setQuery(const QString& query) {
+    if (query == query_) return;
+    query_ = query;
+    queryChanges_.publish(query_);
 }
 
 void DesktopCommandPalette::open() {

@@ -6,6 +6,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QString>
 
+#include <functional>
 #include <vector>
 
 namespace morvik {
@@ -25,8 +26,13 @@ public:
     const std::vector<DesktopCommand>& commands() const { return commands_; }
     const DesktopCommand* find(const QString& id) const;
 
-    // The commands matching the query, best first and by title among equals; every command by title for a
-    // blank query. Publishes nothing.
+    // Which commands the signed-in user may run; every command when none is set. Searching lists only
+    // those, and running another one does nothing.
+    void setAvailability(std::function<bool(const DesktopCommand&)> available);
+    bool isAvailable(const DesktopCommand& command) const;
+
+    // The available commands matching the query, best first and by title among equals; every available
+    // command by title for a blank query. Publishes nothing.
     std::vector<DesktopCommand> search(const QString& query) const;
 
     // The query trimmed and in lower case.
@@ -35,7 +41,7 @@ public:
     static int score(const DesktopCommand& command, const QString& normalizedQuery);
 
     // Runs the command's action (its errors reach the caller), publishes the command as executed and
-    // closes the palette. False, with nothing published, for an unknown id.
+    // closes the palette. False, with nothing run or published, for an unknown or unavailable id.
     bool execute(const QString& id);
     // Runs the command at that position of the results for the current query.
     bool executeAt(qsizetype position);
@@ -43,6 +49,8 @@ public:
     void open();
     void close();
     void toggle();
+    // The query typed into the open palette; publishes it when it changed.
+    void setQuery(const QString& query);
     bool isOpen() const { return open_; }
     const QString& query() const { return query_; }
 
@@ -55,6 +63,7 @@ private:
     QHash<QString, std::size_t> positions_;
     bool open_ = false;
     QString query_;
+    std::function<bool(const DesktopCommand&)> available_;
     BroadcastStream<bool> openChanges_;
     BroadcastStream<QString> queryChanges_;
     BroadcastStream<DesktopCommand> executed_;

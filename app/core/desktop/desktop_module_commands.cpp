@@ -9,8 +9,6 @@
 #include "app/core/reporting/report_registry.h"
 #include "app/core/utils/console.h"
 
-#include <QtCore/QFuture>
-
 #include <initializer_list>
 
 namespace morvik {
@@ -24,7 +22,7 @@ struct ModuleNavigation {
     const char* entityType;
 };
 
-enum class ModuleAction { open, payrollTask, bankExport };
+enum class ModuleAction { open, payrollRequest, bankExport };
 
 struct ModuleCommand {
     const char* id;
@@ -50,7 +48,7 @@ const ModuleTable moduleTables[] = {
       {"nav.hr.masters", "/dashboard/hr/masters"},
       {"nav.hr.documents", "/dashboard/hr/documents"},
       {"nav.payroll", "/dashboard/hr/payroll"},
-      {"action.hr.payroll_process", "/dashboard/hr/payroll", ModuleAction::payrollTask},
+      {"action.hr.payroll_process", "/dashboard/hr/payroll", ModuleAction::payrollRequest},
       {"action.hr.bank_export", "/dashboard/hr/payroll", ModuleAction::bankExport}},
      ModuleReports::hr},
     {"wireAccountingDesktopCommands", {"Accounting", "accounting.navigate", "accounting"},
@@ -96,23 +94,18 @@ void openRoute(const DesktopModuleCommandServices& s, const ModuleNavigation& na
     recordActivity(s.activity, QStringLiteral("Open ") + route, QString::fromLatin1(navigation.activityType),
                    QString::fromLatin1(navigation.entityType), route);
     s.palette.close();
-}
-
-QFuture<FailureOr<void>> requestedPayrollTask(const DesktopProgressReporter& progress) {
-    progress(0.1);
-    progress(1.0);
-    return QtFuture::makeReadyFuture(FailureOr<void>{});
+    if (s.navigate) s.navigate(route);
 }
 
 std::function<void()> moduleAction(const ModuleCommand& command, const ModuleNavigation& navigation,
                                    const DesktopModuleCommandServices& s) {
     const QString route = QString::fromLatin1(command.route);
     switch (command.action) {
-    case ModuleAction::payrollTask:
+    case ModuleAction::payrollRequest:
+        // The run itself is the payroll desk's, with its period and its checks: the command opens it.
         return [s, navigation, route] {
             recordActivity(s.activity, QStringLiteral("Payroll process requested from command palette"),
                            QStringLiteral("hr.payroll.task"), QStringLiteral("payroll"));
-            s.taskManager.runReport(requestedPayrollTask);
             openRoute(s, navigation, route);
         };
     case ModuleAction::bankExport:
@@ -180,6 +173,13 @@ void wireModule(const ModuleTable& table, const DesktopModuleCommandServices& s)
 }
 
 } // namespace
+
+QString desktopModuleCommandRoute(const QString& commandId) {
+    for (const ModuleTable& table : moduleTables)
+        for (const ModuleCommand& command : table.commands)
+            if (commandId == QLatin1String(command.id)) return QString::fromLatin1(command.route);
+    return {};
+}
 
 const std::vector<DesktopModuleCommandWiring>& desktopModuleCommandWirings() {
     static const std::vector<DesktopModuleCommandWiring> wirings = [] {

@@ -17,7 +17,8 @@ class ReportEngine;
 class ReportRegistry;
 
 // The desktop services the school modules' palette commands reach; all outlive the commands. The report
-// commands run as `user` (nothing runs while nobody is signed in).
+// commands run as `user` (nothing runs while nobody is signed in); the "Open" commands go to their screen
+// through `navigate` (none: they only record where they lead).
 struct DesktopModuleCommandServices {
     DesktopCommandPalette& palette;
     DesktopActivityCenter& activity;
@@ -26,6 +27,7 @@ struct DesktopModuleCommandServices {
     const ReportRegistry& reports;
     ReportEngine& engine;
     ReportingUserSource user;
+    std::function<void(const QString& location)> navigate{};
 };
 
 // One module's wiring: its routine's name and what it puts into the palette.
@@ -37,5 +39,8 @@ struct DesktopModuleCommandWiring {
 // The nine module wirings in the order they run: HR, accounting, student lifecycle, examination,
 // communications, fee workflow, library, transport, inventory.
 const std::vector<DesktopModuleCommandWiring>& desktopModuleCommandWirings();
+
+// The screen a module command leads to ("/dashboard/hr/payroll" for "nav.payroll"), or empty.
+QString desktopModuleCommandRoute(const QString& commandId);
 
 } // namespace morvik

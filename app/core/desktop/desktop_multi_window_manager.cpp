@@ -24,7 +24,7 @@ DesktopWindowRecord DesktopMultiWindowManager::open(DesktopWindowKind kind, cons
         records_.push_back({newUuidV4(), kind, payload.is_object() ? payload : Json::object(), true});
         record = std::prev(records_.end());
     }
-    events_.publish({});
+    events_.publish({kind});
     return *record;
 }
 

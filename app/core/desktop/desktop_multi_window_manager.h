@@ -19,8 +19,10 @@ struct DesktopWindowRecord {
     bool isOpen = true;
 };
 
-// Marks that the window records changed.
-struct DesktopWindowEvent {};
+// Marks that the window record of that kind was opened or brought up to date.
+struct DesktopWindowEvent {
+    DesktopWindowKind kind = DesktopWindowKind::settings;
+};
 
 // The records of the desktop's secondary windows; opening one creates the record of its kind or brings the
 // existing one up to date.

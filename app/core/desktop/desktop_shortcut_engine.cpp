@@ -93,6 +93,26 @@ const DesktopShortcutBinding* DesktopShortcutEngine::find(const QString& id) con
     return it == bindings_.end() ? nullptr : &*it;
 }
 
+const DesktopShortcutBinding* DesktopShortcutEngine::match(int key, Qt::KeyboardModifiers modifiers) const {
+    const int pressed = key == Qt::Key_Enter ? Qt::Key_Return : key;
+    const auto it = std::find_if(bindings_.begin(), bindings_.end(), [&](const DesktopShortcutBinding& binding) {
+        return binding.key == pressed && binding.ctrl == modifiers.testFlag(Qt::ControlModifier) &&
+               binding.shift == modifiers.testFlag(Qt::ShiftModifier) &&
+               binding.alt == modifiers.testFlag(Qt::AltModifier) &&
+               binding.meta == modifiers.testFlag(Qt::MetaModifier);
+    });
+    return it == bindings_.end() ? nullptr : &*it;
+}
+
+bool DesktopShortcutEngine::activate(int key, Qt::KeyboardModifiers modifiers) const {
+    const DesktopShortcutBinding* binding = match(key, modifiers);
+    if (!binding || !binding->onActivate) return false;
+    // A copy: the handler may bind another handler under this id.
+    const std::function<void()> handler = binding->onActivate;
+    handler();
+    return true;
+}
+
 DesktopShortcutBinding* DesktopShortcutEngine::findMutable(const QString& id) {
     return const_cast<DesktopShortcutBinding*>(std::as_const(*this).find(id));
 }

@@ -30,7 +30,7 @@ struct DesktopShortcutBinding {
 };
 
 // The registry of the desktop's keyboard shortcuts, in registration order: the 21 defaults with the user's
-// accelerator overrides, and the handlers the desktop wiring binds. Nothing dispatches keys to it.
+// accelerator overrides, and the handlers the desktop wiring binds. The main window hands it its key presses.
 class DesktopShortcutEngine {
 public:
     explicit DesktopShortcutEngine(const DesktopPreferences& preferences) : preferences_(preferences) {}
@@ -43,6 +43,12 @@ public:
     void bindHandler(const QString& id, std::function<void()> handler);
 
     const DesktopShortcutBinding* find(const QString& id) const;
+    // The binding of that key with exactly those modifiers (the keypad's flag and Enter of the keypad count
+    // as the main keys'), or none.
+    const DesktopShortcutBinding* match(int key, Qt::KeyboardModifiers modifiers) const;
+    // Runs the handler of the binding the key press matches; false, with nothing run, when no binding matches
+    // or it has no handler, so the key goes on to the widget that has focus.
+    bool activate(int key, Qt::KeyboardModifiers modifiers) const;
     const std::vector<DesktopShortcutBinding>& bindings() const { return bindings_; }
 
 private:

@@ -45,6 +45,14 @@ AppTopBar::AppTopBar(ProviderContainer& container, AppTopBarOptions options, QWi
     searchButton_ =
         new ShellIconButton(QStringLiteral("search"), QStringLiteral("Global Search"), goTo(searchLocation), this);
     searchBox_ = new TopBarSearchBox(goTo(searchLocation), this);
+    paletteButton_ = new ShellIconButton(
+        QStringLiteral("keyboard"), QStringLiteral("Command Palette"),
+        [this] {
+            if (togglePalette_) togglePalette_();
+        },
+        this);
+    paletteButton_->setObjectName(QStringLiteral("topBarCommandPalette"));
+    paletteButton_->setVisible(false);
     messagesButton_ = new ShellIconButton(QStringLiteral("chat_bubble_outline"), QStringLiteral("Messages"),
                                           goTo(QStringLiteral("/dashboard/chat")), this);
     bell_ = new NotificationBell(goTo(QStringLiteral("/dashboard/notifications")), this);
@@ -70,8 +78,9 @@ AppTopBar::AppTopBar(ProviderContainer& container, AppTopBarOptions options, QWi
     row->addSpacing(4);
     offlineBadge_ = new OfflineDeskBadge(container, this);
     row->addWidget(offlineBadge_, 0, Qt::AlignVCenter);
-    for (QWidget* control : {static_cast<QWidget*>(messagesButton_), static_cast<QWidget*>(bell_),
-                             static_cast<QWidget*>(themeButton_), static_cast<QWidget*>(appearanceButton_)})
+    for (QWidget* control :
+         {static_cast<QWidget*>(paletteButton_), static_cast<QWidget*>(messagesButton_), static_cast<QWidget*>(bell_),
+          static_cast<QWidget*>(themeButton_), static_cast<QWidget*>(appearanceButton_)})
         row->addWidget(control);
     row->addSpacing(8);
     row->addWidget(accountMenu_);
@@ -93,6 +102,11 @@ AppTopBar::AppTopBar(ProviderContainer& container, AppTopBarOptions options, QWi
 
 void AppTopBar::setShowMenuButton(bool show) {
     menuButton_->setVisible(show);
+}
+
+void AppTopBar::setCommandPaletteAction(std::function<void()> toggle) {
+    togglePalette_ = std::move(toggle);
+    paletteButton_->setVisible(static_cast<bool>(togglePalette_));
 }
 
 void AppTopBar::showLocation(const QString& title) {

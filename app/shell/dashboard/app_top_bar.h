@@ -40,6 +40,8 @@ public:
     AppTopBar(ProviderContainer& container, AppTopBarOptions options, QWidget* parent = nullptr);
 
     void setShowMenuButton(bool show);
+    // Shows the command palette's button, which runs `toggle`.
+    void setCommandPaletteAction(std::function<void()> toggle);
     // The title of the router's location now, and the back button where there is a way back.
     void showLocation(const QString& title);
     QString title() const;
@@ -47,6 +49,8 @@ public:
     ShellIconButton* menuButton() const { return menuButton_; }
     ShellIconButton* backButton() const { return backButton_; }
     ShellIconButton* searchButton() const { return searchButton_; }
+    // Hidden until the desktop's palette is there.
+    ShellIconButton* paletteButton() const { return paletteButton_; }
     TopBarSearchBox* searchBox() const { return searchBox_; }
     ShellIconButton* messagesButton() const { return messagesButton_; }
     NotificationBell* bell() const { return bell_; }
@@ -73,6 +77,8 @@ private:
     ElidedTextLabel* title_;
     ShellIconButton* searchButton_;
     TopBarSearchBox* searchBox_;
+    ShellIconButton* paletteButton_;
+    std::function<void()> togglePalette_;
     ShellIconButton* messagesButton_;
     NotificationBell* bell_;
     ShellIconButton* themeButton_;

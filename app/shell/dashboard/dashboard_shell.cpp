@@ -3,6 +3,10 @@
 #include "app/shell/dashboard/app_sidebar.h"
 #include "app/shell/dashboard/app_top_bar.h"
 #include "app/shell/dashboard/dashboard_title.h"
+#include "app/shell/dashboard/desktop_frame_binding.h"
+#include "app/core/desktop/application_desktop.h"
+#include "app/core/desktop/desktop_bootstrap.h"
+#include "app/core/desktop/desktop_command_palette.h"
 #include "app/shell/dashboard/navigation_drawer.h"
 #include "app/shell/dashboard/preview_banner.h"
 #include "app/core/router/app_router.h"
@@ -16,7 +20,8 @@
 namespace morvik {
 
 DashboardShell::DashboardShell(ProviderContainer& container, QWidget* page, QWidget* parent)
-    : QWidget(parent), page_(page), row_(new QHBoxLayout(this)), column_(new QVBoxLayout) {
+    : QWidget(parent), container_(container), scope_(container), page_(page), row_(new QHBoxLayout(this)),
+      column_(new QVBoxLayout) {
     const QString location = container.read(appRouterProvider)->current().state.matchedLocation;
     sidebar_ = new AppSidebar(container, location, this);
     topBar_ = new AppTopBar(container, {.title = titleFor(location), .onMenu = [this] { openDrawer(); }}, this);
@@ -34,6 +39,9 @@ DashboardShell::DashboardShell(ProviderContainer& container, QWidget* page, QWid
     row_->addWidget(sidebar_);
     row_->addLayout(column_, 1);
 
+    scope_.watch(readyDesktopProvider, [this](DesktopBootstrap* desktop) { bindDesktop(desktop); });
+    bindDesktop(container.read(readyDesktopProvider));
+
     // The layout is chosen by the width the frame is given, on its first resize and every one after.
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
 }
@@ -49,6 +57,12 @@ void DashboardShell::showPage(const RouteState& state, QWidget* page) {
     if (page_) column_->addWidget(page_, 1);
     topBar_->showLocation(titleFor(state.matchedLocation));
     sidebar_->setLocation(state.matchedLocation);
+}
+
+void DashboardShell::bindDesktop(DesktopBootstrap* desktop) {
+    if (!desktop || desktopBinding_) return;
+    desktopBinding_ = new DesktopFrameBinding(container_, *desktop, *this);
+    topBar_->setCommandPaletteAction([desktop] { desktop->commandPalette().toggle(); });
 }
 
 void DashboardShell::openDrawer() {

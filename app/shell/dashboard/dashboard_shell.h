@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/state/consumer_scope.h"
+
 #include "app/core/router/route_tree.h"
 
 #include <QtWidgets/QWidget>
@@ -10,6 +12,8 @@ class QVBoxLayout;
 namespace morvik {
 
 class AppSidebar;
+class DesktopBootstrap;
+class DesktopFrameBinding;
 class AppTopBar;
 class NavigationDrawer;
 class PreviewBanner;
@@ -35,6 +39,8 @@ public:
     PreviewBanner* previewBanner() const { return previewBanner_; }
     NavigationDrawer* drawer() const { return drawer_; }
     bool isNarrowLayout() const { return narrow_; }
+    // The desktop's keys and palette on this frame, once the desktop is up; null before.
+    DesktopFrameBinding* desktopBinding() const { return desktopBinding_; }
 
     // Opens the drawer in the narrow layout; does nothing in the wide one.
     void openDrawer();
@@ -48,6 +54,11 @@ protected:
 
 private:
     void fitLayoutToWidth(int width);
+    void bindDesktop(DesktopBootstrap* desktop);
+
+    ProviderContainer& container_;
+    ConsumerScope scope_;
+    DesktopFrameBinding* desktopBinding_ = nullptr;
 
     QWidget* page_;
     AppSidebar* sidebar_;

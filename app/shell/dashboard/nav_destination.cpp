@@ -83,6 +83,13 @@ std::vector<NavDestination> administrationItems(const AppUser& user) {
         entry("Settings", "/dashboard/settings", P::settingsView, "settings"),
     };
     items.insert(items.end(), shared.begin(), shared.end());
+    if (!superAdmin) {
+        const std::vector<NavDestination> desks =
+            schoolSetUpItems(user, {entry("Helpdesk", "/dashboard/helpdesk", P::dashboardAdminView, "support_agent"),
+                                    entry("Facilities", "/dashboard/facilities", P::transportView, "apartment"),
+                                    entry("Documents", "/dashboard/documents", P::dashboardAdminView, "folder")});
+        items.insert(items.end(), desks.begin(), desks.end());
+    }
     // The desk's own synchronisation: its queued changes and its downloads.
     const std::vector<NavDestination> sync = schoolSetUpItems(
         user,
@@ -107,6 +114,7 @@ std::vector<NavDestination> teacherItems() {
         entry("Library", "/dashboard/teacher/library", view, "local_library"),
         entry("Salary", "/dashboard/teacher/salary", view, "payments"),
         entry("Notifications", "/dashboard/communications/inbox", P::communicationsView, "notifications"),
+        entry("Communications", "/dashboard/communications", P::communicationsView, "forum"),
         entry("Messages", "/dashboard/chat", P::chatView, "chat_bubble"),
     };
 }
@@ -164,7 +172,10 @@ std::vector<NavDestination> staffItems(const AppUser& user) {
         user, {entry("HR & Payroll", "/dashboard/hr", P::hrView, "people"),
                entry("Inventory", "/dashboard/inventory", P::inventoryView, "inventory_2"),
                entry("Transport", "/dashboard/facilities/transport", P::transportView, "directions_bus"),
-               entry("Visitors", "/dashboard/facilities/visitors", P::visitorsView, "badge")});
+               entry("Visitors", "/dashboard/facilities/visitors", P::visitorsView, "badge"),
+               entry("Facilities", "/dashboard/facilities", P::transportView, "apartment"),
+               entry("Communications", "/dashboard/communications", P::communicationsView, "forum"),
+               entry("Helpdesk & Support", "/dashboard/support", P::supportView, "support_agent")});
     items.insert(items.end(), desks.begin(), desks.end());
     return items;
 }

@@ -218,5 +218,42 @@ TEST(DesktopCommandPalette, AnActionErrorReachesTheCallerAndStopsTheRun) {
     EXPECT_EQ(openEvents, std::vector<bool>{true});
 }
 
+TEST(DesktopCommandPalette, ListsAndRunsOnlyTheAvailableCommands) {
+    DesktopCommandPalette palette;
+    QStringList ran;
+    for (const char* id : {"nav.payroll", "nav.fees"})
+        palette.put({QString::fromLatin1(id), QString::fromLatin1(id), QStringLiteral("Navigation"), {}, [&ran, id] {
+                         ran << QString::fromLatin1(id);
+                     }});
+    palette.setAvailability([](const DesktopCommand& command) { return command.id != u"nav.payroll"; });
+
+    EXPECT_FALSE(ids(palette.search(QString())).contains(QStringLiteral("nav.payroll")));
+    EXPECT_TRUE(ids(palette.search(QString())).contains(QStringLiteral("nav.fees")));
+    EXPECT_FALSE(ids(palette.search(QStringLiteral("payroll"))).contains(QStringLiteral("nav.payroll")));
+    EXPECT_FALSE(palette.execute(QStringLiteral("nav.payroll")));
+    EXPECT_TRUE(palette.execute(QStringLiteral("nav.fees")));
+    EXPECT_EQ(ran, QStringList{QStringLiteral("nav.fees")});
+}
+
+TEST(DesktopCommandPalette, TheTypedQueryChoosesTheCommandEnterRuns) {
+    DesktopCommandPalette palette;
+    QStringList queries;
+    const auto watch = palette.queryChanges().listen([&](const QString& query) { queries << query; });
+    QString ran;
+    palette.put(
+        {QStringLiteral("nav.library"), QStringLiteral("Open Library"), QStringLiteral("Navigation"), {}, [&ran] {
+             ran = QStringLiteral("library");
+         }});
+    palette.open();
+    palette.setQuery(QStringLiteral("open libr"));
+    palette.setQuery(QStringLiteral("open libr"));
+    EXPECT_EQ(palette.query(), QStringLiteral("open libr"));
+    ASSERT_TRUE(palette.executeAt(0));
+    EXPECT_EQ(ran, QStringLiteral("library"));
+    EXPECT_FALSE(palette.isOpen());
+    testing::drainEvents();
+    EXPECT_EQ(queries, (QStringList{QString(), QStringLiteral("open libr")})) << "a repeated query is published once";
+}
+
 } // namespace
 } // namespace morvik

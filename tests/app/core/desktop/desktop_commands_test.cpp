@@ -202,20 +202,50 @@ TEST_F(DesktopCommandsTest, NavigationCommandsRecordWhereTheyLeadAndCloseThePale
               QStringLiteral("/dashboard/facilities/transport/workflow"));
 }
 
-TEST_F(DesktopCommandsTest, ThePayrollCommandsRecordTheRequestAndOpenThePayroll) {
+TEST_F(DesktopCommandsTest, ThePayrollCommandsOpenThePayrollDeskAndRunNothingThemselves) {
+    QStringList visited;
+    bootstrap->setNavigator([&](const QString& location) { visited << location; });
     run("action.hr.payroll_process");
     EXPECT_EQ(activitySummaries().mid(activitySummaries().size() - 2),
               (QStringList{"Payroll process requested from command palette", "Open /dashboard/hr/payroll"}));
-    const auto reports = tasksOfKind("report");
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports.front().progress, 1.0);
-    EXPECT_EQ(reports.front().status, DesktopTaskStatus::completed);
+    EXPECT_TRUE(tasksOfKind("report").empty()) << "no run is reported for work the command did not do";
 
     const auto before = activitySummaries().size();
     run("action.hr.bank_export");
     EXPECT_EQ(activitySummaries().mid(before), (QStringList{"Bank export requested", "Open /dashboard/hr/payroll"}));
-    EXPECT_EQ(tasksOfKind("report").size(), 1u) << "the bank export writes nothing";
+    EXPECT_EQ(visited, (QStringList{"/dashboard/hr/payroll", "/dashboard/hr/payroll"}));
 }
+
+struct OpenCommandCase {
+    const char* id;
+    const char* location;
+};
+
+class DesktopOpenCommands : public DesktopCommandsTest, public ::testing::WithParamInterface<OpenCommandCase> {};
+
+TEST_P(DesktopOpenCommands, GoToTheirScreenThroughTheNavigator) {
+    QStringList visited;
+    bootstrap->setNavigator([&](const QString& location) { visited << location; });
+    run(GetParam().id);
+    EXPECT_EQ(visited, QStringList{QString::fromLatin1(GetParam().location)});
+    EXPECT_EQ(desktopModuleCommandRoute(QString::fromLatin1(GetParam().id)), QString::fromLatin1(GetParam().location));
+    bootstrap->setNavigator({});
+    run(GetParam().id);
+    EXPECT_EQ(visited.size(), 1) << "without a navigator the command only records where it leads";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DesktopOpenCommands,
+    ::testing::Values(OpenCommandCase{"nav.hr", "/dashboard/hr"},
+                      OpenCommandCase{"nav.payroll", "/dashboard/hr/payroll"},
+                      OpenCommandCase{"nav.accounting.trial", "/dashboard/financials/trial-balance"},
+                      OpenCommandCase{"nav.students.lifecycle", "/dashboard/students/lifecycle"},
+                      OpenCommandCase{"nav.exam.engine", "/dashboard/academics/examination/result-engine"},
+                      OpenCommandCase{"nav.comm.circulars", "/dashboard/communications/circulars"},
+                      OpenCommandCase{"nav.fees.workflow", "/dashboard/financials/collection-workflow"},
+                      OpenCommandCase{"nav.library.workflow", "/dashboard/library/workflow"},
+                      OpenCommandCase{"nav.transport", "/dashboard/facilities/transport"},
+                      OpenCommandCase{"nav.inventory.workflow", "/dashboard/inventory/workflow"}));
 
 TEST_F(DesktopCommandsTest, ReportCommandsQueueAPdfAsTheSignedInUser) {
     run("report.hr.employees");

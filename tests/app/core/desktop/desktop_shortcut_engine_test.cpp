@@ -136,5 +136,46 @@ TEST_F(DesktopShortcutEngineTest, AHandlerForAnUnknownIdIsIgnoredAndABindingCanB
     EXPECT_EQ(engine.bindings()[1].label, QStringLiteral("Save All"));
 }
 
+struct ShortcutPressCase {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    const char* matched; // the binding's id, or "" for none
+};
+
+class DesktopShortcutPress : public ::testing::TestWithParam<ShortcutPressCase> {};
+
+// A key press reaches the binding of exactly its key and modifiers; only a bound handler takes the key.
+TEST_P(DesktopShortcutPress, RunsTheHandlerOfTheMatchingBindingOnly) {
+    const ShortcutPressCase& c = GetParam();
+    testing::TemporaryFolder folder;
+    testing::DesktopStorage desktop{folder.path()};
+    DesktopShortcutEngine engine(desktop.preferences);
+    engine.registerDefaults();
+    QStringList ran;
+    for (const char* id : {"command_palette", "print", "settings", "reload", "confirm"})
+        engine.bindHandler(QString::fromLatin1(id), [&ran, id] { ran << QString::fromLatin1(id); });
+
+    const DesktopShortcutBinding* binding = engine.match(c.key, c.modifiers);
+    EXPECT_EQ(binding ? binding->id : QString(), QString::fromLatin1(c.matched)) << c.name;
+    const bool handled = engine.activate(c.key, c.modifiers);
+    const bool bound = binding && binding->onActivate;
+    EXPECT_EQ(handled, bound) << c.name;
+    EXPECT_EQ(ran, bound ? QStringList{QString::fromLatin1(c.matched)} : QStringList{}) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DesktopShortcutPress,
+    ::testing::Values(
+        ShortcutPressCase{"Ctrl+Shift+P is the palette", Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier,
+                          "command_palette"},
+        ShortcutPressCase{"Ctrl+P is print, not the palette", Qt::Key_P, Qt::ControlModifier, "print"},
+        ShortcutPressCase{"Ctrl+Alt+P matches nothing", Qt::Key_P, Qt::ControlModifier | Qt::AltModifier, ""},
+        ShortcutPressCase{"Ctrl+, is settings", Qt::Key_Comma, Qt::ControlModifier, "settings"},
+        ShortcutPressCase{"F5 is reload", Qt::Key_F5, Qt::NoModifier, "reload"},
+        ShortcutPressCase{"Enter of the keypad is Enter", Qt::Key_Enter, Qt::KeypadModifier, "confirm"},
+        ShortcutPressCase{"a plain letter matches nothing", Qt::Key_P, Qt::NoModifier, ""},
+        ShortcutPressCase{"Ctrl+N has no handler and leaves the key", Qt::Key_N, Qt::ControlModifier, "new"}));
+
 } // namespace
 } // namespace morvik

@@ -87,6 +87,9 @@ const std::string schoolAdminList = "Dashboard /dashboard/school-admin\n"
                                     "Helpdesk & Support /dashboard/support\n"
                                     "Executive Analytics /dashboard/analytics\n"
                                     "Settings /dashboard/settings\n"
+                                    "Helpdesk /dashboard/helpdesk\n"
+                                    "Facilities /dashboard/facilities\n"
+                                    "Documents /dashboard/documents\n"
                                     "Offline Sync /dashboard/offline";
 
 const std::string teacherList = "Dashboard /dashboard/teacher\n"
@@ -99,6 +102,7 @@ const std::string teacherList = "Dashboard /dashboard/teacher\n"
                                 "Library /dashboard/teacher/library\n"
                                 "Salary /dashboard/teacher/salary\n"
                                 "Notifications /dashboard/communications/inbox\n"
+                                "Communications /dashboard/communications\n"
                                 "Messages /dashboard/chat";
 
 // "Finance" leads to the portal's fees page, the one that exists.
@@ -134,11 +138,13 @@ const std::string staffList = "Dashboard /dashboard/staff\n"
                               "Own Attendance /dashboard/staff/attendance\n"
                               "Messages /dashboard/staff/messages";
 // Each desk's staff also find their module's pages, which stand outside the staff dashboard.
-const std::string transportManagerList = staffList + "\nTransport /dashboard/facilities/transport";
+const std::string transportManagerList =
+    staffList + "\nTransport /dashboard/facilities/transport\nFacilities /dashboard/facilities";
 const std::string accountantList = staffList + "\nHR & Payroll /dashboard/hr";
 const std::string hrManagerList = staffList + "\nHR & Payroll /dashboard/hr";
 const std::string inventoryManagerList = staffList + "\nInventory /dashboard/inventory";
-const std::string receptionistList = staffList + "\nVisitors /dashboard/facilities/visitors";
+const std::string receptionistList =
+    staffList + "\nVisitors /dashboard/facilities/visitors\nCommunications /dashboard/communications";
 const std::string librarianList = [] {
     std::string list = staffList;
     const std::string portalLibrary = "Library /dashboard/staff/library";
@@ -214,7 +220,7 @@ TEST(AppSidebar, TheFilterNarrowsTheListAndSurvivesCollapsing) {
     EXPECT_EQ(listed(sidebar), "Financials /dashboard/financials");
 
     sidebar.filterField()->clear();
-    EXPECT_EQ(sidebar.tiles().size(), 27);
+    EXPECT_EQ(sidebar.tiles().size(), 30);
 }
 
 TEST(AppSidebar, ACollapseAnimatesTheWidthOver220Ms) {
