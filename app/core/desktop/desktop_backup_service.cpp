@@ -15,6 +15,7 @@
 #include "app/core/utils/console.h"
 #include "app/core/utils/date_time_text.h"
 #include "app/core/utils/json.h"
+#include "app/core/utils/program_version.h"
 #include "app/core/utils/uuid.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -332,6 +333,7 @@ private:
                     {"label", "manual"},
                     {"schoolId", ""},
                     {"platform", toStd(runningPlatformLabel())},
+                    {"programVersion", toStd(programVersion())},
                     {"collections", collections_}};
     }
 

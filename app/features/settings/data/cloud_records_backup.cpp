@@ -3,6 +3,8 @@
 #include "app/core/async/future_outcome.h"
 #include "app/core/files/safe_file_io.h"
 #include "app/core/session/require_permission.h"
+#include "app/core/utils/date_time_text.h"
+#include "app/core/utils/program_version.h"
 #include "app/features/settings/data/cloud_backup_forms.h"
 #include "morvik/platform/clock.h"
 #include "morvik/platform/document_database.h"
@@ -12,15 +14,12 @@
 #include <QtCore/QFile>
 #include <QtCore/QObject>
 #include <QtCore/QHash>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
 
 #include <vector>
 
 namespace morvik {
-
-namespace {
-
-const QString cloudBackupNotAuthenticated = QStringLiteral("Exception: Not authenticated");
 
 struct CloudBackupRecord {
     std::optional<QString> id; // none: a new document
@@ -38,6 +37,23 @@ struct CloudBackupCollection {
 };
 
 using CloudBackupSet = std::vector<CloudBackupCollection>;
+
+struct CloudRestorePlan {
+    CloudBackupSet set;
+    qsizetype records = 0;
+};
+
+qsizetype CloudRestorePreview::records() const {
+    return plan ? plan->records : 0;
+}
+
+namespace {
+
+const QString cloudBackupNotAuthenticated = QStringLiteral("Exception: Not authenticated");
+// The key of the file's own description; no collection path starts with "$".
+const std::string cloudBackupHeaderKey = "$backup";
+const QString cloudRestoreOfAnotherSchoolFile =
+    QStringLiteral("The file is a backup of another school; nothing was restored");
 
 // The school whose records a run works on, once its user may run it.
 FailureOr<QString> cloudBackupSchool(const RegisterAccessSources& access) {
@@ -73,10 +89,20 @@ std::string cloudBackupPageText(const std::vector<DocumentSnapshot>& page) {
     return text;
 }
 
-// The file's text: compact JSON, collections in the set's order, each an array of its pages' records.
-QByteArray cloudBackupText(std::vector<CloudBackupEncodedCollection> set) {
+// The file's description: {"formatVersion", "programVersion", "schoolId", "createdAt"}.
+std::string cloudBackupHeaderText(const QString& school, const QDateTime& createdAt) {
+    return Json{{"formatVersion", CloudRecordsBackup::fileFormat},
+                {"programVersion", programVersion().toStdString()},
+                {"schoolId", school.toStdString()},
+                {"createdAt", isoDateTimeText(createdAt).toStdString()}}
+        .dump();
+}
+
+// The file's text: compact JSON, its description first, then the collections in the set's order, each an
+// array of its pages' records.
+QByteArray cloudBackupText(const std::string& header, std::vector<CloudBackupEncodedCollection> set) {
     std::vector<std::vector<std::string>> pages(set.size());
-    qsizetype size = 2;
+    qsizetype size = static_cast<qsizetype>(header.size() + cloudBackupHeaderKey.size()) + 6;
     for (std::size_t c = 0; c < set.size(); ++c) {
         size += set[c].name.size() + 6;
         for (QFuture<std::string>& page : set[c].pages) {
@@ -88,13 +114,15 @@ QByteArray cloudBackupText(std::vector<CloudBackupEncodedCollection> set) {
     QByteArray text;
     text.reserve(size);
     text += '{';
-    bool firstCollection = true;
+    appendJsonStringText(name, QString::fromStdString(cloudBackupHeaderKey));
+    text.append(name.data(), static_cast<qsizetype>(name.size()));
+    text += ':';
+    text.append(header.data(), static_cast<qsizetype>(header.size()));
     for (std::size_t c = 0; c < set.size(); ++c) {
         const bool empty =
             std::all_of(pages[c].begin(), pages[c].end(), [](const std::string& page) { return page.empty(); });
         if (set[c].omittedWhenEmpty && empty) continue;
-        if (!firstCollection) text += ',';
-        firstCollection = false;
+        text += ',';
         name.clear();
         appendJsonStringText(name, set[c].name);
         text.append(name.data(), static_cast<qsizetype>(name.size()));
@@ -112,8 +140,9 @@ QByteArray cloudBackupText(std::vector<CloudBackupEncodedCollection> set) {
     return text;
 }
 
-FailureOr<void> cloudBackupWrite(const QString& path, std::vector<CloudBackupEncodedCollection> set) {
-    const QByteArray text = cloudBackupText(std::move(set));
+FailureOr<void> cloudBackupWrite(const QString& path, const std::string& header,
+                                 std::vector<CloudBackupEncodedCollection> set) {
+    const QByteArray text = cloudBackupText(header, std::move(set));
     return SafeFileIo().writeBytes(path, text);
 }
 
@@ -125,10 +154,61 @@ QString cloudRestoreOfAnotherSchool(const CloudBackupRecord& record) {
     return record.where + QStringLiteral(" is a record of another school; nothing was restored");
 }
 
+// The file's description read into `preview`: a file of another school, or of a later form, is refused.
+FailureOr<void> cloudRestoreReadHeader(const DocumentJson& header, const QString& school,
+                                       CloudRestorePreview& preview) {
+    const Failure notWhole = cloudRestoreInvalid(QStringLiteral("\"$backup\" does not say whose backup the file is"));
+    if (!header.is_object()) return notWhole;
+    const auto format = header.find("formatVersion");
+    const auto owner = header.find("schoolId");
+    if (format == header.end() || !format->is_number_integer() || owner == header.end() || !owner->is_string())
+        return notWhole;
+    const auto version = header.find("programVersion");
+    if (version != header.end() && version->is_string())
+        preview.programVersion = QString::fromStdString(version->get<std::string>());
+    if (format->get<qint64>() > CloudRecordsBackup::fileFormat)
+        return cloudRestoreInvalid(
+            QStringLiteral("The file was written by version %1 of the program, which this version cannot read; "
+                           "nothing was restored")
+                .arg(preview.programVersion.value_or(QStringLiteral("(unknown)"))));
+    preview.schoolId = QString::fromStdString(owner->get<std::string>());
+    if (preview.schoolId != school) return cloudRestoreInvalid(cloudRestoreOfAnotherSchoolFile);
+    const auto created = header.find("createdAt");
+    if (created != header.end() && created->is_string())
+        preview.createdAt = parseIsoDateTime(QString::fromStdString(created->get<std::string>()));
+    return {};
+}
+
+// When a file of an earlier version, which does not say, was written: the time in its name, if it has one.
+std::optional<QDateTime> cloudRestoreTimeOfName(const QString& path) {
+    static const QRegularExpression named(QStringLiteral("school_backup_(\\d{1,15})\\.json$"));
+    const QRegularExpressionMatch match = named.match(path);
+    if (!match.hasMatch()) return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(match.captured(1).toLongLong());
+}
+
+// The records of each declaration's collection, in the order the file first names them.
+std::vector<CloudRestorePreview::Count> cloudRestoreCounts(const CloudBackupSet& set) {
+    std::vector<CloudRestorePreview::Count> counts;
+    for (const CloudBackupCollection& collection : set) {
+        const qsizetype records = static_cast<qsizetype>(collection.records.size());
+        if (records == 0) continue;
+        const auto known = std::find_if(counts.begin(), counts.end(), [&](const CloudRestorePreview::Count& count) {
+            return count.collection == collection.collection;
+        });
+        if (known == counts.end())
+            counts.push_back({collection.collection, records});
+        else
+            known->records += records;
+    }
+    return counts;
+}
+
 // The file checked whole, as the records of `school` to write. A record of another school, or of none,
-// refuses the file; a file of another school's records only says so.
-FailureOr<CloudBackupSet> cloudRestorePlan(const QString& path, const QString& school,
-                                           const std::vector<CloudBackupForm>& forms) {
+// refuses the file; a file of another school's records only says so, and so does one whose description
+// names another school.
+FailureOr<CloudRestorePreview> cloudRestorePlan(const QString& path, const QString& school,
+                                                const std::vector<CloudBackupForm>& forms) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return cloudRestoreInvalid(QStringLiteral("Cannot read ") + path);
     const QByteArray bytes = file.readAll();
@@ -139,10 +219,16 @@ FailureOr<CloudBackupSet> cloudRestorePlan(const QString& path, const QString& s
         return cloudRestoreInvalid(QStringLiteral("The file is not JSON: ") + QString::fromUtf8(error.what()));
     }
     if (!json.is_object()) return cloudRestoreInvalid(QStringLiteral("The file does not hold a JSON object"));
-    CloudBackupSet plan;
+    CloudRestorePreview preview{.path = path, .schoolId = school, .createdAt = cloudRestoreTimeOfName(path)};
+    if (const auto header = json.find(cloudBackupHeaderKey); header != json.end()) {
+        preview.createdAt.reset();
+        if (auto read = cloudRestoreReadHeader(*header, school, preview); !read) return read.failure();
+    }
+    auto plan = std::make_shared<CloudRestorePlan>();
     std::optional<CloudBackupRecord> foreign;
     bool ownRecords = false;
     for (const auto& [key, value] : json.items()) {
+        if (key == cloudBackupHeaderKey) continue;
         const QString name = QString::fromStdString(key);
         const QStringList segments = name.split(QLatin1Char('/'));
         const auto form =
@@ -178,20 +264,23 @@ FailureOr<CloudBackupSet> cloudRestorePlan(const QString& path, const QString& s
             if (!own && !foreign) foreign = record;
             collection.records.push_back(std::move(record));
         }
-        plan.push_back(std::move(collection));
+        plan->records += static_cast<qsizetype>(collection.records.size());
+        plan->set.push_back(std::move(collection));
     }
-    if (foreign && !ownRecords)
-        return cloudRestoreInvalid(QStringLiteral("The file is a backup of another school; nothing was restored"));
+    if (foreign && !ownRecords) return cloudRestoreInvalid(cloudRestoreOfAnotherSchoolFile);
     if (foreign) return cloudRestoreInvalid(cloudRestoreOfAnotherSchool(*foreign));
-    return plan;
+    preview.counts = cloudRestoreCounts(plan->set);
+    preview.plan = std::move(plan);
+    return preview;
 }
 
 // One run: its steps follow one another on the event loop of `steps`, each in a turn of its own.
 class CloudBackupRun : public std::enable_shared_from_this<CloudBackupRun> {
 public:
     CloudBackupRun(CloudRecordsBackup::Services services, QObject* steps, CloudRecordsBackup::StatusSink status,
-                   std::function<void()> finished)
-        : services_(std::move(services)), steps_(steps), status_(std::move(status)), finished_(std::move(finished)) {}
+                   std::function<void()> finished, CloudRecordsBackup::ProgressSink progress = {})
+        : services_(std::move(services)), steps_(steps), status_(std::move(status)), finished_(std::move(finished)),
+          progress_(std::move(progress)) {}
 
     void startBackup() {
         status_(QStringLiteral("Starting backup..."));
@@ -202,21 +291,31 @@ public:
         later([](CloudBackupRun& run) { run.backupForm(0); });
     }
 
-    void startRestore(const QString& path) {
+    // Reads and checks the file on a worker; `then` gets what it holds. Runs no steps of its own.
+    static void preview(CloudRecordsBackup::Services services, QObject* steps, const QString& path,
+                        CloudRecordsBackup::PreviewSink then) {
+        auto school = cloudBackupSchool(services.access);
+        if (!school) return then(school.failure());
+        auto forms = cloudBackupForms(services.collections ? *services.collections : CollectionSpecs{});
+        if (!forms) return then(forms.failure());
+        const auto reading = QtConcurrent::run(cloudRestorePlan, path, *school, std::move(forms.value()));
+        whenFinished<FailureOr<CloudRestorePreview>>(
+            reading, steps, [then = std::move(then)](const QFuture<FailureOr<CloudRestorePreview>>& done) {
+                auto outcome = futureOutcome(done);
+                if (!outcome) return then(outcome.failure());
+                then(std::move(outcome.value())); // the records move, never copied here
+            });
+    }
+
+    void startRestore(const CloudRestorePreview& preview) {
         status_(QStringLiteral("Starting restore..."));
         auto school = cloudBackupSchool(services_.access);
         if (!school) return failRestore(school.failure().message);
         school_ = *school;
-        if (auto forms = backupForms(); !forms) return failRestore(forms.failure().message);
-        const auto reading = QtConcurrent::run(cloudRestorePlan, path, school_, forms_);
-        whenFinished<FailureOr<CloudBackupSet>>(
-            reading, steps_, [self = shared_from_this()](const QFuture<FailureOr<CloudBackupSet>>& done) {
-                auto outcome = futureOutcome(done);
-                if (!outcome) return self->failRestore(outcome.failure().message);
-                if (!outcome.value()) return self->failRestore(outcome.value().failure().message);
-                self->set_ = std::move(outcome.value().value()); // the records move, never copied here
-                self->checkStep();
-            });
+        // The school in effect may have changed since the file was read.
+        if (!preview.plan || preview.schoolId != school_) return failRestore(cloudRestoreOfAnotherSchoolFile);
+        plan_ = preview.plan;
+        later([](CloudBackupRun& run) { run.checkStep(); });
     }
 
 private:
@@ -312,7 +411,8 @@ private:
         if (!folder || folder->isEmpty()) return failBackup(QStringLiteral("The documents folder is not available"));
         const QString path = *folder + QStringLiteral("/school_backup_") +
                              QString::number(services_.clock.now().toMSecsSinceEpoch()) + QStringLiteral(".json");
-        const auto writing = QtConcurrent::run(cloudBackupWrite, path, std::move(backupSet_));
+        const auto writing = QtConcurrent::run(
+            cloudBackupWrite, path, cloudBackupHeaderText(school_, services_.clock.now()), std::move(backupSet_));
         backupSet_ = {};
         whenFinished<FailureOr<void>>(
             writing, steps_, [self = shared_from_this(), path](const QFuture<FailureOr<void>>& done) {
@@ -326,8 +426,9 @@ private:
     // school's, or missing. A document the caller may not read is another school's.
     void checkStep() {
         qsizetype reads = 0;
-        while (collection_ < set_.size() && reads < CloudRecordsBackup::batchLimit) {
-            const CloudBackupCollection& collection = set_[collection_];
+        const CloudBackupSet& set = plan_->set;
+        while (collection_ < set.size() && reads < CloudRecordsBackup::batchLimit) {
+            const CloudBackupCollection& collection = set[collection_];
             if (next_ == collection.records.size()) {
                 nextCollection();
                 continue;
@@ -343,7 +444,7 @@ private:
                 !collection.form.belongsTo(collection.name.split(QLatin1Char('/')), record.id, stored->data(), school_))
                 return failRestore(cloudRestoreOfAnotherSchool(record));
         }
-        if (collection_ < set_.size()) return later([](CloudBackupRun& run) { run.checkStep(); });
+        if (collection_ < set.size()) return later([](CloudBackupRun& run) { run.checkStep(); });
         collection_ = 0;
         next_ = 0;
         batch_.emplace(services_.documents->batch());
@@ -353,8 +454,8 @@ private:
     // One turn of the restore: the current collection's status when it starts, then its next writes
     // until the batch is full (it commits) or the collection ends; the next turn goes on.
     void restoreStep() {
-        if (collection_ == set_.size()) return finishRestore();
-        const CloudBackupCollection& collection = set_[collection_];
+        if (collection_ == plan_->set.size()) return finishRestore();
+        const CloudBackupCollection& collection = plan_->set[collection_];
         if (!announced_) {
             if (collection.collection != announcedCollection_)
                 status_(QStringLiteral("Restoring ") + collection.collection + QStringLiteral("..."));
@@ -367,8 +468,7 @@ private:
             batch_->set(record.id ? reference.doc(*record.id) : reference.doc(), record.data, SetOptions::merged());
             ++restored_;
             if (restored_ % CloudRecordsBackup::batchLimit == 0) {
-                if (auto committed = batch_->commit(); !committed) return failRestore(committed.error().message());
-                batch_.emplace(services_.documents->batch());
+                if (auto committed = commitBatch(); !committed) return failWrites(committed.failure().message);
                 break;
             }
         }
@@ -382,11 +482,29 @@ private:
         announced_ = false;
     }
 
+    // Commits the open batch; what it held counts as written, and the next writes go into a new one.
+    FailureOr<void> commitBatch() {
+        const qsizetype writes = batch_->size();
+        if (auto committed = batch_->commit(); !committed) return GenericFailure(committed.error().message());
+        written_ += writes;
+        batch_.emplace(services_.documents->batch());
+        if (progress_ && plan_->records > 0) progress_(static_cast<double>(written_) / plan_->records);
+        return {};
+    }
+
     void finishRestore() {
         if (batch_->size() > 0) {
-            if (auto committed = batch_->commit(); !committed) return failRestore(committed.error().message());
+            if (auto committed = commitBatch(); !committed) return failWrites(committed.failure().message);
         }
         finish(QStringLiteral("Restore completed successfully! Restored %1 records.").arg(restored_));
+    }
+
+    // A failure once writing began: the batches committed before it stay written, and writing by id makes
+    // a second run safe.
+    void failWrites(const QString& message) {
+        failRestore(message + QStringLiteral(". %1 of %2 records were written; restore the file again to finish.")
+                                  .arg(written_)
+                                  .arg(plan_->records));
     }
 
     void failBackup(const QString& message) { finish(QStringLiteral("Backup failed: ") + message); }
@@ -401,6 +519,7 @@ private:
     QObject* steps_;
     CloudRecordsBackup::StatusSink status_;
     std::function<void()> finished_;
+    CloudRecordsBackup::ProgressSink progress_;
     QString school_;
     std::vector<CloudBackupForm> forms_;
     // The paths of the form being backed up, and the next one to read.
@@ -409,13 +528,14 @@ private:
     // The ids of the documents read at each path, for the paths of the sub-collections under them.
     QHash<QString, QStringList> idsByPath_;
     std::vector<CloudBackupEncodedCollection> backupSet_;
-    CloudBackupSet set_;
+    std::shared_ptr<const CloudRestorePlan> plan_;
     std::optional<WriteBatch> batch_;
     std::size_t collection_ = 0;
     std::size_t next_ = 0;
     bool announced_ = false;
     QString announcedCollection_;
     qsizetype restored_ = 0;
+    qsizetype written_ = 0;
 };
 
 } // namespace
@@ -429,9 +549,25 @@ void CloudRecordsBackup::backup(StatusSink status, std::function<void()> finishe
     std::make_shared<CloudBackupRun>(services_, steps_.get(), std::move(status), std::move(finished))->startBackup();
 }
 
+void CloudRecordsBackup::preview(const QString& path, PreviewSink then) {
+    CloudBackupRun::preview(services_, steps_.get(), path, std::move(then));
+}
+
+void CloudRecordsBackup::restore(const CloudRestorePreview& preview, StatusSink status, std::function<void()> finished,
+                                 ProgressSink progress) {
+    std::make_shared<CloudBackupRun>(services_, steps_.get(), std::move(status), std::move(finished),
+                                     std::move(progress))
+        ->startRestore(preview);
+}
+
 void CloudRecordsBackup::restore(const QString& path, StatusSink status, std::function<void()> finished) {
-    std::make_shared<CloudBackupRun>(services_, steps_.get(), std::move(status), std::move(finished))
-        ->startRestore(path);
+    preview(path, [this, status, finished](FailureOr<CloudRestorePreview> read) mutable {
+        if (!read) {
+            status(QStringLiteral("Restore failed: ") + read.failure().message);
+            return finished();
+        }
+        restore(read.value(), std::move(status), std::move(finished));
+    });
 }
 
 } // namespace morvik

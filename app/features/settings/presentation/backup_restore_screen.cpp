@@ -2,16 +2,15 @@
 
 #include "app/core/files/stored_files.h"
 #include "app/core/plugins/platform_providers.h"
+#include "app/core/presentation/widgets/confirm_dialog.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
 #include "app/core/presentation/widgets/screen_states.h"
-#include "app/core/registers/collection_specs_provider.h"
-#include "app/core/session/session_providers.h"
-#include "app/core/state/clock_provider.h"
 #include "app/core/theme/active_theme.h"
 #include "app/core/theme/material_icons.h"
-#include "app/features/settings/data/cloud_records_backup.h"
+#include "app/features/settings/presentation/cloud_backup_job.h"
 #include "app/features/settings/presentation/settings_providers.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -36,7 +35,8 @@ BackupRestoreScreen::BackupRestoreScreen(ProviderContainer& container, QWidget* 
     : QWidget(parent), container_(container),
       backup_(backupScreenButton(QStringLiteral("Backup Database"), QStringLiteral("download"))),
       restore_(backupScreenButton(QStringLiteral("Restore Database"), QStringLiteral("upload"))), buttons_(new QWidget),
-      indicator_(centredBusyIndicator()), statusBox_(new QWidget), statusText_(new QLabel) {
+      indicator_(centredBusyIndicator()), statusBox_(new QWidget), statusText_(new QLabel),
+      job_(container.read(cloudBackupJobProvider)) {
     setObjectName(QStringLiteral("backupRestoreScreen"));
     QVBoxLayout* column = ScreenScaffold::fill(*this)->column();
     column->setSpacing(16);
@@ -59,54 +59,82 @@ BackupRestoreScreen::BackupRestoreScreen(ProviderContainer& container, QWidget* 
     column->addStretch();
     connect(backup_, &QPushButton::clicked, this, &BackupRestoreScreen::startBackup);
     connect(restore_, &QPushButton::clicked, this, &BackupRestoreScreen::startRestore);
+    connect(job_.get(), &CloudBackupJob::changed, this, &BackupRestoreScreen::render);
+    render();
 }
 
 BackupRestoreScreen::~BackupRestoreScreen() = default;
 
-bool BackupRestoreScreen::statusShowsFailure() const {
-    return status_.contains(QStringLiteral("failed")) || status_.contains(QStringLiteral("Error"));
+bool BackupRestoreScreen::busy() const {
+    return job_->busy();
 }
 
-std::unique_ptr<CloudRecordsBackup> BackupRestoreScreen::makeRun() {
-    ProviderContainer& container = container_;
-    return std::make_unique<CloudRecordsBackup>(CloudRecordsBackup::Services{
-        .documents = container.read(documentDatabaseProvider),
-        .collections = container.read(collectionSpecsProvider),
-        .documentsFolder = [&container] { return container.read(backupDocumentsFolderProvider); },
-        .clock = *container.read(clockProvider),
-        .access = {.currentUser = [&container] { return container.read(signedInUserProvider); },
-                   .schoolInEffect = [&container] { return container.read(effectiveSchoolIdProvider); }}});
+QString BackupRestoreScreen::status() const {
+    return job_->status();
+}
+
+bool BackupRestoreScreen::statusShowsFailure() const {
+    return CloudBackupJob::showsFailure(status());
 }
 
 void BackupRestoreScreen::startBackup() {
-    if (busy_) return;
+    if (busy()) return;
     if (!container_.read(documentDatabaseProvider))
-        return setStatus(QStringLiteral("Backup failed: ") + documentDatabaseUnavailable().message);
-    setBusy(true);
-    run_ = makeRun();
-    run_->backup([this](const QString& status) { setStatus(status); }, [this] { setBusy(false); });
+        return job_->showStatus(QStringLiteral("Backup failed: ") + documentDatabaseUnavailable().message);
+    job_->backup();
 }
 
 void BackupRestoreScreen::startRestore() {
-    if (busy_) return;
+    if (busy() || confirmation_) return;
     const std::optional<SelectedFile> file = pickFile(container_, {QStringLiteral("json")});
     if (!file) return;
     if (!container_.read(documentDatabaseProvider))
-        return setStatus(QStringLiteral("Restore failed: ") + documentDatabaseUnavailable().message);
-    setBusy(true);
-    run_ = makeRun();
-    run_->restore(
-        file->path, [this](const QString& status) { setStatus(status); }, [this] { setBusy(false); });
+        return job_->showStatus(QStringLiteral("Restore failed: ") + documentDatabaseUnavailable().message);
+    // The job outlives the screen: its answer is dropped when the screen has gone.
+    job_->preview(file->path, [screen = QPointer<BackupRestoreScreen>(this)](FailureOr<CloudRestorePreview> read) {
+        if (!screen) return;
+        if (!read) return screen->job_->showStatus(QStringLiteral("Restore failed: ") + read.failure().message);
+        screen->confirmRestore(read.value());
+    });
 }
 
-void BackupRestoreScreen::setBusy(bool busy) {
-    busy_ = busy;
-    buttons_->setVisible(!busy);
-    indicator_->setVisible(busy);
+QString BackupRestoreScreen::confirmationText(const CloudRestorePreview& preview) {
+    QStringList lines;
+    QString written = QStringLiteral("The file is a backup of school %1").arg(preview.schoolId);
+    if (preview.createdAt)
+        written += QStringLiteral(", written %1").arg(preview.createdAt->toString(u"d MMM yyyy, HH:mm"));
+    if (preview.programVersion) written += QStringLiteral(" by version %1").arg(*preview.programVersion);
+    lines << written + QLatin1Char('.');
+    if (preview.counts.empty())
+        lines << QStringLiteral("It holds no records.");
+    else
+        lines << QStringLiteral("It holds:");
+    for (const CloudRestorePreview::Count& count : preview.counts)
+        lines << QStringLiteral("%1: %2 %3")
+                     .arg(count.collection)
+                     .arg(count.records)
+                     .arg(count.records == 1 ? QStringLiteral("record") : QStringLiteral("records"));
+    lines << QStringLiteral("Restoring writes these %1 records over the ones stored with the same ids.")
+                 .arg(preview.records());
+    return lines.join(QLatin1Char('\n'));
 }
 
-void BackupRestoreScreen::setStatus(const QString& status) {
-    status_ = status;
+void BackupRestoreScreen::confirmRestore(const CloudRestorePreview& preview) {
+    confirmation_ = ConfirmDialog::ask(*this,
+                                       {.title = QStringLiteral("Restore Database"),
+                                        .message = confirmationText(preview),
+                                        .confirmLabel = QStringLiteral("Restore")},
+                                       [this, preview](bool confirmed) {
+                                           confirmation_ = nullptr;
+                                           if (confirmed) job_->restore(preview);
+                                       });
+}
+
+void BackupRestoreScreen::render() {
+    const bool running = busy();
+    buttons_->setVisible(!running);
+    indicator_->setVisible(running);
+    const QString status = this->status();
     statusText_->setText(status);
     // Dark green and red as the screen shows them, lighter on a dark theme so that they stay readable.
     const bool failed = statusShowsFailure();

@@ -3,6 +3,7 @@
 #include "app/core/desktop/application_desktop.h"
 #include "app/core/desktop/desktop_bootstrap.h"
 #include "app/core/desktop/native_path_resolver.h"
+#include "app/core/registers/collection_specs_provider.h"
 #include "app/core/offline/hybrid_offline_bootstrap.h"
 #include "app/core/offline/offline_stack_providers.h"
 #include "app/core/plugins/platform_providers.h"
@@ -10,6 +11,7 @@
 #include "app/core/state/clock_provider.h"
 #include "app/features/settings/data/hybrid_settings_repository.h"
 #include "app/features/settings/data/settings_repository_impl.h"
+#include "app/features/settings/presentation/cloud_backup_job.h"
 
 namespace morvik {
 
@@ -56,5 +58,31 @@ const Provider<std::optional<QString>> backupDocumentsFolderProvider = Provider<
         }
     },
     "backupDocumentsFolderProvider");
+
+const Provider<CloudBackupDesktop> cloudBackupDesktopProvider = Provider<CloudBackupDesktop>::autoDispose(
+    [](Ref& ref) -> CloudBackupDesktop {
+        const std::shared_ptr<ApplicationDesktop> desktop = ref.watch(applicationDesktopProvider);
+        DesktopBootstrap* bootstrap = desktop ? desktop->bootstrap() : nullptr;
+        if (!bootstrap || !bootstrap->isInitialized()) return {};
+        return {.tasks = &bootstrap->tasks(), .notifications = &bootstrap->notifications()};
+    },
+    "cloudBackupDesktopProvider");
+
+const Provider<std::shared_ptr<CloudBackupJob>> cloudBackupJobProvider(
+    [](Ref& ref) -> std::shared_ptr<CloudBackupJob> {
+        ProviderContainer& container = ref.container();
+        auto makeRun = [&container] {
+            return std::make_unique<CloudRecordsBackup>(CloudRecordsBackup::Services{
+                .documents = container.read(documentDatabaseProvider),
+                .collections = container.read(collectionSpecsProvider),
+                .documentsFolder = [&container] { return container.read(backupDocumentsFolderProvider); },
+                .clock = *container.read(clockProvider),
+                .access = {.currentUser = [&container] { return container.read(signedInUserProvider); },
+                           .schoolInEffect = [&container] { return container.read(effectiveSchoolIdProvider); }}});
+        };
+        return std::make_shared<CloudBackupJob>(std::move(makeRun),
+                                                [&container] { return container.read(cloudBackupDesktopProvider); });
+    },
+    "cloudBackupJobProvider");
 
 } // namespace morvik

@@ -9,6 +9,9 @@
 
 namespace morvik {
 
+class CloudBackupJob;
+struct CloudBackupDesktop;
+
 // The settings repository: offline first when the offline stack was ready as it was built, else the
 // document database's alone (until the provider builds again). Null without a document database.
 extern const Provider<std::shared_ptr<SettingsRepository>> settingsRepositoryProvider;
@@ -20,5 +23,10 @@ extern const FutureProvider<SchoolProfile> schoolProfileProvider;
 // The application documents folder, where a cloud backup is written: the running desktop's; none when
 // it cannot be found.
 extern const Provider<std::optional<QString>> backupDocumentsFolderProvider;
+// The running desktop's background tasks and notifications, which a cloud backup or restore runs under;
+// none until the desktop is up.
+extern const Provider<CloudBackupDesktop> cloudBackupDesktopProvider;
+// The school's cloud backup or restore, which runs on when its screen is left; kept with the container.
+extern const Provider<std::shared_ptr<CloudBackupJob>> cloudBackupJobProvider;
 
 } // namespace morvik

@@ -2,6 +2,7 @@
 
 #include "app/core/offline/store/local_database.h"
 #include "app/core/offline/store/local_database_memory.h"
+#include "app/core/utils/program_version.h"
 #include "app/core/files/backup_digest.h"
 #include "app/core/desktop/desktop_background_task_manager.h"
 #include "app/core/desktop/desktop_notification_service.h"
@@ -206,7 +207,8 @@ TEST_F(BackupServiceTest, AStoreOfOnlyItsSyncMetadataGivesEveryOtherEntryItsEmpt
     EXPECT_EQ(manifestBytes, QByteArray::fromStdString(manifest.dump(2))) << "indented by two spaces";
     EXPECT_EQ(keysOf(manifest),
               (std::vector<std::string>{"formatVersion", "minCompatibleVersion", "checkpointId", "createdAt", "label",
-                                        "schoolId", "platform", "collections", "integrity"}));
+                                        "schoolId", "platform", "programVersion", "collections", "integrity"}));
+    EXPECT_EQ(manifest["programVersion"], programVersion().toStdString()) << "the version that wrote it";
     EXPECT_EQ(manifest["formatVersion"], 1);
     EXPECT_EQ(manifest["minCompatibleVersion"], 1);
     EXPECT_EQ(manifest["checkpointId"], checkpoint()["id"]);

@@ -3,6 +3,7 @@
 #include "app/features/settings/data/cloud_backup_forms.h"
 
 #include "app/core/session/tenant_access_rule_builders.h"
+#include "app/core/utils/program_version.h"
 #include "app/shell/collection_specs.h"
 #include "morvik/platform/clock.h"
 #include "app/features/attendance/data/attendance_collections.h"
@@ -122,6 +123,23 @@ protected:
             b.restore(path, std::move(status), std::move(done));
         });
     }
+    // What the file of `content`, named `name`, holds as a restore reads it before any write.
+    FailureOr<CloudRestorePreview> preview(const QByteArray& content,
+                                           const QString& name = QStringLiteral("restore.json")) {
+        const QString path = files_.filePath(name);
+        writeRestoreFile(path, content);
+        CloudRecordsBackup backup(
+            {.documents = std::make_shared<DocumentDatabase>(watching_, testing::ruledCallerOf(user_)),
+             .collections = specs_,
+             .documentsFolder = [this] { return folder_; },
+             .clock = clock_,
+             .access = {.currentUser = [this] { return std::optional<AppUser>(user_); },
+                        .schoolInEffect = [this] { return user_.schoolId; }}});
+        std::optional<FailureOr<CloudRestorePreview>> read;
+        backup.preview(path, [&read](FailureOr<CloudRestorePreview> answer) { read = std::move(answer); });
+        EXPECT_TRUE(testing::waitForEventsUntil([&] { return read.has_value(); }));
+        return read ? std::move(*read) : FailureOr<CloudRestorePreview>(GenericFailure("no answer"));
+    }
     QString backupPath() const {
         return *folder_ + "/school_backup_" + QString::number(clock_.now().toMSecsSinceEpoch()) + ".json";
     }
@@ -160,10 +178,16 @@ TEST_F(CloudRecordsBackupTest, AnEmptySchoolGivesAnEmptyArrayForEachBackedUpColl
     std::vector<std::string> keys;
     for (const auto& [key, value] : file.items()) {
         keys.push_back(key);
-        EXPECT_EQ(value, Json::array()) << key;
+        if (key != "$backup") EXPECT_EQ(value, Json::array()) << key;
     }
-    EXPECT_EQ(keys, (std::vector<std::string>{"students", "teachers", "classes", "sections", "subjects", "fee_payments",
-                                              "library_books", "attendance", "student_marks"}))
+    ASSERT_FALSE(programVersion().isEmpty());
+    EXPECT_EQ(file["$backup"], (Json{{"formatVersion", 2},
+                                     {"programVersion", programVersion().toStdString()},
+                                     {"schoolId", "A"},
+                                     {"createdAt", "2026-05-01T08:00:00.000"}}))
+        << "whose backup it is, when and by which version it was written";
+    EXPECT_EQ(keys, (std::vector<std::string>{"$backup", "students", "teachers", "classes", "sections", "subjects",
+                                              "fee_payments", "library_books", "attendance", "student_marks"}))
         << "in the specs' order, none that is not backed up";
     if (testing::hasPosixModes) EXPECT_EQ(testing::posixMode(backupPath()), 0600u);
     EXPECT_EQ(statuses.front(), "Starting backup...");
@@ -206,10 +230,11 @@ TEST_F(CloudRecordsBackupTest, TheFileIsCompactJsonInStoredFieldOrderAcrossReadP
     QFile file(backupPath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
-    EXPECT_TRUE(
-        text.startsWith(R"({"students":[{"id":"st1","data":{"schoolId":"A","name":"Meera \"M\" Iyer\n✓",)"
-                        R"("fees":[10,2.5,null,true],"at":{"$timestamp":{"seconds":1750000000,"nanoseconds":5}},)"
-                        R"("guardian":{"phone":"+91"}}}],"teachers":[],)"))
+    EXPECT_TRUE(text.startsWith(
+        R"({"$backup":{"formatVersion":2,"programVersion":")" + programVersion().toUtf8() +
+        R"(","schoolId":"A","createdAt":"2026-05-01T08:00:00.000"},"students":[{"id":"st1","data":{"schoolId":"A","name":"Meera \"M\" Iyer\n✓",)"
+        R"("fees":[10,2.5,null,true],"at":{"$timestamp":{"seconds":1750000000,"nanoseconds":5}},)"
+        R"("guardian":{"phone":"+91"}}}],"teachers":[],)"))
         << text.left(300).toStdString();
     EXPECT_EQ(Json::parse(text.toStdString()).dump(), text.toStdString()) << "compact, nothing between pages";
     const Json parsed = Json::parse(text.toStdString());
@@ -293,7 +318,8 @@ TEST_F(CloudRecordsBackupTest, AFileThatIsNotWholeFailsBeforeAnyWrite) {
 TEST_F(CloudRecordsBackupTest, ACommitRefusedMidwayKeepsTheEarlierBatchesAndAnotherSchoolsDocumentIsRefused) {
     watching_->refuseCommit = 2;
     const QString status = restore(studentsFile(900, "A"));
-    EXPECT_EQ(status, "Restore failed: permission-denied: refused midway");
+    EXPECT_EQ(status, "Restore failed: permission-denied: refused midway. 400 of 900 records were written; restore "
+                      "the file again to finish.");
     EXPECT_EQ(stored(collections::students), 400);
 
     watching_->refuseCommit = 0;
@@ -303,6 +329,83 @@ TEST_F(CloudRecordsBackupTest, ACommitRefusedMidwayKeepsTheEarlierBatchesAndAnot
         << "the rules refuse moving another school's document";
     EXPECT_EQ(service().collection(collections::students).doc("theirs").get()->data().value("schoolId").toText(), "B");
 }
+
+TEST_F(CloudRecordsBackupTest, AFailureAfterTenThousandRecordsSaysHowManyWereWrittenAndASecondRunFinishes) {
+    const QByteArray file = studentsFile(40'000, "A");
+    watching_->refuseCommit = 10'000 / static_cast<int>(CloudRecordsBackup::batchLimit) + 1;
+    EXPECT_EQ(restore(file), "Restore failed: permission-denied: refused midway. 10000 of 40000 records were written; "
+                             "restore the file again to finish.");
+    EXPECT_EQ(stored(collections::students), 10'000);
+
+    watching_->refuseCommit = 0;
+    EXPECT_EQ(restore(file), "Restore completed successfully! Restored 40000 records.");
+    EXPECT_EQ(stored(collections::students), 40'000) << "written by id: the second run adds none twice";
+}
+
+TEST_F(CloudRecordsBackupTest, APreviewSaysWhoseFileWhenByWhichVersionAndTheRecordsOfEachCollection) {
+    const QByteArray described =
+        R"({"$backup":{"formatVersion":2,"programVersion":"2.9.1","schoolId":"A","createdAt":"2026-04-30T17:45:00.000"},)"
+        R"("students":[{"id":"s1","data":{"schoolId":"A"}},{"id":"s2","data":{"schoolId":"A"}}],"teachers":[],)"
+        R"("attendance":[{"id":"a1","data":{"schoolId":"A"}}]})";
+    const auto read = preview(described);
+    ASSERT_TRUE(read) << read.failure().message.toStdString();
+    EXPECT_EQ(read.value().schoolId, "A");
+    EXPECT_EQ(read.value().programVersion, "2.9.1");
+    EXPECT_EQ(read.value().createdAt, QDateTime(QDate(2026, 4, 30), QTime(17, 45)));
+    EXPECT_EQ(read.value().counts, (std::vector<CloudRestorePreview::Count>{{"students", 2}, {"attendance", 1}}))
+        << "the collections with records, in the file's order";
+    EXPECT_EQ(read.value().records(), 3);
+    EXPECT_TRUE(watching_->commits.empty()) << "a preview writes nothing";
+    EXPECT_EQ(stored(collections::students), 0);
+
+    // A file of an earlier version does not describe itself: its time is that of its name.
+    const QDateTime named(QDate(2026, 3, 2), QTime(10, 0));
+    const auto legacy = preview(R"({"students":[{"id":"s1","data":{"schoolId":"A"}}]})",
+                                QStringLiteral("school_backup_%1.json").arg(named.toMSecsSinceEpoch()));
+    ASSERT_TRUE(legacy) << legacy.failure().message.toStdString();
+    EXPECT_EQ(legacy.value().createdAt, named);
+    EXPECT_EQ(legacy.value().programVersion, std::nullopt);
+    EXPECT_EQ(legacy.value().counts, (std::vector<CloudRestorePreview::Count>{{"students", 1}}));
+}
+
+// A file's description decides before its records do: a file that says it is another school's, or that
+// a later form of the program wrote, or that does not say whose it is, is refused and writes nothing.
+struct CloudRestoreDescriptionCase {
+    const char* name;
+    const char* file;
+    const char* status;
+};
+
+class CloudRecordsBackupDescription : public CloudRecordsBackupTest,
+                                      public ::testing::WithParamInterface<CloudRestoreDescriptionCase> {};
+
+TEST_P(CloudRecordsBackupDescription, RefusesTheFileInRedAndWritesNothing) {
+    const QString status = restore(QByteArray(GetParam().file));
+    EXPECT_EQ(status, QString::fromUtf8(GetParam().status));
+    EXPECT_TRUE(status.contains("failed")) << "the screen shows it in red";
+    EXPECT_TRUE(watching_->commits.empty());
+    EXPECT_EQ(stored(collections::students), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CloudRecordsBackupDescription,
+    ::testing::Values(
+        CloudRestoreDescriptionCase{"AnotherSchoolsFileOfNoRecords",
+                                    R"({"$backup":{"formatVersion":2,"schoolId":"B"},"students":[],"teachers":[]})",
+                                    "Restore failed: The file is a backup of another school; nothing was restored"},
+        CloudRestoreDescriptionCase{
+            "AnotherSchoolsFileWhoseRecordsNameOurs",
+            R"({"$backup":{"formatVersion":2,"schoolId":"B"},"students":[{"id":"s1","data":{"schoolId":"A"}}]})",
+            "Restore failed: The file is a backup of another school; nothing was restored"},
+        CloudRestoreDescriptionCase{
+            "ALaterForm",
+            R"({"$backup":{"formatVersion":3,"programVersion":"9.0.0","schoolId":"A"},"students":[{"id":"s1","data":{"schoolId":"A"}}]})",
+            "Restore failed: The file was written by version 9.0.0 of the program, which this version cannot read; "
+            "nothing was restored"},
+        CloudRestoreDescriptionCase{
+            "NoSchool", R"({"$backup":{"formatVersion":2},"students":[{"id":"s1","data":{"schoolId":"A"}}]})",
+            "Restore failed: \"$backup\" does not say whose backup the file is"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CloudRecordsBackupTest, AFileOfTheEarlierElevenKeysStillRestores) {
     // As earlier versions wrote it: the two keys no collection has, always empty, among the others.
