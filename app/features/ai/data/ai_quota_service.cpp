@@ -18,7 +18,8 @@ AiQuotaCheck aiQuotaUncheckable() {
 }
 
 QString aiQuotaRequestsReached(qint64 taken, qint64 limit) {
-    return QStringLiteral("Daily AI request limit reached (%1 / %2). Try again tomorrow or raise limits in AI Settings.")
+    return QStringLiteral(
+               "Daily AI request limit reached (%1 / %2). Try again tomorrow or raise limits in AI Settings.")
         .arg(taken)
         .arg(limit);
 }
@@ -64,8 +65,8 @@ AiQuotaCheck AiQuotaService::reserve(const QString& featureKey, const AppUser& u
         [&](Transaction& transaction) -> PlatformResult<void> {
             full = false;
             for (qint64 place = taken.value() + 1; place <= limit; ++place) {
-                const DocumentReference document = places.doc(*schoolId + QStringLiteral("__") + day +
-                                                              QStringLiteral("__") + QString::number(place));
+                const DocumentReference document =
+                    places.doc(*schoolId + QStringLiteral("__") + day + QStringLiteral("__") + QString::number(place));
                 const auto read = transaction.get(document);
                 if (!read) return read.error();
                 if (read->exists()) continue;

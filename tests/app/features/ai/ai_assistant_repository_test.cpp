@@ -104,9 +104,9 @@ TEST_P(AiAssistantRepositoryTest, AnotherMembersConversationIsNeitherListedNorAn
     store("mine", "school-a");
     store("principals", "school-a", {{"userId", "principal-1"}});
     const DocumentMap before = service().collection(collections::aiConversations).doc("principals").get()->data();
-    for (const AppUser& member : {testing::registerUser(UserRole::teacher, "teacher-1"),
-                                  testing::registerUser(UserRole::parent, "parent-1"),
-                                  testing::registerUser(UserRole::schoolAdmin, "admin-a")}) {
+    for (const AppUser& member :
+         {testing::registerUser(UserRole::teacher, "teacher-1"), testing::registerUser(UserRole::parent, "parent-1"),
+          testing::registerUser(UserRole::schoolAdmin, "admin-a")}) {
         signIn(member);
         const auto list = repository_->getConversations();
         ASSERT_TRUE(list) << list.failure().message.toStdString();

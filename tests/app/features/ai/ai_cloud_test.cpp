@@ -182,7 +182,8 @@ AiSettings aiLimited(qint64 requests, qint64 tokens = 0) {
 }
 
 QString aiRequestsReached(qint64 taken, qint64 limit) {
-    return QStringLiteral("Daily AI request limit reached (%1 / %2). Try again tomorrow or raise limits in AI Settings.")
+    return QStringLiteral(
+               "Daily AI request limit reached (%1 / %2). Try again tomorrow or raise limits in AI Settings.")
         .arg(taken)
         .arg(limit);
 }
@@ -216,8 +217,7 @@ TEST_P(AiCloudTest, TheQuotaTakesTheDaysPlacesOfTheSchoolUpToItsLimit) {
     const AiQuotaService quota = quotaOf(teacher_);
     EXPECT_EQ(quota.reserve("ai_chat", teacher_, aiSchoolA, aiLimited(2)), AiQuotaCheck::ok());
     EXPECT_EQ(quota.reserve("ai_generator", teacher_, aiSchoolA, aiLimited(2)), AiQuotaCheck::ok());
-    EXPECT_EQ(quota.reserve("ai_chat", teacher_, aiSchoolA, aiLimited(2)),
-              AiQuotaCheck::deny(aiRequestsReached(2, 2)));
+    EXPECT_EQ(quota.reserve("ai_chat", teacher_, aiSchoolA, aiLimited(2)), AiQuotaCheck::deny(aiRequestsReached(2, 2)));
     EXPECT_EQ(quota.reserve("ai_chat", teacher_, aiSchoolA, aiLimited(3)), AiQuotaCheck::ok()) << "a raised limit";
     EXPECT_EQ(quota.reserve("ai_chat", platform_, aiSchoolA, aiLimited(1)), AiQuotaCheck::ok());
     EXPECT_EQ(quota.reserve("ai_chat", teacher_, std::nullopt, aiLimited(1)), AiQuotaCheck::ok());
@@ -306,28 +306,30 @@ TEST_P(AiRecordRules, HoldForEachRoleOnEveryBackend) {
                               false},
              AiRecordRuleCase{"administrator, usage", UserRole::schoolAdmin, collections::aiUsageEvents, true, true,
                               false, false},
-             AiRecordRuleCase{"teacher, places", UserRole::teacher, collections::aiQuotaReservations, true, true,
+             AiRecordRuleCase{"teacher, places", UserRole::teacher, collections::aiQuotaReservations, true, true, false,
+                              false},
+             AiRecordRuleCase{"student, places", UserRole::student, collections::aiQuotaReservations, true, true, false,
+                              false},
+             AiRecordRuleCase{"teacher, another's chat", UserRole::teacher, collections::aiConversations, false, false,
                               false, false},
-             AiRecordRuleCase{"student, places", UserRole::student, collections::aiQuotaReservations, true, true,
-                              false, false},
-             AiRecordRuleCase{"teacher, another's chat", UserRole::teacher, collections::aiConversations, false,
-                              false, false, false},
              AiRecordRuleCase{"parent, another's chat", UserRole::parent, collections::aiConversations, false, false,
                               false, false},
              AiRecordRuleCase{"principal, another's chat", UserRole::principal, collections::aiConversations, false,
                               false, false, false},
              AiRecordRuleCase{"student, own chat", UserRole::student, collections::aiConversations, true, true, true,
                               true},
-             AiRecordRuleCase{"teacher, another's ZAZ chat", UserRole::teacher,
-                              collections::schoolGptConversations, false, false, false, false},
-             AiRecordRuleCase{"parent, own ZAZ chat", UserRole::parent, collections::schoolGptConversations, true,
-                              true, true, true},
+             AiRecordRuleCase{"teacher, another's ZAZ chat", UserRole::teacher, collections::schoolGptConversations,
+                              false, false, false, false},
+             AiRecordRuleCase{"parent, own ZAZ chat", UserRole::parent, collections::schoolGptConversations, true, true,
+                              true, true},
          }) {
         const AppUser user = aiUser("member-1", c.role);
         const QString owner = c.author ? user.uid : QStringLiteral("principal-1");
         const QString id = QStringLiteral("school-a__2026-06-01__") + QString::fromUtf8(c.name).remove(' ');
-        ASSERT_TRUE(service().collection(c.collection).doc(id).set(
-            {{"schoolId", aiSchoolA}, {"userId", owner}, {"title", "Fees"}, {"day", "2026-06-01"}}));
+        ASSERT_TRUE(service()
+                        .collection(c.collection)
+                        .doc(id)
+                        .set({{"schoolId", aiSchoolA}, {"userId", owner}, {"title", "Fees"}, {"day", "2026-06-01"}}));
         const DocumentReference document = desk(user).collection(c.collection).doc(id);
         const auto read = document.get();
         EXPECT_EQ(read && read->exists(), c.reads) << c.name;
@@ -355,8 +357,7 @@ TEST_P(AiRecordRules, MembersCreateUsageAndPlacesInTheirOwnNameAndSchoolOnly) {
     EXPECT_FALSE(places.doc("school-a__2026-06-01__1").set(own)) << "a taken place stays taken";
     EXPECT_FALSE(places.doc("school-a__2026-06-01__2").set(anothers)) << "in another's name";
     EXPECT_FALSE(places.doc("school-b__2026-06-01__1").set(own)) << "under another school's id";
-    EXPECT_TRUE(desk(platform_).collection(collections::aiUsageEvents).doc("e-1").remove())
-        << "the platform may purge";
+    EXPECT_TRUE(desk(platform_).collection(collections::aiUsageEvents).doc("e-1").remove()) << "the platform may purge";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, AiRecordRules,

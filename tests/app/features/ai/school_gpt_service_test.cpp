@@ -54,14 +54,15 @@ protected:
     SchoolGptService service() const {
         const DocumentDatabase& documents = repository_->documents;
         auto usage = std::make_shared<AiUsageAnalyticsService>(documents, clock_);
-        return SchoolGptService(documents,
-                                SchoolGptDependencies{.settings = std::make_shared<AiSettingsRepository>(documents),
-                                                      .prompts = std::make_shared<AiPromptRepository>(documents),
-                                                      .usage = usage,
-                                                      .quota = std::make_shared<AiQuotaService>(documents, usage, clock_),
-                                                      .registry = registry_,
-                                                      .clock = &clock_},
-                                repository_->access);
+        return SchoolGptService(
+            documents,
+            SchoolGptDependencies{.settings = std::make_shared<AiSettingsRepository>(documents),
+                                  .prompts = std::make_shared<AiPromptRepository>(documents),
+                                  .usage = usage,
+                                  .quota = std::make_shared<AiQuotaService>(documents, usage, clock_),
+                                  .registry = registry_,
+                                  .clock = &clock_},
+            repository_->access);
     }
 
     // Starts a send and collects what it gives out; `finish` runs it to its end.

@@ -16,10 +16,10 @@ namespace {
 
 struct AiReachCase {
     UserRole role;
-    bool sidebarEntry; // "Enterprise AI" in the sidebar
+    bool sidebarEntry;     // "Enterprise AI" in the sidebar
     QStringList sidebarAi; // the sidebar's entries of the AI screens, each opening its screen
-    bool administers;  // AI Settings opens
-    bool readsFigures; // Usage, Decision Support and AI Analytics open
+    bool administers;      // AI Settings opens
+    bool readsFigures;     // Usage, Decision Support and AI Analytics open
 };
 
 const QStringList aiReachSchoolEntries{"Enterprise AI",    "AI Settings",       "AI Usage",
