@@ -11,7 +11,8 @@ CollectionSpecs aiCollections() {
     // The prompt library is kept by the platform and read by every signed-in user.
     // A usage event and a quota place are created by the member who sends the request, in their name, and
     // never changed nor removed by a school's member: the record of spend and the day's count hold. A
-    // place is kept under "<school id>__<day>__<number>", which no other school may take.
+    // place is kept under "<school id>__<day>__<number>", which no other school may take. A school's
+    // backup holds neither, nor its members' conversations: a restore would rewrite what no member may.
     QStringList senders;
     for (AppPermission permission : everyMember)
         senders << appPermissionName(permission);
@@ -35,10 +36,10 @@ CollectionSpecs aiCollections() {
     };
     return {backedUpCollection(schoolRecordRow(collections::aiSettings, everyMember, {P::settingsManage})),
             backedUpCollection(schoolRecordRow(collections::aiSecrets, everyMember, {P::settingsManage})),
-            backedUpCollection(usage),
+            notBackedUpCollection(usage),
             notBackedUpCollection(prompts),
             notBackedUpCollection(authorsOwn(collections::schoolGptConversations)),
-            backedUpCollection(authorsOwn(collections::aiConversations)),
+            notBackedUpCollection(authorsOwn(collections::aiConversations)),
             notBackedUpCollection(places)};
 }
 

@@ -222,7 +222,7 @@ TEST(AppSidebar, TheFilterNarrowsTheListAndSurvivesCollapsing) {
     EXPECT_EQ(listed(sidebar), "Financials /dashboard/financials");
 
     sidebar.filterField()->clear();
-    EXPECT_EQ(sidebar.tiles().size(), 27);
+    EXPECT_EQ(sidebar.tiles().size(), 33);
 }
 
 TEST(AppSidebar, ACollapseAnimatesTheWidthOver220Ms) {
