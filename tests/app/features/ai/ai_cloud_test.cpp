@@ -203,6 +203,31 @@ public:
     }
 };
 
+TEST_P(AiCloudTest, TheUsageTotalsCoverEveryEventPastAPage) {
+    constexpr int aiUsageTotalEvents = 1203;
+    const DocumentDatabase platform = service();
+    const CollectionReference events = platform.collection(collections::aiUsageEvents);
+    for (int first = 0; first < aiUsageTotalEvents; first += 400) {
+        WriteBatch batch = platform.batch();
+        for (int i = first; i < std::min(first + 400, aiUsageTotalEvents); ++i) {
+            AiUsageEvent event = eventAt(aiSchoolA, aiNow());
+            event.promptTokens = 1;
+            event.completionTokens = i % 2;
+            event.success = i % 3 != 0;
+            batch.set(events.doc(QStringLiteral("e-%1").arg(i, 4, 10, QLatin1Char('0'))),
+                      aiUsageEventToDocument(event));
+        }
+        const auto committed = batch.commit();
+        ASSERT_TRUE(committed) << committed.error().message().toStdString();
+    }
+    logEvents(2, aiSchoolB, aiNow());
+    const AiUsageSummary summary =
+        AiUsageAnalyticsService(desk(teacher_), clock_).summarize(AiUsageReach::of(teacher_, aiSchoolA));
+    EXPECT_EQ(summary.requests, aiUsageTotalEvents);
+    EXPECT_EQ(summary.tokens, aiUsageTotalEvents + aiUsageTotalEvents / 2);
+    EXPECT_EQ(summary.errors, (aiUsageTotalEvents + 2) / 3);
+}
+
 TEST_P(AiCloudTest, TheQuotaTakesTheDaysPlacesOfTheSchoolUpToItsLimit) {
     const auto quotaOf = [this](const AppUser& user) {
         return AiQuotaService(desk(user), std::make_shared<AiUsageAnalyticsService>(desk(user), clock_), clock_);
