@@ -37,6 +37,17 @@ std::vector<NavDestination> administrationItems(const AppUser& user) {
         items.push_back(entry("Enterprise AI", "/dashboard/ai", P::platformManage, "smart_toy"));
     }
     if (!superAdmin) {
+        // The school's own AI screens: its keys and limits for those who manage its settings.
+        const std::vector<NavDestination> ai = schoolSetUpItems(
+            user, {entry("Enterprise AI", "/dashboard/ai", P::dashboardAdminView, "smart_toy"),
+                   entry("AI Settings", "/dashboard/ai/settings", P::settingsManage, "tune"),
+                   entry("AI Usage", "/dashboard/ai/usage", P::dashboardAdminView, "bar_chart"),
+                   entry("Decision Support", "/dashboard/ai/decision-support", P::dashboardAdminView, "psychology"),
+                   entry("Content Generator", "/dashboard/ai/generator", P::dashboardAdminView, "auto_awesome"),
+                   entry("AI Reports", "/dashboard/ai/reports", P::dashboardAdminView, "summarize")});
+        items.insert(items.end(), ai.begin(), ai.end());
+    }
+    if (!superAdmin) {
         const std::vector<NavDestination> structure = schoolSetUpItems(
             user, {entry("School Structure", "/dashboard/structure", P::dashboardAdminView, "account_tree"),
                    entry("Academics", "/dashboard/academics", P::dashboardAdminView, "class")});
@@ -116,6 +127,7 @@ std::vector<NavDestination> teacherItems() {
         entry("Notifications", "/dashboard/communications/inbox", P::communicationsView, "notifications"),
         entry("Communications", "/dashboard/communications", P::communicationsView, "forum"),
         entry("Messages", "/dashboard/chat", P::chatView, "chat_bubble"),
+        entry("Enterprise AI", "/dashboard/ai", view, "smart_toy"),
     };
 }
 
@@ -167,6 +179,7 @@ std::vector<NavDestination> staffItems(const AppUser& user) {
         entry("Salary", "/dashboard/staff/salary", view, "payments"),
         entry("Own Attendance", "/dashboard/staff/attendance", view, "fact_check"),
         entry("Messages", "/dashboard/staff/messages", view, "chat_bubble"),
+        entry("Enterprise AI", "/dashboard/ai", view, "smart_toy"),
     };
     const std::vector<NavDestination> desks = schoolSetUpItems(
         user, {entry("HR & Payroll", "/dashboard/hr", P::hrView, "people"),

@@ -457,6 +457,7 @@ QByteArray PostgresPolicyConditions::writeCondition(const TenantAccessRule& rule
         after.kind == PolicySide::Kind::row) {
         QByteArrayList create{policyCallerHasRole(rolesHolding(rule.createPermissions)),
                               policyInCallerSchool(rule, after.row)};
+        if (!rule.ownerField.isEmpty()) create << "coalesce(" + policyOwnedByCaller(rule, after.row) + ", false)";
         if (!rule.roleField.isEmpty()) create << policyNamesNoOtherThanSchoolRole(rule, after.row);
         ways << policyAllOf(create);
     }

@@ -530,6 +530,7 @@ bool TenantAccessRules::asksForOwnRecordNotYetCreated(const TenantAccessRule& ru
 bool TenantAccessRules::isOwnSchoolCreate(const TenantAccessRule& rule, const DocumentAccessRequest& request) const {
     return request.access == DocumentAccess::create && !request.stored && request.incoming &&
            roleHoldsAny(request.caller, rule.createPermissions) &&
+           (rule.ownerField.isEmpty() || ownedByCaller(rule, request.caller, request.key, request.incoming)) &&
            belongsToCallerSchool(rule, request.caller, request.key, *request.incoming) &&
            namesNoOtherThanSchoolRole(rule, request.incoming);
 }

@@ -82,10 +82,11 @@ const std::vector<CollectionRow> expectedRows{
     {"message_templates", messaging, admins},
     {"ai_settings", everyone, admins},
     {"ai_secrets", everyone, admins},
-    {"ai_usage_events", everyone, everyone},
+    {"ai_usage_events", everyone, nobody},
     {"ai_prompts", everyone, nobody},
     {"school_gpt_conversations", nobody, nobody},
-    {"ai_conversations", everyone, everyone},
+    {"ai_conversations", nobody, nobody},
+    {"ai_quota_reservations", everyone, nobody},
     {"audit_logs", admins, everyone},
     {"users", admins + teachers + staff, admins},
     {"users/colleague-1/tokens", nobody, nobody},
@@ -213,7 +214,7 @@ bool namesTheSchool(const QString& collection) {
 // someone else's.
 // Documents kept under their school's id ("school-a__doc-1").
 bool keyedBySchool(const QString& collection) {
-    return collection == "message_templates";
+    return collection == "message_templates" || collection == "ai_quota_reservations";
 }
 
 DocumentReference documentOf(const DocumentDatabase& db, const QString& collection) {
@@ -380,6 +381,7 @@ TEST(TenantAccessRuleRows, RowsAndStoragePathFormsComeInTheirOrder) {
                                   "ai_prompts",
                                   "school_gpt_conversations",
                                   "ai_conversations",
+                                  "ai_quota_reservations",
                                   "audit_logs",
                                   "users",
                                   "users/*/tokens",

@@ -11,6 +11,7 @@ namespace morvik {
 
 namespace {
 
+const QString aiAssistantAuthorField = QStringLiteral("userId");
 const QString aiAssistantReplyPrefix = QStringLiteral("[AI Simulated Response] I have received your query about: ");
 
 FailureOr<QDateTime> aiAssistantTime(JsonFieldReader& read, const char* key) {
@@ -88,9 +89,13 @@ AiAssistantRepositoryImpl::AiAssistantRepositoryImpl(DocumentDatabase documents,
 
 FailureOr<std::vector<AiConversation>> AiAssistantRepositoryImpl::getConversations() const {
     const std::optional<QString> school = aiSettingsSchoolFor(access_.school());
-    if (!school) return std::vector<AiConversation>{};
-    const auto read =
-        documents_.collection(collections::aiConversations).whereEqualTo(QStringLiteral("schoolId"), *school).get();
+    const std::optional<AppUser> user = access_.signedInUser();
+    if (!school || !user) return std::vector<AiConversation>{};
+    // A conversation is its author's alone: the list is the signed-in user's own of the school in effect.
+    const auto read = documents_.collection(collections::aiConversations)
+                          .whereEqualTo(aiAssistantAuthorField, user->uid)
+                          .whereEqualTo(QStringLiteral("schoolId"), *school)
+                          .get();
     if (!read) return failureOf(read.error());
     const TimestampToJson isoText = [](const Timestamp& stamp) {
         return DocumentJson(toStd(isoDateTimeText(stamp.toDateTime(), stamp.extraMicroseconds())));
@@ -109,13 +114,15 @@ FailureOr<std::vector<AiConversation>> AiAssistantRepositoryImpl::getConversatio
 FailureOr<AiMessage> AiAssistantRepositoryImpl::sendMessage(const QString& conversationId,
                                                             const QString& content) const {
     const std::optional<QString> school = aiSettingsSchoolFor(access_.school());
-    if (!school) return aiAssistantConversationNotFound();
+    const std::optional<AppUser> user = access_.signedInUser();
+    if (!school || !user) return aiAssistantConversationNotFound();
     const DocumentReference document = documents_.collection(collections::aiConversations).doc(conversationId);
     const auto read = document.get();
     if (!read && read.error().code() == errorCodes::permissionDenied) return aiAssistantConversationNotFound();
     if (!read) return failureOf(read.error());
-    // Only a conversation of the school in effect: another school's is not there for this user.
-    if (!read->exists() || read->get(QStringLiteral("schoolId")) != DocumentValue(*school))
+    // Only the user's own conversation of the school in effect: another's is not there for this user.
+    if (!read->exists() || read->get(QStringLiteral("schoolId")) != DocumentValue(*school) ||
+        read->get(aiAssistantAuthorField) != DocumentValue(user->uid))
         return aiAssistantConversationNotFound();
     const QDateTime now = clock_.now();
     const AiMessage asked{.id = newUuidV4(), .role = QStringLiteral("user"), .content = content, .timestamp = now};

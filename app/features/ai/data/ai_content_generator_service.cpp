@@ -54,8 +54,7 @@ Subscription AiContentGeneratorService::generate(AiContentType type, const QStri
                                                      school](AiReplyStream& stream) {
         const auto stored = use.settings->get(school);
         const AiSettings settings = stored ? stored.value() : AiSettings::defaults();
-        const AiQuotaCheck quota =
-            use.quota->check(QStringLiteral("ai_generator"), user.role == UserRole::superAdmin, school, settings);
+        const AiQuotaCheck quota = use.quota->reserve(QStringLiteral("ai_generator"), user, school, settings);
         if (!quota.allowed) {
             stream.give(quota.message.value_or(QStringLiteral("AI quota exceeded")));
             stream.end();

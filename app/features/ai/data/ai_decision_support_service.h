@@ -16,22 +16,22 @@ namespace morvik {
 // service in the program.
 using ExecutiveBundleLoader =
     std::function<QFuture<FailureOr<ExecutiveAnalyticsBundle>>(const QString& period, const QString& schoolId)>;
+// Where it takes the counts the predictions stand on (AiPredictionCounts in the program).
+using PredictionCountSource = std::function<Json(const QString& schoolId)>;
 
 // Loads the month's executive figures of a school and turns them into one decision-support snapshot. It only
 // reads: nothing it builds changes a record.
 class AiDecisionSupportService {
 public:
-    AiDecisionSupportService(ExecutiveBundleLoader analytics, std::shared_ptr<const AiAnalyticsService> predictions);
+    AiDecisionSupportService(ExecutiveBundleLoader analytics, PredictionCountSource counts,
+                             std::shared_ptr<const AiAnalyticsService> predictions);
 
     // The snapshot of the school ("" for none, which gives the all-zero figures).
     QFuture<FailureOr<AiDecisionSupportSnapshot>> load(const QString& schoolId) const;
 
-    // The counts the predictions get: only those the figures hold, which is the inventory's low-stock count
-    // ("lowStockItems"); no other prediction has a count of the school's records to stand on.
-    static Json predictionMetrics(const ExecutiveAnalyticsBundle& bundle);
-
 private:
     ExecutiveBundleLoader analytics_;
+    PredictionCountSource counts_;
     std::shared_ptr<const AiAnalyticsService> predictions_;
 };
 

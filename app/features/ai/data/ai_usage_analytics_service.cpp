@@ -1,7 +1,8 @@
 #include "app/features/ai/data/ai_usage_analytics_service.h"
 
-#include "morvik/platform/clock.h"
+#include "app/core/registers/document_pages.h"
 #include "app/features/ai/data/ai_collections.h"
+#include "morvik/platform/clock.h"
 
 #include <QtCore/QTimer>
 
@@ -10,15 +11,31 @@ namespace morvik {
 namespace {
 
 constexpr qint64 aiUsageListLimit = 50;
-constexpr qint64 aiUsageSummaryLimit = 500;
 
-FailureOr<std::vector<AiUsageEvent>> aiUsageEventsOf(const QuerySnapshot& snapshot, const QDateTime& readTime) {
-    std::vector<AiUsageEvent> events;
-    events.reserve(static_cast<std::size_t>(snapshot.size()));
+FailureOr<void> aiUsageEventsAppend(const QuerySnapshot& snapshot, const QDateTime& readTime,
+                                    std::vector<AiUsageEvent>& events) {
     for (const DocumentSnapshot& document : snapshot) {
         auto event = aiUsageEventFromDocument(document.data(), readTime);
         if (!event) return ServerFailure(event.failure().message);
         events.push_back(std::move(event.value()));
+    }
+    return {};
+}
+
+FailureOr<std::vector<AiUsageEvent>> aiUsageEventsOf(const QuerySnapshot& snapshot, const QDateTime& readTime) {
+    std::vector<AiUsageEvent> events;
+    events.reserve(static_cast<std::size_t>(snapshot.size()));
+    if (auto read = aiUsageEventsAppend(snapshot, readTime, events); !read) return read.failure();
+    return events;
+}
+
+// Every event a query gives, a page at a time.
+FailureOr<std::vector<AiUsageEvent>> aiUsageEventsPaged(DocumentPages pages, const QDateTime& readTime) {
+    std::vector<AiUsageEvent> events;
+    while (!pages.finished()) {
+        const auto page = pages.next();
+        if (!page) return failureOf(page.error());
+        if (auto read = aiUsageEventsAppend(page.value(), readTime, events); !read) return read.failure();
     }
     return events;
 }
@@ -69,20 +86,22 @@ Subscription AiUsageAnalyticsService::watch(const AiUsageReach& reach, Listener 
 
 AiUsageSummary AiUsageAnalyticsService::summarize(const AiUsageReach& reach) const {
     if (reach.kind == AiUsageReach::Kind::nothing) return {};
-    const auto snapshot = reachQuery(reach).limit(aiUsageSummaryLimit).get();
-    if (!snapshot) return {};
-    const auto events = aiUsageEventsOf(snapshot.value(), clock_.now());
+    const auto events = aiUsageEventsPaged(DocumentPages(reachQuery(reach)), clock_.now());
     if (!events) return {};
     return summarizeAiUsage(events.value());
 }
 
-FailureOr<qint64> AiUsageAnalyticsService::countSince(const QString& schoolId, const QDateTime& since) const {
-    const auto count = documents_.collection(collections::aiUsageEvents)
-                           .whereEqualTo(QStringLiteral("schoolId"), schoolId)
-                           .whereGreaterThanOrEqualTo(QStringLiteral("createdAt"), Timestamp::fromDateTime(since))
-                           .count();
-    if (!count) return failureOf(count.error());
-    return count.value();
+FailureOr<qint64> AiUsageAnalyticsService::tokensSince(const QString& schoolId, const QDateTime& since) const {
+    const Query today = documents_.collection(collections::aiUsageEvents)
+                            .whereEqualTo(QStringLiteral("schoolId"), schoolId)
+                            .whereGreaterThanOrEqualTo(QStringLiteral("createdAt"), Timestamp::fromDateTime(since))
+                            .orderBy(QStringLiteral("createdAt"));
+    const auto events = aiUsageEventsPaged(DocumentPages::inQueryOrder(today), clock_.now());
+    if (!events) return events.failure();
+    qint64 tokens = 0;
+    for (const AiUsageEvent& event : events.value())
+        tokens += event.promptTokens + event.completionTokens;
+    return tokens;
 }
 
 } // namespace morvik

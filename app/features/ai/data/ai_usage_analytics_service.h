@@ -22,7 +22,8 @@ struct AiUsageReach {
     static AiUsageReach of(const std::optional<AppUser>& user, const std::optional<QString>& schoolInEffect);
 };
 
-// The usage log: one event per assistant request; the quota counts the day's events of a school.
+// The usage log: one event per assistant request, created by its sender and kept as written; the quota
+// sums the tokens of the day's events of a school.
 class AiUsageAnalyticsService {
 public:
     using Listener = std::function<void(const FailureOr<std::vector<AiUsageEvent>>&)>;
@@ -33,10 +34,10 @@ public:
     void log(const AiUsageEvent& event) const;
     // The 50 newest events within reach, again after every change; none at all out of reach.
     Subscription watch(const AiUsageReach& reach, Listener listener) const;
-    // At most 500 events within reach, in the database's order; the empty summary on any failure.
+    // Every event within reach, read a page at a time; the empty summary on any failure.
     AiUsageSummary summarize(const AiUsageReach& reach) const;
-    // How many events of the school were made at or after `since`.
-    FailureOr<qint64> countSince(const QString& schoolId, const QDateTime& since) const;
+    // The tokens the events of the school made at or after `since` record.
+    FailureOr<qint64> tokensSince(const QString& schoolId, const QDateTime& since) const;
 
 private:
     Query reachQuery(const AiUsageReach& reach) const;

@@ -1,5 +1,6 @@
 #include "app/features/ai/data/live_ai_provider.h"
 
+#include "app/core/async/delay_scheduler.h"
 #include "app/core/utils/json.h"
 #include "app/features/ai/data/ai_completion_text.h"
 

@@ -138,13 +138,6 @@ Subscription SchoolGptService::sendMessageStreaming(const QString& conversationI
         const Clock& clock = *use.clock;
         const auto stored = use.settings->get(school);
         const AiSettings settings = stored ? stored.value() : AiSettings::defaults();
-        const AiQuotaCheck quota =
-            use.quota->check(QStringLiteral("ai_chat"), user.role == UserRole::superAdmin, school, settings);
-        if (!quota.allowed) {
-            stream.give(quota.message.value_or(QStringLiteral("AI quota exceeded")));
-            stream.end();
-            return;
-        }
         AiLlmProvider& provider = use.registry->select(settings);
         const QString persona = userRoleString(user.role);
         const QString systemPrompt = use.prompts->resolveSystemPrompt(persona, school);
@@ -164,6 +157,12 @@ Subscription SchoolGptService::sendMessageStreaming(const QString& conversationI
             stream.end();
         };
         if (read && read->exists() && !schoolGptOwnedBy(*read, user)) return notFound();
+        const AiQuotaCheck quota = use.quota->reserve(QStringLiteral("ai_chat"), user, school, settings);
+        if (!quota.allowed) {
+            stream.give(quota.message.value_or(QStringLiteral("AI quota exceeded")));
+            stream.end();
+            return;
+        }
         std::vector<AiChatTurn> turns = schoolGptTurns(read ? read.value() : DocumentSnapshot(), message, clock.now());
 
         const SchoolGptMessage asked = schoolGptMessageNow(QStringLiteral("user"), message, clock);

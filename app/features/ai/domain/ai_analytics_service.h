@@ -7,14 +7,17 @@
 
 namespace morvik {
 
-// Six heuristic predictions (fee default, attendance risk, weak students, teacher workload, inventory
-// shortage, admission pipeline) from a map of counts: "feePendingCount", "lowAttendanceCount",
-// "weakStudentCount", "avgTeacherPeriods" (a real), "lowStockItems" and "openLeads". A count the map does
-// not hold as a number is no figure of the school: its prediction says so, at confidence 0 and level low,
-// with no signals. Nothing is learned or stored.
+// Six predictions (fee default, attendance risk, weak students, teacher workload, inventory shortage,
+// admission pipeline) from a map of counts: "feePendingCount", "lowAttendanceCount", "weakStudentCount",
+// "avgTeacherPeriods" (a real), "lowStockItems" and "openLeads", each {"count": n, "of": records} for a
+// count made over every record of the school, or {"error": text} for one that could not be read. A counted
+// figure is exact: its confidence is 1 and its signals name the count and the records it was made over. A
+// count that could not be read shows its error, and one the map does not hold is no figure of the school;
+// both at confidence 0 and level low, with no signals. Nothing is learned or stored.
 class AiAnalyticsService {
 public:
     static QString noDataSummary();
+    static QString unreadSummary(const QString& error);
 
     std::vector<AiPrediction> buildPredictions(const Json& metrics) const;
 };

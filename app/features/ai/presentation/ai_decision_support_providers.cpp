@@ -1,6 +1,8 @@
 #include "app/features/ai/presentation/ai_decision_support_providers.h"
 
+#include "app/core/plugins/platform_providers.h"
 #include "app/core/session/session_providers.h"
+#include "app/features/ai/data/ai_prediction_counts.h"
 #include "app/features/dashboard/presentation/executive_analytics_providers.h"
 
 namespace morvik {
@@ -12,8 +14,13 @@ const Provider<std::shared_ptr<AiAnalyticsService>>
 const Provider<std::shared_ptr<AiDecisionSupportService>> aiDecisionSupportServiceProvider(
     [](Ref& ref) {
         std::shared_ptr<ExecutiveAnalyticsService> analytics = ref.watch(executiveAnalyticsServiceProvider);
+        const auto documents = ref.watch(documentDatabaseProvider);
         return std::make_shared<AiDecisionSupportService>(
             [analytics](const QString& period, const QString& schoolId) { return analytics->load(period, schoolId); },
+            [documents](const QString& schoolId) {
+                if (!documents) return Json::object();
+                return AiPredictionCounts(*documents).read(schoolId);
+            },
             ref.watch(aiAnalyticsServiceProvider));
     },
     "aiDecisionSupportServiceProvider");

@@ -59,9 +59,10 @@ const Provider<std::shared_ptr<AiUsageAnalyticsService>> aiUsageAnalyticsService
 
 const Provider<std::shared_ptr<AiQuotaService>> aiQuotaServiceProvider = Provider<std::shared_ptr<AiQuotaService>>(
     [](Ref& ref) -> std::shared_ptr<AiQuotaService> {
+        const auto documents = ref.watch(documentDatabaseProvider);
         auto usage = ref.watch(aiUsageAnalyticsServiceProvider);
-        if (!usage) return nullptr;
-        return std::make_shared<AiQuotaService>(std::move(usage), aiClockOf(ref));
+        if (!documents || !usage) return nullptr;
+        return std::make_shared<AiQuotaService>(*documents, std::move(usage), aiClockOf(ref));
     },
     "aiQuotaServiceProvider");
 

@@ -97,7 +97,8 @@ struct TenantAccessRule {
     QStringList readPermissions{};
     QStringList writePermissions{};
     // The permission names that let a member of the school create a new document of their school, and
-    // neither change nor remove one (a notice that the stores publish).
+    // neither change nor remove one (a notice that the stores publish); with an `ownerField`, only a
+    // document that names the caller there.
     QStringList createPermissions{};
     // For `ownRecordCreateOrSchool`: the permission names that let a member create their own record.
     QStringList ownCreatePermissions{};

@@ -18,54 +18,61 @@ struct AiPredictionInputCase {
 TEST(AiAnalyticsService, APresentCountFillsItsPredictionAndSetsTheFeeAndWorkloadLevels) {
     const std::vector<AiPredictionInputCase> cases{
         {"15 pending fees",
-         {{"feePendingCount", 15}},
+         {{"feePendingCount", {{"count", 15}, {"of", 40}}}},
          0,
-         "15 accounts show delayed payment patterns for the current term.",
+         "15 fee ledgers have a pending amount.",
          H::medium},
         {"16 pending fees",
-         {{"feePendingCount", 16}},
+         {{"feePendingCount", {{"count", 16}, {"of", 40}}}},
          0,
-         "16 accounts show delayed payment patterns for the current term.",
+         "16 fee ledgers have a pending amount.",
          H::high},
         {"15.9 read as 15",
-         {{"feePendingCount", 15.9}},
+         {{"feePendingCount", {{"count", 15.9}, {"of", 40}}}},
          0,
-         "15 accounts show delayed payment patterns for the current term.",
+         "15 fee ledgers have a pending amount.",
          H::medium},
         {"0 pending fees",
-         {{"feePendingCount", 0}},
+         {{"feePendingCount", {{"count", 0}, {"of", 40}}}},
          0,
-         "0 accounts show delayed payment patterns for the current term.",
+         "0 fee ledgers have a pending amount.",
          H::medium},
         {"12 at attendance risk",
-         {{"lowAttendanceCount", 12}},
+         {{"lowAttendanceCount", {{"count", 12}, {"of", 40}}}},
          1,
          "12 students may trend below 75% if pattern continues (estimate).",
          H::medium},
         {"9 learners",
-         {{"weakStudentCount", 9}},
+         {{"weakStudentCount", {{"count", 9}, {"of", 40}}}},
          2,
          "9 learners may need support based on recent assessments (sample).",
          H::medium},
         {"6.0 periods",
-         {{"avgTeacherPeriods", 6.0}},
+         {{"avgTeacherPeriods", {{"count", 6.0}, {"of", 40}}}},
          3,
          "Average load 6.0 periods/day; some staff may exceed thresholds.",
          H::low},
         {"6.1 periods",
-         {{"avgTeacherPeriods", 6.1}},
+         {{"avgTeacherPeriods", {{"count", 6.1}, {"of", 40}}}},
          3,
          "Average load 6.1 periods/day; some staff may exceed thresholds.",
          H::medium},
-        {"7 SKUs", {{"lowStockItems", 7}}, 4, "7 SKUs may stock-out within 14 days (heuristic).", H::high},
-        {"0 SKUs", {{"lowStockItems", 0}}, 4, "0 SKUs may stock-out within 14 days (heuristic).", H::high},
+        {"7 SKUs",
+         {{"lowStockItems", {{"count", 7}, {"of", 40}}}},
+         4,
+         "7 items are at or below their reorder level.",
+         H::high},
+        {"0 SKUs",
+         {{"lowStockItems", {{"count", 0}, {"of", 40}}}},
+         4,
+         "0 items are at or below their reorder level.",
+         H::high},
         {"24 leads",
-         {{"openLeads", 24}},
+         {{"openLeads", {{"count", 24}, {"of", 40}}}},
          5,
-         "24 open leads; conversion outlook moderate for next 30 days (heuristic).",
+         "24 open leads (enquiries and pending applications).",
          H::low},
     };
-    const std::vector<double> confidences{0.78, 0.81, 0.74, 0.69, 0.72, 0.66};
     for (const AiPredictionInputCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<AiPrediction> predictions = AiAnalyticsService().buildPredictions(c.metrics);
@@ -73,8 +80,9 @@ TEST(AiAnalyticsService, APresentCountFillsItsPredictionAndSetsTheFeeAndWorkload
         const AiPrediction& shown = predictions[c.index];
         EXPECT_EQ(shown.summary, QString::fromUtf8(c.summary));
         EXPECT_EQ(shown.levelHint, c.level);
-        EXPECT_DOUBLE_EQ(shown.confidence, confidences[c.index]);
-        EXPECT_FALSE(shown.signals.isEmpty());
+        EXPECT_DOUBLE_EQ(shown.confidence, 1.0) << "a whole count";
+        ASSERT_EQ(shown.signals.size(), 2);
+        EXPECT_TRUE(shown.signals[0].startsWith("Counted over all 40 ")) << shown.signals[0].toStdString();
         for (size_t i = 0; i < predictions.size(); ++i)
             if (i != c.index) EXPECT_EQ(predictions[i].summary, AiAnalyticsService::noDataSummary()) << i;
     }
@@ -83,7 +91,8 @@ TEST(AiAnalyticsService, APresentCountFillsItsPredictionAndSetsTheFeeAndWorkload
 TEST(AiAnalyticsService, AnAbsentCountIsNoFigureOfTheSchool) {
     // The defaults a count once stood in with (18, 12, 9, 6.2, 7, 24) are nobody's figures.
     for (const Json& metrics : {Json::object(), Json{{"feePendingCount", nullptr}, {"openLeads", "24"}},
-                                Json{{"avgTeacherPeriods", Json::array({6.2})}}, Json(nullptr)}) {
+                                Json{{"avgTeacherPeriods", Json::array({6.2})}}, Json(nullptr),
+                                Json{{"lowStockItems", 7}, {"openLeads", {{"count", 3}}}}}) {
         SCOPED_TRACE(metrics.dump());
         const std::vector<AiPrediction> predictions = AiAnalyticsService().buildPredictions(metrics);
         ASSERT_EQ(predictions.size(), 6u);

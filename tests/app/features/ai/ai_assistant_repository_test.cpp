@@ -26,6 +26,7 @@ protected:
     void store(const QString& id, const QString& school, DocumentMap fields = {}) const {
         DocumentMap data{
             {"schoolId", school},
+            {"userId", "teacher-1"},
             {"title", "Chat " + id},
             {"lastUpdated", Timestamp::fromDateTime(assistantTime(1))},
             {"messages", DocumentList{DocumentMap{{"id", "m-1"},
@@ -62,7 +63,7 @@ TEST_P(AiAssistantRepositoryTest, AConversationWithoutItsTimeFailsTheWholeList) 
     ASSERT_TRUE(service()
                     .collection(collections::aiConversations)
                     .doc("conv_2")
-                    .set({{"schoolId", "school-a"}, {"title", "x"}}));
+                    .set({{"schoolId", "school-a"}, {"userId", "teacher-1"}, {"title", "x"}}));
     const auto list = repository_->getConversations();
     ASSERT_FALSE(list);
     EXPECT_EQ(list.failure().kind, Failure::Kind::server);
@@ -97,6 +98,25 @@ TEST_P(AiAssistantRepositoryTest, AConversationOfAnotherSchoolOrNoneIsNotFound) 
     const auto list = repository_->getConversations();
     ASSERT_TRUE(list);
     EXPECT_TRUE(list->empty()) << "no school in effect lists nothing";
+}
+
+TEST_P(AiAssistantRepositoryTest, AnotherMembersConversationIsNeitherListedNorAnswered) {
+    store("mine", "school-a");
+    store("principals", "school-a", {{"userId", "principal-1"}});
+    const DocumentMap before = service().collection(collections::aiConversations).doc("principals").get()->data();
+    for (const AppUser& member :
+         {testing::registerUser(UserRole::teacher, "teacher-1"), testing::registerUser(UserRole::parent, "parent-1"),
+          testing::registerUser(UserRole::schoolAdmin, "admin-a")}) {
+        signIn(member);
+        const auto list = repository_->getConversations();
+        ASSERT_TRUE(list) << list.failure().message.toStdString();
+        for (const AiConversation& conversation : *list)
+            EXPECT_EQ(conversation.id, "mine") << member.uid.toStdString();
+        EXPECT_EQ(list->size(), member.uid == "teacher-1" ? 1u : 0u) << member.uid.toStdString();
+        EXPECT_EQ(repository_->sendMessage("principals", "Hi").failure(), GenericFailure("Conversation not found"))
+            << member.uid.toStdString();
+    }
+    EXPECT_EQ(service().collection(collections::aiConversations).doc("principals").get()->data(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, AiAssistantRepositoryTest,

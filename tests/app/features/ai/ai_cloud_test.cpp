@@ -9,9 +9,13 @@
 #include "document_database/tenant_access_rules.h"
 #include "platform/document_database/document_database_fixture.h"
 #include "support/event_loop.h"
+#include "support/forwarding_backend.h"
 #include "support/temporary_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
 
 namespace morvik {
 namespace {
@@ -170,40 +174,221 @@ TEST_P(AiCloudTest, MembersLogAndReadTheirOwnSchoolsEventsOnly) {
     EXPECT_EQ(listed->value()[0].schoolId, aiSchoolA);
 }
 
-TEST_P(AiCloudTest, TheQuotaCountsTodaysEventsOfTheSchoolWhole) {
-    logEvents(3, aiSchoolA, aiNow().addDays(-1));
-    logEvents(1, aiSchoolB, aiNow());
-    const QDateTime midnight(aiNow().date(), QTime(0, 0));
-    const AiQuotaService quota(std::make_shared<AiUsageAnalyticsService>(desk(teacher_), clock_), clock_);
-    const auto limited = [](qint64 limit) {
-        AiSettings settings;
-        settings.dailyRequestLimit = limit;
-        return settings;
-    };
-    const QString reached =
-        QStringLiteral("Daily AI request limit reached (%1 / %2). Try again tomorrow or raise limits in AI Settings.");
-
-    logEvents(199, aiSchoolA, midnight);
-    EXPECT_EQ(quota.check("ai_chat", false, aiSchoolA, limited(200)), AiQuotaCheck::ok()) << "199 of 200";
-    logEvents(1, aiSchoolA, aiNow());
-    EXPECT_EQ(quota.check("ai_generator", false, aiSchoolA, limited(200)),
-              AiQuotaCheck::deny(reached.arg(200).arg(200)));
-    EXPECT_EQ(quota.check("ai_chat", true, aiSchoolA, limited(200)), AiQuotaCheck::ok());
-    EXPECT_EQ(quota.check("ai_chat", false, std::nullopt, limited(1)), AiQuotaCheck::ok());
-    EXPECT_EQ(quota.check("ai_chat", false, aiSchoolA, limited(0)), AiQuotaCheck::ok());
-    EXPECT_EQ(quota.check("ai_chat", false, aiSchoolA, limited(-5)), AiQuotaCheck::ok());
-
-    logEvents(399, aiSchoolA, aiNow());
-    EXPECT_EQ(quota.check("ai_chat", false, aiSchoolA, limited(600)), AiQuotaCheck::ok()) << "600 is 599 more";
-    logEvents(1, aiSchoolA, aiNow());
-    EXPECT_EQ(quota.check("ai_chat", false, aiSchoolA, limited(600)), AiQuotaCheck::deny(reached.arg(600).arg(600)))
-        << "a limit above 500 still bites";
-
-    // A desk whose count is refused: another school's.
-    const AiQuotaService refused(std::make_shared<AiUsageAnalyticsService>(desk(adminB_), clock_), clock_);
-    EXPECT_EQ(refused.check("ai_chat", false, aiSchoolA, limited(200)),
-              AiQuotaCheck::deny("Daily AI request limit could not be checked. Try again later."));
+AiSettings aiLimited(qint64 requests, qint64 tokens = 0) {
+    AiSettings settings;
+    settings.dailyRequestLimit = requests;
+    settings.dailyTokenLimit = tokens;
+    return settings;
 }
+
+QString aiRequestsReached(qint64 taken, qint64 limit) {
+    return QStringLiteral(
+               "Daily AI request limit reached (%1 / %2). Try again tomorrow or raise limits in AI Settings.")
+        .arg(taken)
+        .arg(limit);
+}
+
+// A backend that lets another desk commit first, once, just before the next commit it is handed: two
+// desks that read the same free place at once.
+class AiQuotaRacingBackend : public testing::ForwardingBackend {
+public:
+    using ForwardingBackend::ForwardingBackend;
+
+    std::function<void()> before;
+
+    PlatformResult<void> commit(const CallerIdentity& caller, const std::vector<DocumentWrite>& writes,
+                                const std::vector<ReadVersion>& reads) override {
+        if (auto first = std::exchange(before, nullptr)) first();
+        return ForwardingBackend::commit(caller, writes, reads);
+    }
+};
+
+TEST_P(AiCloudTest, TheUsageTotalsCoverEveryEventPastAPage) {
+    constexpr int aiUsageTotalEvents = 1203;
+    const DocumentDatabase platform = service();
+    const CollectionReference events = platform.collection(collections::aiUsageEvents);
+    for (int first = 0; first < aiUsageTotalEvents; first += 400) {
+        WriteBatch batch = platform.batch();
+        for (int i = first; i < std::min(first + 400, aiUsageTotalEvents); ++i) {
+            AiUsageEvent event = eventAt(aiSchoolA, aiNow());
+            event.promptTokens = 1;
+            event.completionTokens = i % 2;
+            event.success = i % 3 != 0;
+            batch.set(events.doc(QStringLiteral("e-%1").arg(i, 4, 10, QLatin1Char('0'))),
+                      aiUsageEventToDocument(event));
+        }
+        const auto committed = batch.commit();
+        ASSERT_TRUE(committed) << committed.error().message().toStdString();
+    }
+    logEvents(2, aiSchoolB, aiNow());
+    const AiUsageSummary summary =
+        AiUsageAnalyticsService(desk(teacher_), clock_).summarize(AiUsageReach::of(teacher_, aiSchoolA));
+    EXPECT_EQ(summary.requests, aiUsageTotalEvents);
+    EXPECT_EQ(summary.tokens, aiUsageTotalEvents + aiUsageTotalEvents / 2);
+    EXPECT_EQ(summary.errors, (aiUsageTotalEvents + 2) / 3);
+}
+
+TEST_P(AiCloudTest, TheQuotaTakesTheDaysPlacesOfTheSchoolUpToItsLimit) {
+    const auto quotaOf = [this](const AppUser& user) {
+        return AiQuotaService(desk(user), std::make_shared<AiUsageAnalyticsService>(desk(user), clock_), clock_);
+    };
+    clock_.set(aiNow().addDays(-1));
+    EXPECT_EQ(quotaOf(teacher_).reserve("ai_chat", teacher_, aiSchoolA, aiLimited(2)), AiQuotaCheck::ok())
+        << "yesterday";
+    clock_.set(aiNow());
+    EXPECT_EQ(quotaOf(adminB_).reserve("ai_chat", adminB_, aiSchoolB, aiLimited(2)), AiQuotaCheck::ok())
+        << "another school";
+
+    const AiQuotaService quota = quotaOf(teacher_);
+    EXPECT_EQ(quota.reserve("ai_chat", teacher_, aiSchoolA, aiLimited(2)), AiQuotaCheck::ok());
+    EXPECT_EQ(quota.reserve("ai_generator", teacher_, aiSchoolA, aiLimited(2)), AiQuotaCheck::ok());
+    EXPECT_EQ(quota.reserve("ai_chat", teacher_, aiSchoolA, aiLimited(2)), AiQuotaCheck::deny(aiRequestsReached(2, 2)));
+    EXPECT_EQ(quota.reserve("ai_chat", teacher_, aiSchoolA, aiLimited(3)), AiQuotaCheck::ok()) << "a raised limit";
+    EXPECT_EQ(quota.reserve("ai_chat", platform_, aiSchoolA, aiLimited(1)), AiQuotaCheck::ok());
+    EXPECT_EQ(quota.reserve("ai_chat", teacher_, std::nullopt, aiLimited(1)), AiQuotaCheck::ok());
+    EXPECT_EQ(quota.reserve("ai_chat", teacher_, aiSchoolA, aiLimited(0)), AiQuotaCheck::ok());
+    EXPECT_EQ(quota.reserve("ai_chat", teacher_, aiSchoolA, aiLimited(-5)), AiQuotaCheck::ok());
+
+    const auto places =
+        service().collection(collections::aiQuotaReservations).whereEqualTo("schoolId", aiSchoolA).get();
+    ASSERT_TRUE(places);
+    std::vector<QString> ids;
+    for (const DocumentSnapshot& place : places.value()) {
+        ids.push_back(place.id());
+        EXPECT_EQ(place.get("userId"), DocumentValue("t-1"));
+    }
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<QString>{"school-a__2026-05-31__1", "school-a__2026-06-01__1",
+                                         "school-a__2026-06-01__2", "school-a__2026-06-01__3"}));
+    EXPECT_EQ(quotaOf(adminB_).reserve("ai_chat", adminB_, aiSchoolA, aiLimited(200)),
+              AiQuotaCheck::deny("Daily AI request limit could not be checked. Try again later."))
+        << "another school's count is refused";
+}
+
+TEST_P(AiCloudTest, TwoDesksReadingTheLastFreePlaceAtOnceTakeItOnce) {
+    const AiQuotaService quota(desk(teacher_), std::make_shared<AiUsageAnalyticsService>(desk(teacher_), clock_),
+                               clock_);
+    ASSERT_EQ(quota.reserve("ai_chat", teacher_, aiSchoolA, aiLimited(3)), AiQuotaCheck::ok());
+    ASSERT_EQ(quota.reserve("ai_chat", teacher_, aiSchoolA, aiLimited(3)), AiQuotaCheck::ok());
+
+    auto racing = std::make_shared<AiQuotaRacingBackend>(backend_);
+    const CallerIdentity colleague{"t-2", userRoleString(UserRole::teacher), aiSchoolA};
+    const AiQuotaService late(DocumentDatabase(racing, colleague),
+                              std::make_shared<AiUsageAnalyticsService>(DocumentDatabase(racing, colleague), clock_),
+                              clock_);
+    std::optional<AiQuotaCheck> first;
+    racing->before = [&] { first = quota.reserve("ai_chat", teacher_, aiSchoolA, aiLimited(3)); };
+    const AppUser other = aiUser("t-2", UserRole::teacher);
+    EXPECT_EQ(late.reserve("ai_chat", other, aiSchoolA, aiLimited(3)), AiQuotaCheck::deny(aiRequestsReached(3, 3)));
+    EXPECT_EQ(first, AiQuotaCheck::ok()) << "the desk that committed first keeps the place";
+    const auto taken = service().collection(collections::aiQuotaReservations).count();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken.value(), 3);
+}
+
+TEST_P(AiCloudTest, TheDaysRecordedTokensStopRequestsAtTheTokenLimit) {
+    const AiQuotaService quota(desk(teacher_), std::make_shared<AiUsageAnalyticsService>(desk(teacher_), clock_),
+                               clock_);
+    const QDateTime midnight(aiNow().date(), QTime(0, 0));
+    const AiUsageAnalyticsService usage(service(), clock_);
+    AiUsageEvent spent = eventAt(aiSchoolA, midnight);
+    spent.promptTokens = 300;
+    spent.completionTokens = 600;
+    usage.log(spent);
+    spent.createdAt = midnight.addSecs(-1);
+    usage.log(spent);
+    spent.schoolId = aiSchoolB;
+    spent.createdAt = aiNow();
+    usage.log(spent);
+    EXPECT_EQ(quota.reserve("ai_chat", teacher_, aiSchoolA, aiLimited(0, 901)), AiQuotaCheck::ok())
+        << "yesterday's and another school's tokens do not count";
+    EXPECT_EQ(quota.reserve("ai_chat", teacher_, aiSchoolA, aiLimited(0, 900)),
+              AiQuotaCheck::deny("Daily AI token limit reached (900 / 900). Try again tomorrow or raise limits in AI "
+                                 "Settings."));
+    EXPECT_EQ(quota.reserve("ai_chat", teacher_, aiSchoolA, aiLimited(0, 0)), AiQuotaCheck::ok()) << "no limit";
+}
+
+// What school members other than the platform may do to the usage log, the quota's places and the
+// conversations: create their own, never change or remove them, never touch another member's.
+struct AiRecordRuleCase {
+    const char* name;
+    UserRole role;
+    QString collection;
+    bool author; // the stored document is the caller's own
+    bool reads;
+    bool changes;
+    bool removes;
+};
+
+class AiRecordRules : public AiCloudTest {};
+
+TEST_P(AiRecordRules, HoldForEachRoleOnEveryBackend) {
+    for (const AiRecordRuleCase& c : {
+             AiRecordRuleCase{"teacher, usage", UserRole::teacher, collections::aiUsageEvents, true, true, false,
+                              false},
+             AiRecordRuleCase{"parent, usage", UserRole::parent, collections::aiUsageEvents, true, true, false, false},
+             AiRecordRuleCase{"student, usage", UserRole::student, collections::aiUsageEvents, false, true, false,
+                              false},
+             AiRecordRuleCase{"administrator, usage", UserRole::schoolAdmin, collections::aiUsageEvents, true, true,
+                              false, false},
+             AiRecordRuleCase{"teacher, places", UserRole::teacher, collections::aiQuotaReservations, true, true, false,
+                              false},
+             AiRecordRuleCase{"student, places", UserRole::student, collections::aiQuotaReservations, true, true, false,
+                              false},
+             AiRecordRuleCase{"teacher, another's chat", UserRole::teacher, collections::aiConversations, false, false,
+                              false, false},
+             AiRecordRuleCase{"parent, another's chat", UserRole::parent, collections::aiConversations, false, false,
+                              false, false},
+             AiRecordRuleCase{"principal, another's chat", UserRole::principal, collections::aiConversations, false,
+                              false, false, false},
+             AiRecordRuleCase{"student, own chat", UserRole::student, collections::aiConversations, true, true, true,
+                              true},
+             AiRecordRuleCase{"teacher, another's ZAZ chat", UserRole::teacher, collections::schoolGptConversations,
+                              false, false, false, false},
+             AiRecordRuleCase{"parent, own ZAZ chat", UserRole::parent, collections::schoolGptConversations, true, true,
+                              true, true},
+         }) {
+        const AppUser user = aiUser("member-1", c.role);
+        const QString owner = c.author ? user.uid : QStringLiteral("principal-1");
+        const QString id = QStringLiteral("school-a__2026-06-01__") + QString::fromUtf8(c.name).remove(' ');
+        ASSERT_TRUE(service()
+                        .collection(c.collection)
+                        .doc(id)
+                        .set({{"schoolId", aiSchoolA}, {"userId", owner}, {"title", "Fees"}, {"day", "2026-06-01"}}));
+        const DocumentReference document = desk(user).collection(c.collection).doc(id);
+        const auto read = document.get();
+        EXPECT_EQ(read && read->exists(), c.reads) << c.name;
+        EXPECT_EQ(bool(document.update({{"title", "Changed"}})), c.changes) << c.name;
+        const auto listed = desk(user).collection(c.collection).whereEqualTo("schoolId", aiSchoolA).get();
+        EXPECT_EQ(listed && !listed->isEmpty(), c.reads && c.collection != collections::aiConversations &&
+                                                    c.collection != collections::schoolGptConversations)
+            << c.name << ": a school-wide list";
+        EXPECT_EQ(bool(document.remove()), c.removes) << c.name;
+        const auto kept = service().collection(c.collection).doc(id).get();
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->exists(), !c.removes) << c.name;
+    }
+}
+
+TEST_P(AiRecordRules, MembersCreateUsageAndPlacesInTheirOwnNameAndSchoolOnly) {
+    const DocumentDatabase teacher = desk(teacher_);
+    const DocumentMap own{{"schoolId", aiSchoolA}, {"userId", "t-1"}, {"day", "2026-06-01"}};
+    DocumentMap anothers = own;
+    anothers.set("userId", "a-1");
+    EXPECT_TRUE(teacher.collection(collections::aiUsageEvents).doc("e-1").set(own));
+    EXPECT_FALSE(teacher.collection(collections::aiUsageEvents).doc("e-2").set(anothers)) << "in another's name";
+    const CollectionReference places = teacher.collection(collections::aiQuotaReservations);
+    EXPECT_TRUE(places.doc("school-a__2026-06-01__1").set(own));
+    EXPECT_FALSE(places.doc("school-a__2026-06-01__1").set(own)) << "a taken place stays taken";
+    EXPECT_FALSE(places.doc("school-a__2026-06-01__2").set(anothers)) << "in another's name";
+    EXPECT_FALSE(places.doc("school-b__2026-06-01__1").set(own)) << "under another school's id";
+    EXPECT_TRUE(desk(platform_).collection(collections::aiUsageEvents).doc("e-1").remove()) << "the platform may purge";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, AiRecordRules,
+                         ::testing::Values(testing::memoryBackend(), testing::sqliteBackend(),
+                                           testing::postgresBackend()),
+                         [](const ::testing::TestParamInfo<testing::BackendKind>& info) { return info.param.name; });
 
 TEST_P(AiCloudTest, ThePromptLibraryFallsBackToTheSeedsAndSortsItsSnapshotByVersion) {
     const AiPromptRepository prompts(service());

@@ -82,7 +82,7 @@ protected:
             AiContentGeneratorDependencies{.settings = std::make_shared<AiSettingsRepository>(documents),
                                            .prompts = std::make_shared<AiPromptRepository>(documents),
                                            .usage = usage,
-                                           .quota = std::make_shared<AiQuotaService>(usage, clock_),
+                                           .quota = std::make_shared<AiQuotaService>(documents, usage, clock_),
                                            .registry = registry_,
                                            .clock = &clock_},
             RegisterAccessSources{[this] { return std::optional(teacher_); },

@@ -257,6 +257,7 @@ TEST(AiChatScreen, ShowsTheFirstConversationAndSendsToIt) {
                     .doc("conv_9")
                     .set({
                         {"schoolId", "school-a"},
+                        {"userId", "teacher-1"},
                         {"title", "Timetable"},
                         {"lastUpdated", Timestamp::fromDateTime(QDateTime(QDate(2026, 6, 1), QTime(9, 0)))},
                         {"messages", DocumentList{}},

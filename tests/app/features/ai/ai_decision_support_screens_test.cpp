@@ -57,7 +57,7 @@ public:
         start({aiDecisionSupportServiceProvider.overrideWith([this](Ref&) {
                    return std::make_shared<AiDecisionSupportService>(
                        [this](const QString& period, const QString& schoolId) { return load(period, schoolId); },
-                       std::make_shared<AiAnalyticsService>());
+                       [this](const QString&) { return counts; }, std::make_shared<AiAnalyticsService>());
                }),
                appRouterProvider.overrideWith([](Ref& ref) {
                    ProviderContainer& container = ref.container();
@@ -104,6 +104,8 @@ public:
     }
 
     DecisionBundleResult answer = schoolWithFiguresBundle();
+
+    Json counts = Json::object(); // the counts the predictions stand on
     bool holding = false;
     std::vector<std::shared_ptr<QPromise<DecisionBundleResult>>> held;
     std::vector<std::pair<QString, QString>> asked;
@@ -332,16 +334,17 @@ TEST(AiAnalyticsScreen, ASchoolWithoutDataShowsNoFigureOfItsOwn) {
 
 TEST(AiAnalyticsScreen, TheSchoolsLowStockCountIsItsOnlyPredictionAndEachCardOpensItsModule) {
     DecisionSupportHarness harness;
+    harness.counts = Json{{"lowStockItems", {{"count", 12}, {"of", 40}}}};
     AiAnalyticsScreen* screen = harness.openAnalytics();
     std::vector<AiPredictionCard*> cards = decisionShown<AiPredictionCard>(*screen);
     ASSERT_EQ(cards.size(), 6u);
     const AiPredictionCard* inventory = cards[4];
     EXPECT_EQ(inventory->findChild<QLabel*>("predictionSummary")->text(),
-              "12 SKUs may stock-out within 14 days (heuristic).");
+              "12 items are at or below their reorder level.");
     EXPECT_TRUE(inventory->card()->isHighlighted());
     EXPECT_EQ(inventory->findChild<QLabel*>("icon_insights")->property("levelColor").value<QColor>(),
               QColor::fromRgba(0xFFEF4444));
-    EXPECT_EQ(inventory->findChild<ErpStatusBadge*>("aiConfidenceChip")->label(), "Confidence: Medium");
+    EXPECT_EQ(inventory->findChild<ErpStatusBadge*>("aiConfidenceChip")->label(), "Confidence: High");
 
     const QStringList targets{"/dashboard/financials", "/dashboard/attendance", "/dashboard/academics",
                               "/dashboard/teachers",   "/dashboard/inventory",  "/dashboard/hr/crm"};

@@ -26,6 +26,10 @@ struct DecisionBundleDouble {
     }
 };
 
+Json decisionNoCounts(const QString&) {
+    return Json::object();
+}
+
 FailureOr<AiDecisionSupportSnapshot> decisionLoaded(const AiDecisionSupportService& service, const QString& school) {
     QFuture<FailureOr<AiDecisionSupportSnapshot>> future = service.load(school);
     EXPECT_TRUE(testing::processEventsUntil([&future] { return future.isFinished(); }));
@@ -34,7 +38,8 @@ FailureOr<AiDecisionSupportSnapshot> decisionLoaded(const AiDecisionSupportServi
 
 TEST(AiDecisionSupportService, ASchoolWithoutDataGetsItsItemsAndNoInventedPrediction) {
     DecisionBundleDouble analytics;
-    const AiDecisionSupportService service(analytics.loader(), std::make_shared<AiAnalyticsService>());
+    const AiDecisionSupportService service(analytics.loader(), decisionNoCounts,
+                                           std::make_shared<AiAnalyticsService>());
     const FailureOr<AiDecisionSupportSnapshot> snapshot = decisionLoaded(service, "school-a");
     ASSERT_TRUE(snapshot);
     EXPECT_EQ(analytics.asked, (std::vector<std::pair<QString, QString>>{{"monthly", "school-a"}}));
@@ -54,32 +59,34 @@ TEST(AiDecisionSupportService, ASchoolWithoutDataGetsItsItemsAndNoInventedPredic
     }
 }
 
-TEST(AiDecisionSupportService, OnlyTheLowStockCountReachesThePredictions) {
-    EXPECT_EQ(AiDecisionSupportService::predictionMetrics(testing::schoolWithFiguresBundle()),
-              (Json{{"lowStockItems", 12}}));
-    EXPECT_EQ(AiDecisionSupportService::predictionMetrics(testing::schoolWithoutDataBundle()), Json::object());
-    // The school without an id: its zero is the count the figures hold.
-    const ManualClock clock(QDateTime(QDate(2026, 6, 1), QTime(9, 0)));
-    EXPECT_EQ(AiDecisionSupportService::predictionMetrics(
-                  ExecutiveAnalyticsService(nullptr, clock, {}).zeroBundle(QStringLiteral("monthly"))),
-              (Json{{"lowStockItems", 0}}));
-
+TEST(AiDecisionSupportService, ThePredictionsStandOnTheSchoolsCountsAndShowAnUnreadOne) {
     DecisionBundleDouble analytics;
     analytics.answer = testing::schoolWithFiguresBundle();
-    const AiDecisionSupportService service(analytics.loader(), std::make_shared<AiAnalyticsService>());
-    const FailureOr<AiDecisionSupportSnapshot> snapshot = decisionLoaded(service, "");
+    std::vector<QString> counted;
+    const AiDecisionSupportService service(
+        analytics.loader(),
+        [&counted](const QString& school) {
+            counted.push_back(school);
+            return Json{{"feePendingCount", {{"count", 150}, {"of", 600}}},
+                        {"openLeads", {{"error", "permission-denied: Missing or insufficient permissions."}}}};
+        },
+        std::make_shared<AiAnalyticsService>());
+    const FailureOr<AiDecisionSupportSnapshot> snapshot = decisionLoaded(service, "school-a");
     ASSERT_TRUE(snapshot);
-    EXPECT_EQ(analytics.asked.front().second, QString());
-    EXPECT_EQ(snapshot->predictions[4].summary, "12 SKUs may stock-out within 14 days (heuristic).");
-    EXPECT_EQ(snapshot->predictions[4].levelHint, IconDataHint::high);
-    for (size_t i : {0u, 1u, 2u, 3u, 5u})
-        EXPECT_EQ(snapshot->predictions[i].summary, AiAnalyticsService::noDataSummary()) << i;
+    EXPECT_EQ(counted, std::vector<QString>{"school-a"});
+    EXPECT_EQ(snapshot->predictions[0].summary, "150 fee ledgers have a pending amount.");
+    EXPECT_EQ(snapshot->predictions[0].signals.front(), "Counted over all 600 fee ledgers of the school");
+    EXPECT_EQ(snapshot->predictions[5].summary,
+              "The count could not be read: permission-denied: Missing or insufficient permissions.");
+    EXPECT_EQ(snapshot->predictions[4].summary, AiAnalyticsService::noDataSummary())
+        << "the figures' sampled low-stock count is no longer a prediction's";
 }
 
 TEST(AiDecisionSupportService, AFailedLoadPassesItsFailureOn) {
     DecisionBundleDouble analytics;
     analytics.answer = ServerFailure(QStringLiteral("unavailable: the cloud is offline"));
-    const AiDecisionSupportService service(analytics.loader(), std::make_shared<AiAnalyticsService>());
+    const AiDecisionSupportService service(analytics.loader(), decisionNoCounts,
+                                           std::make_shared<AiAnalyticsService>());
     const FailureOr<AiDecisionSupportSnapshot> snapshot = decisionLoaded(service, "school-a");
     ASSERT_FALSE(snapshot);
     EXPECT_EQ(snapshot.failure().message, "unavailable: the cloud is offline");

@@ -65,6 +65,20 @@ QString openAiEntry(const AiSettingsScreen& screen) {
     return screen.providerChoice()->itemText(screen.providerChoice()->findData(static_cast<int>(AiProviderId::openAi)));
 }
 
+// The key fields hold real keys, sealed when saved: the screen's words say so and promise nothing else.
+TEST(AiSettingsKeys, TheKeySectionSaysTheKeysAreKeptSealed) {
+    AiKeysSession session(std::make_shared<testing::FakeSecretSealer>());
+    auto screen = keysScreen(session);
+    QStringList texts;
+    for (const QLabel* label : screen->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Provider keys (stored sealed)"))) << texts.join('|').toStdString();
+    for (const QString& text : texts) {
+        EXPECT_FALSE(text.contains(QStringLiteral("never production secrets"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Secret Manager"))) << text.toStdString();
+    }
+}
+
 TEST(AiSettingsKeys, ATypedKeyIsSealedAndTheScreenLearnsOnlyThatItIsKept) {
     const auto sealer = std::make_shared<testing::FakeSecretSealer>();
     AiKeysSession session(sealer);

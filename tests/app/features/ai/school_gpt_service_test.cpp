@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace morvik {
 namespace {
 
@@ -52,14 +54,15 @@ protected:
     SchoolGptService service() const {
         const DocumentDatabase& documents = repository_->documents;
         auto usage = std::make_shared<AiUsageAnalyticsService>(documents, clock_);
-        return SchoolGptService(documents,
-                                SchoolGptDependencies{.settings = std::make_shared<AiSettingsRepository>(documents),
-                                                      .prompts = std::make_shared<AiPromptRepository>(documents),
-                                                      .usage = usage,
-                                                      .quota = std::make_shared<AiQuotaService>(usage, clock_),
-                                                      .registry = registry_,
-                                                      .clock = &clock_},
-                                repository_->access);
+        return SchoolGptService(
+            documents,
+            SchoolGptDependencies{.settings = std::make_shared<AiSettingsRepository>(documents),
+                                  .prompts = std::make_shared<AiPromptRepository>(documents),
+                                  .usage = usage,
+                                  .quota = std::make_shared<AiQuotaService>(documents, usage, clock_),
+                                  .registry = registry_,
+                                  .clock = &clock_},
+            repository_->access);
     }
 
     // Starts a send and collects what it gives out; `finish` runs it to its end.
@@ -207,17 +210,52 @@ TEST_P(SchoolGptServiceTest, ATitleKeepsFortyEightCharactersAndCutsALongerMessag
 
 TEST_P(SchoolGptServiceTest, AQuotaRefusalIsOnePieceAndWritesNothing) {
     setSettings({{"dailyRequestLimit", 1}});
-    ASSERT_TRUE(
-        platformView()
-            .collection(collections::aiUsageEvents)
-            .add({{"schoolId", "school-a"}, {"userId", "x"}, {"createdAt", Timestamp::fromDateTime(schoolGptNow())}}));
+    send("first", "Hi");
     const auto run = send("refused", "Hi");
     ASSERT_EQ(run->pieces.size(), 1);
     EXPECT_TRUE(run->pieces[0].startsWith("Daily AI request limit reached (1 / 1)"));
     EXPECT_FALSE(run->failure);
     EXPECT_TRUE(stored("refused").isEmpty());
     EXPECT_EQ(usageEvents().size(), 1u);
-    EXPECT_TRUE(script_->requests.empty());
+    EXPECT_EQ(script_->requests.size(), 1u);
+}
+
+TEST_P(SchoolGptServiceTest, TenSendsStartedAtOnceAtALimitOfThreeAnswerThree) {
+    setSettings({{"dailyRequestLimit", 3}});
+    std::vector<std::shared_ptr<SchoolGptRun>> runs;
+    for (int i = 0; i < 10; ++i)
+        runs.push_back(start(QStringLiteral("chat-%1").arg(i), "Hi"));
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        scheduler_.advance(script_->pause);
+        return std::all_of(runs.begin(), runs.end(), [](const auto& run) { return run->ended; });
+    }));
+    int answered = 0;
+    int refused = 0;
+    for (const auto& run : runs) {
+        EXPECT_FALSE(run->failure);
+        if (run->text() == "Hello there") ++answered;
+        if (run->text() == "Daily AI request limit reached (3 / 3). Try again tomorrow or raise limits in AI Settings.")
+            ++refused;
+    }
+    EXPECT_EQ(answered, 3);
+    EXPECT_EQ(refused, 7);
+    EXPECT_EQ(script_->requests.size(), 3u) << "a refused send reaches no provider";
+}
+
+TEST_P(SchoolGptServiceTest, ACancelledOrUnloggedSendKeepsItsPlaceInTheDaysCount) {
+    setSettings({{"dailyRequestLimit", 2}, {"loggingEnabled", false}});
+    script_->pieces = {"one", "two", "three"};
+    auto cut = start("cut", "Hi");
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        scheduler_.advance(script_->pause);
+        return !cut->pieces.isEmpty();
+    }));
+    cut->subscription.cancel();
+    send("unlogged", "Hi");
+    EXPECT_TRUE(usageEvents().empty()) << "logging is off";
+    const auto refused = send("third", "Hi");
+    EXPECT_EQ(refused->text(),
+              "Daily AI request limit reached (2 / 2). Try again tomorrow or raise limits in AI Settings.");
 }
 
 TEST_P(SchoolGptServiceTest, ASendPassesTheLatestTwentyStoredMessagesInOrderThenTheNewOne) {

@@ -62,6 +62,12 @@ const std::string superAdminList = std::string("Platform Overview /dashboard/sup
 
 // A school's own administration also sets the school up and reaches its teaching and parents.
 const std::string schoolAdminList = "Dashboard /dashboard/school-admin\n"
+                                    "Enterprise AI /dashboard/ai\n"
+                                    "AI Settings /dashboard/ai/settings\n"
+                                    "AI Usage /dashboard/ai/usage\n"
+                                    "Decision Support /dashboard/ai/decision-support\n"
+                                    "Content Generator /dashboard/ai/generator\n"
+                                    "AI Reports /dashboard/ai/reports\n"
                                     "School Structure /dashboard/structure\n"
                                     "Academics /dashboard/academics\n"
                                     "Admissions /dashboard/admissions\n"
@@ -103,7 +109,8 @@ const std::string teacherList = "Dashboard /dashboard/teacher\n"
                                 "Salary /dashboard/teacher/salary\n"
                                 "Notifications /dashboard/communications/inbox\n"
                                 "Communications /dashboard/communications\n"
-                                "Messages /dashboard/chat";
+                                "Messages /dashboard/chat\n"
+                                "Enterprise AI /dashboard/ai";
 
 // "Finance" leads to the portal's fees page, the one that exists.
 const std::string studentList = "Dashboard /dashboard/student\n"
@@ -136,7 +143,8 @@ const std::string staffList = "Dashboard /dashboard/staff\n"
                               "Student Search /dashboard/search\n"
                               "Salary /dashboard/staff/salary\n"
                               "Own Attendance /dashboard/staff/attendance\n"
-                              "Messages /dashboard/staff/messages";
+                              "Messages /dashboard/staff/messages\n"
+                              "Enterprise AI /dashboard/ai";
 // Each desk's staff also find their module's pages, which stand outside the staff dashboard.
 const std::string transportManagerList =
     staffList + "\nTransport /dashboard/facilities/transport\nFacilities /dashboard/facilities";
@@ -220,7 +228,7 @@ TEST(AppSidebar, TheFilterNarrowsTheListAndSurvivesCollapsing) {
     EXPECT_EQ(listed(sidebar), "Financials /dashboard/financials");
 
     sidebar.filterField()->clear();
-    EXPECT_EQ(sidebar.tiles().size(), 30);
+    EXPECT_EQ(sidebar.tiles().size(), 36);
 }
 
 TEST(AppSidebar, ACollapseAnimatesTheWidthOver220Ms) {

@@ -16,10 +16,14 @@ namespace {
 
 struct AiReachCase {
     UserRole role;
-    bool sidebarEntry; // "Enterprise AI" in the sidebar
-    bool administers;  // AI Settings opens
-    bool readsFigures; // Usage, Decision Support and AI Analytics open
+    bool sidebarEntry;     // "Enterprise AI" in the sidebar
+    QStringList sidebarAi; // the sidebar's entries of the AI screens, each opening its screen
+    bool administers;      // AI Settings opens
+    bool readsFigures;     // Usage, Decision Support and AI Analytics open
 };
+
+const QStringList aiReachSchoolEntries{"Enterprise AI",    "AI Settings",       "AI Usage",
+                                       "Decision Support", "Content Generator", "AI Reports"};
 
 AppUser aiReachUser(UserRole role) {
     std::optional<QString> school;
@@ -83,6 +87,24 @@ TEST_P(AiDashboardReach, OpensTheHubAndItsTilesAsTheGateAdmits) {
         EXPECT_NE(env.screen<AiDashboardScreen>(), nullptr) << "the sidebar entry opens the hub";
     }
 
+    QStringList listedAi;
+    for (NavItemTile* each : env.screen<AppSidebar>()->tiles())
+        if (each->destination().route.startsWith(QStringLiteral("/dashboard/ai")))
+            listedAi << each->destination().label;
+    EXPECT_EQ(listedAi, reach.sidebarAi);
+    for (const QString& label : reach.sidebarAi) {
+        SCOPED_TRACE(label.toStdString());
+        env.go(QStringLiteral("/dashboard/ai/prompts"));
+        NavItemTile* listed = nullptr;
+        for (NavItemTile* each : env.screen<AppSidebar>()->tiles())
+            if (each->destination().label == label) listed = each;
+        ASSERT_NE(listed, nullptr);
+        const QString route = listed->destination().route;
+        QTest::mouseClick(listed, Qt::LeftButton);
+        drainEvents();
+        EXPECT_EQ(env.location(), route) << "opened without a refusal";
+    }
+
     const struct {
         const char* label;
         const char* path;
@@ -114,13 +136,13 @@ TEST_P(AiDashboardReach, OpensTheHubAndItsTilesAsTheGateAdmits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roles, AiDashboardReach,
-                         ::testing::Values(AiReachCase{UserRole::superAdmin, true, true, true},
-                                           AiReachCase{UserRole::schoolAdmin, false, true, true},
-                                           AiReachCase{UserRole::principal, false, true, true},
-                                           AiReachCase{UserRole::teacher, false, false, false},
-                                           AiReachCase{UserRole::accountant, false, false, false},
-                                           AiReachCase{UserRole::parent, false, false, false},
-                                           AiReachCase{UserRole::student, false, false, false}),
+                         ::testing::Values(AiReachCase{UserRole::superAdmin, true, {"Enterprise AI"}, true, true},
+                                           AiReachCase{UserRole::schoolAdmin, true, aiReachSchoolEntries, true, true},
+                                           AiReachCase{UserRole::principal, true, aiReachSchoolEntries, true, true},
+                                           AiReachCase{UserRole::teacher, true, {"Enterprise AI"}, false, false},
+                                           AiReachCase{UserRole::accountant, true, {"Enterprise AI"}, false, false},
+                                           AiReachCase{UserRole::parent, false, {}, false, false},
+                                           AiReachCase{UserRole::student, false, {}, false, false}),
                          [](const auto& info) { return userRoleString(info.param.role).toStdString(); });
 
 } // namespace

@@ -97,13 +97,13 @@ AiSettingsScreen::AiSettingsScreen(ProviderContainer& container, QWidget* parent
     column->addWidget(aiSwitchRow(QStringLiteral("Usage logging"), logging_));
     column->addWidget(requestLimit_);
     column->addWidget(tokenLimit_);
-    column->addWidget(sectionHeading(QStringLiteral("API key placeholders (never production secrets)")));
+    column->addWidget(sectionHeading(QStringLiteral("Provider keys (stored sealed)")));
     for (const KeyField* key : {&geminiKey_, &openAiKey_}) {
         column->addWidget(key->field);
         column->addWidget(key->state);
     }
-    auto* note = new QLabel(QStringLiteral("Secret refs: secrets/gemini_api_key, secrets/openai_api_key — load via "
-                                           "Cloud Functions / Secret Manager only."));
+    auto* note = new QLabel(QStringLiteral("A key saved here is sealed in the school's AI secrets and never shown "
+                                           "again; leave a field as it is to keep the stored key."));
     note->setWordWrap(true);
     column->addWidget(note);
     column->addStretch();
