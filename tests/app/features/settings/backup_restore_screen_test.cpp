@@ -1,4 +1,5 @@
 #include "app/features/settings/presentation/backup_restore_screen.h"
+#include "app/features/students/data/student_collections.h"
 
 #include "app/core/presentation/widgets/confirm_dialog.h"
 #include "app/features/settings/presentation/cloud_backup_job.h"
