@@ -2,11 +2,13 @@
 
 #include "app/core/utils/money_text.h"
 #include "app/core/presentation/form_dialog.h"
+#include "app/core/presentation/registers/register_entry_dialog.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/utils/number_text.h"
 #include "app/core/utils/uuid.h"
 #include "app/features/transport/presentation/transport_providers.h"
+#include "app/features/transport/presentation/transport_route_dialog.h"
 
 #include <QtCore/QLocale>
 #include <QtWidgets/QVBoxLayout>
@@ -25,13 +27,33 @@ RecordCard transportCard(const char* icon, const QString& title, const QString& 
             .trailingIcon = {.name = QStringLiteral("chevron_right")}};
 }
 
-// The register's painted look under its top row, whose search keeps the cards holding the typed text.
-RegisterListCards transportCards(const QString& searchLabel, const QString& addLabel, std::function<void()> onAdd) {
-    return {.topRow = RegisterCardsTopRow{
-                .searchLabel = searchLabel, .searchFilters = true, .addLabel = addLabel, .onAdd = std::move(onAdd)}};
+constexpr int transportSeatDigits = 3;
+
+// A day typed as "2027-03-31": nothing when it reads as one, else the message.
+std::optional<QString> transportDayCheck(const QString& text) {
+    if (QDate::fromString(text.trimmed(), Qt::ISODate).isValid()) return std::nullopt;
+    return QStringLiteral("Enter a date as YYYY-MM-DD");
 }
 
-// A distance as typed, read with a decimal point only: none for blank text, letters or a decimal comma.
+// The start of a checked day; none for a field left blank.
+std::optional<PreciseDateTime> transportDayOf(const std::optional<QString>& text) {
+    if (!text) return std::nullopt;
+    return PreciseDateTime(QDate::fromString(*text, Qt::ISODate).startOfDay());
+}
+
+RegisterEntryField transportText(const QString& label, const QString& key, bool required = true) {
+    return {.shape = {.label = label, .key = key, .required = required}};
+}
+
+RegisterEntryField transportDay(const QString& label, const QString& key) {
+    return {.shape = {.label = label + QStringLiteral(" (YYYY-MM-DD)"),
+                      .key = key,
+                      .required = false,
+                      .check = transportDayCheck}};
+}
+
+} // namespace
+
 std::optional<double> transportDistanceOf(const QString& text) {
     bool ok = false;
     const double value = QLocale::c().toDouble(text.trimmed(), &ok);
@@ -39,7 +61,12 @@ std::optional<double> transportDistanceOf(const QString& text) {
     return value;
 }
 
-} // namespace
+std::optional<QString> transportDistanceCheck(const QString& text) {
+    const std::optional<double> distance = transportDistanceOf(text);
+    if (!distance) return TransportRoutesScreen::distanceNotANumber;
+    if (*distance <= 0) return TransportRoutesScreen::distanceNotPositive;
+    return std::nullopt;
+}
 
 RecordCard transportRouteRow(const TransportRoute& route) {
     return transportCard("alt_route", route.routeName,
@@ -72,10 +99,21 @@ TransportRoutesScreen::TransportRoutesScreen(ProviderContainer& container, QWidg
     : RegisterListScreen(container,
                          {.emptyText = QStringLiteral("No routes found."),
                           .failureDisplay = FailureDisplay::errorAndMessage,
-                          .cards = transportCards(QStringLiteral("Search Routes"), QStringLiteral("Add Route"),
-                                                  [this] { openAddRouteDialog(); })},
+                          .cards = searchableRegisterCards(QStringLiteral("Search Routes"), QStringLiteral("Add Route"),
+                                                           [this] { openAddRouteDialog(); })},
                          parent) {
-    showCardsOf<TransportRoute>(routesProvider, &transportRouteRow);
+    showCardsOf<TransportRoute>(routesProvider, [this](const TransportRoute& route) {
+        RecordCard card = transportRouteRow(route);
+        card.onTap = [this, route] { openRoute(route); };
+        return card;
+    });
+}
+
+TransportRouteDialog* TransportRoutesScreen::openRoute(const TransportRoute& route) {
+    auto* dialog = new TransportRouteDialog(container_, route, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    return dialog;
 }
 
 FormDialog* TransportRoutesScreen::openAddRouteDialog() {
@@ -85,10 +123,7 @@ FormDialog* TransportRoutesScreen::openAddRouteDialog() {
     auto* source = new MorvikTextField({.label = QStringLiteral("Source")});
     auto* destination = new MorvikTextField({.label = QStringLiteral("Destination")});
     auto* distance = new MorvikTextField({.label = QStringLiteral("Distance (km)"),
-                                          .validator = [](const QString& text) -> std::optional<QString> {
-                                              if (transportDistanceOf(text)) return std::nullopt;
-                                              return distanceNotANumber;
-                                          },
+                                          .validator = transportDistanceCheck,
                                           .inputHints = Qt::ImhFormattedNumbersOnly});
     name->setObjectName(QStringLiteral("routeNameField"));
     source->setObjectName(QStringLiteral("routeSourceField"));
@@ -121,13 +156,57 @@ void TransportRoutesScreen::saveRoute(FormDialog& dialog, MorvikTextField& name,
 }
 
 TransportVehiclesScreen::TransportVehiclesScreen(ProviderContainer& container, QWidget* parent)
-    : RegisterListScreen(container,
-                         {.emptyText = QStringLiteral("No vehicles found."),
-                          .failureDisplay = FailureDisplay::errorAndMessage,
-                          .cards = transportCards(QStringLiteral("Search Vehicles"), QStringLiteral("Add Vehicle"),
-                                                  [this] { showSnackBar(*this, noEntryForm); })},
-                         parent) {
+    : RegisterListScreen(
+          container,
+          {.emptyText = QStringLiteral("No vehicles found."),
+           .failureDisplay = FailureDisplay::errorAndMessage,
+           .cards = searchableRegisterCards(QStringLiteral("Search Vehicles"), QStringLiteral("Add Vehicle"),
+                                            [this] { openAddVehicleDialog(); })},
+          parent) {
     showCardsOf<Vehicle>(vehiclesProvider, &transportVehicleRow);
+}
+
+RegisterEntryDialog* TransportVehiclesScreen::openAddVehicleDialog() {
+    RegisterEntryField capacity{.shape = {.label = QStringLiteral("Capacity (seats)"),
+                                          .key = QStringLiteral("capacity"),
+                                          .check = [](const QString& text) -> std::optional<QString> {
+                                              if (text.toLongLong() > 0) return std::nullopt;
+                                              return capacityNotPositive;
+                                          },
+                                          .digits = true,
+                                          .kind = RegisterFieldKind::numeric,
+                                          .maxLength = transportSeatDigits}};
+    return RegisterEntryDialog::open(
+        *this,
+        {.title = QStringLiteral("Add Vehicle"),
+         .fields = {transportText(QStringLiteral("Registration Number"), QStringLiteral("vehicleNumber")),
+                    transportText(QStringLiteral("Vehicle Name"), QStringLiteral("vehicleName")),
+                    {.shape = {.label = QStringLiteral("Type"),
+                               .key = QStringLiteral("vehicleType"),
+                               .choices = {QStringLiteral("Bus"), QStringLiteral("Van"), QStringLiteral("Car")}}},
+                    capacity,
+                    transportText(QStringLiteral("Insurance Number"), QStringLiteral("insuranceNumber"), false),
+                    transportDay(QStringLiteral("Insurance Expiry"), QStringLiteral("insuranceExpiry")),
+                    transportText(QStringLiteral("Fitness Certificate Number"), QStringLiteral("fitnessNumber"), false),
+                    transportDay(QStringLiteral("Fitness Expiry"), QStringLiteral("fitnessExpiry")),
+                    transportText(QStringLiteral("Permit Number"), QStringLiteral("permitNumber"), false)},
+         .save =
+             [this](const RegisterFieldValues& values) {
+                 Vehicle vehicle;
+                 vehicle.id = newUuidV4();
+                 vehicle.vehicleNumber = registerEntryValue(values, QStringLiteral("vehicleNumber"));
+                 vehicle.vehicleName = registerEntryValue(values, QStringLiteral("vehicleName"));
+                 vehicle.vehicleType = registerEntryValue(values, QStringLiteral("vehicleType"));
+                 vehicle.capacity = registerEntryValue(values, QStringLiteral("capacity")).toLongLong();
+                 vehicle.insuranceNumber = registerEntryOptional(values, QStringLiteral("insuranceNumber"));
+                 vehicle.insuranceExpiry =
+                     transportDayOf(registerEntryOptional(values, QStringLiteral("insuranceExpiry")));
+                 vehicle.fitnessNumber = registerEntryOptional(values, QStringLiteral("fitnessNumber"));
+                 vehicle.fitnessExpiry = transportDayOf(registerEntryOptional(values, QStringLiteral("fitnessExpiry")));
+                 vehicle.permitNumber = registerEntryOptional(values, QStringLiteral("permitNumber"));
+                 return container_.notifier(vehiclesProvider).saveVehicle(vehicle);
+             },
+         .savedMessage = QStringLiteral("Vehicle saved")});
 }
 
 TransportDriversScreen::TransportDriversScreen(ProviderContainer& container, QWidget* parent)
@@ -135,20 +214,47 @@ TransportDriversScreen::TransportDriversScreen(ProviderContainer& container, QWi
           container,
           {.emptyText = QStringLiteral("No drivers found."),
            .failureDisplay = FailureDisplay::errorAndMessage,
-           .cards = transportCards(QStringLiteral("Search Drivers"), QStringLiteral("Add Driver"),
-                                   [this] { showSnackBar(*this, TransportVehiclesScreen::noEntryForm); })},
+           .cards = searchableRegisterCards(QStringLiteral("Search Drivers"), QStringLiteral("Add Driver"),
+                                            [this] { openAddDriverDialog(); })},
           parent) {
     showCardsOf<Driver>(driversProvider, &transportDriverRow);
 }
 
+RegisterEntryDialog* TransportDriversScreen::openAddDriverDialog() {
+    return RegisterEntryDialog::open(
+        *this,
+        {.title = QStringLiteral("Add Driver"),
+         .fields = {transportText(QStringLiteral("Name"), QStringLiteral("name")),
+                    {.shape = {.label = QStringLiteral("Mobile"),
+                               .key = QStringLiteral("mobile"),
+                               .kind = RegisterFieldKind::phone}},
+                    transportText(QStringLiteral("Licence Number"), QStringLiteral("licenseNumber")),
+                    transportDay(QStringLiteral("Licence Expiry"), QStringLiteral("licenseExpiry")),
+                    transportText(QStringLiteral("Address"), QStringLiteral("address"), false),
+                    transportText(QStringLiteral("Emergency Contact"), QStringLiteral("emergencyContact"), false)},
+         .save =
+             [this](const RegisterFieldValues& values) {
+                 Driver driver;
+                 driver.id = newUuidV4();
+                 driver.name = registerEntryValue(values, QStringLiteral("name"));
+                 driver.mobile = registerEntryValue(values, QStringLiteral("mobile"));
+                 driver.licenseNumber = registerEntryValue(values, QStringLiteral("licenseNumber"));
+                 driver.licenseExpiry = transportDayOf(registerEntryOptional(values, QStringLiteral("licenseExpiry")));
+                 driver.address = registerEntryOptional(values, QStringLiteral("address"));
+                 driver.emergencyContact = registerEntryOptional(values, QStringLiteral("emergencyContact"));
+                 return container_.notifier(driversProvider).saveDriver(driver);
+             },
+         .savedMessage = QStringLiteral("Driver saved")});
+}
+
 TransportAssignmentScreen::TransportAssignmentScreen(ProviderContainer& container, QWidget* parent)
-    : RegisterListScreen(
-          container,
-          {.emptyText = QStringLiteral("No assignments found."),
-           .failureDisplay = FailureDisplay::errorAndMessage,
-           .cards = transportCards(QStringLiteral("Search Students / Assignments"), QStringLiteral("Assign Route"),
-                                   [this] { showSnackBar(*this, assignInWorkflow); })},
-          parent) {
+    : RegisterListScreen(container,
+                         {.emptyText = QStringLiteral("No assignments found."),
+                          .failureDisplay = FailureDisplay::errorAndMessage,
+                          .cards = searchableRegisterCards(QStringLiteral("Search Students / Assignments"),
+                                                           QStringLiteral("Assign Route"),
+                                                           [this] { showSnackBar(*this, assignInWorkflow); })},
+                         parent) {
     showCardsOf<StudentTransportAssignment>(assignmentsProvider, &transportAssignmentRow);
 }
 
