@@ -88,11 +88,22 @@ RecordCard transportDriverRow(const Driver& driver) {
                          QStringLiteral("Mobile: %1 | License: %2").arg(driver.mobile, driver.licenseNumber));
 }
 
-RecordCard transportAssignmentRow(const StudentTransportAssignment& assignment) {
+RecordCard transportAssignmentRow(const StudentTransportAssignment& assignment,
+                                  const std::vector<TransportRoute>& routes) {
+    QString route = assignment.routeId;
+    QString stop = assignment.stopId;
+    const auto found = std::find_if(routes.begin(), routes.end(), [&assignment](const TransportRoute& each) {
+        return each.id == assignment.routeId;
+    });
+    if (found != routes.end()) {
+        route = found->routeName;
+        for (const TransportStop& each : found->stops)
+            if (each.id == assignment.stopId) stop = each.stopName;
+    }
     return transportCard(
         "school", assignment.studentName,
-        QStringLiteral("Class: %1-%2 | Stop: %3 | Fee: \u20B9%4")
-            .arg(assignment.className, assignment.section, assignment.stopId, rupeesNumberText(assignment.monthlyFee)));
+        QStringLiteral("Route: %1 | Class: %2-%3 | Stop: %4 | Fee: \u20B9%5")
+            .arg(route, assignment.className, assignment.section, stop, rupeesNumberText(assignment.monthlyFee)));
 }
 
 TransportRoutesScreen::TransportRoutesScreen(ProviderContainer& container, QWidget* parent)
@@ -255,7 +266,10 @@ TransportAssignmentScreen::TransportAssignmentScreen(ProviderContainer& containe
                                                            QStringLiteral("Assign Route"),
                                                            [this] { showSnackBar(*this, assignInWorkflow); })},
                          parent) {
-    showCardsOf<StudentTransportAssignment>(assignmentsProvider, &transportAssignmentRow);
+    showCardsOf<StudentTransportAssignment>(assignmentsProvider, [this](const StudentTransportAssignment& assignment) {
+        const AsyncValue<std::vector<TransportRoute>> routes = container_.read(routesProvider);
+        return transportAssignmentRow(assignment, routes.hasValue() ? routes.value() : std::vector<TransportRoute>{});
+    });
 }
 
 } // namespace morvik

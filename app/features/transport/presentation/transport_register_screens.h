@@ -15,7 +15,9 @@ class MorvikTextField;
 RecordCard transportRouteRow(const TransportRoute& route);
 RecordCard transportVehicleRow(const Vehicle& vehicle);
 RecordCard transportDriverRow(const Driver& driver);
-RecordCard transportAssignmentRow(const StudentTransportAssignment& assignment);
+// An assignment names its route and stop as `routes` name them (their ids when the route is not there).
+RecordCard transportAssignmentRow(const StudentTransportAssignment& assignment,
+                                  const std::vector<TransportRoute>& routes);
 
 // A distance as typed, read with a decimal point only: none for blank text, letters or a decimal comma.
 std::optional<double> transportDistanceOf(const QString& text);

@@ -4,6 +4,7 @@
 #include "app/core/presentation/registers/register_entry_dialog.h"
 #include "app/core/utils/number_text.h"
 #include "app/core/utils/uuid.h"
+#include "app/features/transport/presentation/transport_entry_fields.h"
 #include "app/features/transport/presentation/transport_providers.h"
 #include "app/features/transport/presentation/transport_register_screens.h"
 
@@ -36,10 +37,6 @@ std::vector<Record> transportRouteChoices(ProviderContainer& container,
     if (!repository || !school) return {};
     FailureOr<std::vector<Record>> records = ((*repository).*read)(*school);
     return records ? std::move(*records) : std::vector<Record>{};
-}
-
-QString transportVehicleText(const Vehicle& vehicle) {
-    return QStringLiteral("%1 (%2, %3 seats)").arg(vehicle.vehicleName, vehicle.vehicleNumber).arg(vehicle.capacity);
 }
 
 } // namespace
@@ -128,18 +125,6 @@ RegisterEntryDialog* TransportRouteDialog::openAddStop() {
 }
 
 RegisterEntryDialog* TransportRouteDialog::openEditRoute() {
-    RegisterEntryField vehicle{.shape = {.label = QStringLiteral("Vehicle"),
-                                         .key = QStringLiteral("vehicleId"),
-                                         .required = false,
-                                         .start = route_.vehicleId.value_or(QString())}};
-    for (const Vehicle& each : transportRouteChoices<Vehicle>(container_, &TransportRepository::getVehicles))
-        vehicle.picks.push_back({each.id, transportVehicleText(each)});
-    RegisterEntryField driver{.shape = {.label = QStringLiteral("Driver"),
-                                        .key = QStringLiteral("driverId"),
-                                        .required = false,
-                                        .start = route_.driverId.value_or(QString())}};
-    for (const Driver& each : transportRouteChoices<Driver>(container_, &TransportRepository::getDrivers))
-        driver.picks.push_back({each.id, each.name});
     std::vector<RegisterEntryField> fields{
         {.shape = {.label = QStringLiteral("Route Name"),
                    .key = QStringLiteral("routeName"),
@@ -153,8 +138,8 @@ RegisterEntryDialog* TransportRouteDialog::openEditRoute() {
                    .check = transportDistanceCheck,
                    .start = QLocale::c().toString(route_.distance)}}};
     // A pick with nothing to pick from is left out: the route keeps what it has.
-    if (!vehicle.picks.empty()) fields.push_back(vehicle);
-    if (!driver.picks.empty()) fields.push_back(driver);
+    if (auto vehicle = transportVehiclePick(container_, route_.vehicleId, false)) fields.push_back(*vehicle);
+    if (auto driver = transportDriverPick(container_, route_.driverId, false)) fields.push_back(*driver);
     return RegisterEntryDialog::open(
         *this, {.title = QStringLiteral("Edit Route"),
                 .fields = std::move(fields),

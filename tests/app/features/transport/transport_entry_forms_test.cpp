@@ -227,5 +227,23 @@ TEST(TransportRouteDialog, AddsStopsAndAVehicleWhoseSeatsTheAssignmentCheckCount
     EXPECT_EQ(env.count(collections::transportAssignments), 40);
 }
 
+// An assignment's card names its route and stop; one whose route is not listed keeps the ids.
+TEST(TransportAssignmentRow, NamesTheRouteAndStop) {
+    const std::vector<TransportRoute> routes{testing::transportRoute(
+        "r-1", std::nullopt, {testing::transportStop("s-1", 1), testing::transportStop("s-2", 2)})};
+    StudentTransportAssignment atStop = transportAssignment("a-1", "st-1", "r-1");
+    atStop.stopId = QStringLiteral("s-2");
+    const struct {
+        StudentTransportAssignment assignment;
+        const char* subtitle;
+    } rows[] = {{atStop, "Route: Route r-1 | Class: 10-A | Stop: Stop s-2 | Fee: \u20B9750.0"},
+                {transportAssignment("a-2", "st-2", "r-9"), "Route: r-9 | Class: 10-A | Stop:  | Fee: \u20B9750.0"}};
+    for (const auto& row : rows) {
+        const RecordCard card = transportAssignmentRow(row.assignment, routes);
+        EXPECT_EQ(card.title, row.assignment.studentName);
+        EXPECT_EQ(card.subtitle, QString::fromUtf8(row.subtitle));
+    }
+}
+
 } // namespace
 } // namespace morvik
