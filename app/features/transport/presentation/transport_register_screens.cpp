@@ -41,15 +41,21 @@ std::optional<PreciseDateTime> transportDayOf(const std::optional<QString>& text
     return PreciseDateTime(QDate::fromString(*text, Qt::ISODate).startOfDay());
 }
 
-RegisterEntryField transportText(const QString& label, const QString& key, bool required = true) {
-    return {.shape = {.label = label, .key = key, .required = required}};
+RegisterEntryField transportText(const QString& label, const QString& key, const QString& start, bool required = true) {
+    return {.shape = {.label = label, .key = key, .required = required, .start = start}};
 }
 
-RegisterEntryField transportDay(const QString& label, const QString& key) {
+RegisterEntryField transportText(const QString& label, const QString& key, const std::optional<QString>& start) {
+    return transportText(label, key, start.value_or(QString()), false);
+}
+
+// A day field showing `start`'s day, empty for none.
+RegisterEntryField transportDay(const QString& label, const QString& key, const std::optional<PreciseDateTime>& start) {
     return {.shape = {.label = label + QStringLiteral(" (YYYY-MM-DD)"),
                       .key = key,
                       .required = false,
-                      .check = transportDayCheck}};
+                      .check = transportDayCheck,
+                      .start = start ? start->dateTime.date().toString(Qt::ISODate) : QString()}};
 }
 
 } // namespace
@@ -174,37 +180,52 @@ TransportVehiclesScreen::TransportVehiclesScreen(ProviderContainer& container, Q
            .cards = searchableRegisterCards(QStringLiteral("Search Vehicles"), QStringLiteral("Add Vehicle"),
                                             [this] { openAddVehicleDialog(); })},
           parent) {
-    showCardsOf<Vehicle>(vehiclesProvider, &transportVehicleRow);
+    showCardsOf<Vehicle>(vehiclesProvider, [this](const Vehicle& vehicle) {
+        RecordCard card = transportVehicleRow(vehicle);
+        card.onTap = [this, vehicle] { openVehicleForm(vehicle); };
+        return card;
+    });
 }
 
 RegisterEntryDialog* TransportVehiclesScreen::openAddVehicleDialog() {
+    return openVehicleForm(Vehicle{});
+}
+
+RegisterEntryDialog* TransportVehiclesScreen::openVehicleForm(const Vehicle& start) {
     RegisterEntryField capacity{.shape = {.label = QStringLiteral("Capacity (seats)"),
                                           .key = QStringLiteral("capacity"),
                                           .check = [](const QString& text) -> std::optional<QString> {
                                               if (text.toLongLong() > 0) return std::nullopt;
                                               return capacityNotPositive;
                                           },
+                                          .start = start.capacity > 0 ? QString::number(start.capacity) : QString(),
                                           .digits = true,
                                           .kind = RegisterFieldKind::numeric,
                                           .maxLength = transportSeatDigits}};
     return RegisterEntryDialog::open(
         *this,
-        {.title = QStringLiteral("Add Vehicle"),
-         .fields = {transportText(QStringLiteral("Registration Number"), QStringLiteral("vehicleNumber")),
-                    transportText(QStringLiteral("Vehicle Name"), QStringLiteral("vehicleName")),
+        {.title = start.id.isEmpty() ? QStringLiteral("Add Vehicle") : QStringLiteral("Edit Vehicle"),
+         .fields = {transportText(QStringLiteral("Registration Number"), QStringLiteral("vehicleNumber"),
+                                  start.vehicleNumber),
+                    transportText(QStringLiteral("Vehicle Name"), QStringLiteral("vehicleName"), start.vehicleName),
                     {.shape = {.label = QStringLiteral("Type"),
                                .key = QStringLiteral("vehicleType"),
-                               .choices = {QStringLiteral("Bus"), QStringLiteral("Van"), QStringLiteral("Car")}}},
+                               .choices = {QStringLiteral("Bus"), QStringLiteral("Van"), QStringLiteral("Car")},
+                               .start = start.vehicleType}},
                     capacity,
-                    transportText(QStringLiteral("Insurance Number"), QStringLiteral("insuranceNumber"), false),
-                    transportDay(QStringLiteral("Insurance Expiry"), QStringLiteral("insuranceExpiry")),
-                    transportText(QStringLiteral("Fitness Certificate Number"), QStringLiteral("fitnessNumber"), false),
-                    transportDay(QStringLiteral("Fitness Expiry"), QStringLiteral("fitnessExpiry")),
-                    transportText(QStringLiteral("Permit Number"), QStringLiteral("permitNumber"), false)},
+                    transportText(QStringLiteral("Insurance Number"), QStringLiteral("insuranceNumber"),
+                                  start.insuranceNumber),
+                    transportDay(QStringLiteral("Insurance Expiry"), QStringLiteral("insuranceExpiry"),
+                                 start.insuranceExpiry),
+                    transportText(QStringLiteral("Fitness Certificate Number"), QStringLiteral("fitnessNumber"),
+                                  start.fitnessNumber),
+                    transportDay(QStringLiteral("Fitness Expiry"), QStringLiteral("fitnessExpiry"),
+                                 start.fitnessExpiry),
+                    transportText(QStringLiteral("Permit Number"), QStringLiteral("permitNumber"), start.permitNumber)},
          .save =
-             [this](const RegisterFieldValues& values) {
-                 Vehicle vehicle;
-                 vehicle.id = newUuidV4();
+             [this, start](const RegisterFieldValues& values) {
+                 Vehicle vehicle = start;
+                 if (vehicle.id.isEmpty()) vehicle.id = newUuidV4();
                  vehicle.vehicleNumber = registerEntryValue(values, QStringLiteral("vehicleNumber"));
                  vehicle.vehicleName = registerEntryValue(values, QStringLiteral("vehicleName"));
                  vehicle.vehicleType = registerEntryValue(values, QStringLiteral("vehicleType"));
@@ -228,34 +249,46 @@ TransportDriversScreen::TransportDriversScreen(ProviderContainer& container, QWi
            .cards = searchableRegisterCards(QStringLiteral("Search Drivers"), QStringLiteral("Add Driver"),
                                             [this] { openAddDriverDialog(); })},
           parent) {
-    showCardsOf<Driver>(driversProvider, &transportDriverRow);
+    showCardsOf<Driver>(driversProvider, [this](const Driver& driver) {
+        RecordCard card = transportDriverRow(driver);
+        card.onTap = [this, driver] { openDriverForm(driver); };
+        return card;
+    });
 }
 
 RegisterEntryDialog* TransportDriversScreen::openAddDriverDialog() {
+    return openDriverForm(Driver{});
+}
+
+RegisterEntryDialog* TransportDriversScreen::openDriverForm(const Driver& start) {
     return RegisterEntryDialog::open(
-        *this,
-        {.title = QStringLiteral("Add Driver"),
-         .fields = {transportText(QStringLiteral("Name"), QStringLiteral("name")),
-                    {.shape = {.label = QStringLiteral("Mobile"),
-                               .key = QStringLiteral("mobile"),
-                               .kind = RegisterFieldKind::phone}},
-                    transportText(QStringLiteral("Licence Number"), QStringLiteral("licenseNumber")),
-                    transportDay(QStringLiteral("Licence Expiry"), QStringLiteral("licenseExpiry")),
-                    transportText(QStringLiteral("Address"), QStringLiteral("address"), false),
-                    transportText(QStringLiteral("Emergency Contact"), QStringLiteral("emergencyContact"), false)},
-         .save =
-             [this](const RegisterFieldValues& values) {
-                 Driver driver;
-                 driver.id = newUuidV4();
-                 driver.name = registerEntryValue(values, QStringLiteral("name"));
-                 driver.mobile = registerEntryValue(values, QStringLiteral("mobile"));
-                 driver.licenseNumber = registerEntryValue(values, QStringLiteral("licenseNumber"));
-                 driver.licenseExpiry = transportDayOf(registerEntryOptional(values, QStringLiteral("licenseExpiry")));
-                 driver.address = registerEntryOptional(values, QStringLiteral("address"));
-                 driver.emergencyContact = registerEntryOptional(values, QStringLiteral("emergencyContact"));
-                 return container_.notifier(driversProvider).saveDriver(driver);
-             },
-         .savedMessage = QStringLiteral("Driver saved")});
+        *this, {.title = start.id.isEmpty() ? QStringLiteral("Add Driver") : QStringLiteral("Edit Driver"),
+                .fields = {transportText(QStringLiteral("Name"), QStringLiteral("name"), start.name),
+                           {.shape = {.label = QStringLiteral("Mobile"),
+                                      .key = QStringLiteral("mobile"),
+                                      .start = start.mobile,
+                                      .kind = RegisterFieldKind::phone}},
+                           transportText(QStringLiteral("Licence Number"), QStringLiteral("licenseNumber"),
+                                         start.licenseNumber),
+                           transportDay(QStringLiteral("Licence Expiry"), QStringLiteral("licenseExpiry"),
+                                        start.licenseExpiry),
+                           transportText(QStringLiteral("Address"), QStringLiteral("address"), start.address),
+                           transportText(QStringLiteral("Emergency Contact"), QStringLiteral("emergencyContact"),
+                                         start.emergencyContact)},
+                .save =
+                    [this, start](const RegisterFieldValues& values) {
+                        Driver driver = start;
+                        if (driver.id.isEmpty()) driver.id = newUuidV4();
+                        driver.name = registerEntryValue(values, QStringLiteral("name"));
+                        driver.mobile = registerEntryValue(values, QStringLiteral("mobile"));
+                        driver.licenseNumber = registerEntryValue(values, QStringLiteral("licenseNumber"));
+                        driver.licenseExpiry =
+                            transportDayOf(registerEntryOptional(values, QStringLiteral("licenseExpiry")));
+                        driver.address = registerEntryOptional(values, QStringLiteral("address"));
+                        driver.emergencyContact = registerEntryOptional(values, QStringLiteral("emergencyContact"));
+                        return container_.notifier(driversProvider).saveDriver(driver);
+                    },
+                .savedMessage = QStringLiteral("Driver saved")});
 }
 
 TransportAssignmentScreen::TransportAssignmentScreen(ProviderContainer& container, QWidget* parent)

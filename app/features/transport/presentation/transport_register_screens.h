@@ -46,7 +46,8 @@ private:
                    MorvikTextField& distance);
 };
 
-// "/dashboard/facilities/transport/vehicles": the school's vehicles; "Add Vehicle" opens its entry form.
+// "/dashboard/facilities/transport/vehicles": the school's vehicles; "Add Vehicle" opens its entry form, a
+// vehicle's card the same form over the vehicle.
 class TransportVehiclesScreen final : public RegisterListScreen {
     Q_OBJECT
 
@@ -57,9 +58,12 @@ public:
     // Registration number, name, type and a capacity of at least one seat required; the insurance and
     // fitness expiries, when given, are days (YYYY-MM-DD).
     RegisterEntryDialog* openAddVehicleDialog();
+    // A vehicle's card: its form with its values, saved over it under its id.
+    RegisterEntryDialog* openVehicleForm(const Vehicle& start);
 };
 
-// "/dashboard/facilities/transport/drivers": the school's drivers; "Add Driver" opens its entry form.
+// "/dashboard/facilities/transport/drivers": the school's drivers; "Add Driver" opens its entry form, a
+// driver's card the same form over the driver.
 class TransportDriversScreen final : public RegisterListScreen {
     Q_OBJECT
 
@@ -67,6 +71,8 @@ public:
     explicit TransportDriversScreen(ProviderContainer& container, QWidget* parent = nullptr);
     // Name, a ten-digit mobile and the licence number required; the licence expiry, when given, a day.
     RegisterEntryDialog* openAddDriverDialog();
+    // A driver's card: their form with their values, saved over them under their id.
+    RegisterEntryDialog* openDriverForm(const Driver& start);
 };
 
 // "/dashboard/facilities/transport/assignments": the school's assignments. Students are assigned in the

@@ -129,6 +129,42 @@ INSTANTIATE_TEST_SUITE_P(Registers, TransportFleetForms,
                                                "Mobile: 9876543210 | License: DL-77"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A card opens its record's form with the record's values; the save replaces the record under its id.
+TEST(TransportFleetCards, OpenTheirRecordsFormAndSaveOverIt) {
+    TransportScreens env;
+    Vehicle bus = testing::transportVehicle("v-1", 40);
+    bus.insuranceExpiry = PreciseDateTime(QDateTime(QDate(2025, 12, 31), QTime(0, 0)));
+    env.put(collections::transportVehicles, "v-1", vehicleToJson(bus));
+    env.put(collections::transportDrivers, "d-1", driverToJson(testing::transportDriver("d-1")));
+    const struct {
+        const char* path;
+        QString collection;
+        QString key;
+        QString shown;
+        QString changed;
+        QString title;
+    } cards[] = {{"/vehicles", collections::transportVehicles, "capacity", "40", "45", "Edit Vehicle"},
+                 {"/drivers", collections::transportDrivers, "licenseNumber", "DL-d-1", "DL-99", "Edit Driver"}};
+    for (const auto& c : cards) {
+        env.go(transportHome + c.path);
+        auto* list = qobject_cast<RegisterListScreen*>(env.window->currentPage());
+        ASSERT_NE(list, nullptr);
+        testing::clickCard(*list, 0);
+        auto* form = list->findChild<RegisterEntryDialog*>();
+        ASSERT_NE(form, nullptr) << c.path;
+        EXPECT_EQ(form->title(), c.title);
+        EXPECT_EQ(form->textField(c.key)->text(), c.shown);
+        transportFormType(*form, c.key, c.changed);
+        ASSERT_TRUE(form->submit()) << form->failureText().toStdString();
+        testing::drainEvents();
+        EXPECT_EQ(env.count(c.collection), 1) << "saved over the record";
+    }
+    const Vehicle saved = env.container().read(vehiclesProvider).value().front();
+    EXPECT_EQ(saved.capacity, 45);
+    EXPECT_EQ(saved.insuranceExpiry, bus.insuranceExpiry) << "a value not changed stays";
+    EXPECT_EQ(env.container().read(driversProvider).value().front().licenseNumber, "DL-99");
+}
+
 TEST(TransportRoutesScreen, RefusesADistanceOfNoKilometres) {
     TransportScreens env;
     env.go(transportHome + "/routes");
