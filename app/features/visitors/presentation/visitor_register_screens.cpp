@@ -5,6 +5,7 @@
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/session/session_providers.h"
 #include "app/core/state/clock_provider.h"
+#include "app/features/school_structure/presentation/structure_providers.h"
 #include "app/features/staff/domain/every_staff.h"
 #include "app/features/staff/presentation/staff_providers.h"
 #include "app/features/students/domain/every_student.h"
@@ -21,6 +22,21 @@ using Kind = RegisterFieldKind;
 
 QDateTime gateNow(ProviderContainer& container) {
     return container.read(clockProvider)->now();
+}
+
+// The name of the student's class or section as the school's structure gives it; "-" when it is not known.
+QString gateClassName(ProviderContainer& container, const Student& student) {
+    const std::shared_ptr<ClassRepository> classes = container.read(classRepositoryProvider);
+    const FailureOr<ClassEntity> found =
+        classes ? classes->getClassById(student.classId) : FailureOr<ClassEntity>(documentDatabaseUnavailable());
+    return found ? found->name : QStringLiteral("-");
+}
+
+QString gateSectionName(ProviderContainer& container, const Student& student) {
+    const std::shared_ptr<SectionRepository> sections = container.read(sectionRepositoryProvider);
+    const FailureOr<Section> found =
+        sections ? sections->getSectionById(student.sectionId) : FailureOr<Section>(documentDatabaseUnavailable());
+    return found ? found->name : QStringLiteral("-");
 }
 
 RegisterEntryField gateText(const QString& label, const QString& key, bool required = true) {
@@ -156,9 +172,7 @@ RegisterEntryDialog* GatePassScreen::openEntryForm() {
             {each.id, each.fullName() + QStringLiteral(" (") + each.admissionNumber + QLatin1Char(')')});
     return RegisterEntryDialog::open(
         *this, gateForm(QStringLiteral("Issue Gate Pass"),
-                        {student, gateText(QStringLiteral("Class"), QStringLiteral("className")),
-                         gateText(QStringLiteral("Section"), QStringLiteral("section")),
-                         gateText(QStringLiteral("Reason"), QStringLiteral("reason")),
+                        {student, gateText(QStringLiteral("Reason"), QStringLiteral("reason")),
                          gateText(QStringLiteral("Approved By"), QStringLiteral("approvedBy")),
                          gateText(QStringLiteral("Guardian Name"), QStringLiteral("guardianName")),
                          gateMobile(QStringLiteral("Guardian Mobile"), QStringLiteral("guardianMobile"))},
@@ -171,8 +185,8 @@ RegisterEntryDialog* GatePassScreen::openEntryForm() {
                             GatePass pass;
                             pass.id = registerStampId(now);
                             pass.studentName = picked->fullName();
-                            pass.className = registerEntryValue(values, QStringLiteral("className"));
-                            pass.section = registerEntryValue(values, QStringLiteral("section"));
+                            pass.className = gateClassName(container_, *picked);
+                            pass.section = gateSectionName(container_, *picked);
                             pass.reason = registerEntryValue(values, QStringLiteral("reason"));
                             pass.approvedBy = registerEntryValue(values, QStringLiteral("approvedBy"));
                             pass.guardianName = registerEntryValue(values, QStringLiteral("guardianName"));

@@ -37,7 +37,8 @@ class GatePassScreen final : public QWidget {
 public:
     explicit GatePassScreen(ProviderContainer& container, QWidget* parent = nullptr);
     RegisterListScreen* list() const { return list_; }
-    // "Issue Gate Pass": the student picked from the school's active students, every field required.
+    // "Issue Gate Pass": the student picked from the school's active students (the pass takes their class
+    // and section names from the school's structure, "-" where not known), every field required.
     RegisterEntryDialog* openEntryForm();
     // Sets the return time and the status "Returned".
     void markReturn(const GatePass& pass);

@@ -5,6 +5,7 @@
 #include "app/features/visitors/presentation/visitor_register_screens.h"
 
 #include "front_office_screens_harness.h"
+#include "support/school_classes.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,10 @@ void entryFormsSeedPeople(FrontOfficeEnvironment& env) {
     student.lastName = QStringLiteral("Iyer");
     student.gender = QStringLiteral("Female");
     student.schoolId = QStringLiteral("A");
+    student.classId = QStringLiteral("class-10");
+    student.sectionId = QStringLiteral("sec-b");
+    storeClass(env.service(), "A", "class-10", "10");
+    storeSection(env.service(), "A", "class-10", "sec-b", "B");
     DocumentMap studentDocument = studentToDocument(student);
     env.store("students", "st1", studentDocument);
     Staff member;
@@ -185,9 +190,7 @@ const EntryFormCase entryFormCases[] = {
      "/dashboard/facilities/visitors/gate-pass",
      "visitor_gatepasses",
      UserRole::receptionist,
-     {{"className", "10"},
-      {"section", "A"},
-      {"reason", "Fever"},
+     {{"reason", "Fever"},
       {"approvedBy", "Class Teacher"},
       {"guardianName", "Suresh"},
       {"guardianMobile", "9000000000"}},
@@ -195,7 +198,7 @@ const EntryFormCase entryFormCases[] = {
      "guardianMobile",
      "900",
      "Mobile number must be exactly 10 digits",
-     "Meena Iyer (10-A) / Reason: Fever | Approved By: Class Teacher",
+     "Meena Iyer (10-B) / Reason: Fever | Approved By: Class Teacher",
      "exitTime"},
     {"staffexit",
      "/dashboard/facilities/visitors/staff-exit",
