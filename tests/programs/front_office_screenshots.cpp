@@ -2,10 +2,15 @@
 // Usage: front_office_screenshots <output folder>
 //   front_office_<screen>_<theme>_<width>.png for the visitor desk's dashboard (with its counts), the
 //   visitor register, the complaint register and the FAQ list (also with its first question open) of a
-//   school with real records, in the light and dark themes at 1000 and 600 pixels wide.
+//   school with real records, in the light and dark themes at 1000 and 600 pixels wide; and
+//   front_office_visitor_form_<theme>_<width>.png, the "New Visitor" form half filled, its short mobile
+//   refused under the field.
+#include "app/core/presentation/morvik_text_field.h"
+#include "app/core/presentation/registers/register_entry_dialog.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/theme/app_theme_applier.h"
 #include "app/features/support/presentation/support_list_screens.h"
+#include "app/features/visitors/presentation/visitor_register_screens.h"
 
 #include "app/features/visitors/front_office_screens_harness.h"
 #include "support/screenshots.h"
@@ -94,6 +99,13 @@ int main(int argc, char** argv) {
             };
             shoot("visitor_dashboard", "/dashboard/facilities/visitors");
             shoot("visitor_register", "/dashboard/facilities/visitors/register");
+            RegisterEntryDialog* form = env.page<VisitorRegisterScreen>()->openEntryForm();
+            form->textField("name")->setText("Farah Khan");
+            form->textField("mobile")->setText("98765");
+            form->textField("purpose")->setText("Parent Meeting");
+            form->submit();
+            ok &= saveScreenshot(*form, out.filePath(QStringLiteral("front_office_visitor_form_") + suffix));
+            form->reject();
             shoot("complaint_register", "/dashboard/helpdesk/complaints");
             shoot("faq_list", "/dashboard/support/faqs");
             morvik::testing::clickCard(*env.page<FaqListScreen>()->list(), 0);

@@ -1,14 +1,18 @@
 // Renders the transport screens to PNG files, for a person to look at.
 // Usage: transport_screenshots <output folder>
 //   transport_<screen>_<theme>_<width>.png for the dashboard with its counts, the workflow engine after
-//   an assignment and an occupancy, and the route register, in the light and dark themes at 1000 and
-//   600 pixels wide.
+//   an assignment, an occupancy and a trip logged, the route register and one route with its stops and
+//   vehicle (transport_route_stops_*), in the light and dark themes at 1000 and 600 pixels wide.
+#include "app/core/presentation/morvik_text_field.h"
+#include "app/core/presentation/registers/register_entry_dialog.h"
 #include "app/core/theme/app_theme.h"
 #include "app/features/students/data/student_collections.h"
 #include "app/features/transport/data/transport_collections.h"
 #include "app/core/theme/app_theme_applier.h"
 #include "app/features/students/data/student_dto.h"
 #include "app/features/transport/data/transport_record_json.h"
+#include "app/features/transport/presentation/transport_register_screens.h"
+#include "app/features/transport/presentation/transport_route_dialog.h"
 #include "app/features/transport/presentation/transport_workflow_screen.h"
 
 #include "app/features/students/student_fixtures.h"
@@ -62,7 +66,11 @@ int main(int argc, char** argv) {
         morvik::testing::pickChoiceShown(*workflow->stopField(), "Stop s-2");
         if (assign) workflow->assignButton()->click();
         workflow->occupancyButton()->click();
-        workflow->tripButton()->click();
+        if (RegisterEntryDialog* trip = workflow->logTrip()) {
+            trip->choiceField("driverId")->setValue(QStringLiteral("d-1"));
+            trip->textField("distance")->setText("18.5");
+            trip->submit();
+        }
     };
     env.go(morvik::testing::transportHome + "/workflow");
     fillWorkflow(true);
@@ -83,6 +91,9 @@ int main(int argc, char** argv) {
             shoot("workflow");
             env.go(morvik::testing::transportHome + "/routes");
             shoot("routes");
+            TransportRouteDialog* route = env.page<TransportRoutesScreen>()->openRoute(north);
+            ok &= saveScreenshot(*route, out.filePath(QStringLiteral("transport_route_stops_") + suffix));
+            route->reject();
         }
     }
     return ok ? 0 : 1;

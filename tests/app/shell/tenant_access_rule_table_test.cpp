@@ -99,7 +99,7 @@ const std::vector<CollectionRow> expectedRows{
     {"saas_role_templates", admins, nobody},
     {"saas_onboarding", admins, nobody},
     {"saas_tenant_bootstrap", nobody, nobody},
-    {"students", admins + teachers + accountants + Roles{R::transportManager}, admins},
+    {"students", admins + teachers + accountants + Roles{R::transportManager, R::receptionist}, admins},
     {"parents", admins + accountants, admins},
     {"admissions", admins + Roles{R::receptionist}, admins},
     {"admission_numbers", admins, admins},

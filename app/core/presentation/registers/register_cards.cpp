@@ -56,7 +56,8 @@ std::vector<std::size_t> RecordCardCache::holding(const QString& needle) {
             continue;
         }
         const RecordCard& shown = card(at);
-        if (shown.title.contains(needle, Qt::CaseInsensitive) || shown.subtitle.contains(needle, Qt::CaseInsensitive))
+        if (shown.title.contains(needle, Qt::CaseInsensitive) || shown.subtitle.contains(needle, Qt::CaseInsensitive) ||
+            shown.searchText.contains(needle, Qt::CaseInsensitive))
             rows.push_back(at);
     }
     return rows;

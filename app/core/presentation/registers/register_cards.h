@@ -36,6 +36,8 @@ struct RecordCard {
     // A click anywhere else on the card.
     std::function<void()> onTap{};
     QString detail{};
+    // What a search finds the card by beside its title and subtitle (a date it does not show).
+    QString searchText{};
 };
 
 // A list's cards, each made when it is first needed: `count` of them, the one at an index by `cardAt`.
@@ -63,7 +65,7 @@ public:
 
     std::size_t size() const { return cards_.count; }
     const RecordCard& card(std::size_t at);
-    // The indexes of the cards whose title or subtitle holds `needle`, case aside; all for an empty one
+    // The indexes of the cards whose title, subtitle or search text holds `needle`, case aside; all for an empty one
     // (without making a card: the view makes each as it measures it).
     std::vector<std::size_t> holding(const QString& needle);
 

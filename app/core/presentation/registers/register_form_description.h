@@ -169,6 +169,8 @@ template <class Record> struct RegisterFormDescription {
 
 // What a digits-only kind keeps of a text; none for the other kinds.
 InputFilters registerFieldFilters(const RegisterFieldShape& shape);
+// "Required" for an empty required text, then the field's own check; nothing to check, no validator.
+std::function<std::optional<QString>(const QString&)> registerFieldValidator(const RegisterFieldShape& shape);
 
 // The record a form edits or makes, as the form page works with it whatever the record: it reads the
 // record being edited, gives its fields' texts and saves what was typed.

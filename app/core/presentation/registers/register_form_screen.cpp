@@ -45,16 +45,6 @@ struct RegisterFormDraft {
     std::shared_ptr<RegisterFormModel> model;
 };
 
-// "Required" for an empty required text, then the field's own check; nothing to check, no validator.
-FieldValidator registerFieldValidator(const RegisterFieldShape& shape) {
-    if (shape.checksEmpty) return shape.check;
-    if (!shape.required && !shape.check) return {};
-    return [required = shape.required, check = shape.check](const QString& text) -> std::optional<QString> {
-        if (text.isEmpty()) return required ? std::optional<QString>(QStringLiteral("Required")) : std::nullopt;
-        return check ? check(text) : std::nullopt;
-    };
-}
-
 // The entries, with `value` after them when it is none of them (a stored value the form keeps).
 std::vector<DropdownItem<QString>> registerChoiceItems(const QStringList& entries, const QString& value) {
     std::vector<DropdownItem<QString>> items;
@@ -120,6 +110,15 @@ bool holdsAddress(const RegisterFormPlan::Section& section) {
 }
 
 } // namespace
+
+FieldValidator registerFieldValidator(const RegisterFieldShape& shape) {
+    if (shape.checksEmpty) return shape.check;
+    if (!shape.required && !shape.check) return {};
+    return [required = shape.required, check = shape.check](const QString& text) -> std::optional<QString> {
+        if (text.isEmpty()) return required ? std::optional<QString>(QStringLiteral("Required")) : std::nullopt;
+        return check ? check(text) : std::nullopt;
+    };
+}
 
 InputFilters registerFieldFilters(const RegisterFieldShape& shape) {
     switch (shape.kind) {

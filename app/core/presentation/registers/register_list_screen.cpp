@@ -162,18 +162,14 @@ void RegisterListScreen::showCardsState() {
                   });
 }
 
-QString entryFormUnavailableText() {
-    return QStringLiteral("Entry form not available yet; nothing was saved.");
-}
-
 QString actionUnavailableText() {
     return QStringLiteral("This action is not available yet; nothing was changed.");
 }
 
-RegisterListCards registerCardsWithoutEntryForm(QWidget& screen, const QString& searchLabel, const QString& addLabel) {
-    return {.topRow = RegisterCardsTopRow{.searchLabel = searchLabel, .addLabel = addLabel, .onAdd = [&screen] {
-                                              showSnackBar(screen, entryFormUnavailableText());
-                                          }}};
+RegisterListCards searchableRegisterCards(const QString& searchLabel, const QString& addLabel,
+                                          std::function<void()> onAdd) {
+    return {.topRow = RegisterCardsTopRow{
+                .searchLabel = searchLabel, .searchFilters = true, .addLabel = addLabel, .onAdd = std::move(onAdd)}};
 }
 
 std::function<void()> actionUnavailableOn(QWidget& screen) {

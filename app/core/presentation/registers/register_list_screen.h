@@ -223,14 +223,13 @@ private:
     AsyncValue<std::shared_ptr<RecordCardCache>> painted_ = AsyncValue<std::shared_ptr<RecordCardCache>>::loading();
 };
 
-// What the add buttons of a register without an entry form show: nothing is saved.
-QString entryFormUnavailableText();
 // What a card's action that changes nothing yet shows.
 QString actionUnavailableText();
 
-// The painted look of a register whose search filters nothing and whose add button, `addLabel`, shows
-// entryFormUnavailableText() on `screen`.
-RegisterListCards registerCardsWithoutEntryForm(QWidget& screen, const QString& searchLabel, const QString& addLabel);
+// The painted look of a register whose search keeps the cards holding the typed text and whose add
+// button, `addLabel`, runs `onAdd` (opens its entry form).
+RegisterListCards searchableRegisterCards(const QString& searchLabel, const QString& addLabel,
+                                          std::function<void()> onAdd);
 // A card's action that changes nothing yet: it shows actionUnavailableText() on `screen`.
 std::function<void()> actionUnavailableOn(QWidget& screen);
 

@@ -5,18 +5,24 @@
 namespace morvik {
 
 class ProviderContainer;
+class RegisterEntryDialog;
 class RegisterListScreen;
 
-// The three office registers, one list layout each: a search field that filters nothing, an add button that
-// saves nothing yet, and one card per record with its trailing element.
+// The three office registers, one list layout each: a search field that keeps the cards holding the typed
+// text (in the card's texts or the record's date), an add button that opens the register's entry form (a
+// new record stamped with the clock's "now", its id the milliseconds of that time, a complaint numbered
+// "CMP-" and those digits), and one card per record with its trailing element.
 class ComplaintRegisterScreen final : public QWidget {
     Q_OBJECT
 
 public:
     explicit ComplaintRegisterScreen(ProviderContainer& container, QWidget* parent = nullptr);
     RegisterListScreen* list() const { return list_; }
+    // Every field required.
+    RegisterEntryDialog* openEntryForm();
 
 private:
+    ProviderContainer& container_;
     RegisterListScreen* list_;
 };
 
@@ -26,8 +32,11 @@ class ServiceRequestsScreen final : public QWidget {
 public:
     explicit ServiceRequestsScreen(ProviderContainer& container, QWidget* parent = nullptr);
     RegisterListScreen* list() const { return list_; }
+    // Every field required.
+    RegisterEntryDialog* openEntryForm();
 
 private:
+    ProviderContainer& container_;
     RegisterListScreen* list_;
 };
 
@@ -37,8 +46,11 @@ class SuggestionBoxScreen final : public QWidget {
 public:
     explicit SuggestionBoxScreen(ProviderContainer& container, QWidget* parent = nullptr);
     RegisterListScreen* list() const { return list_; }
+    // Every field required.
+    RegisterEntryDialog* openEntryForm();
 
 private:
+    ProviderContainer& container_;
     RegisterListScreen* list_;
 };
 

@@ -1,17 +1,12 @@
 #include "app/features/students/domain/every_student.h"
 
-#include <algorithm>
+#include "app/core/registers/every_record.h"
 
 namespace morvik {
 
 FailureOr<std::vector<Student>> everyStudent(StudentRepository& repository, StudentQueryParams params) {
-    params.offset = 0;
-    params.limit = std::max<qint64>(params.limit, StudentQueryParams{}.limit);
-    for (;; params.limit *= 2) {
-        auto page = repository.getStudents(params);
-        if (!page) return page.failure();
-        if (static_cast<qint64>(page->size()) < params.limit) return page;
-    }
+    return everyRecord<Student>(std::move(params), StudentQueryParams{}.limit,
+                                [&repository](const StudentQueryParams& page) { return repository.getStudents(page); });
 }
 
 } // namespace morvik

@@ -129,6 +129,21 @@ template <class Reader> FailureOr<StudentTransportAssignment> readAssignment(Rea
     return fields.result(std::move(assignment));
 }
 
+template <class Reader> FailureOr<TransportTripLog> readTripLog(Reader& fields, QString id) {
+    TransportTripLog trip;
+    trip.id = std::move(id);
+    trip.schoolId = fields.requiredText("schoolId");
+    trip.routeId = fields.requiredText("routeId");
+    trip.vehicleId = fields.requiredText("vehicleId");
+    trip.date = fields.requiredPreciseTime("date");
+    trip.direction = fields.requiredText("direction");
+    trip.driverId = fields.optionalText("driverId");
+    trip.notes = fields.optionalText("notes");
+    trip.studentsPresent = fields.requiredInteger("studentsPresent", RealNumbers::cutToWhole);
+    trip.distanceKm = fields.optionalNumber("distanceKm");
+    return fields.result(std::move(trip));
+}
+
 template <class Record, class Read>
 FailureOr<Record> fromTransportJson(const Json& json, const char* record, Read read) {
     if (!json.is_object()) return transportNotAnObject(record);
@@ -248,6 +263,10 @@ FailureOr<Driver> driverFromDocument(const DocumentSnapshot& document) {
 
 FailureOr<StudentTransportAssignment> studentTransportAssignmentFromDocument(const DocumentSnapshot& document) {
     return fromTransportDocument<StudentTransportAssignment>(document, readAssignment<DocumentTextTimeFieldReader>);
+}
+
+FailureOr<TransportTripLog> tripLogFromDocument(const DocumentSnapshot& document) {
+    return fromTransportDocument<TransportTripLog>(document, readTripLog<DocumentTextTimeFieldReader>);
 }
 
 } // namespace morvik

@@ -30,5 +30,7 @@ FailureOr<TransportRoute> transportRouteFromDocument(const DocumentSnapshot& doc
 FailureOr<Vehicle> vehicleFromDocument(const DocumentSnapshot& document);
 FailureOr<Driver> driverFromDocument(const DocumentSnapshot& document);
 FailureOr<StudentTransportAssignment> studentTransportAssignmentFromDocument(const DocumentSnapshot& document);
+// A trip as `TransportTripLog::toMap` stores it; a trip stored without a distance reads with none.
+FailureOr<TransportTripLog> tripLogFromDocument(const DocumentSnapshot& document);
 
 } // namespace morvik

@@ -10,6 +10,7 @@
 #include "app/features/transport/data/transport_collections.h"
 #include "morvik/platform/platform_result.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -174,12 +175,32 @@ FailureOr<qint64> TransportWorkflowService::sendComplianceReminders(const QStrin
 FailureOr<TransportTripLog> TransportWorkflowService::logTrip(const TransportTripLog& trip) {
     auto actor = writer(trip.schoolId);
     if (!actor) return actor.failure();
+    if (trip.distanceKm && !(*trip.distanceKm > 0)) return ServerFailure(tripDistanceNotPositive);
+    if (trip.date.dateTime > engine_.now().dateTime) return ServerFailure(tripInTheFuture);
     if (auto stored =
             asFailureOr(sources_.documents.collection(collections::transportTripLogs).doc(trip.id).set(trip.toMap()));
         !stored)
         return stored.failure();
     log(*actor, QStringLiteral("transport.trip"), trip.routeId + QLatin1Char(' ') + trip.direction);
     return trip;
+}
+
+FailureOr<std::vector<TransportTripLog>> TransportWorkflowService::tripLogs(const QString& schoolId) const {
+    if (schoolId.isEmpty()) return std::vector<TransportTripLog>{};
+    auto stored = asFailureOr(sources_.documents.collection(collections::transportTripLogs)
+                                  .whereEqualTo(QStringLiteral("schoolId"), schoolId)
+                                  .get());
+    if (!stored) return stored.failure();
+    std::vector<TransportTripLog> trips;
+    for (const DocumentSnapshot& document : *stored) {
+        FailureOr<TransportTripLog> trip = tripLogFromDocument(document);
+        if (!trip) return trip.failure();
+        trips.push_back(std::move(*trip));
+    }
+    std::stable_sort(trips.begin(), trips.end(), [](const TransportTripLog& a, const TransportTripLog& b) {
+        return a.date.dateTime > b.date.dateTime;
+    });
+    return trips;
 }
 
 FailureOr<void> TransportWorkflowService::notify(const QString& content, const QString& schoolId, const QString& title,

@@ -64,7 +64,13 @@ public:
     // The number of notices the platform stored; a refused notice fails the run "Permission denied: you may
     // not send notices", any other failure with its own reason (the audit record counts what was stored).
     FailureOr<qint64> sendComplianceReminders(const QString& schoolId);
+    static inline const QString tripDistanceNotPositive = QStringLiteral("Distance (km) must be more than 0");
+    static inline const QString tripInTheFuture = QStringLiteral("Trip date cannot be in the future");
+
+    // Refused, writing nothing, for a distance of 0 km or less or a date after now.
     FailureOr<TransportTripLog> logTrip(const TransportTripLog& log);
+    // The school's trips, latest first; one unreadable trip fails the list. None without a school.
+    FailureOr<std::vector<TransportTripLog>> tripLogs(const QString& schoolId) const;
 
     const TransportEngine& engine() const { return engine_; }
 

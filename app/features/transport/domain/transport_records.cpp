@@ -101,6 +101,7 @@ DocumentMap TransportTripLog::toMap() const {
     map.set(QStringLiteral("driverId"), driverId ? DocumentValue(*driverId) : DocumentValue(nullptr));
     map.set(QStringLiteral("notes"), notes ? DocumentValue(*notes) : DocumentValue(nullptr));
     map.set(QStringLiteral("studentsPresent"), studentsPresent);
+    map.set(QStringLiteral("distanceKm"), distanceKm ? DocumentValue(*distanceKm) : DocumentValue(nullptr));
     return map;
 }
 

@@ -114,9 +114,11 @@ struct TransportTripLog {
     std::optional<QString> driverId;
     std::optional<QString> notes;
     qint64 studentsPresent = 0;
+    // Kilometres driven; none on trips logged without one.
+    std::optional<double> distanceKm;
 
     bool operator==(const TransportTripLog&) const = default;
-    // The stored form: all nine fields in this order, the date as ISO-8601 text, none as null.
+    // The stored form: all ten fields in this order, the date as ISO-8601 text, none as null.
     DocumentMap toMap() const;
 };
 

@@ -2,11 +2,13 @@
 
 #include "app/core/utils/money_text.h"
 #include "app/core/presentation/form_dialog.h"
+#include "app/core/presentation/registers/register_entry_dialog.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/utils/number_text.h"
 #include "app/core/utils/uuid.h"
 #include "app/features/transport/presentation/transport_providers.h"
+#include "app/features/transport/presentation/transport_route_dialog.h"
 
 #include <QtCore/QLocale>
 #include <QtWidgets/QVBoxLayout>
@@ -25,13 +27,39 @@ RecordCard transportCard(const char* icon, const QString& title, const QString& 
             .trailingIcon = {.name = QStringLiteral("chevron_right")}};
 }
 
-// The register's painted look under its top row, whose search keeps the cards holding the typed text.
-RegisterListCards transportCards(const QString& searchLabel, const QString& addLabel, std::function<void()> onAdd) {
-    return {.topRow = RegisterCardsTopRow{
-                .searchLabel = searchLabel, .searchFilters = true, .addLabel = addLabel, .onAdd = std::move(onAdd)}};
+constexpr int transportSeatDigits = 3;
+
+// A day typed as "2027-03-31": nothing when it reads as one, else the message.
+std::optional<QString> transportDayCheck(const QString& text) {
+    if (QDate::fromString(text.trimmed(), Qt::ISODate).isValid()) return std::nullopt;
+    return QStringLiteral("Enter a date as YYYY-MM-DD");
 }
 
-// A distance as typed, read with a decimal point only: none for blank text, letters or a decimal comma.
+// The start of a checked day; none for a field left blank.
+std::optional<PreciseDateTime> transportDayOf(const std::optional<QString>& text) {
+    if (!text) return std::nullopt;
+    return PreciseDateTime(QDate::fromString(*text, Qt::ISODate).startOfDay());
+}
+
+RegisterEntryField transportText(const QString& label, const QString& key, const QString& start, bool required = true) {
+    return {.shape = {.label = label, .key = key, .required = required, .start = start}};
+}
+
+RegisterEntryField transportText(const QString& label, const QString& key, const std::optional<QString>& start) {
+    return transportText(label, key, start.value_or(QString()), false);
+}
+
+// A day field showing `start`'s day, empty for none.
+RegisterEntryField transportDay(const QString& label, const QString& key, const std::optional<PreciseDateTime>& start) {
+    return {.shape = {.label = label + QStringLiteral(" (YYYY-MM-DD)"),
+                      .key = key,
+                      .required = false,
+                      .check = transportDayCheck,
+                      .start = start ? start->dateTime.date().toString(Qt::ISODate) : QString()}};
+}
+
+} // namespace
+
 std::optional<double> transportDistanceOf(const QString& text) {
     bool ok = false;
     const double value = QLocale::c().toDouble(text.trimmed(), &ok);
@@ -39,7 +67,12 @@ std::optional<double> transportDistanceOf(const QString& text) {
     return value;
 }
 
-} // namespace
+std::optional<QString> transportDistanceCheck(const QString& text) {
+    const std::optional<double> distance = transportDistanceOf(text);
+    if (!distance) return TransportRoutesScreen::distanceNotANumber;
+    if (*distance <= 0) return TransportRoutesScreen::distanceNotPositive;
+    return std::nullopt;
+}
 
 RecordCard transportRouteRow(const TransportRoute& route) {
     return transportCard("alt_route", route.routeName,
@@ -61,21 +94,43 @@ RecordCard transportDriverRow(const Driver& driver) {
                          QStringLiteral("Mobile: %1 | License: %2").arg(driver.mobile, driver.licenseNumber));
 }
 
-RecordCard transportAssignmentRow(const StudentTransportAssignment& assignment) {
+RecordCard transportAssignmentRow(const StudentTransportAssignment& assignment,
+                                  const std::vector<TransportRoute>& routes) {
+    QString route = assignment.routeId;
+    QString stop = assignment.stopId;
+    const auto found = std::find_if(routes.begin(), routes.end(), [&assignment](const TransportRoute& each) {
+        return each.id == assignment.routeId;
+    });
+    if (found != routes.end()) {
+        route = found->routeName;
+        for (const TransportStop& each : found->stops)
+            if (each.id == assignment.stopId) stop = each.stopName;
+    }
     return transportCard(
         "school", assignment.studentName,
-        QStringLiteral("Class: %1-%2 | Stop: %3 | Fee: \u20B9%4")
-            .arg(assignment.className, assignment.section, assignment.stopId, rupeesNumberText(assignment.monthlyFee)));
+        QStringLiteral("Route: %1 | Class: %2-%3 | Stop: %4 | Fee: \u20B9%5")
+            .arg(route, assignment.className, assignment.section, stop, rupeesNumberText(assignment.monthlyFee)));
 }
 
 TransportRoutesScreen::TransportRoutesScreen(ProviderContainer& container, QWidget* parent)
     : RegisterListScreen(container,
                          {.emptyText = QStringLiteral("No routes found."),
                           .failureDisplay = FailureDisplay::errorAndMessage,
-                          .cards = transportCards(QStringLiteral("Search Routes"), QStringLiteral("Add Route"),
-                                                  [this] { openAddRouteDialog(); })},
+                          .cards = searchableRegisterCards(QStringLiteral("Search Routes"), QStringLiteral("Add Route"),
+                                                           [this] { openAddRouteDialog(); })},
                          parent) {
-    showCardsOf<TransportRoute>(routesProvider, &transportRouteRow);
+    showCardsOf<TransportRoute>(routesProvider, [this](const TransportRoute& route) {
+        RecordCard card = transportRouteRow(route);
+        card.onTap = [this, route] { openRoute(route); };
+        return card;
+    });
+}
+
+TransportRouteDialog* TransportRoutesScreen::openRoute(const TransportRoute& route) {
+    auto* dialog = new TransportRouteDialog(container_, route, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    return dialog;
 }
 
 FormDialog* TransportRoutesScreen::openAddRouteDialog() {
@@ -85,10 +140,7 @@ FormDialog* TransportRoutesScreen::openAddRouteDialog() {
     auto* source = new MorvikTextField({.label = QStringLiteral("Source")});
     auto* destination = new MorvikTextField({.label = QStringLiteral("Destination")});
     auto* distance = new MorvikTextField({.label = QStringLiteral("Distance (km)"),
-                                          .validator = [](const QString& text) -> std::optional<QString> {
-                                              if (transportDistanceOf(text)) return std::nullopt;
-                                              return distanceNotANumber;
-                                          },
+                                          .validator = transportDistanceCheck,
                                           .inputHints = Qt::ImhFormattedNumbersOnly});
     name->setObjectName(QStringLiteral("routeNameField"));
     source->setObjectName(QStringLiteral("routeSourceField"));
@@ -121,13 +173,72 @@ void TransportRoutesScreen::saveRoute(FormDialog& dialog, MorvikTextField& name,
 }
 
 TransportVehiclesScreen::TransportVehiclesScreen(ProviderContainer& container, QWidget* parent)
-    : RegisterListScreen(container,
-                         {.emptyText = QStringLiteral("No vehicles found."),
-                          .failureDisplay = FailureDisplay::errorAndMessage,
-                          .cards = transportCards(QStringLiteral("Search Vehicles"), QStringLiteral("Add Vehicle"),
-                                                  [this] { showSnackBar(*this, noEntryForm); })},
-                         parent) {
-    showCardsOf<Vehicle>(vehiclesProvider, &transportVehicleRow);
+    : RegisterListScreen(
+          container,
+          {.emptyText = QStringLiteral("No vehicles found."),
+           .failureDisplay = FailureDisplay::errorAndMessage,
+           .cards = searchableRegisterCards(QStringLiteral("Search Vehicles"), QStringLiteral("Add Vehicle"),
+                                            [this] { openAddVehicleDialog(); })},
+          parent) {
+    showCardsOf<Vehicle>(vehiclesProvider, [this](const Vehicle& vehicle) {
+        RecordCard card = transportVehicleRow(vehicle);
+        card.onTap = [this, vehicle] { openVehicleForm(vehicle); };
+        return card;
+    });
+}
+
+RegisterEntryDialog* TransportVehiclesScreen::openAddVehicleDialog() {
+    return openVehicleForm(Vehicle{});
+}
+
+RegisterEntryDialog* TransportVehiclesScreen::openVehicleForm(const Vehicle& start) {
+    RegisterEntryField capacity{.shape = {.label = QStringLiteral("Capacity (seats)"),
+                                          .key = QStringLiteral("capacity"),
+                                          .check = [](const QString& text) -> std::optional<QString> {
+                                              if (text.toLongLong() > 0) return std::nullopt;
+                                              return capacityNotPositive;
+                                          },
+                                          .start = start.capacity > 0 ? QString::number(start.capacity) : QString(),
+                                          .digits = true,
+                                          .kind = RegisterFieldKind::numeric,
+                                          .maxLength = transportSeatDigits}};
+    return RegisterEntryDialog::open(
+        *this,
+        {.title = start.id.isEmpty() ? QStringLiteral("Add Vehicle") : QStringLiteral("Edit Vehicle"),
+         .fields = {transportText(QStringLiteral("Registration Number"), QStringLiteral("vehicleNumber"),
+                                  start.vehicleNumber),
+                    transportText(QStringLiteral("Vehicle Name"), QStringLiteral("vehicleName"), start.vehicleName),
+                    {.shape = {.label = QStringLiteral("Type"),
+                               .key = QStringLiteral("vehicleType"),
+                               .choices = {QStringLiteral("Bus"), QStringLiteral("Van"), QStringLiteral("Car")},
+                               .start = start.vehicleType}},
+                    capacity,
+                    transportText(QStringLiteral("Insurance Number"), QStringLiteral("insuranceNumber"),
+                                  start.insuranceNumber),
+                    transportDay(QStringLiteral("Insurance Expiry"), QStringLiteral("insuranceExpiry"),
+                                 start.insuranceExpiry),
+                    transportText(QStringLiteral("Fitness Certificate Number"), QStringLiteral("fitnessNumber"),
+                                  start.fitnessNumber),
+                    transportDay(QStringLiteral("Fitness Expiry"), QStringLiteral("fitnessExpiry"),
+                                 start.fitnessExpiry),
+                    transportText(QStringLiteral("Permit Number"), QStringLiteral("permitNumber"), start.permitNumber)},
+         .save =
+             [this, start](const RegisterFieldValues& values) {
+                 Vehicle vehicle = start;
+                 if (vehicle.id.isEmpty()) vehicle.id = newUuidV4();
+                 vehicle.vehicleNumber = registerEntryValue(values, QStringLiteral("vehicleNumber"));
+                 vehicle.vehicleName = registerEntryValue(values, QStringLiteral("vehicleName"));
+                 vehicle.vehicleType = registerEntryValue(values, QStringLiteral("vehicleType"));
+                 vehicle.capacity = registerEntryValue(values, QStringLiteral("capacity")).toLongLong();
+                 vehicle.insuranceNumber = registerEntryOptional(values, QStringLiteral("insuranceNumber"));
+                 vehicle.insuranceExpiry =
+                     transportDayOf(registerEntryOptional(values, QStringLiteral("insuranceExpiry")));
+                 vehicle.fitnessNumber = registerEntryOptional(values, QStringLiteral("fitnessNumber"));
+                 vehicle.fitnessExpiry = transportDayOf(registerEntryOptional(values, QStringLiteral("fitnessExpiry")));
+                 vehicle.permitNumber = registerEntryOptional(values, QStringLiteral("permitNumber"));
+                 return container_.notifier(vehiclesProvider).saveVehicle(vehicle);
+             },
+         .savedMessage = QStringLiteral("Vehicle saved")});
 }
 
 TransportDriversScreen::TransportDriversScreen(ProviderContainer& container, QWidget* parent)
@@ -135,21 +246,63 @@ TransportDriversScreen::TransportDriversScreen(ProviderContainer& container, QWi
           container,
           {.emptyText = QStringLiteral("No drivers found."),
            .failureDisplay = FailureDisplay::errorAndMessage,
-           .cards = transportCards(QStringLiteral("Search Drivers"), QStringLiteral("Add Driver"),
-                                   [this] { showSnackBar(*this, TransportVehiclesScreen::noEntryForm); })},
+           .cards = searchableRegisterCards(QStringLiteral("Search Drivers"), QStringLiteral("Add Driver"),
+                                            [this] { openAddDriverDialog(); })},
           parent) {
-    showCardsOf<Driver>(driversProvider, &transportDriverRow);
+    showCardsOf<Driver>(driversProvider, [this](const Driver& driver) {
+        RecordCard card = transportDriverRow(driver);
+        card.onTap = [this, driver] { openDriverForm(driver); };
+        return card;
+    });
+}
+
+RegisterEntryDialog* TransportDriversScreen::openAddDriverDialog() {
+    return openDriverForm(Driver{});
+}
+
+RegisterEntryDialog* TransportDriversScreen::openDriverForm(const Driver& start) {
+    return RegisterEntryDialog::open(
+        *this, {.title = start.id.isEmpty() ? QStringLiteral("Add Driver") : QStringLiteral("Edit Driver"),
+                .fields = {transportText(QStringLiteral("Name"), QStringLiteral("name"), start.name),
+                           {.shape = {.label = QStringLiteral("Mobile"),
+                                      .key = QStringLiteral("mobile"),
+                                      .start = start.mobile,
+                                      .kind = RegisterFieldKind::phone}},
+                           transportText(QStringLiteral("Licence Number"), QStringLiteral("licenseNumber"),
+                                         start.licenseNumber),
+                           transportDay(QStringLiteral("Licence Expiry"), QStringLiteral("licenseExpiry"),
+                                        start.licenseExpiry),
+                           transportText(QStringLiteral("Address"), QStringLiteral("address"), start.address),
+                           transportText(QStringLiteral("Emergency Contact"), QStringLiteral("emergencyContact"),
+                                         start.emergencyContact)},
+                .save =
+                    [this, start](const RegisterFieldValues& values) {
+                        Driver driver = start;
+                        if (driver.id.isEmpty()) driver.id = newUuidV4();
+                        driver.name = registerEntryValue(values, QStringLiteral("name"));
+                        driver.mobile = registerEntryValue(values, QStringLiteral("mobile"));
+                        driver.licenseNumber = registerEntryValue(values, QStringLiteral("licenseNumber"));
+                        driver.licenseExpiry =
+                            transportDayOf(registerEntryOptional(values, QStringLiteral("licenseExpiry")));
+                        driver.address = registerEntryOptional(values, QStringLiteral("address"));
+                        driver.emergencyContact = registerEntryOptional(values, QStringLiteral("emergencyContact"));
+                        return container_.notifier(driversProvider).saveDriver(driver);
+                    },
+                .savedMessage = QStringLiteral("Driver saved")});
 }
 
 TransportAssignmentScreen::TransportAssignmentScreen(ProviderContainer& container, QWidget* parent)
-    : RegisterListScreen(
-          container,
-          {.emptyText = QStringLiteral("No assignments found."),
-           .failureDisplay = FailureDisplay::errorAndMessage,
-           .cards = transportCards(QStringLiteral("Search Students / Assignments"), QStringLiteral("Assign Route"),
-                                   [this] { showSnackBar(*this, assignInWorkflow); })},
-          parent) {
-    showCardsOf<StudentTransportAssignment>(assignmentsProvider, &transportAssignmentRow);
+    : RegisterListScreen(container,
+                         {.emptyText = QStringLiteral("No assignments found."),
+                          .failureDisplay = FailureDisplay::errorAndMessage,
+                          .cards = searchableRegisterCards(QStringLiteral("Search Students / Assignments"),
+                                                           QStringLiteral("Assign Route"),
+                                                           [this] { showSnackBar(*this, assignInWorkflow); })},
+                         parent) {
+    showCardsOf<StudentTransportAssignment>(assignmentsProvider, [this](const StudentTransportAssignment& assignment) {
+        const AsyncValue<std::vector<TransportRoute>> routes = container_.read(routesProvider);
+        return transportAssignmentRow(assignment, routes.hasValue() ? routes.value() : std::vector<TransportRoute>{});
+    });
 }
 
 } // namespace morvik

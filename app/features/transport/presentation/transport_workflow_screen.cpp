@@ -13,8 +13,11 @@
 #include "app/features/school_structure/presentation/widgets/structure_choice_fields.h"
 #include "app/features/students/domain/every_student.h"
 #include "app/features/students/presentation/student_providers.h"
+#include "app/features/transport/presentation/transport_entry_fields.h"
 #include "app/features/transport/presentation/transport_providers.h"
+#include "app/features/transport/presentation/transport_register_screens.h"
 
+#include <QtCore/QLocale>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
@@ -99,6 +102,9 @@ TransportWorkflowScreen::TransportWorkflowScreen(ProviderContainer& container, Q
     column->addWidget(sectionHeading(QStringLiteral("Active assignments")));
     active_ = new ContentSlot;
     column->addWidget(active_);
+    column->addWidget(sectionHeading(QStringLiteral("Trip log")));
+    trips_ = new ContentSlot;
+    column->addWidget(trips_);
     auto* note = new QLabel(footnote);
     note->setWordWrap(true);
     column->addWidget(note);
@@ -112,6 +118,7 @@ TransportWorkflowScreen::TransportWorkflowScreen(ProviderContainer& container, Q
     showRoutes();
     showStudents();
     showActive();
+    showTrips();
 }
 
 QString TransportWorkflowScreen::schoolId() const {
@@ -275,24 +282,104 @@ void TransportWorkflowScreen::showOccupancy() {
     occupancyText_->show();
 }
 
-void TransportWorkflowScreen::logTrip() {
-    if (!selectedRoute_) return;
+RegisterEntryDialog* TransportWorkflowScreen::logTrip() {
+    if (!selectedRoute_) return nullptr;
     const std::optional<TransportRoute> route = selectedRoute();
-    setBusy(true);
-    TransportTripLog trip;
-    trip.id = newUuidV4();
-    trip.schoolId = schoolId();
-    trip.routeId = *selectedRoute_;
-    trip.vehicleId = route ? route->vehicleId.value_or(QString()) : QString();
-    trip.direction = QStringLiteral("pickup");
-    trip.driverId = route ? route->driverId : std::nullopt;
-    trip.studentsPresent = held_ ? held_->assigned : 0;
     const std::shared_ptr<TransportWorkflowService> service = scope_.container().read(transportWorkflowServiceProvider);
-    if (service) trip.date = service->engine().now();
-    const FailureOr<TransportTripLog> logged =
-        service ? service->logTrip(trip) : FailureOr<TransportTripLog>(documentDatabaseUnavailable());
-    setBusy(false);
-    setMessage(logged ? QStringLiteral("Trip logged") : logged.failure().message);
+    const QDate today = service ? service->engine().now().dateTime.date() : QDate();
+    std::vector<RegisterEntryField> fields;
+    for (const std::optional<RegisterEntryField>& pick :
+         {transportVehiclePick(scope_.container(), route ? route->vehicleId : std::nullopt, true),
+          transportDriverPick(scope_.container(), route ? route->driverId : std::nullopt, true)})
+        fields.push_back(*pick);
+    fields.push_back({.shape = {.label = QStringLiteral("Date (YYYY-MM-DD)"),
+                                .key = QStringLiteral("date"),
+                                .check = [today](const QString& text) -> std::optional<QString> {
+                                    const QDate day = QDate::fromString(text, Qt::ISODate);
+                                    if (!day.isValid()) return QStringLiteral("Enter a date as YYYY-MM-DD");
+                                    if (day > today) return TransportWorkflowService::tripInTheFuture;
+                                    return std::nullopt;
+                                },
+                                .start = today.toString(Qt::ISODate)}});
+    fields.push_back({.shape = {.label = QStringLiteral("Distance (km)"),
+                                .key = QStringLiteral("distance"),
+                                .check = transportDistanceCheck}});
+    fields.push_back({.shape = {.label = QStringLiteral("Direction"),
+                                .key = QStringLiteral("direction"),
+                                .choices = {QStringLiteral("pickup"), QStringLiteral("drop")}}});
+    return RegisterEntryDialog::open(
+        *this, {.title = QStringLiteral("Log Trip"),
+                .fields = std::move(fields),
+                .save = [this, routeId = *selectedRoute_](const RegisterFieldValues& values) -> FailureOr<void> {
+                    const std::shared_ptr<TransportWorkflowService> workflow =
+                        scope_.container().read(transportWorkflowServiceProvider);
+                    if (!workflow) return documentDatabaseUnavailable();
+                    TransportTripLog trip;
+                    trip.id = newUuidV4();
+                    trip.schoolId = schoolId();
+                    trip.routeId = routeId;
+                    trip.vehicleId = registerEntryValue(values, QStringLiteral("vehicleId"));
+                    trip.driverId = registerEntryOptional(values, QStringLiteral("driverId"));
+                    const QDate day =
+                        QDate::fromString(registerEntryValue(values, QStringLiteral("date")), Qt::ISODate);
+                    const QDateTime now = workflow->engine().now().dateTime;
+                    // A trip of today is stamped now; one of an earlier day at that day's start.
+                    trip.date = PreciseDateTime(day == now.date() ? now : day.startOfDay());
+                    trip.direction = registerEntryValue(values, QStringLiteral("direction"));
+                    trip.distanceKm = transportDistanceOf(registerEntryValue(values, QStringLiteral("distance")));
+                    trip.studentsPresent = held_ ? held_->assigned : 0;
+                    setBusy(true);
+                    const FailureOr<TransportTripLog> logged = workflow->logTrip(trip);
+                    setBusy(false);
+                    if (!logged) return logged.failure();
+                    setMessage(QStringLiteral("Trip logged"));
+                    showTrips();
+                    return {};
+                }});
+}
+
+void TransportWorkflowScreen::showTrips() {
+    const std::shared_ptr<TransportWorkflowService> service = scope_.container().read(transportWorkflowServiceProvider);
+    const FailureOr<std::vector<TransportTripLog>> trips =
+        service ? service->tripLogs(schoolId())
+                : FailureOr<std::vector<TransportTripLog>>(documentDatabaseUnavailable());
+    if (!trips) {
+        trips_->setContent(transportErrorText(trips.failure()));
+        return;
+    }
+    const std::shared_ptr<TransportRepository> repository = scope_.container().read(transportRepositoryProvider);
+    std::vector<Vehicle> vehicles;
+    std::vector<Driver> drivers;
+    if (repository && !schoolId().isEmpty()) {
+        if (auto read = repository->getVehicles(schoolId())) vehicles = std::move(*read);
+        if (auto read = repository->getDrivers(schoolId())) drivers = std::move(*read);
+    }
+    const AsyncValue<std::vector<TransportRoute>> routes = scope_.container().read(routesProvider);
+    // The name of the record with `id` among `records`, else the id.
+    const auto nameOf = [](const auto& records, const QString& id, auto name) {
+        for (const auto& record : records)
+            if (record.id == id) return name(record);
+        return id;
+    };
+    auto* list = new QWidget;
+    auto* rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    for (const TransportTripLog& trip : *trips) {
+        const QString route = routes.hasValue() ? nameOf(routes.value(), trip.routeId,
+                                                         [](const TransportRoute& r) { return r.routeName; })
+                                                : trip.routeId;
+        auto* row = new QLabel(
+            QStringLiteral("%1 \u00B7 %2 (%3) \u00B7 %4 \u00B7 %5 \u00B7 %6 km \u00B7 %7 present")
+                .arg(QLocale::c().toString(trip.date.dateTime, QStringLiteral("yyyy-MM-dd HH:mm")), route,
+                     trip.direction, nameOf(vehicles, trip.vehicleId, [](const Vehicle& v) { return v.vehicleName; }),
+                     nameOf(drivers, trip.driverId.value_or(QString()), [](const Driver& d) { return d.name; }),
+                     trip.distanceKm ? numberText(*trip.distanceKm) : QStringLiteral("-"))
+                .arg(trip.studentsPresent));
+        row->setObjectName(QStringLiteral("tripRow"));
+        rows->addWidget(row);
+    }
+    if (trips->empty()) rows->addWidget(new QLabel(QStringLiteral("No trips logged yet.")));
+    trips_->setContent(list);
 }
 
 void TransportWorkflowScreen::sendReminders() {

@@ -17,13 +17,16 @@ namespace morvik {
 
 class ClassSectionChoice;
 class ContentSlot;
+class RegisterEntryDialog;
 template <class T> class AppDropdownField;
 
 // "/dashboard/facilities/transport/workflow" ("Transport Workflow Engine"): a route, a class and
 // section, one of its students and a stop of the route, each chosen from its list; then an assignment
 // with the suggested fee, the route's occupancy, a trip log or the compliance reminders. A banner tells
 // each outcome; while one of the three writes runs, the four buttons are disabled. Below, the first 10
-// active assignments of the school.
+// active assignments of the school and its trip log, latest first. "Log trip" asks for the vehicle and
+// driver (the route's to start with), the day (today to start with, none later) and the distance (above
+// 0 km); the trip counts the students of the occupancy shown.
 class TransportWorkflowScreen final : public QWidget {
     Q_OBJECT
 
@@ -52,11 +55,14 @@ public:
     ContentSlot* routeState() const { return routeState_; }
     ContentSlot* studentState() const { return studentState_; }
     ContentSlot* activeList() const { return active_; }
+    ContentSlot* tripList() const { return trips_; }
     std::optional<QString> selectedRouteId() const { return selectedRoute_; }
     bool busy() const { return busy_; }
 
     // The busy flag as the operations set it, for a caller that shows a run in progress.
     void setBusy(bool busy);
+    // "Log trip": the trip's form for the chosen route; null without one.
+    RegisterEntryDialog* logTrip();
 
 private:
     void showRoutes();
@@ -69,7 +75,7 @@ private:
 
     void assign();
     void showOccupancy();
-    void logTrip();
+    void showTrips();
     void sendReminders();
 
     ConsumerScope scope_;
@@ -93,6 +99,7 @@ private:
     QPushButton* reminders_;
     QLabel* occupancyText_;
     ContentSlot* active_;
+    ContentSlot* trips_;
 };
 
 } // namespace morvik

@@ -1,3 +1,4 @@
+#include "app/core/presentation/registers/register_entry_dialog.h"
 #include "app/features/helpdesk/presentation/helpdesk_dashboard_screen.h"
 #include "app/features/helpdesk/presentation/helpdesk_register_screens.h"
 
@@ -113,7 +114,7 @@ TEST(HelpdeskDashboardScreen, TilesAndShortcutsReachTheirRoutes) {
     }
 }
 
-TEST(ComplaintRegisterScreen, ShowsThePriorityLetterAndItsButtonsChangeNothing) {
+TEST(ComplaintRegisterScreen, ShowsThePriorityLetterItsViewChangesNothingAndAddOpensTheForm) {
     FrontOfficeEnvironment env(frontOfficeAdmin);
     env.store("helpdesk_complaints", "c1", officeComplaint("Pending"));
     env.store("helpdesk_complaints", "c2", officeComplaint(DocumentValue(), ""));
@@ -131,7 +132,11 @@ TEST(ComplaintRegisterScreen, ShowsThePriorityLetterAndItsButtonsChangeNothing) 
     EXPECT_EQ(env.snackMessage(), "This action is not available yet; nothing was changed.");
     list.addButton()->click();
     drainEvents();
-    EXPECT_EQ(env.snackMessage(), "Entry form not available yet; nothing was saved.");
+    auto* form = env.page<ComplaintRegisterScreen>()->findChild<RegisterEntryDialog*>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->title(), "Log Complaint");
+    form->reject();
+    drainEvents();
     EXPECT_EQ(env.storedIds("helpdesk_complaints"), QStringList({"c1", "c2"}));
 }
 

@@ -1,3 +1,4 @@
+#include "app/core/presentation/registers/register_entry_dialog.h"
 #include "app/core/navigation/feature_navigation.h"
 #include "transport_screens_harness.h"
 #include "app/core/offline/offline_stack_providers.h"
@@ -118,7 +119,7 @@ TEST(TransportRegisters, ListSearchAndAddWithoutInventedRecords) {
     ASSERT_TRUE(assignments);
     EXPECT_EQ(shownTitles(*assignments).size(), 30);
     EXPECT_EQ(cardData(*assignments, 0, recordCardSubtitleRole).toString(),
-              QStringLiteral("Class: 10-A | Stop:  | Fee: \u20B9750.0"));
+              QStringLiteral("Route: Route r-1 | Class: 10-A | Stop:  | Fee: \u20B9750.0"));
     transportClick(*assignments->addButton());
     EXPECT_EQ(env.snackMessage(), TransportAssignmentScreen::assignInWorkflow);
     EXPECT_EQ(env.count(collections::transportAssignments), 30);
@@ -136,8 +137,11 @@ TEST(TransportRegisters, ListSearchAndAddWithoutInventedRecords) {
         const qsizetype before = env.count(sample.collection);
         if (sample.empty) EXPECT_EQ(shownListText(*screen), QString::fromUtf8(sample.empty));
         transportClick(*screen->addButton());
-        EXPECT_EQ(env.snackMessage(), TransportVehiclesScreen::noEntryForm);
-        EXPECT_EQ(env.count(sample.collection), before);
+        auto* form = screen->findChild<RegisterEntryDialog*>();
+        ASSERT_TRUE(form) << sample.path;
+        form->reject();
+        drainEvents();
+        EXPECT_EQ(env.count(sample.collection), before) << "a cancelled form writes nothing";
     }
     EXPECT_EQ(shownTitles(*qobject_cast<RegisterListScreen*>(env.window->currentPage())), QStringList({"Driver d-1"}));
 }

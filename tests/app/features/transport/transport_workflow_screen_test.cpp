@@ -1,3 +1,6 @@
+#include "app/core/presentation/morvik_text_field.h"
+#include "app/features/transport/presentation/transport_register_screens.h"
+#include "app/core/presentation/registers/register_entry_dialog.h"
 #include "app/core/offline/offline_stack_providers.h"
 #include "app/features/communication/data/communication_collections.h"
 #include "app/core/presentation/forms/app_dropdown_field.h"
@@ -46,6 +49,7 @@ public:
             transportRouteToJson(
                 transportRoute("r-1", QStringLiteral("v-1"), {transportStop("s-1", 1), transportStop("s-2", 2)})));
         put(collections::transportVehicles, "v-1", vehicleToJson(transportVehicle("v-1", 40)));
+        put(collections::transportDrivers, "d-1", driverToJson(transportDriver("d-1")));
         testing::storeAcademicYear(service(), transportSchoolA, "ay-1", "2026-27");
         testing::storeClass(service(), transportSchoolA, "class-5", "Class 5");
         testing::storeSection(service(), transportSchoolA, "class-5", "sec-a", "A");
@@ -123,20 +127,58 @@ TEST(TransportWorkflowScreen, AssignsTheChosenStudentWithTheSuggestedFee) {
     EXPECT_FALSE(page.screen->banner()->isVisible());
 }
 
-TEST(TransportWorkflowScreen, TripLogsTakeTheHeldOccupancy) {
+// Types the trip into the form "Log trip" opens and saves it: whether it was written.
+bool transportLogTrip(TransportWorkflowPage& page, const QString& distance, const QString& day = {}) {
+    page.press(page.screen->tripButton());
+    RegisterEntryDialog* form = page.screen->findChild<RegisterEntryDialog*>();
+    if (!form) return false;
+    form->choiceField("driverId")->setValue(QStringLiteral("d-1"));
+    form->textField("distance")->setText(distance);
+    if (!day.isEmpty()) form->textField("date")->setText(day);
+    const bool logged = form->submit();
+    if (!logged) form->reject();
+    testing::drainEvents();
+    return logged;
+}
+
+TEST(TransportWorkflowScreen, TripsAreAskedForRefusedWhenWrongAndListed) {
     TransportWorkflowPage page;
     page.chooseEverything();
     page.press(page.screen->tripButton());
+    RegisterEntryDialog* form = page.screen->findChild<RegisterEntryDialog*>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->choiceField("vehicleId")->value(), QStringLiteral("v-1")) << "the route's vehicle to start with";
+    EXPECT_EQ(form->textField("date")->text(), QStringLiteral("2025-03-01"));
+    form->textField("distance")->setText("-5");
+    form->textField("date")->setText("2025-03-02");
+    EXPECT_FALSE(form->submit());
+    EXPECT_EQ(form->errorOf("distance"), TransportRoutesScreen::distanceNotPositive);
+    EXPECT_EQ(form->errorOf("date"), TransportWorkflowService::tripInTheFuture);
+    EXPECT_EQ(form->errorOf("driverId"), QStringLiteral("Required"));
+    form->reject();
+    testing::drainEvents();
+    EXPECT_TRUE(page.all(collections::transportTripLogs).empty());
+
+    ASSERT_TRUE(transportLogTrip(page, "18.5", "2025-02-28"));
     EXPECT_EQ(page.screen->message(), QStringLiteral("Trip logged"));
     page.press(page.screen->assignButton());
     page.press(page.screen->occupancyButton());
     EXPECT_EQ(page.screen->occupancyLabel()->text(), QStringLiteral("Route Route r-1: 1/40 (2.5%)"));
-    page.press(page.screen->tripButton());
+    ASSERT_TRUE(transportLogTrip(page, "12"));
+
+    QStringList rows;
+    for (QLabel* row : page.screen->tripList()->content()->findChildren<QLabel*>("tripRow"))
+        rows << row->text();
+    EXPECT_EQ(rows, QStringList({"2025-03-01 09:00 \u00B7 Route r-1 (pickup) \u00B7 Bus v-1 \u00B7 Driver d-1 "
+                                 "\u00B7 12.0 km \u00B7 1 present",
+                                 "2025-02-28 00:00 \u00B7 Route r-1 (pickup) \u00B7 Bus v-1 \u00B7 Driver d-1 "
+                                 "\u00B7 18.5 km \u00B7 0 present"}))
+        << "latest first, with the held occupancy";
     std::vector<qint64> present;
     for (const DocumentSnapshot& log : page.all(collections::transportTripLogs)) {
         present.push_back(log.get("studentsPresent").toInteger());
         EXPECT_EQ(log.get("vehicleId").toText(), QStringLiteral("v-1"));
-        EXPECT_EQ(log.get("direction").toText(), QStringLiteral("pickup"));
+        EXPECT_EQ(log.get("driverId").toText(), QStringLiteral("d-1"));
     }
     std::sort(present.begin(), present.end());
     EXPECT_EQ(present, (std::vector<qint64>{0, 1}));

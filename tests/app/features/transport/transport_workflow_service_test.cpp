@@ -155,8 +155,8 @@ TEST(TransportWorkflow, RefusalsWriteNothing) {
         testing::drainEvents();
         EXPECT_TRUE(env.all(collections::notices).empty());
         if (c.user && c.user->role == UserRole::transportManager) continue;
-        EXPECT_FALSE(env.desk().logTrip(
-            TransportTripLog{"t-1", request.schoolId, "r-1", "v-1", {}, "pickup", std::nullopt, std::nullopt, 0}));
+        EXPECT_FALSE(env.desk().logTrip(TransportTripLog{
+            "t-1", request.schoolId, "r-1", "v-1", {}, "pickup", std::nullopt, std::nullopt, 0, 12.0}));
         EXPECT_FALSE(env.desk().sendComplianceReminders(request.schoolId));
         EXPECT_TRUE(env.all(collections::transportTripLogs).empty());
     }
@@ -252,14 +252,37 @@ TEST(TransportWorkflow, OccupancyAndTripLogs) {
     EXPECT_FALSE(env.desk().occupancy("r-9", transportSchoolA));
 
     const TransportTripLog trip{"t-1",    transportSchoolA, "r-1",        "v-1", PreciseDateTime(transportDeskNow),
-                                "pickup", std::nullopt,     std::nullopt, 1};
+                                "pickup", std::nullopt,     std::nullopt, 1,     18.5};
+    // Refused before anything is written: no distance driven, a day still to come.
+    TransportTripLog backwards = trip;
+    backwards.distanceKm = -5;
+    TransportTripLog none = trip;
+    none.distanceKm = 0;
+    TransportTripLog tomorrow = trip;
+    tomorrow.date = PreciseDateTime(transportDeskNow.addDays(1));
+    const struct {
+        TransportTripLog trip;
+        QString refusal;
+    } refused[] = {{backwards, TransportWorkflowService::tripDistanceNotPositive},
+                   {none, TransportWorkflowService::tripDistanceNotPositive},
+                   {tomorrow, TransportWorkflowService::tripInTheFuture}};
+    for (const auto& c : refused) {
+        const auto logged = env.desk().logTrip(c.trip);
+        ASSERT_FALSE(logged);
+        EXPECT_EQ(logged.failure().message, c.refusal);
+    }
+    EXPECT_TRUE(env.all(collections::transportTripLogs).empty());
+
     ASSERT_TRUE(env.desk().logTrip(trip));
     const auto logs = env.all(collections::transportTripLogs);
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_EQ(logs[0].data().keys(), QStringList({"id", "schoolId", "routeId", "vehicleId", "date", "direction",
-                                                  "driverId", "notes", "studentsPresent"}));
+                                                  "driverId", "notes", "studentsPresent", "distanceKm"}));
     EXPECT_TRUE(logs[0].get("driverId").isNull());
     EXPECT_EQ(logs[0].get("date").toText(), QStringLiteral("2025-03-01T09:00:00.000"));
+    const auto listed = env.desk().tripLogs(transportSchoolA);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(*listed, std::vector<TransportTripLog>({trip})) << "read back as written";
     EXPECT_EQ(env.audit("transport.trip")[0].get("details").toText(), QStringLiteral("r-1 pickup"));
 }
 

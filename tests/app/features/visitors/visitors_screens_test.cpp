@@ -1,3 +1,4 @@
+#include "app/core/presentation/registers/register_entry_dialog.h"
 #include "app/features/visitors/presentation/visitor_register_screens.h"
 #include "app/features/visitors/presentation/visitors_dashboard_screen.h"
 #include "app/features/visitors/presentation/visitors_providers.h"
@@ -104,7 +105,7 @@ struct GateScreenCase {
     const char* emptyText;
     const char* addLabel;
     QString card;
-    const char* trailingButton; // none for a chevron
+    const char* trailingButton;
     const char* brokenKey;
 };
 
@@ -114,7 +115,7 @@ DocumentMap gateVisitorA(const QString& school) {
 
 class GateRegisterScreens : public ::testing::TestWithParam<GateScreenCase> {};
 
-TEST_P(GateRegisterScreens, ListTheRegisterAndTheirButtonsChangeNothing) {
+TEST_P(GateRegisterScreens, ListTheRegisterSearchItAndOpenTheEntryForm) {
     const GateScreenCase& c = GetParam();
     FrontOfficeEnvironment env(frontOfficeReceptionist);
     env.go(c.route);
@@ -132,26 +133,21 @@ TEST_P(GateRegisterScreens, ListTheRegisterAndTheirButtonsChangeNothing) {
     list->searchField()->lineEdit()->setFocus();
     QTest::keyClicks(list->searchField()->lineEdit(), "zzz");
     drainEvents();
-    EXPECT_EQ(shownCards(*list), QStringList({c.card})) << "typing filters nothing";
+    EXPECT_EQ(shownListText(*list), c.emptyText) << "no card holds the text";
+    list->searchField()->lineEdit()->clear();
+    drainEvents();
+    EXPECT_EQ(shownCards(*list), QStringList({c.card}));
 
     EXPECT_EQ(list->addButton()->text(), c.addLabel);
     list->addButton()->click();
     drainEvents();
-    EXPECT_EQ(env.snackMessage(), "Entry form not available yet; nothing was saved.");
+    auto* form = env.window->currentPage()->findChild<RegisterEntryDialog*>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->title(), c.addLabel);
+    form->reject();
+    drainEvents();
     EXPECT_EQ(env.storedIds(c.collection), QStringList({"r1", "rb"}));
-
-    if (c.trailingButton) {
-        EXPECT_EQ(trailingButtonLabel(*list, 0), c.trailingButton);
-        const DocumentMap before = c.record("A");
-        clickTrailing(*list, 0);
-        EXPECT_EQ(env.snackMessage(), "This action is not available yet; nothing was changed.");
-        auto stored = env.service().collection(c.collection).doc("r1").get();
-        ASSERT_TRUE(stored);
-        EXPECT_EQ(stored->data(), before) << "the record is as it was";
-    } else {
-        EXPECT_EQ(trailingButtonLabel(*list, 0), "");
-        EXPECT_EQ(cardData(*list, 0, recordCardTrailingIconRole), "chevron_right");
-    }
+    EXPECT_EQ(trailingButtonLabel(*list, 0), c.trailingButton);
 
     DocumentMap broken = c.record("A");
     broken.remove(c.brokenKey);
@@ -171,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "Mark Exit", "mobile"},
         GateScreenCase{"/dashboard/facilities/visitors/gate-pass", "visitor_gatepasses", gatePass,
                        "No gate passes issued.", "Issue Gate Pass",
-                       "Meena (10-A) / Reason: Medical Emergency | Approved By: Class Teacher", nullptr, "reason"},
+                       "Meena (10-A) / Reason: Medical Emergency | Approved By: Class Teacher", "Mark Return",
+                       "reason"},
         GateScreenCase{"/dashboard/facilities/visitors/staff-exit", "visitor_staffexits", staffExit,
                        "No staff exits logged.", "Log Staff Exit",
                        "Mr. Rao (Science) / Purpose: Bank Work | Approved By: Principal", "Mark Return", "purpose"}),
