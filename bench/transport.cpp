@@ -151,10 +151,11 @@ BENCHMARK(PlainAssignmentsQuery)->Iterations(5)->UseRealTime()->Unit(benchmark::
 // "longest_turn_ms": the rows handed over, then the turns that lay out and paint the first screenful).
 void TransportRegisterTurns(benchmark::State& state) {
     auto assignments = transportCloud().repository->getAssignments(transportBenchSchool);
-    if (!assignments) std::abort();
+    auto routes = transportCloud().repository->getRoutes(transportBenchSchool);
+    if (!assignments || !routes) std::abort();
     std::vector<RecordCard> rows;
     for (const StudentTransportAssignment& assignment : *assignments)
-        rows.push_back(transportAssignmentRow(assignment));
+        rows.push_back(transportAssignmentRow(assignment, *routes));
     qint64 longest = 0;
     for (auto _ : state) {
         ProviderContainer container;

@@ -140,7 +140,7 @@ TEST(TransportRegisters, ListSearchAndAddWithoutInventedRecords) {
         auto* form = screen->findChild<RegisterEntryDialog*>();
         ASSERT_TRUE(form) << sample.path;
         form->reject();
-        drainEvents();
+        testing::drainEvents();
         EXPECT_EQ(env.count(sample.collection), before) << "a cancelled form writes nothing";
     }
     EXPECT_EQ(shownTitles(*qobject_cast<RegisterListScreen*>(env.window->currentPage())), QStringList({"Driver d-1"}));
