@@ -4,6 +4,7 @@
 #include "app/core/presentation/filled_icon_button.h"
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/list_tile.h"
+#include "app/features/examination/presentation/report_card_exports.h"
 #include "app/features/examination/presentation/report_card_providers.h"
 #include "app/features/examination/presentation/screens/report_card_page.h"
 
@@ -51,6 +52,22 @@ void ReportCardListScreen::render() {
                     [this] { container_.notifier(reportCardListProvider(examId_)).publishReportCards(); });
             header->addWidget(publish);
             column->addLayout(header);
+            // The whole class on paper, as the school likes it: a file per student, or one file.
+            auto* paper = new QHBoxLayout;
+            paper->addStretch();
+            for (auto [label, name, each] : {std::tuple{"PDF per Student", "exportEachReportCard", true},
+                                             std::tuple{"One PDF for All", "exportAllReportCards", false}}) {
+                auto* button = new QPushButton(QString::fromLatin1(label));
+                button->setObjectName(QString::fromLatin1(name));
+                connect(button, &QPushButton::clicked, this, [this, list, each = each] {
+                    if (each)
+                        ReportCardExports::saveEachAsPdf(container_, list, *this);
+                    else
+                        ReportCardExports::saveAsOnePdf(container_, list, *this);
+                });
+                paper->addWidget(button);
+            }
+            column->addLayout(paper);
             if (const QString& notice = container_.notifier(reportCardListProvider(examId_)).publicationNotice();
                 !notice.isEmpty())
                 column->addWidget(reportCardLabel(notice, 14, false, "publicationNotice"));
