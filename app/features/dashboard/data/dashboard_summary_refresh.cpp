@@ -62,6 +62,17 @@ FailureOr<qint64> refreshCount(const Query& query) {
     return asFailureOr(query.count());
 }
 
+// The school's students on roll: those archived (transferred, withdrawn) are left out. A record stored
+// without the field counts as on roll, as the register reads it.
+FailureOr<qint64> refreshStudentsOnRoll(const DocumentDatabase& db, const QString& schoolId) {
+    const Query school = db.collection(collections::students).whereEqualTo(refreshSchoolField, schoolId);
+    const auto all = refreshCount(school);
+    if (!all) return all;
+    const auto archived = refreshCount(school.whereEqualTo(QStringLiteral("archived"), true));
+    if (!archived) return archived;
+    return *all - *archived;
+}
+
 Money refreshAmount(const DocumentSnapshot& document, const char* field) {
     const DocumentValue value = document.get(QString::fromLatin1(field));
     return value.isNumber() ? Money::fromRupees(value.toNumber()) : Money();
@@ -96,8 +107,7 @@ FailureOr<void> refreshActivities(const RefreshRun& run, const std::optional<QSt
 void planSchoolPart(const std::shared_ptr<RefreshRun>& run) {
     RefreshRun& r = *run;
     r.then(RefreshPart::school, [run]() -> FailureOr<void> {
-        auto counted =
-            refreshCount(run->db().collection(collections::students).whereEqualTo(refreshSchoolField, run->schoolId));
+        auto counted = refreshStudentsOnRoll(run->db(), run->schoolId);
         if (!counted) return counted.failure();
         run->students = *counted;
         return {};
@@ -238,8 +248,7 @@ void planPlatformPart(const std::shared_ptr<RefreshRun>& run) {
     *counts = [run, weak = std::weak_ptr<std::function<FailureOr<void>()>>(counts)]() -> FailureOr<void> {
         if (run->nextSchool >= run->schoolIds.size()) return {};
         const QString school = run->schoolIds[run->nextSchool++];
-        auto students =
-            refreshCount(run->db().collection(collections::students).whereEqualTo(refreshSchoolField, school));
+        auto students = refreshStudentsOnRoll(run->db(), school);
         if (!students) return students.failure();
         auto teachers =
             refreshCount(run->db().collection(collections::teachers).whereEqualTo(refreshSchoolField, school));

@@ -166,7 +166,11 @@ public:
         EXPECT_TRUE(db.collection("schools").doc("school-b").set({{"name", "Hill Side"}}));
         for (int i = 0; i < 3; ++i)
             add("students", {{"schoolId", summarySchoolA}});
+        // Students who left (transferred, withdrawn) are archived and counted by no dashboard.
+        add("students", {{"schoolId", summarySchoolA}, {"archived", true}, {"active", false}});
+        add("students", {{"schoolId", summarySchoolA}, {"archived", false}});
         add("students", {{"schoolId", "school-b"}});
+        add("students", {{"schoolId", "school-b"}, {"archived", true}});
         add("teachers", {{"schoolId", summarySchoolA}});
         const Timestamp today = Timestamp::fromDateTime(summaryNow.addSecs(-3600));
         for (const char* status : {"present", "present", "late", "absent"})
@@ -235,7 +239,7 @@ TEST(DashboardSummaryRefresh, WritesTheSchoolsFiguresAndActivitiesOnce) {
     DashboardRefreshFixture fixture(summaryUser(UserRole::schoolAdmin));
     ASSERT_TRUE(fixture.refresh());
     EXPECT_EQ(fixture.storedDocument("school_stats", summarySchoolA), (Json{{"schoolName", "Green Valley"},
-                                                                            {"totalStudents", 3},
+                                                                            {"totalStudents", 4},
                                                                             {"totalTeachers", 1},
                                                                             {"todayAttendanceRate", 60.0},
                                                                             {"feeCollectionRate", 50.0}}));
@@ -267,7 +271,7 @@ TEST(DashboardSummaryRefresh, ThePlatformCountsTenantsByStatusAndEverySchool) {
                                                                          {"newSchoolsThisMonth", 1}}));
     EXPECT_EQ(fixture.storedDocument("school_stats", "school-b"), (Json{{"totalStudents", 1}, {"totalTeachers", 0}}));
     EXPECT_EQ(fixture.storedDocument("school_stats", summarySchoolA),
-              (Json{{"totalStudents", 3}, {"totalTeachers", 1}}));
+              (Json{{"totalStudents", 4}, {"totalTeachers", 1}}));
     EXPECT_EQ(fixture.activityTitles("platform_activities"),
               QStringList({"tenant.suspended", "fee.collected", "student.created"}));
     ASSERT_TRUE(fixture.refresh(std::nullopt));
