@@ -30,6 +30,7 @@
 #include "morvik/platform/plugin_names.h"
 
 #include "support/class_section_choosing.h"
+#include "support/confirming.h"
 #include "support/memory_file_selector_plugin.h"
 #include "support/memory_printing_plugin.h"
 #include "support/pdf_reading.h"
@@ -591,6 +592,17 @@ TEST(ReportCardPages, GeneratingAndPublishingTheCardsOfAnExamination) {
     EXPECT_TRUE(resultScreensLabels(page).contains("Total: 2"));
 
     page.findChild<QPushButton*>("publishAll")->click();
+    testing::drainEvents();
+    ASSERT_NE(testing::openConfirmation(page), nullptr);
+    EXPECT_EQ(testing::openConfirmation(page)->message(),
+              QString("Publish 2 report cards of this examination? The students and their parents will see them."));
+    ASSERT_TRUE(testing::answerConfirmation(page, false));
+    testing::drainEvents();
+    for (const ListTile* row : page.findChildren<ListTile*>("reportCardRow"))
+        EXPECT_EQ(qobject_cast<const ErpStatusBadge*>(row->trailing())->label(), QString("Generated")) << "cancelled";
+    page.findChild<QPushButton*>("publishAll")->click();
+    testing::drainEvents();
+    ASSERT_TRUE(testing::answerConfirmation(page, true));
     testing::drainEvents();
     const auto published = page.findChildren<ListTile*>("reportCardRow");
     ASSERT_EQ(published.size(), 2);

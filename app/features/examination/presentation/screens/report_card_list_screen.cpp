@@ -2,12 +2,14 @@
 
 #include "app/core/presentation/erp_status_badge.h"
 #include "app/core/presentation/filled_icon_button.h"
+#include "app/core/presentation/widgets/confirm_dialog.h"
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/features/examination/presentation/report_card_exports.h"
 #include "app/features/examination/presentation/report_card_providers.h"
 #include "app/features/examination/presentation/screens/report_card_page.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
@@ -48,8 +50,24 @@ void ReportCardListScreen::render() {
             header->addStretch();
             auto* publish = new QPushButton(QStringLiteral("Publish All"));
             publish->setObjectName(QStringLiteral("publishAll"));
-            connect(publish, &QPushButton::clicked, this,
-                    [this] { container_.notifier(reportCardListProvider(examId_)).publishReportCards(); });
+            const auto unpublished = std::count_if(list.begin(), list.end(), [](const ReportCard& card) {
+                return card.status != publishedReportCardStatus;
+            });
+            connect(publish, &QPushButton::clicked, this, [this, unpublished] {
+                const QPointer<ReportCardListScreen> asking(this);
+                ConfirmDialog::ask(
+                    *this,
+                    {.title = QStringLiteral("Publish All"),
+                     .message = QStringLiteral("Publish %1 report %2 of this examination? The students and their "
+                                               "parents will see them.")
+                                    .arg(unpublished)
+                                    .arg(unpublished == 1 ? QStringLiteral("card") : QStringLiteral("cards")),
+                     .confirmLabel = QStringLiteral("Publish")},
+                    [asking](bool confirmed) {
+                        if (confirmed && asking)
+                            asking->container_.notifier(reportCardListProvider(asking->examId_)).publishReportCards();
+                    });
+            });
             header->addWidget(publish);
             column->addLayout(header);
             // The whole class on paper, as the school likes it: a file per student, or one file.
