@@ -93,10 +93,12 @@ template <class T> class FutureElement : public StoredElement<AsyncValue<T>> {
 public:
     FutureElement(ProviderContainer& container, ProviderLifetime lifetime, std::string name, FutureCreate<T> create)
         : StoredElement<AsyncValue<T>>(container, lifetime, std::move(name)), create_(std::move(create)) {}
+    // A computation still on its way has no reader left: it is told so, and stops where it looks.
+    ~FutureElement() override { dropPending(); }
 
 protected:
     bool build(Ref& ref) override {
-        pending_.reset(); // a computation still on its way answers for inputs that are gone
+        dropPending(); // a computation still on its way answers for inputs that are gone
         const AsyncValue<T> previous = this->value_ ? *this->value_ : AsyncValue<T>::loading();
         try {
             if (!create_.isAsync()) return this->assign(previous.withResult(create_.runSync(ref)));
@@ -111,6 +113,13 @@ protected:
     }
 
 private:
+    void dropPending() {
+        if (!pending_) return;
+        pending_->disconnect();
+        pending_->future().cancel();
+        pending_.reset();
+    }
+
     void await(QFuture<FailureOr<T>> future) {
         pending_ = std::make_unique<QFutureWatcher<FailureOr<T>>>();
         QObject::connect(pending_.get(), &QFutureWatcherBase::finished, pending_.get(), [this] { answer(); });
