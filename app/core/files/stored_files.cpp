@@ -9,14 +9,39 @@
 
 namespace morvik {
 
-std::optional<SelectedFile> pickFile(ProviderContainer& container, const QStringList& extensions) {
+namespace {
+
+FileSelectorPlugin* storedFilesSelector(ProviderContainer& container) {
     PluginRegistry* registry = container.read(pluginRegistryProvider);
-    if (!registry) return std::nullopt;
-    const auto selector = registry->get<FileSelectorPlugin>(plugins::fileSelector);
+    if (!registry) return nullptr;
+    return registry->get<FileSelectorPlugin>(plugins::fileSelector).get();
+}
+
+} // namespace
+
+std::optional<SelectedFile> pickFile(ProviderContainer& container, const QStringList& extensions) {
+    FileSelectorPlugin* selector = storedFilesSelector(container);
     if (!selector) return std::nullopt;
     std::optional<SelectedFile> file = selector->openFile(QStringLiteral("Choose a file"), extensions);
     if (!file || file->path.isEmpty()) return std::nullopt;
     return file;
+}
+
+std::optional<QString> pickSaveFile(ProviderContainer& container, const QString& suggestedName,
+                                    const QStringList& extensions) {
+    FileSelectorPlugin* selector = storedFilesSelector(container);
+    if (!selector) return std::nullopt;
+    std::optional<QString> path = selector->saveFile(QStringLiteral("Save as"), suggestedName, extensions);
+    if (!path || path->isEmpty()) return std::nullopt;
+    return path;
+}
+
+std::optional<QString> pickFolder(ProviderContainer& container) {
+    FileSelectorPlugin* selector = storedFilesSelector(container);
+    if (!selector) return std::nullopt;
+    std::optional<QString> folder = selector->chooseFolder(QStringLiteral("Choose a folder"));
+    if (!folder || folder->isEmpty()) return std::nullopt;
+    return folder;
 }
 
 std::optional<QString> openStoredFile(ProviderContainer& container, const QString& address) {

@@ -15,6 +15,14 @@ class ProviderContainer;
 // dismissed, gives no local path, or the program has no dialog.
 std::optional<SelectedFile> pickFile(ProviderContainer& container, const QStringList& extensions);
 
+// A path to write a file to, named in the system's save dialog (offered as `suggestedName`, ending in one
+// of `extensions`); none when it is dismissed or the program has no dialog.
+std::optional<QString> pickSaveFile(ProviderContainer& container, const QString& suggestedName,
+                                    const QStringList& extensions);
+// A folder to write files into, from the system's folder dialog; none when it is dismissed or the program
+// has no dialog.
+std::optional<QString> pickFolder(ProviderContainer& container);
+
 // Opens a file of our file storage with the system's default handler, fetched into this desk's copies
 // first when it was stored from another desk. None once it is opened; otherwise the message saying why
 // not, for the caller to show: a file the storage no longer holds or cannot give, an address the

@@ -1,5 +1,6 @@
 #include "app/core/navigation/feature_navigation.h"
 
+#include "app/core/presentation/snack_bar.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 
@@ -9,8 +10,6 @@
 
 namespace morvik {
 namespace {
-
-const QString fallbackRoute = QStringLiteral("/dashboard/notifications");
 
 // Labels the feature screens show word for word.
 const QHash<QString, QString>& phraseRoutes() {
@@ -118,23 +117,29 @@ QString FeatureNavigation::resolveRoute(const QString& label) {
     for (const KeywordRule& rule : keywordRules()) {
         if (rule.matches(normalised)) return rule.route;
     }
-    return fallbackRoute;
+    return {};
 }
 
-void FeatureNavigation::go(AppRouter& router, const QString& label) {
-    router.go(resolveRoute(label));
+bool FeatureNavigation::go(AppRouter& router, const QString& label) {
+    const QString route = resolveRoute(label);
+    if (route.isEmpty()) return false;
+    router.go(route);
+    return true;
 }
 
-void FeatureNavigation::go(ProviderContainer& container, const QString& label) {
-    go(*container.read(appRouterProvider), label);
+bool FeatureNavigation::push(AppRouter& router, const QString& label) {
+    const QString route = resolveRoute(label);
+    if (route.isEmpty()) return false;
+    router.push(route);
+    return true;
 }
 
-void FeatureNavigation::push(AppRouter& router, const QString& label) {
-    router.push(resolveRoute(label));
+void FeatureNavigation::go(ProviderContainer& container, const QString& label, QWidget& pressedOn) {
+    if (!go(*container.read(appRouterProvider), label)) SnackBar::showOn(pressedOn, {.message = notAvailableText()});
 }
 
-void FeatureNavigation::push(ProviderContainer& container, const QString& label) {
-    push(*container.read(appRouterProvider), label);
+void FeatureNavigation::push(ProviderContainer& container, const QString& label, QWidget& pressedOn) {
+    if (!push(*container.read(appRouterProvider), label)) SnackBar::showOn(pressedOn, {.message = notAvailableText()});
 }
 
 } // namespace morvik

@@ -93,6 +93,7 @@ template <class T> class FutureElement : public StoredElement<AsyncValue<T>> {
 public:
     FutureElement(ProviderContainer& container, ProviderLifetime lifetime, std::string name, FutureCreate<T> create)
         : StoredElement<AsyncValue<T>>(container, lifetime, std::move(name)), create_(std::move(create)) {}
+    // A computation still on its way has no reader left: it is told so, and stops where it looks.
     ~FutureElement() override { dropPending(); }
 
 protected:
@@ -112,13 +113,11 @@ protected:
     }
 
 private:
-    // The computation on its way is no longer read: it is told so (work that checks for it stops, such as
-    // reads stepped over the event loop that reach the container) and its answer goes nowhere.
     void dropPending() {
         if (!pending_) return;
-        QFuture<FailureOr<T>> dropped = pending_->future();
+        pending_->disconnect();
+        pending_->future().cancel();
         pending_.reset();
-        dropped.cancel();
     }
 
     void await(QFuture<FailureOr<T>> future) {

@@ -11,10 +11,21 @@ QString askWithQtDialog(QWidget* parent, const QString& title, const QString& fi
     return QFileDialog::getOpenFileName(parent, title, QString(), filter);
 }
 
+QString askSaveWithQtDialog(QWidget* parent, const QString& title, const QString& suggested, const QString& filter) {
+    return QFileDialog::getSaveFileName(parent, title, suggested, filter);
+}
+
+QString askFolderWithQtDialog(QWidget* parent, const QString& title) {
+    return QFileDialog::getExistingDirectory(parent, title);
+}
+
 } // namespace
 
-QtFileSelectorPlugin::QtFileSelectorPlugin(QWidget* mainWindow, Dialog dialog)
-    : mainWindow_(mainWindow), dialog_(dialog ? std::move(dialog) : Dialog(askWithQtDialog)) {}
+QtFileSelectorPlugin::QtFileSelectorPlugin(QWidget* mainWindow, Dialog dialog, SaveDialog saveDialog,
+                                           FolderDialog folderDialog)
+    : mainWindow_(mainWindow), dialog_(dialog ? std::move(dialog) : Dialog(askWithQtDialog)),
+      saveDialog_(saveDialog ? std::move(saveDialog) : SaveDialog(askSaveWithQtDialog)),
+      folderDialog_(folderDialog ? std::move(folderDialog) : FolderDialog(askFolderWithQtDialog)) {}
 
 std::optional<SelectedFile> QtFileSelectorPlugin::openFile(const QString& title, const QStringList& extensions) {
     const QString path = dialog_(mainWindow_.data(), title, fileDialogFilter(extensions));
@@ -23,6 +34,21 @@ std::optional<SelectedFile> QtFileSelectorPlugin::openFile(const QString& title,
     // The dialog's filter is a help to the user, not a check: a typed name can still name another type.
     if (!extensions.contains(file.suffix(), Qt::CaseInsensitive)) return std::nullopt;
     return SelectedFile{.path = file.absoluteFilePath(), .name = file.fileName()};
+}
+
+std::optional<QString> QtFileSelectorPlugin::saveFile(const QString& title, const QString& suggestedName,
+                                                      const QStringList& extensions) {
+    const QString path = saveDialog_(mainWindow_.data(), title, suggestedName, fileDialogFilter(extensions));
+    if (path.isEmpty()) return std::nullopt;
+    const QFileInfo file(path);
+    if (extensions.isEmpty() || extensions.contains(file.suffix(), Qt::CaseInsensitive)) return file.absoluteFilePath();
+    return file.absoluteFilePath() + QLatin1Char('.') + extensions.first();
+}
+
+std::optional<QString> QtFileSelectorPlugin::chooseFolder(const QString& title) {
+    const QString path = folderDialog_(mainWindow_.data(), title);
+    if (path.isEmpty()) return std::nullopt;
+    return QFileInfo(path).absoluteFilePath();
 }
 
 } // namespace morvik

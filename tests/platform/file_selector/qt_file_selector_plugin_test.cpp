@@ -40,5 +40,46 @@ INSTANTIATE_TEST_SUITE_P(Answers, FileSelectorNothing,
                                            FileSelectorAnswer{"noExtension", "/home/t/notes"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct FileSaveAnswer {
+    const char* name;
+    const char* typed;
+    std::optional<const char*> written;
+};
+
+class FileSelectorSave : public ::testing::TestWithParam<FileSaveAnswer> {};
+
+// The name typed in the save dialog, given the first extension when it has none of those asked for.
+TEST_P(FileSelectorSave, GivesTheTypedPathWithAnAskedExtension) {
+    const QString typed = QString::fromUtf8(GetParam().typed);
+    QString askedSuggestion;
+    QString askedFilter;
+    QtFileSelectorPlugin selector(nullptr, {},
+                                  [&](QWidget*, const QString&, const QString& suggested, const QString& filter) {
+                                      askedSuggestion = suggested;
+                                      askedFilter = filter;
+                                      return typed;
+                                  });
+    const std::optional<QString> path = selector.saveFile("Save", "Report.pdf", {"pdf", "xlsx"});
+    EXPECT_EQ(askedSuggestion, "Report.pdf");
+    EXPECT_EQ(askedFilter, "Files (*.pdf *.xlsx)");
+    EXPECT_EQ(path, GetParam().written ? std::optional<QString>(QString::fromUtf8(*GetParam().written)) : std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, FileSelectorSave,
+                         ::testing::Values(FileSaveAnswer{"dismissed", "", std::nullopt},
+                                           FileSaveAnswer{"asked", "/home/t/June.pdf", "/home/t/June.pdf"},
+                                           FileSaveAnswer{"otherCase", "/home/t/June.XLSX", "/home/t/June.XLSX"},
+                                           FileSaveAnswer{"noExtension", "/home/t/June", "/home/t/June.pdf"},
+                                           FileSaveAnswer{"otherType", "/home/t/June.sh", "/home/t/June.sh.pdf"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(QtFileSelectorPlugin, GivesTheChosenFolderOrNoneWhenDismissed) {
+    QString answer = QStringLiteral("/home/t/Cards");
+    QtFileSelectorPlugin selector(nullptr, {}, {}, [&answer](QWidget*, const QString&) { return answer; });
+    EXPECT_EQ(selector.chooseFolder("Folder"), std::optional<QString>("/home/t/Cards"));
+    answer.clear();
+    EXPECT_EQ(selector.chooseFolder("Folder"), std::nullopt);
+}
+
 } // namespace
 } // namespace morvik

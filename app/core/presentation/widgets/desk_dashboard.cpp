@@ -70,7 +70,8 @@ DeskDashboard::DeskDashboard(ProviderContainer& container, DeskDashboardOptions 
         // "&" would mark a mnemonic; the label itself is the button's accessible name.
         auto* button = new QPushButton(QString(label).replace(QLatin1Char('&'), QStringLiteral("&&")));
         button->setAccessibleName(label);
-        connect(button, &QPushButton::clicked, this, [&container, label] { FeatureNavigation::go(container, label); });
+        connect(button, &QPushButton::clicked, this,
+                [this, &container, label] { FeatureNavigation::go(container, label, *this); });
         shortcuts_.push_back(button);
         buttons.push_back(button);
     }

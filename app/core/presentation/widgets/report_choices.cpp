@@ -55,7 +55,10 @@ void buildReportChoices(QWidget& screen, ProviderContainer& container, const std
         button->setFont(bold);
         button->setCursor(Qt::PointingHandCursor);
         QObject::connect(button, &QPushButton::clicked, &screen,
-                         [&container, label] { FeatureNavigation::push(container, label); });
+                         [&screen, &container, label, onPress = action.onPress] {
+                             if (onPress) return onPress(screen);
+                             FeatureNavigation::push(container, label, screen);
+                         });
         flow->addWidget(button);
     }
     column->addWidget(actions);

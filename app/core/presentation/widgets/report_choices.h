@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -18,10 +19,12 @@ struct ReportEntry {
     const char* path = nullptr;
 };
 
-// One export action: it goes where the feature navigation resolves its label.
+// One export action: it runs `onPress` over the reports screen when given, else it goes where the feature
+// navigation resolves its label.
 struct ReportExport {
     const char* label;
     const char* icon;
+    std::function<void(QWidget& screen)> onPress = {};
 };
 
 // Fills `screen` with a module's reports page: "Generate Reports" with its entries (each tap opens its

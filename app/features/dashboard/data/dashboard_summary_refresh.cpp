@@ -63,6 +63,17 @@ FailureOr<qint64> refreshCount(const Query& query) {
     return asFailureOr(query.count());
 }
 
+// The school's students on roll: those archived (transferred, withdrawn) are left out. A record stored
+// without the field counts as on roll, as the register reads it.
+FailureOr<qint64> refreshStudentsOnRoll(const DocumentDatabase& db, const QString& schoolId) {
+    const Query school = db.collection(collections::students).whereEqualTo(refreshSchoolField, schoolId);
+    const auto all = refreshCount(school);
+    if (!all) return all;
+    const auto archived = refreshCount(school.whereEqualTo(QStringLiteral("archived"), true));
+    if (!archived) return archived;
+    return *all - *archived;
+}
+
 Money refreshAmount(const DocumentSnapshot& document, const char* field) {
     const DocumentValue value = document.get(QString::fromLatin1(field));
     return value.isNumber() ? Money::fromRupees(value.toNumber()) : Money();
@@ -94,21 +105,10 @@ FailureOr<void> refreshActivities(const RefreshRun& run, const std::optional<QSt
     return asFailureOr(batch.commit());
 }
 
-// The school's students on roll: an archived (transferred, withdrawn, left) student is counted out.
-// Counted as all less the archived, so a record stored without the flag still counts.
-FailureOr<qint64> studentsOnRoll(const DocumentDatabase& db, const QString& schoolId) {
-    const Query ofSchool = db.collection(collections::students).whereEqualTo(refreshSchoolField, schoolId);
-    auto counted = refreshCount(ofSchool);
-    if (!counted) return counted.failure();
-    auto archived = refreshCount(ofSchool.whereEqualTo(QStringLiteral("archived"), true));
-    if (!archived) return archived.failure();
-    return *counted - *archived;
-}
-
 void planSchoolPart(const std::shared_ptr<RefreshRun>& run) {
     RefreshRun& r = *run;
     r.then(RefreshPart::school, [run]() -> FailureOr<void> {
-        auto counted = studentsOnRoll(run->db(), run->schoolId);
+        auto counted = refreshStudentsOnRoll(run->db(), run->schoolId);
         if (!counted) return counted.failure();
         run->students = *counted;
         return {};
@@ -252,7 +252,7 @@ void planPlatformPart(const std::shared_ptr<RefreshRun>& run) {
     *counts = [run, weak = std::weak_ptr<std::function<FailureOr<void>()>>(counts)]() -> FailureOr<void> {
         if (run->nextSchool >= run->schoolIds.size()) return {};
         const QString school = run->schoolIds[run->nextSchool++];
-        auto students = studentsOnRoll(run->db(), school);
+        auto students = refreshStudentsOnRoll(run->db(), school);
         if (!students) return students.failure();
         auto teachers =
             refreshCount(run->db().collection(collections::teachers).whereEqualTo(refreshSchoolField, school));

@@ -49,6 +49,7 @@ FailureOr<Student> studentFromJson(const Json& json) {
     s.archived = r.flag("archived", false);
     s.createdAt = r.optionalPreciseTime("createdAt");
     s.updatedAt = r.optionalPreciseTime("updatedAt");
+    s.tcNumber = r.optionalText("tcNumber");
     return r.result(std::move(s), serverWrongFieldFailure);
 }
 
@@ -94,6 +95,8 @@ Json studentToJson(const Student& s) {
     json["archived"] = s.archived;
     json["createdAt"] = textOrNull(isoDateTimeText(s.createdAt));
     json["updatedAt"] = textOrNull(isoDateTimeText(s.updatedAt));
+    // Only a student who left has one; the others' stored form stays as it was.
+    if (s.tcNumber) json["tcNumber"] = toStd(*s.tcNumber);
     return json;
 }
 

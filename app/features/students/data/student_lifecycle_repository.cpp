@@ -180,18 +180,20 @@ FailureOr<QString> StudentLifecycleRepository::reserveTcNumber(const QString& sc
 
 FailureOr<TransferRecord>
 StudentLifecycleRepository::transferOrWithdraw(const std::optional<QString>& destinationSchool, const QString& reason,
-                                               const Student& student, const QString& type) {
+                                               const Student& student, const QString& type,
+                                               const std::optional<QDate>& leavingDate) {
     if (auto allowed = mayChange(); !allowed) return allowed.failure();
     const QString performedBy = performer();
     // Every kind of departure deactivates and archives the student.
-    if (auto updated = services_.students->updateStudent(engine_.applyWithdraw(student)); !updated)
-        return updated.failure();
+    Student departed = engine_.applyWithdraw(student);
+    if (auto updated = services_.students->updateStudent(departed); !updated) return updated.failure();
     const FailureOr<QString> tcNumber = reserveTcNumber(student.schoolId, student.id);
     if (!tcNumber) return tcNumber.failure();
 
     const bool withdrawal = type == u"withdrawal";
-    TransferRecord transfer{newId(), student.schoolId, student.id,        type,      reason,
-                            now(),   performedBy,      destinationSchool, *tcNumber, QStringLiteral("completed")};
+    const QDateTime effective = leavingDate ? QDateTime(*leavingDate, QTime(0, 0)) : now();
+    TransferRecord transfer{newId(),   student.schoolId, student.id,        type,      reason,
+                            effective, performedBy,      destinationSchool, *tcNumber, QStringLiteral("completed")};
     const auto written = services_.database.collection(collections::studentTransfers)
                              .doc(transfer.id)
                              .set(documentMapFromJson(transferRecordToMap(transfer)));
@@ -218,6 +220,9 @@ StudentLifecycleRepository::transferOrWithdraw(const std::optional<QString>& des
     (void)writeExtension(extension);
 
     audit(QStringLiteral("student.") + type, student.id + QLatin1Char(' ') + *tcNumber);
+    // The archived student shows the certificate they left with.
+    departed.tcNumber = *tcNumber;
+    if (auto numbered = services_.students->updateStudent(departed); !numbered) return numbered.failure();
     return transfer;
 }
 

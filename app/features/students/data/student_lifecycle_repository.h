@@ -56,9 +56,11 @@ public:
     // given): the student made inactive and archived through the student repository (its failure is the
     // result, with nothing else written), then the transfer record with the school's next certificate
     // number for the student this month ("TC-202603-9XYZ81", then "-2", "-3", ...), its history and
-    // extension.
+    // extension; last the archived student is given the certificate's number. The record takes effect on
+    // `leavingDate` when given, else now.
     FailureOr<TransferRecord> transferOrWithdraw(const std::optional<QString>& destinationSchool, const QString& reason,
-                                                 const Student& student, const QString& type);
+                                                 const Student& student, const QString& type,
+                                                 const std::optional<QDate>& leavingDate = std::nullopt);
     // Moves the students, one after the other in the order given, into the targets; one that cannot be
     // read or changed, or is inactive or archived, goes to the failed list, and so does one that already
     // stands in the target academic year, with its refusal. The target year must be the school's.

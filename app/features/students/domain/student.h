@@ -51,6 +51,8 @@ struct Student {
     bool archived = false;
     std::optional<PreciseDateTime> createdAt;
     std::optional<PreciseDateTime> updatedAt;
+    // The transfer certificate's number of a student who left the school.
+    std::optional<QString> tcNumber = std::nullopt;
 
     // First, middle (when present and not empty) and last name joined by single blanks, untrimmed.
     QString fullName() const;

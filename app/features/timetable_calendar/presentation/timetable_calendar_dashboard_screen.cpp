@@ -114,8 +114,8 @@ TimetableCalendarDashboardScreen::TimetableCalendarDashboardScreen(ProviderConta
     const auto goTo = [&container](const QString& path) {
         return [&container, path] { container.read(appRouterProvider)->go(path); };
     };
-    const auto advanced = [&container] {
-        FeatureNavigation::go(container, QStringLiteral("Advanced Timetable & Sync"));
+    const auto advanced = [this, &container] {
+        FeatureNavigation::go(container, QStringLiteral("Advanced Timetable & Sync"), *this);
     };
 
     column->addWidget(sectionHeading(QStringLiteral("Academic Calendar"), 18));

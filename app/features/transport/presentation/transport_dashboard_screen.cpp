@@ -73,11 +73,11 @@ TransportDashboardScreen::TransportDashboardScreen(ProviderContainer& container,
                                  QStringLiteral("Driver Mobile App"), QStringLiteral("Geo-fencing & Alerts")}) {
         // A single "&" would mark a shortcut letter; the label shows it as written.
         auto* button = new QPushButton(QString(label).replace(QLatin1Char('&'), QStringLiteral("&&")));
-        connect(button, &QPushButton::clicked, this, [&container, label] {
+        connect(button, &QPushButton::clicked, this, [this, &container, label] {
             if (label == QStringLiteral("Live GPS Tracking"))
                 container.read(appRouterProvider)->go(TransportPaths::reports);
             else
-                FeatureNavigation::go(container, label);
+                FeatureNavigation::go(container, label, *this);
         });
         buttonFlow->addWidget(button);
     }

@@ -65,7 +65,7 @@ TransportReportsScreen::TransportReportsScreen(ProviderContainer& container, QWi
 void TransportReportsScreen::dispatch(const QString& label) {
     const QString target = alertTarget(label);
     if (target.isEmpty())
-        FeatureNavigation::push(container_, label);
+        FeatureNavigation::push(container_, label, *this);
     else
         container_.read(appRouterProvider)->push(target);
 }

@@ -17,12 +17,18 @@ struct SelectedFile {
     bool operator==(const SelectedFile&) const = default;
 };
 
-// The system's dialog for choosing a file to open.
+// The system's dialogs for choosing a file to open, a file to save to and a folder.
 class FileSelectorPlugin : public Plugin {
 public:
     // Lets the user choose one file whose extension (without the dot, any letter case) is one of
     // `extensions`; none when the dialog is dismissed. The file is not read.
     virtual std::optional<SelectedFile> openFile(const QString& title, const QStringList& extensions) = 0;
+    // Lets the user name a file to write, offered as `suggestedName`; a name typed without one of
+    // `extensions` gets the first of them. None when the dialog is dismissed. Nothing is written.
+    virtual std::optional<QString> saveFile(const QString& title, const QString& suggestedName,
+                                            const QStringList& extensions) = 0;
+    // Lets the user choose a folder to write into; none when the dialog is dismissed.
+    virtual std::optional<QString> chooseFolder(const QString& title) = 0;
 };
 
 // The dialog's name filter for `extensions`: "Files (*.pdf *.png)".

@@ -1,7 +1,10 @@
 #include "app/core/navigation/feature_navigation.h"
 
+#include "app/core/presentation/snack_bar.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
+
+#include <QtWidgets/QWidget>
 
 #include <gtest/gtest.h>
 
@@ -18,7 +21,7 @@ struct LabelCase {
 
 class FeatureLabelResolution : public ::testing::TestWithParam<LabelCase> {};
 
-TEST_P(FeatureLabelResolution, GivesThePhraseThenTheFirstMatchingRuleThenTheNotifications) {
+TEST_P(FeatureLabelResolution, GivesThePhraseThenTheFirstMatchingRuleThenNothing) {
     EXPECT_EQ(FeatureNavigation::resolveRoute(QString::fromUtf8(GetParam().label)).toStdString(), GetParam().route);
 }
 
@@ -113,30 +116,52 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"Appearance", "/dashboard/settings"}, LabelCase{"Backup Now", "/dashboard/settings"}));
 
 INSTANTIATE_TEST_SUITE_P(Fallback, FeatureLabelResolution,
-                         ::testing::Values(LabelCase{"", "/dashboard/notifications"},
-                                           LabelCase{"   ", "/dashboard/notifications"},
-                                           LabelCase{"Dashboard Home", "/dashboard/notifications"}));
+                         ::testing::Values(LabelCase{"", ""}, LabelCase{"   ", ""}, LabelCase{"Dashboard Home", ""},
+                                           LabelCase{"Export to PDF", ""}, LabelCase{"Export to Excel", ""},
+                                           LabelCase{"Student Photo", ""}));
 
 TEST(FeatureNavigation, GoReplacesTheLocationAndPushStacksIt) {
     auto router =
         std::make_shared<AppRouter>(std::vector<Route>{}, AppRouter::Redirect{}, QStringLiteral("/dashboard/library"));
-    FeatureNavigation::push(*router, QStringLiteral("Bus Tracking"));
+    EXPECT_TRUE(FeatureNavigation::push(*router, QStringLiteral("Bus Tracking")));
     ASSERT_EQ(router->stack().size(), 2u);
     EXPECT_EQ(router->current().state.matchedLocation, QStringLiteral("/dashboard/facilities/transport/reports"));
 
     ProviderContainer container({appRouterProvider.overrideWithValue(router)});
-    FeatureNavigation::go(container, QStringLiteral("SMS Alerts"));
+    QWidget screen;
+    FeatureNavigation::go(container, QStringLiteral("SMS Alerts"), screen);
     ASSERT_EQ(router->stack().size(), 1u);
     const RouteState& state = router->current().state;
     EXPECT_EQ(state.matchedLocation, QStringLiteral("/dashboard/communications/compose"));
     EXPECT_EQ(state.queryParameter(QStringLiteral("channel")), QStringLiteral("sms"));
     EXPECT_EQ(state.queryParameter(QStringLiteral("category")), QStringLiteral("attendance"));
 
-    FeatureNavigation::push(container, QStringLiteral("Zerevo ZAZ"));
+    FeatureNavigation::push(container, QStringLiteral("Zerevo ZAZ"), screen);
     EXPECT_EQ(router->stack().size(), 2u);
-    FeatureNavigation::go(*router, QStringLiteral("nothing known"));
+    EXPECT_EQ(SnackBar::of(screen), nullptr) << "a label with a page shows no notice";
+}
+
+// A label without a page leaves the location and the stack as they were and says so on the screen pressed.
+TEST(FeatureNavigation, ALabelWithoutAPageSaysSoWhereItWasPressed) {
+    auto router =
+        std::make_shared<AppRouter>(std::vector<Route>{}, AppRouter::Redirect{}, QStringLiteral("/dashboard/library"));
+    EXPECT_FALSE(FeatureNavigation::go(*router, QStringLiteral("nothing known")));
+    EXPECT_FALSE(FeatureNavigation::push(*router, QStringLiteral("nothing known")));
     EXPECT_EQ(router->stack().size(), 1u);
-    EXPECT_EQ(router->current().state.matchedLocation, QStringLiteral("/dashboard/notifications"));
+    EXPECT_EQ(router->current().state.matchedLocation, QStringLiteral("/dashboard/library"));
+
+    ProviderContainer container({appRouterProvider.overrideWithValue(router)});
+    for (const bool stacked : {false, true}) {
+        QWidget screen;
+        if (stacked)
+            FeatureNavigation::push(container, QStringLiteral("Export to PDF"), screen);
+        else
+            FeatureNavigation::go(container, QStringLiteral("Export to Excel"), screen);
+        ASSERT_NE(SnackBar::of(screen), nullptr) << stacked;
+        EXPECT_EQ(SnackBar::of(screen)->message(), QStringLiteral("Not available in this program"));
+        EXPECT_EQ(router->stack().size(), 1u);
+        EXPECT_EQ(router->current().state.matchedLocation, QStringLiteral("/dashboard/library"));
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "app/core/state/provider_container.h"
 
+#include "app/core/async/step_per_turn.h"
+
 #include "support/event_loop.h"
 
 #include <gtest/gtest.h>
@@ -518,6 +520,26 @@ TEST_F(AsyncFutureProviderTest, AFutureThatEndsWithoutAnswerIsAnError) {
     pendingAnswers().promises.clear(); // the source gives up
     ASSERT_TRUE(testing::processEventsUntil([&] { return !container.read(remoteTotalProvider).isLoading(); }));
     EXPECT_TRUE(container.read(remoteTotalProvider).hasError());
+}
+
+// A computation that runs a step per turn stops once its container has gone: a step after that would read
+// what the container held.
+TEST(FutureProviderDisposal, AStepPerTurnComputationStopsWhenItsContainerGoes) {
+    auto steps = std::make_shared<int>(0);
+    const FutureProvider<int> slowProvider([steps](Ref&) {
+        return stepPerTurnFuture<int>([steps] { return ++*steps >= 1000; }, [steps] { return FailureOr<int>(*steps); });
+    });
+    {
+        ProviderContainer container;
+        const Subscription watched = container.watch(slowProvider, [](const AsyncValue<int>&) {});
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        ASSERT_GE(*steps, 1);
+        ASSERT_TRUE(container.read(slowProvider).isLoading());
+    }
+    const int whenGone = *steps;
+    testing::drainEvents();
+    EXPECT_EQ(*steps, whenGone) << "the step already posted sees the cancellation and stops";
 }
 
 } // namespace

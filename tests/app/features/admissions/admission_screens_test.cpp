@@ -393,8 +393,8 @@ TEST(AdmissionDetailsScreen, DocumentButtonsLeadWhereTheirLabelsResolve) {
     AdmissionScreensHarness env;
     const Admission admission = admissionScreensSample("ad-1", AdmissionStatus::approved);
     const std::vector<std::pair<QString, QString>> expected{
-        {"Student Photo", "/dashboard/notifications"},
-        {"Aadhaar Upload", "/dashboard/notifications"},
+        {"Student Photo", ""}, // no page: stays on the details and says so
+        {"Aadhaar Upload", ""},
         {"Birth Certificate", "/dashboard/certificates"},
         {"Transfer Certificate", "/dashboard/certificates"},
         {"Previous Report Card", "/dashboard/academics/examination"},
@@ -408,9 +408,12 @@ TEST(AdmissionDetailsScreen, DocumentButtonsLeadWhereTheirLabelsResolve) {
         for (QPushButton* button : documents->findChildren<QPushButton*>())
             if (button->text().contains(label)) pressed = button;
         ASSERT_NE(pressed, nullptr) << label.toStdString();
+        const QString before = env.location();
         admissionScreensClick(*pressed);
-        EXPECT_EQ(env.location(), route) << label.toStdString();
-        EXPECT_EQ(env.router().stack().size(), 3u) << "pushed over the details";
+        EXPECT_EQ(env.location(), route.isEmpty() ? before : route) << label.toStdString();
+        EXPECT_EQ(env.router().stack().size(), route.isEmpty() ? 2u : 3u) << "pushed over the details";
+        EXPECT_EQ(env.snackMessage() == QStringLiteral("Not available in this program"), route.isEmpty())
+            << label.toStdString();
     }
 }
 

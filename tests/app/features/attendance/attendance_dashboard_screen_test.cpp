@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The report entries open their reports over the page; so are the exports.
+// The report entries open their reports over the page; the automatic export opens the page again.
 TEST(AttendanceReports, EntriesOpenTheirReportsAndExportsStackPages) {
     AttendanceScreensHarness env;
     env.go(QStringLiteral("/dashboard/attendance/reports"));
@@ -167,13 +167,14 @@ TEST(AttendanceReports, EntriesOpenTheirReportsAndExportsStackPages) {
             if (button->text() == label) return button;
         return nullptr;
     };
+    // The file exports write their files (attendance_report_export_test); dismissed here, they stay.
     for (const QString& label : {QStringLiteral("Export to PDF"), QStringLiteral("Export to Excel")}) {
         QPushButton* button = exportButton(label);
         ASSERT_NE(button, nullptr) << label.toStdString();
+        const std::size_t before = env.router().stack().size();
         attendanceScreensClick(*button);
-        EXPECT_EQ(env.location(), QStringLiteral("/dashboard/notifications")) << label.toStdString();
-        ASSERT_TRUE(env.router().pop());
-        drainEvents();
+        EXPECT_EQ(env.location(), QStringLiteral("/dashboard/attendance/reports")) << label.toStdString();
+        EXPECT_EQ(env.router().stack().size(), before) << label.toStdString();
     }
 
     const std::size_t depth = env.router().stack().size();

@@ -19,7 +19,11 @@
 #include "app/features/staff/data/staff_collections.h"
 #include "app/features/students/data/student_collections.h"
 
+#include "app/core/plugins/platform_providers.h"
+#include "morvik/platform/plugin_names.h"
+
 #include "support/event_loop.h"
+#include "support/memory_file_selector_plugin.h"
 #include "support/routed_screens.h"
 #include "support/ruled_signed_in_container.h"
 
@@ -76,7 +80,9 @@ public:
                                            [] { return std::optional<QString>(attendanceScreensSchool); }};
         students_ = std::make_shared<StudentRepositoryImpl>(documents(), access);
         staff_ = std::make_shared<StaffRepositoryImpl>(documents(), access);
-        start({effectiveSchoolIdProvider.overrideWith(
+        plugins_.registerPlugin(plugins::fileSelector, selector);
+        start({pluginRegistryProvider.overrideWith([this](Ref&) { return &plugins_; }),
+               effectiveSchoolIdProvider.overrideWith(
                    [](Ref&) { return std::optional<QString>(attendanceScreensSchool); }),
                clockProvider.overrideWith([this](Ref&) { return static_cast<const Clock*>(&clock()); }),
                attendanceRepositoryProvider.overrideWith([this](Ref&) {
@@ -126,8 +132,11 @@ public:
     }
 
     std::shared_ptr<AttendanceScreensRepository> repository;
+    // The save dialog's answers: the tests queue the paths the user "picks".
+    std::shared_ptr<MemoryFileSelectorPlugin> selector = std::make_shared<MemoryFileSelectorPlugin>();
 
 private:
+    PluginRegistry plugins_;
     std::optional<AppUser> user_;
     std::shared_ptr<StudentRepositoryImpl> students_;
     std::shared_ptr<StaffRepositoryImpl> staff_;

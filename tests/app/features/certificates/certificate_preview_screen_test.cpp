@@ -150,13 +150,14 @@ TEST(CertificatePreviewScreen, APrintThatFailsSaysSo) {
     EXPECT_EQ(env.snackMessage(), "Printing failed: unavailable: The printer is out of paper");
 }
 
+// An action without a page (no location here) stays on the preview and says so.
 TEST(CertificatePreviewScreen, ActionsOpenTheirFeaturePages) {
     const std::vector<std::pair<QString, QString>> actions{
         {"PDF Export", "/dashboard/reports"},
         {"Email Certificate", "/dashboard/communications/compose?channel=email"},
         {"WhatsApp Share", "/dashboard/communications/compose?channel=whatsapp"},
-        {"School Logo Upload", "/dashboard/notifications"},
-        {"Digital Signature Image", "/dashboard/notifications"},
+        {"School Logo Upload", ""},
+        {"Digital Signature Image", ""},
     };
     CertificatesHarness env;
     for (const auto& [text, location] : actions) {
@@ -164,9 +165,11 @@ TEST(CertificatePreviewScreen, ActionsOpenTheirFeaturePages) {
         env.open("/dashboard/certificates/preview", CertificateType::character);
         QPushButton* button = certificatePreviewButton(env, text);
         ASSERT_TRUE(button);
+        const QString before = env.shownLocation();
         button->click();
         drainEvents();
-        EXPECT_EQ(env.shownLocation(), location);
+        EXPECT_EQ(env.shownLocation(), location.isEmpty() ? before : location);
+        EXPECT_EQ(env.snackMessage(), location.isEmpty() ? QStringLiteral("Not available in this program") : QString());
     }
 }
 

@@ -165,11 +165,12 @@ public:
         EXPECT_TRUE(db.collection("schools").doc(summarySchoolA).set({{"schoolName", "Green Valley"}}));
         EXPECT_TRUE(db.collection("schools").doc("school-b").set({{"name", "Hill Side"}}));
         for (int i = 0; i < 3; ++i)
-            add("students", {{"schoolId", summarySchoolA}, {"archived", false}});
-        add("students", {{"schoolId", summarySchoolA}}); // stored without the flag: on roll
-        for (int i = 0; i < 2; ++i)
-            add("students", {{"schoolId", summarySchoolA}, {"archived", true}}); // transferred: not counted
+            add("students", {{"schoolId", summarySchoolA}});
+        // Students who left (transferred, withdrawn) are archived and counted by no dashboard.
+        add("students", {{"schoolId", summarySchoolA}, {"archived", true}, {"active", false}});
+        add("students", {{"schoolId", summarySchoolA}, {"archived", false}});
         add("students", {{"schoolId", "school-b"}});
+        add("students", {{"schoolId", "school-b"}, {"archived", true}});
         add("teachers", {{"schoolId", summarySchoolA}});
         const Timestamp today = Timestamp::fromDateTime(summaryNow.addSecs(-3600));
         const auto mark = [&add](const char* target, const char* status, DocumentValue date) {

@@ -236,16 +236,17 @@ TEST_F(ExaminationHomeFigures, AreReadOnePageOfCardsPerTurnOverFiveThousandCards
     EXPECT_EQ(env.container().read(examinationFiguresProvider).value(), expected);
 }
 
-// The chips lead where the feature navigation resolves their labels.
+// The chips lead where the feature navigation resolves their labels; a chip without a page (no location
+// here) stays on the examination home and says so.
 TEST(ExaminationHomeChips, LeadWhereTheirLabelsResolve) {
     ExamPagesHarness env;
     const std::vector<std::pair<QString, QString>> chips{
         {"OMR Result Import", "/dashboard/academics/examination"},
         {"Excel Marks Import", "/dashboard/academics/examination"},
         {"AI Result Analysis", "/dashboard/academics/examination"},
-        {"Automated Rank Generation", "/dashboard/notifications"},
-        {"PDF Marksheet", "/dashboard/academics/examination"},
-        {"Digital Signature", "/dashboard/notifications"},
+        {"Automated Rank Generation", ""},
+        {"PDF Marksheet", "/dashboard/academics/examination/results"},
+        {"Digital Signature", ""},
         {"Parent Result Notifications", "/dashboard/communications/compose?channel=fcm"},
         {"Result Email Delivery", "/dashboard/academics/examination"},
         {"QR Verified Marksheet", "/dashboard/attendance/qr"}};
@@ -262,7 +263,9 @@ TEST(ExaminationHomeChips, LeadWhereTheirLabelsResolve) {
             if (chip->text() == label) target = chip;
         ASSERT_NE(target, nullptr) << label.toStdString();
         examPagesClick(*target);
-        EXPECT_EQ(env.location(), location) << label.toStdString();
+        EXPECT_EQ(env.location(), location.isEmpty() ? examHomePath : location) << label.toStdString();
+        EXPECT_EQ(env.snackMessage(), location.isEmpty() ? QStringLiteral("Not available in this program") : QString())
+            << label.toStdString();
     }
 }
 

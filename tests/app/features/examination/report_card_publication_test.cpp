@@ -7,6 +7,7 @@
 
 #include "document_database/memory_document_database.h"
 #include "document_database/tenant_access_rules.h"
+#include "support/confirming.h"
 #include "support/event_loop.h"
 #include "support/forwarding_backend.h"
 #include "support/ruled_signed_in_container.h"
@@ -86,12 +87,13 @@ protected:
         return label ? label->text() : QString();
     }
 
-    // Presses "Publish All" and runs the event loop until the list is shown again.
+    // Presses "Publish All", confirms it and runs the event loop until the list is shown again.
     void pressPublishAll(ReportCardListScreen& screen) {
         auto* publish = screen.body()->findChild<QPushButton*>("publishAll");
         const auto shown = session_.container().read(reportCardListProvider("e1"));
         ASSERT_NE(publish, nullptr) << (shown.hasError() ? shown.failure().message.toStdString() : "no error");
         QTest::mouseClick(publish, Qt::LeftButton);
+        ASSERT_TRUE(testing::answerConfirmation(screen, true));
         afterPress();
         ASSERT_TRUE(testing::processEventsUntil(
             [&] { return session_.container().read(reportCardListProvider("e1")).hasValue(); }));

@@ -25,13 +25,24 @@
 #include "examination_fixtures.h"
 #include "result_test_students.h"
 
+#include "app/core/plugins/platform_providers.h"
+#include "app/core/plugins/printing_providers.h"
+#include "morvik/platform/plugin_names.h"
+
 #include "support/class_section_choosing.h"
+#include "support/confirming.h"
+#include "support/memory_file_selector_plugin.h"
+#include "support/memory_printing_plugin.h"
+#include "support/pdf_reading.h"
+#include "support/temporary_folder.h"
 #include "support/event_loop.h"
 #include "support/routed_screens.h"
 #include "support/ruled_signed_in_container.h"
 #include "support/school_classes.h"
 #include "support/signed_in_container.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -582,6 +593,17 @@ TEST(ReportCardPages, GeneratingAndPublishingTheCardsOfAnExamination) {
 
     page.findChild<QPushButton*>("publishAll")->click();
     testing::drainEvents();
+    ASSERT_NE(testing::openConfirmation(page), nullptr);
+    EXPECT_EQ(testing::openConfirmation(page)->message(),
+              QString("Publish 2 report cards of this examination? The students and their parents will see them."));
+    ASSERT_TRUE(testing::answerConfirmation(page, false));
+    testing::drainEvents();
+    for (const ListTile* row : page.findChildren<ListTile*>("reportCardRow"))
+        EXPECT_EQ(qobject_cast<const ErpStatusBadge*>(row->trailing())->label(), QString("Generated")) << "cancelled";
+    page.findChild<QPushButton*>("publishAll")->click();
+    testing::drainEvents();
+    ASSERT_TRUE(testing::answerConfirmation(page, true));
+    testing::drainEvents();
     const auto published = page.findChildren<ListTile*>("reportCardRow");
     ASSERT_EQ(published.size(), 2);
     for (const ListTile* row : published) {
@@ -706,6 +728,148 @@ TEST(ReportCardPages, TheResultsPageLeadsToTheMarksheetExport) {
     ResultListScreen page(env.container());
     EXPECT_TRUE(resultScreensLabels(page).contains("Student Subject-wise Result List"));
     EXPECT_NE(page.findChild<QPushButton*>("marksheetExport"), nullptr);
+}
+
+// Report cards on paper.
+
+// The result pages with the file dialogs and the print dialog in memory, and school A named.
+class ReportCardPaperPages : public ::testing::Test {
+protected:
+    ReportCardPaperPages() {
+        School school;
+        school.id = "A";
+        school.schoolCode = "GHS";
+        school.schoolName = "Green Hill School";
+        env.store("schools", "A", schoolToDocument(school));
+    }
+
+    static PluginRegistry* registryWith(PluginRegistry& registry,
+                                        std::shared_ptr<testing::MemoryFileSelectorPlugin> selector) {
+        registry.registerPlugin(plugins::fileSelector, std::move(selector));
+        return &registry;
+    }
+
+    // The class of `size`: student s<n> is "Pupil s<n>", roll n, with a card of total 40 + n out of 100 and rank
+    // size + 1 - n.
+    void storeClassOf(int size) {
+        std::vector<Student> pupils;
+        for (int n = 1; n <= size; ++n) {
+            Student pupil = testing::resultTestStudent(QStringLiteral("s%1").arg(n));
+            pupil.rollNumber = QString::number(n);
+            pupils.push_back(pupil);
+            ReportCard card =
+                resultScreensCard(QStringLiteral("rc%1").arg(n, 2, 10, QLatin1Char('0')), pupil.id, 40.0 + n);
+            card.totalMarksObtained = 40 + n;
+            card.rank = size + 1 - n;
+            Json stored = reportCardToJson(card);
+            stored["rank"] = size + 1 - n;
+            env.store("report_cards", card.id, documentMapFromJson(stored));
+        }
+        env.students->seed(pupils);
+    }
+
+    static QString pdfText(const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return testing::readPdf(file.readAll()).text;
+    }
+
+    std::shared_ptr<testing::MemoryFileSelectorPlugin> selector = std::make_shared<testing::MemoryFileSelectorPlugin>();
+    std::shared_ptr<testing::MemoryPrintingPlugin> printing = std::make_shared<testing::MemoryPrintingPlugin>();
+    PluginRegistry registry;
+    ResultScreensEnvironment env{resultScreensUser(UserRole::principal),
+                                 {pluginRegistryProvider.overrideWithValue(registryWith(registry, selector)),
+                                  printingPluginProvider.overrideWithValue(std::shared_ptr<PrintingPlugin>(printing))}};
+    testing::TemporaryFolder folder;
+};
+
+// A class of 40 exported both ways: 40 files named by roll number and name, and one file of 40 pages, each
+// page one student's card; the text of every page names its student and total.
+TEST_F(ReportCardPaperPages, TheWholeClassGoesAsAFilePerStudentAndAsOneFile) {
+    constexpr int size = 40;
+    storeClassOf(size);
+    ReportCardListScreen page(env.container(), "e1");
+    testing::drainEvents();
+    ASSERT_EQ(page.findChildren<ListTile*>("reportCardRow").size(), size);
+
+    selector->folders = {folder.path()};
+    page.findChild<QPushButton*>("exportEachReportCard")->click();
+    testing::drainEvents();
+    EXPECT_EQ(testing::shownSnackMessage(page), QStringLiteral("Saved 40 report cards in ") + folder.path());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), size);
+    for (int n = 1; n <= size; ++n) {
+        const QString text = pdfText(folder.path() + QStringLiteral("/%1 Pupil s%1.pdf").arg(n)).simplified();
+        EXPECT_TRUE(text.contains(QStringLiteral("Student: Pupil s%1 ").arg(n))) << n << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Total: %1 / 100").arg(40 + n))) << n;
+        EXPECT_TRUE(text.contains(QStringLiteral("Rank: %1 ").arg(size + 1 - n))) << n;
+    }
+
+    const QString whole = folder.path() + QStringLiteral("/class.pdf");
+    selector->savePaths = {whole};
+    page.findChild<QPushButton*>("exportAllReportCards")->click();
+    testing::drainEvents();
+    QFile file(whole);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const testing::PdfFacts facts = testing::readPdf(file.readAll());
+    ASSERT_TRUE(facts.read) << facts.error.toStdString();
+    EXPECT_EQ(facts.pages, size);
+    const QStringList pages = facts.text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), size);
+    for (int n = 1; n <= size; ++n) {
+        const QString text = pages[n - 1].simplified();
+        EXPECT_TRUE(text.contains(QStringLiteral("Student: Pupil s%1 ").arg(n))) << n << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Total: %1 / 100").arg(40 + n))) << n;
+    }
+}
+
+// The card's detail prints and saves what the card holds: the school, the student, class and roll, each
+// subject's marks and grade, the total, percentage, grade, rank and result.
+TEST_F(ReportCardPaperPages, TheDetailPrintsAndSavesTheCard) {
+    storeClassOf(1);
+    ReportCardDetailScreen detail(env.container(), "rc01");
+    testing::drainEvents();
+    detail.findChild<QPushButton*>("printReportCard")->click();
+    testing::drainEvents();
+    ASSERT_EQ(printing->jobs.size(), 1u);
+    EXPECT_EQ(printing->jobs[0].name, QStringLiteral("1 Pupil s1.pdf"));
+    const QString printed = testing::readPdf(printing->jobs[0].pdf).text.simplified();
+    for (const char* line : {"Green Hill School", "Student: Pupil s1", "Class: Class 10 A", "Roll No: 1",
+                             "Maths 45/50 A", "Art 20/50 C", "Total: 41 / 100", "Percentage: 41.0%", "Grade: B",
+                             "Rank: 1", "Result: Pass", "Teacher Remarks: Steady work"})
+        EXPECT_TRUE(printed.contains(QString::fromLatin1(line))) << line << " in " << printed.toStdString();
+
+    detail.findChild<QPushButton*>("saveReportCard")->click();
+    testing::drainEvents();
+    EXPECT_EQ(selector->suggestedNames, QStringList({"1 Pupil s1.pdf"}));
+    EXPECT_TRUE(QDir(folder.path()).isEmpty()) << "dismissed: nothing written";
+    selector->savePaths = {folder.path() + QStringLiteral("/card.pdf")};
+    detail.findChild<QPushButton*>("saveReportCard")->click();
+    testing::drainEvents();
+    EXPECT_EQ(pdfText(folder.path() + QStringLiteral("/card.pdf")).simplified(), printed);
+}
+
+// The results page exports the cards of the examination chosen there as one file.
+TEST_F(ReportCardPaperPages, TheMarksheetExportSavesTheChosenExaminationsCards) {
+    storeClassOf(3);
+    ResultListScreen page(env.container());
+    testing::drainEvents();
+    auto* exam = page.findChild<QComboBox*>("marksheetExam");
+    ASSERT_NE(exam, nullptr);
+    exam->setCurrentIndex(exam->findData(QStringLiteral("e2")));
+    testing::drainEvents();
+    page.findChild<QPushButton*>("marksheetExport")->click();
+    testing::drainEvents();
+    EXPECT_EQ(testing::shownSnackMessage(page),
+              QStringLiteral("No report cards yet: generate them on the examination's report cards"));
+
+    exam->setCurrentIndex(exam->findData(QStringLiteral("e1")));
+    testing::drainEvents();
+    selector->savePaths = {folder.path() + QStringLiteral("/e1.pdf")};
+    page.findChild<QPushButton*>("marksheetExport")->click();
+    testing::drainEvents();
+    const QString text = pdfText(folder.path() + QStringLiteral("/e1.pdf")).simplified();
+    for (const char* name : {"Pupil s1", "Pupil s2", "Pupil s3", "Total: 43 / 100"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(name))) << name;
 }
 
 } // namespace

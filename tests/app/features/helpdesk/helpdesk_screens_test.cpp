@@ -96,8 +96,8 @@ TEST(HelpdeskDashboardScreen, TilesAndShortcutsReachTheirRoutes) {
         {"Email / SMS Notifications", "/dashboard/communications/compose"},
         {"WhatsApp Notifications", "/dashboard/communications/compose"},
         {"Ticket SLA Tracking", "/dashboard/facilities/transport/reports"},
-        {"Escalation Rules", "/dashboard/notifications"},
-        {"Attachment Upload", "/dashboard/notifications"},
+        {"Escalation Rules", "/dashboard/helpdesk"}, // no page: stays and says so
+        {"Attachment Upload", "/dashboard/helpdesk"},
         {"Voice Complaint", "/dashboard/helpdesk"},
         {"AI Auto Categorization", "/dashboard/ai"},
     };
@@ -111,6 +111,10 @@ TEST(HelpdeskDashboardScreen, TilesAndShortcutsReachTheirRoutes) {
         button->click();
         drainEvents();
         EXPECT_EQ(env.location(), shortcut.location) << shortcut.label;
+        const QString label = QString::fromLatin1(shortcut.label);
+        EXPECT_EQ(env.snackMessage() == QStringLiteral("Not available in this program"),
+                  label == "Escalation Rules" || label == "Attachment Upload")
+            << shortcut.label;
     }
 }
 

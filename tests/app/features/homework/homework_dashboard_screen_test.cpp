@@ -61,7 +61,7 @@ struct HomeDashboardTapCase {
 class HomeworkDashboardTaps : public ::testing::TestWithParam<HomeDashboardTapCase> {};
 
 // Every card and chip replaces the location with its route; the chips' routes are what the feature
-// navigation makes of their labels.
+// navigation makes of their labels, and a chip without one (no location here) stays and says so.
 TEST_P(HomeworkDashboardTaps, ReplaceTheLocation) {
     HomeworkScreensHarness env;
     env.go(QStringLiteral("/dashboard/academics/homework"));
@@ -74,7 +74,9 @@ TEST_P(HomeworkDashboardTaps, ReplaceTheLocation) {
         if (chip->text() == label) target = chip;
     ASSERT_NE(target, nullptr) << GetParam().label;
     homeworkScreensClick(*target);
-    EXPECT_EQ(env.location(), QString::fromLatin1(GetParam().location));
+    const QString location = QString::fromLatin1(GetParam().location);
+    EXPECT_EQ(env.location(), location.isEmpty() ? QStringLiteral("/dashboard/academics/homework") : location);
+    EXPECT_EQ(env.snackMessage() == QStringLiteral("Not available in this program"), location.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,17 +86,17 @@ INSTANTIATE_TEST_SUITE_P(
                       HomeDashboardTapCase{"Parent View", "/dashboard/academics/homework/parent"},
                       HomeDashboardTapCase{"Reports", "/dashboard/academics/homework/reports"},
                       HomeDashboardTapCase{"PDF Assignment Upload", "/dashboard/academics/homework"},
-                      HomeDashboardTapCase{"Image Upload", "/dashboard/notifications"},
+                      HomeDashboardTapCase{"Image Upload", ""},
                       HomeDashboardTapCase{"Video Assignment", "/dashboard/academics/homework"},
-                      HomeDashboardTapCase{"Audio Submission", "/dashboard/notifications"},
-                      HomeDashboardTapCase{"Teacher Attachment Upload", "/dashboard/notifications"},
-                      HomeDashboardTapCase{"Student File Upload", "/dashboard/notifications"},
+                      HomeDashboardTapCase{"Audio Submission", ""},
+                      HomeDashboardTapCase{"Teacher Attachment Upload", ""},
+                      HomeDashboardTapCase{"Student File Upload", ""},
                       HomeDashboardTapCase{"AI Homework Evaluation", "/dashboard/academics/homework"},
                       HomeDashboardTapCase{"Plagiarism Detection", "/dashboard/academics/homework"},
-                      HomeDashboardTapCase{"Auto PDF Export", "/dashboard/notifications"}));
+                      HomeDashboardTapCase{"Auto PDF Export", ""}));
 
-// A report entry shows its message for 4 seconds and stays; an export pushes the notifications.
-TEST(HomeworkReportsScreen, EntriesShowMessagesAndExportsPush) {
+// A report entry shows its message for 4 seconds and stays; an export, which has no page, stays and says so.
+TEST(HomeworkReportsScreen, EntriesShowMessagesAndExportsSayTheyAreNotAvailable) {
     HomeworkScreensHarness env;
     env.go(QStringLiteral("/dashboard/academics/homework/reports"));
     auto* reports = env.page<HomeworkReportsScreen>();
@@ -121,9 +123,13 @@ TEST(HomeworkReportsScreen, EntriesShowMessagesAndExportsPush) {
         labels << action->text();
     EXPECT_EQ(labels, (QStringList{"Export to PDF", "Export to Excel", "Auto PDF Export"}));
     const std::size_t below = env.router().stack().size();
-    homeworkScreensClick(*exports.front());
-    EXPECT_EQ(env.location(), QStringLiteral("/dashboard/notifications"));
-    EXPECT_EQ(env.router().stack().size(), below + 1) << "pushed over the reports";
+    for (QPushButton* action : exports) {
+        homeworkScreensClick(*action);
+        EXPECT_EQ(env.location(), QStringLiteral("/dashboard/academics/homework/reports"))
+            << action->text().toStdString();
+        EXPECT_EQ(env.router().stack().size(), below);
+        EXPECT_EQ(env.snackMessage(), QStringLiteral("Not available in this program"));
+    }
 }
 
 } // namespace

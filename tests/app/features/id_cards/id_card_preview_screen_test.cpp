@@ -105,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(Widths, IdCardPreviewWidth,
                          ::testing::Values(IdCardPreviewWidthCase{1000, false}, IdCardPreviewWidthCase{650, false},
                                            IdCardPreviewWidthCase{600, true}));
 
-TEST(IdCardPreviewScreen, OptionsOpenTheirFeaturePages) {
+// None of the options has a page in this program: each stays on the preview and says so.
+TEST(IdCardPreviewScreen, OptionsWithoutAPageSaySo) {
     IdCardsHarness env;
     for (const char* text :
          {"Bulk PDF Export", "Plastic Card Layout", "Barcode Printing", "School Logo Upload", "Digital Signature"}) {
@@ -116,9 +117,11 @@ TEST(IdCardPreviewScreen, OptionsOpenTheirFeaturePages) {
         for (QPushButton* candidate : screen->findChildren<QPushButton*>())
             if (candidate->text() == QString::fromLatin1(text)) button = candidate;
         ASSERT_TRUE(button);
+        const QString before = env.location();
         button->click();
         drainEvents();
-        EXPECT_EQ(env.location(), "/dashboard/notifications");
+        EXPECT_EQ(env.location(), before);
+        EXPECT_EQ(env.snackMessage(), "Not available in this program");
     }
 }
 

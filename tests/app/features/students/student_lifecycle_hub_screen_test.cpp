@@ -15,6 +15,7 @@
 #include "app/features/students/presentation/student_lifecycle_providers.h"
 #include "app/features/students/presentation/student_paths.h"
 #include "app/features/students/presentation/student_providers.h"
+#include "app/features/students/presentation/widgets/student_departure_dialog.h"
 #include "app/shell/routes/dashboard_areas.h"
 #include "morvik/platform/clock.h"
 #include "app/features/school_structure/data/school_structure_collections.h"
@@ -22,6 +23,7 @@
 
 #include "document_database/memory_document_database.h"
 #include "student_fixtures.h"
+#include "support/confirming.h"
 #include "support/event_loop.h"
 #include "support/routed_screens.h"
 #include "support/ruled_signed_in_container.h"
@@ -29,6 +31,7 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateEdit>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
@@ -250,8 +253,32 @@ QStringList lifecycleHubRoster(const StudentLifecycleHubScreen& hub) {
     return ids;
 }
 
+// Presses the button and confirms what it asks (a promotion asks first).
 void lifecycleHubPress(QPushButton* button) {
+    // The button may go with its page (the list's "Promote" leads to the hub); its window stays.
+    const QPointer<QWidget> window(button->window());
     button->click();
+    drainEvents();
+    if (window && answerConfirmation(*window, true)) drainEvents();
+}
+
+// The departure dialog open over the hub, or null.
+StudentDepartureDialog* lifecycleHubDeparture(const StudentLifecycleHubScreen& hub) {
+    for (StudentDepartureDialog* dialog : hub.findChildren<StudentDepartureDialog*>())
+        if (dialog->isVisible()) return dialog;
+    return nullptr;
+}
+
+// Fills the open departure dialog and presses its confirming button `kind`.
+void lifecycleHubDepart(const StudentLifecycleHubScreen& hub, const QString& kind, const QString& reason,
+                        const QString& destination, const QDate& leaving = {}) {
+    StudentDepartureDialog* dialog = lifecycleHubDeparture(hub);
+    ASSERT_NE(dialog, nullptr);
+    if (leaving.isValid()) dialog->findChild<QDateEdit*>(QStringLiteral("departureDate"))->setDate(leaving);
+    dialog->findChild<MorvikTextField*>(QStringLiteral("departureReason"))->setText(reason);
+    if (auto* field = dialog->findChild<MorvikTextField*>(QStringLiteral("departureDestination")))
+        field->setText(destination);
+    dialog->button(kind)->click();
     drainEvents();
 }
 
@@ -333,6 +360,8 @@ TEST_P(StudentLifecycleHubRoles, TransferFindsAStudentOfAnotherClassByNameAndWit
               QStringLiteral("ADM-st-kiran \u00b7 Class 6 / A"));
 
     lifecycleHubMenuItem(*hub.transferMenus()[0], QStringLiteral("Withdraw"))->trigger();
+    drainEvents();
+    lifecycleHubDepart(hub, QStringLiteral("Withdraw"), QStringLiteral("Parent request"), QString());
     drainEvents();
     EXPECT_EQ(hub.message(), QStringLiteral("withdrawal complete TC=TC-202606-") + kiran.id.right(6).toUpper());
     EXPECT_EQ(env.stored(collections::students, kiran.id).value("archived"), DocumentValue(true));
@@ -694,10 +723,11 @@ TEST(StudentLifecycleHub, WhileATransferRunsASecondChoiceGivesTheStudentNoSecond
 
     lifecycleHubMenuItem(*menus[0], QStringLiteral("Transfer"))->trigger();
     drainEvents();
+    lifecycleHubDepart(hub, QStringLiteral("Transfer"), QStringLiteral("Family moved"), QStringLiteral("Hill School"));
     lifecycleHubExpectBusy(look, "a transfer");
     const auto transfers = env.storedIn(collections::studentTransfers);
     ASSERT_EQ(transfers.size(), 1u);
-    EXPECT_EQ(transfers[0].get("destinationSchool"), DocumentValue(""));
+    EXPECT_EQ(transfers[0].get("destinationSchool"), DocumentValue("Hill School"));
     EXPECT_TRUE(hub.message().startsWith(QStringLiteral("transfer complete TC="))) << hub.message().toStdString();
     EXPECT_FALSE(hub.isBusy());
     for (QToolButton* menu : hub.transferMenus())
@@ -716,8 +746,77 @@ TEST(StudentLifecycleHub, ARefusedDepartureShowsTheRepositorysMessage) {
     ASSERT_FALSE(menus.empty());
     lifecycleHubMenuItem(*menus[0], QStringLiteral("Migration"))->trigger();
     drainEvents();
+    lifecycleHubDepart(hub, QStringLiteral("Migration"), QStringLiteral("Moving abroad"), QStringLiteral("Oak School"));
     EXPECT_EQ(hub.message(), QStringLiteral("Permission denied: studentManage"));
     EXPECT_TRUE(env.storedIn(collections::studentTransfers).empty());
+}
+
+// A transfer asks for the leaving date, reason and destination and names the child; cancelled it changes
+// nothing, confirmed it archives the child with the certificate's number, which the archived list shows.
+TEST(StudentLifecycleHub, ATransferAsksAndNamesTheChildAndArchivesThemWithTheirCertificate) {
+    LifecycleHubHarness env;
+    StudentLifecycleHubScreen& hub = lifecycleHubWithTwoFound(env);
+    const QString child = env.studentsIn(HubPlace::class7).front();
+    const DocumentMap before = env.stored(collections::students, child);
+    const QString name = before.value("firstName").toText() + QStringLiteral(" Rao");
+
+    lifecycleHubMenuItem(*hub.transferMenus()[0], QStringLiteral("Transfer"))->trigger();
+    drainEvents();
+    StudentDepartureDialog* dialog = lifecycleHubDeparture(hub);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->message().startsWith(QStringLiteral("Transfer %1 (Adm: ADM-%2)?").arg(name, child)))
+        << dialog->message().toStdString();
+    EXPECT_EQ(dialog->findChild<QDateEdit*>(QStringLiteral("departureDate"))->date(),
+              env.container().read(clockProvider)->now().date());
+    dialog->button(QStringLiteral("Transfer"))->click();
+    drainEvents();
+    EXPECT_EQ(lifecycleHubDeparture(hub), dialog) << "no reason given: it stays open";
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("departureMissing"))->text(),
+              QStringLiteral("Enter the reason"));
+    dialog->button(QStringLiteral("Cancel"))->click();
+    drainEvents();
+    EXPECT_EQ(env.stored(collections::students, child), before) << "cancelled: nothing changes";
+    EXPECT_TRUE(env.storedIn(collections::studentTransfers).empty());
+
+    lifecycleHubMenuItem(*hub.transferMenus()[0], QStringLiteral("Transfer"))->trigger();
+    drainEvents();
+    lifecycleHubDepart(hub, QStringLiteral("Transfer"), QStringLiteral("Family moved"), QStringLiteral("Hill School"),
+                       env.container().read(clockProvider)->now().date().addDays(3));
+    const auto transfers = env.storedIn(collections::studentTransfers);
+    ASSERT_EQ(transfers.size(), 1u);
+    const QString tc = transfers[0].get("tcNumber").toText();
+    EXPECT_EQ(transfers[0].get("reason"), DocumentValue("Family moved"));
+    EXPECT_TRUE(transfers[0]
+                    .get("effectiveDate")
+                    .toText()
+                    .startsWith(env.container().read(clockProvider)->now().date().addDays(3).toString(Qt::ISODate)))
+        << "the leaving date";
+    const DocumentMap after = env.stored(collections::students, child);
+    EXPECT_EQ(after.value("archived"), DocumentValue(true));
+    EXPECT_EQ(after.value("tcNumber"), DocumentValue(tc));
+    EXPECT_EQ(hub.message(), QStringLiteral("transfer complete TC=") + tc);
+}
+
+// "Promote" says how many students go where before it moves anyone; cancelled, nobody moves.
+TEST(StudentLifecycleHub, APromotionConfirmsWithTheCountAndCancelledMovesNobody) {
+    LifecycleHubHarness env;
+    env.storeStudents(3, QStringLiteral("seven"), HubPlace::class7, HubPlace::class7A);
+    StudentLifecycleHubScreen& hub = env.open();
+    lifecycleHubSource(hub, QStringLiteral("Class 7"), QStringLiteral("A"));
+    lifecycleHubTarget(hub);
+    hub.promoteButton()->click();
+    drainEvents();
+    ConfirmDialog* asked = openConfirmation(hub);
+    ASSERT_NE(asked, nullptr);
+    EXPECT_TRUE(asked->message().startsWith(QStringLiteral("Promote 3 students into 2027-28 Class 8 A?")))
+        << asked->message().toStdString();
+    ASSERT_TRUE(answerConfirmation(hub, false));
+    drainEvents();
+    EXPECT_TRUE(env.storedIn(collections::studentPromotionRuns).empty());
+    EXPECT_EQ(env.studentsIn(HubPlace::class7).size(), 3);
+    lifecycleHubPress(hub.promoteButton());
+    EXPECT_EQ(env.storedIn(collections::studentPromotionRuns).size(), 1u);
+    EXPECT_EQ(env.studentsIn(HubPlace::class8).size(), 3);
 }
 
 } // namespace

@@ -361,6 +361,7 @@ TEST_F(LifecycleRepository, EveryDepartureArchivesTheStudentAndAMigrationIsRecor
         const DocumentMap student = stored("students", id);
         EXPECT_EQ(student.value("active"), DocumentValue(false)) << c.type;
         EXPECT_EQ(student.value("archived"), DocumentValue(true)) << c.type;
+        EXPECT_EQ(student.value("tcNumber"), DocumentValue(transfer->tcNumber)) << c.type;
         EXPECT_EQ(stored("student_profile_extensions", id).value("lifecycleStatus"), DocumentValue(c.toStatus));
         auto history = service().collection("student_status_history").whereEqualTo("studentId", id).get();
         ASSERT_TRUE(history);

@@ -47,7 +47,7 @@ public:
                                              "Geo-fencing & Alerts"}) {
                        const QString path =
                            FeatureNavigation::resolveRoute(QString::fromUtf8(label)).section('?', 0, 0);
-                       if (path != QStringLiteral("/dashboard/notifications") && !path.startsWith(transportHome))
+                       if (!path.isEmpty() && !path.startsWith(transportHome))
                            routes.push_back(locationLabelRoute(path));
                    }
                    return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{}, transportHome);

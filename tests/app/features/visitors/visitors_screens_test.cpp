@@ -71,7 +71,7 @@ TEST(VisitorsDashboardScreen, CountsEveryRecordAndItsTilesAndShortcutsReachTheir
         {"Face Recognition Integration", "/dashboard/attendance/face"},
         {"Visitor Badge Printing", "/dashboard/facilities/visitors"},
         {"SMS / WhatsApp Notification", "/dashboard/communications/compose"},
-        {"Security Mobile App", "/dashboard/notifications"},
+        {"Security Mobile App", "/dashboard/facilities/visitors"}, // no page: stays and says so
     };
     for (const auto& shortcut : shortcuts) {
         env.go("/dashboard/facilities/visitors");
@@ -83,6 +83,9 @@ TEST(VisitorsDashboardScreen, CountsEveryRecordAndItsTilesAndShortcutsReachTheir
         button->click();
         drainEvents();
         EXPECT_EQ(env.location(), shortcut.location) << shortcut.label;
+        EXPECT_EQ(env.snackMessage() == QStringLiteral("Not available in this program"),
+                  QString::fromLatin1(shortcut.label) == "Security Mobile App")
+            << shortcut.label;
     }
 }
 

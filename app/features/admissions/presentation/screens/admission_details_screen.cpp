@@ -123,7 +123,7 @@ AdmissionDetailsScreen::AdmissionDetailsScreen(ProviderContainer& container, Adm
     column->addWidget(sectionHeading(QStringLiteral("Documents")));
     column->addSpacing(8);
     auto* documents = new DocumentUploadButtons(
-        admissionDocuments(), [this](const QString& label) { FeatureNavigation::push(container_, label); });
+        admissionDocuments(), [this](const QString& label) { FeatureNavigation::push(container_, label, *this); });
     documents->setObjectName(QStringLiteral("admissionDocuments"));
     column->addWidget(documents);
     column->addStretch();

@@ -6,6 +6,7 @@
 #include "app/core/utils/number_text.h"
 #include "app/features/attendance/domain/attendance_figures.h"
 #include "app/features/attendance/presentation/attendance_providers.h"
+#include "app/features/attendance/presentation/attendance_report_export.h"
 #include "app/features/school_structure/presentation/structure_providers.h"
 
 #include "morvik/platform/clock.h"
@@ -14,6 +15,7 @@
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
 namespace morvik {
@@ -70,6 +72,17 @@ AttendanceClassReportScreen::AttendanceClassReportScreen(ProviderContainer& cont
         choices->addWidget(field, 1);
     }
     column->addLayout(choices);
+    auto* exports = new QHBoxLayout;
+    for (auto [label, format] : {std::pair{"Export to PDF", AttendanceReportFormat::pdf},
+                                 std::pair{"Export to Excel", AttendanceReportFormat::excel}}) {
+        auto* button = new QPushButton(QString::fromLatin1(label));
+        button->setObjectName(QStringLiteral("exportAction"));
+        connect(button, &QPushButton::clicked, this,
+                [this, format = format] { AttendanceReportExport::saveAs(container_, shownScope(), format, *this); });
+        exports->addWidget(button);
+    }
+    exports->addStretch(1);
+    column->addLayout(exports);
     column->addWidget(figures_, 1);
 
     connect(classChoice_, &QComboBox::currentIndexChanged, this, [this] { fillSections(); });
@@ -109,6 +122,14 @@ void AttendanceClassReportScreen::fillSections() {
         sectionChoice_->setCurrentIndex(std::max(0, sectionChoice_->findData(chosen)));
     }
     showFigures();
+}
+
+AttendanceReportScope AttendanceClassReportScreen::shownScope() const {
+    return {.classId = chosenId(*classChoice_),
+            .sectionId = chosenId(*sectionChoice_),
+            .scopeText = classChoice_->currentText() + QLatin1Char(' ') + sectionChoice_->currentText(),
+            .period = period_,
+            .chosen = periodChoice_->date()};
 }
 
 void AttendanceClassReportScreen::showFigures() {

@@ -2,6 +2,7 @@
 
 #include "app/core/state/consumer_scope.h"
 #include "app/features/attendance/domain/attendance_figures.h"
+#include "app/features/attendance/presentation/attendance_report_export.h"
 
 #include <QtWidgets/QWidget>
 
@@ -28,6 +29,8 @@ private:
     void fillClasses();
     void fillSections();
     void showFigures();
+    // The class, section and period on screen.
+    AttendanceReportScope shownScope() const;
 
     ProviderContainer& container_;
     AttendanceReportPeriod period_;

@@ -106,7 +106,7 @@ QWidget* CertificatePreviewScreen::actionPane() {
     for (const auto& action : actions) {
         const QString label = QString::fromLatin1(action.label);
         column->addWidget(new IconPushButton(ButtonKind::outlined, QString::fromLatin1(action.icon), label,
-                                             [this, label] { FeatureNavigation::push(container_, label); }));
+                                             [this, label] { FeatureNavigation::push(container_, label, *this); }));
     }
     return pane;
 }

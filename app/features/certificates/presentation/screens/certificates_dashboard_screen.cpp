@@ -70,8 +70,9 @@ QWidget* CertificatesDashboardScreen::generateContent() {
     more->setSpacing(12);
     for (const QString& label :
          {QStringLiteral("Bulk Certificate Generation"), QStringLiteral("QR Verified Certificates")})
-        more->addWidget(new IconPushButton(ButtonKind::tonal, QStringLiteral("open_in_new"), label,
-                                           [&container, label] { FeatureNavigation::push(container, label); }));
+        more->addWidget(
+            new IconPushButton(ButtonKind::tonal, QStringLiteral("open_in_new"), label,
+                               [this, &container, label] { FeatureNavigation::push(container, label, *this); }));
     more->addStretch(1);
     column->addLayout(more);
     column->addStretch(1);

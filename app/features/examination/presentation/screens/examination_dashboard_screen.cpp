@@ -83,7 +83,7 @@ ExaminationDashboardScreen::ExaminationDashboardScreen(ProviderContainer& contai
          goTo(examinationHome + QStringLiteral("student-report-cards/") + (user ? user->uid : QString()))},
         // The school's reports, where the feature navigation leads "Reports".
         {"Reports", "bar_chart", manager,
-         [&container] { FeatureNavigation::go(container, QStringLiteral("Reports")); }},
+         [this, &container] { FeatureNavigation::go(container, QStringLiteral("Reports"), *this); }},
     };
     for (const auto& card : cards) {
         if (!card.shown) continue;
@@ -112,8 +112,12 @@ ExaminationDashboardScreen::ExaminationDashboardScreen(ProviderContainer& contai
             auto* chip = new QPushButton(label);
             chip->setObjectName(QStringLiteral("integrationChip"));
             chip->setCursor(Qt::PointingHandCursor);
-            connect(chip, &QPushButton::clicked, this,
-                    [&container, label] { FeatureNavigation::go(container, label); });
+            // The marksheets are exported from the results page, where the examination is chosen.
+            if (label == QStringLiteral("PDF Marksheet"))
+                connect(chip, &QPushButton::clicked, this, goTo(examinationHome + QStringLiteral("results")));
+            else
+                connect(chip, &QPushButton::clicked, this,
+                        [this, &container, label] { FeatureNavigation::go(container, label, *this); });
             chipFlow->addWidget(chip);
         }
         column->addWidget(chips);

@@ -2,11 +2,13 @@
 
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/widgets/content_slot.h"
+#include "app/features/examination/presentation/report_card_exports.h"
 #include "app/features/examination/presentation/report_card_providers.h"
 #include "app/features/examination/presentation/screens/report_card_page.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
 namespace morvik {
@@ -24,6 +26,21 @@ void ReportCardDetailScreen::render() {
         [this](const ReportCard& card) -> QWidget* {
             QVBoxLayout* column = nullptr;
             QWidget* content = reportCardColumn(&column);
+            auto* paper = new QHBoxLayout;
+            paper->addStretch();
+            for (auto [label, name, save] :
+                 {std::tuple{"Print", "printReportCard", false}, std::tuple{"Save as PDF", "saveReportCard", true}}) {
+                auto* button = new QPushButton(QString::fromLatin1(label));
+                button->setObjectName(QString::fromLatin1(name));
+                connect(button, &QPushButton::clicked, this, [this, card, save = save] {
+                    if (save)
+                        ReportCardExports::saveAsOnePdf(container_, {card}, *this);
+                    else
+                        ReportCardExports::print(container_, {card}, *this);
+                });
+                paper->addWidget(button);
+            }
+            column->addLayout(paper);
             const auto school = reportCardSchoolName(container_, card.schoolId);
             column->addWidget(reportCardLabel(school ? *school : QStringLiteral("School: ") + school.failure().message,
                                               18, true, "cardSchool"));

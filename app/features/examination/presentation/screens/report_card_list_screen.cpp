@@ -2,11 +2,14 @@
 
 #include "app/core/presentation/erp_status_badge.h"
 #include "app/core/presentation/filled_icon_button.h"
+#include "app/core/presentation/widgets/confirm_dialog.h"
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/list_tile.h"
+#include "app/features/examination/presentation/report_card_exports.h"
 #include "app/features/examination/presentation/report_card_providers.h"
 #include "app/features/examination/presentation/screens/report_card_page.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
@@ -47,10 +50,42 @@ void ReportCardListScreen::render() {
             header->addStretch();
             auto* publish = new QPushButton(QStringLiteral("Publish All"));
             publish->setObjectName(QStringLiteral("publishAll"));
-            connect(publish, &QPushButton::clicked, this,
-                    [this] { container_.notifier(reportCardListProvider(examId_)).publishReportCards(); });
+            const auto unpublished = std::count_if(list.begin(), list.end(), [](const ReportCard& card) {
+                return card.status != publishedReportCardStatus;
+            });
+            connect(publish, &QPushButton::clicked, this, [this, unpublished] {
+                const QPointer<ReportCardListScreen> asking(this);
+                ConfirmDialog::ask(
+                    *this,
+                    {.title = QStringLiteral("Publish All"),
+                     .message = QStringLiteral("Publish %1 report %2 of this examination? The students and their "
+                                               "parents will see them.")
+                                    .arg(unpublished)
+                                    .arg(unpublished == 1 ? QStringLiteral("card") : QStringLiteral("cards")),
+                     .confirmLabel = QStringLiteral("Publish")},
+                    [asking](bool confirmed) {
+                        if (confirmed && asking)
+                            asking->container_.notifier(reportCardListProvider(asking->examId_)).publishReportCards();
+                    });
+            });
             header->addWidget(publish);
             column->addLayout(header);
+            // The whole class on paper, as the school likes it: a file per student, or one file.
+            auto* paper = new QHBoxLayout;
+            paper->addStretch();
+            for (auto [label, name, each] : {std::tuple{"PDF per Student", "exportEachReportCard", true},
+                                             std::tuple{"One PDF for All", "exportAllReportCards", false}}) {
+                auto* button = new QPushButton(QString::fromLatin1(label));
+                button->setObjectName(QString::fromLatin1(name));
+                connect(button, &QPushButton::clicked, this, [this, list, each = each] {
+                    if (each)
+                        ReportCardExports::saveEachAsPdf(container_, list, *this);
+                    else
+                        ReportCardExports::saveAsOnePdf(container_, list, *this);
+                });
+                paper->addWidget(button);
+            }
+            column->addLayout(paper);
             if (const QString& notice = container_.notifier(reportCardListProvider(examId_)).publicationNotice();
                 !notice.isEmpty())
                 column->addWidget(reportCardLabel(notice, 14, false, "publicationNotice"));

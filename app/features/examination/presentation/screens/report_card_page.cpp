@@ -76,11 +76,11 @@ QWidget* reportCardFramed(QWidget* child) {
     return new MorvikCard(child);
 }
 
-FailureOr<QHash<QString, QString>> reportCardStudentNames(ProviderContainer& container,
-                                                          const std::vector<ReportCard>& cards) {
+FailureOr<QHash<QString, Student>> reportCardStudents(ProviderContainer& container,
+                                                      const std::vector<ReportCard>& cards) {
     const std::shared_ptr<StudentRepository> students = container.read(studentRepositoryProvider);
     if (!students) return documentDatabaseUnavailable();
-    QHash<QString, QString> names;
+    QHash<QString, Student> records;
     QSet<QString> classesRead;
     for (const ReportCard& card : cards) {
         if (cards.size() < 2) break;
@@ -96,14 +96,24 @@ FailureOr<QHash<QString, QString>> reportCardStudentNames(ProviderContainer& con
         auto listed = students->getStudents(params);
         if (!listed) continue;
         for (const Student& student : *listed)
-            names.insert(student.id, student.fullName());
+            records.insert(student.id, student);
     }
     for (const ReportCard& card : cards) {
-        if (names.contains(card.studentId)) continue;
+        if (records.contains(card.studentId)) continue;
         auto student = students->getStudentById(card.studentId);
         if (!student) return student.failure();
-        names.insert(card.studentId, student->fullName());
+        records.insert(card.studentId, *student);
     }
+    return records;
+}
+
+FailureOr<QHash<QString, QString>> reportCardStudentNames(ProviderContainer& container,
+                                                          const std::vector<ReportCard>& cards) {
+    const auto records = reportCardStudents(container, cards);
+    if (!records) return records.failure();
+    QHash<QString, QString> names;
+    for (auto each = records->cbegin(); each != records->cend(); ++each)
+        names.insert(each.key(), each->fullName());
     return names;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/errors/failure_or.h"
+#include "app/features/students/domain/student.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QString>
@@ -32,9 +33,12 @@ QWidget* reportCardColumn(QVBoxLayout** column);
 ContentSlot* reportCardSlotPage(QWidget& page);
 QWidget* reportCardFramed(QWidget* child);
 
-// The full names of the cards' students by student id: for several cards the students of each class and
-// section of the cards, then one by one those not among them (a lone card, a class the reader may not
-// list, a student archived since). Fails with the first student read that fails.
+// The cards' students by student id: for several cards the students of each class and section of the
+// cards, then one by one those not among them (a lone card, a class the reader may not list, a student
+// archived since). Fails with the first student read that fails.
+FailureOr<QHash<QString, Student>> reportCardStudents(ProviderContainer& container,
+                                                      const std::vector<ReportCard>& cards);
+// The full names of those students by student id.
 FailureOr<QHash<QString, QString>> reportCardStudentNames(ProviderContainer& container,
                                                           const std::vector<ReportCard>& cards);
 // The name of the school of a card.

@@ -94,7 +94,8 @@ HomeworkDashboardScreen::HomeworkDashboardScreen(ProviderContainer& container, Q
         auto* chip = new QPushButton(label);
         chip->setObjectName(QStringLiteral("integrationChip"));
         chip->setCursor(Qt::PointingHandCursor);
-        connect(chip, &QPushButton::clicked, this, [&container, label] { FeatureNavigation::go(container, label); });
+        connect(chip, &QPushButton::clicked, this,
+                [this, &container, label] { FeatureNavigation::go(container, label, *this); });
         flow->addWidget(chip);
     }
     column->addWidget(chips);

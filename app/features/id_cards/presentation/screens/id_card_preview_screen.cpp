@@ -116,8 +116,9 @@ QWidget* IdCardPreviewScreen::optionPane(ProviderContainer& container) {
                    {"Digital Signature", "draw"}};
     for (const auto& option : options) {
         const QString label = QString::fromLatin1(option.label);
-        column->addWidget(new IconPushButton(ButtonKind::outlined, QString::fromLatin1(option.icon), label,
-                                             [&container, label] { FeatureNavigation::push(container, label); }));
+        column->addWidget(
+            new IconPushButton(ButtonKind::outlined, QString::fromLatin1(option.icon), label,
+                               [this, &container, label] { FeatureNavigation::push(container, label, *this); }));
     }
     column->addStretch(1);
     return pane;

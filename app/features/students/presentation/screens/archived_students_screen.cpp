@@ -37,7 +37,9 @@ ArchivedRecordsOptions archivedStudentsOptions(ProviderContainer& container) {
 }
 
 ArchivedRecord archivedStudentRow(const Student& student) {
-    return {student.id, student.fullName(), QStringLiteral("Adm: ") + student.admissionNumber};
+    QString subtitle = QStringLiteral("Adm: ") + student.admissionNumber;
+    if (student.tcNumber) subtitle += QStringLiteral(" \u00b7 TC: ") + *student.tcNumber;
+    return {student.id, student.fullName(), subtitle};
 }
 
 } // namespace

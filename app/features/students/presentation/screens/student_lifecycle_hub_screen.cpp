@@ -1,6 +1,7 @@
 #include "app/features/students/presentation/screens/student_lifecycle_hub_screen.h"
 
 #include "app/core/presentation/morvik_text_field.h"
+#include "app/core/presentation/widgets/confirm_dialog.h"
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/labelled_choice.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
@@ -11,6 +12,10 @@
 #include "app/features/school_structure/presentation/widgets/structure_choice_fields.h"
 #include "app/features/students/presentation/student_lifecycle_providers.h"
 #include "app/features/students/presentation/student_providers.h"
+#include "app/features/students/presentation/widgets/student_departure_dialog.h"
+#include "app/core/state/clock_provider.h"
+
+#include "morvik/platform/clock.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QCheckBox>
@@ -507,7 +512,12 @@ QWidget* StudentLifecycleHubScreen::transferRows(const std::vector<Student>& stu
         for (const DepartureKind& kind : departureKinds) {
             QAction* action = menu->addAction(QString::fromLatin1(kind.label));
             const QString type = QString::fromLatin1(kind.type);
-            connect(action, &QAction::triggered, this, [this, student, type] { depart(student, type); });
+            const QString label = QString::fromLatin1(kind.label);
+            connect(action, &QAction::triggered, this, [this, student, label, type] {
+                StudentDepartureDialog::ask(
+                    *this, student, label, type, container_.read(clockProvider)->now().date(),
+                    [this, student, type](const StudentDeparture& departure) { depart(student, type, departure); });
+            });
         }
         menuButton->setMenu(menu);
         line->addWidget(menuButton);
@@ -554,15 +564,34 @@ void StudentLifecycleHubScreen::promote() {
         setMessage(QStringLiteral("No students selected"));
         return;
     }
+    const QString into =
+        QStringList({targetYear_->currentText(), targetClass_->currentText(), targetSection_->currentText()})
+            .join(QLatin1Char(' '))
+            .simplified();
+    const QPointer<StudentLifecycleHubScreen> asking(this);
+    ConfirmDialog::ask(*this,
+                       {.title = QStringLiteral("Promote"),
+                        .message = QStringLiteral("Promote %1 %2 into %3? Each keeps their record and roll number.")
+                                       .arg(ids.size())
+                                       .arg(ids.size() == 1 ? QStringLiteral("student") : QStringLiteral("students"))
+                                       .arg(into),
+                        .confirmLabel = QStringLiteral("Promote")},
+                       [asking, school = *school, ids, names](bool confirmed) {
+                           if (confirmed && asking) asking->runPromotion(school, ids, names);
+                       });
+}
+
+void StudentLifecycleHubScreen::runPromotion(const QString& school, const QStringList& ids,
+                                             const QHash<QString, QString>& names) {
+    if (busy_) return;
     busy_ = true;
     setMessage(std::nullopt);
     const QPointer<StudentLifecycleHubScreen> self(this);
     const std::shared_ptr<StudentLifecycleRepository> repository = container_.read(studentLifecycleRepositoryProvider);
     const FailureOr<PromotionResult> run =
-        repository
-            ? repository->promoteStudents(reason_->text().trimmed(), *school, ids, lifecycleChosenId(targetYear_),
-                                          lifecycleChosenId(targetClass_), lifecycleChosenId(targetSection_))
-            : FailureOr<PromotionResult>(documentDatabaseUnavailable());
+        repository ? repository->promoteStudents(reason_->text().trimmed(), school, ids, lifecycleChosenId(targetYear_),
+                                                 lifecycleChosenId(targetClass_), lifecycleChosenId(targetSection_))
+                   : FailureOr<PromotionResult>(documentDatabaseUnavailable());
     if (!self) return;
     busy_ = false;
     if (!run) {
@@ -577,16 +606,16 @@ void StudentLifecycleHubScreen::promote() {
     setMessage(outcome);
 }
 
-void StudentLifecycleHubScreen::depart(const Student& student, const QString& type) {
+void StudentLifecycleHubScreen::depart(const Student& student, const QString& type, const StudentDeparture& departure) {
     // One call at a time: a second choice while one runs would give the student a second certificate.
     if (busy_) return;
     busy_ = true;
     render();
     const QPointer<StudentLifecycleHubScreen> self(this);
-    const std::optional<QString> destination = type == u"transfer" ? std::optional<QString>(QString()) : std::nullopt;
     const std::shared_ptr<StudentLifecycleRepository> repository = container_.read(studentLifecycleRepositoryProvider);
     const FailureOr<TransferRecord> recorded =
-        repository ? repository->transferOrWithdraw(destination, QStringLiteral("Parent request"), student, type)
+        repository ? repository->transferOrWithdraw(departure.destinationSchool, departure.reason, student, type,
+                                                    departure.leavingDate)
                    : FailureOr<TransferRecord>(documentDatabaseUnavailable());
     if (!self) return;
     busy_ = false;

@@ -3,10 +3,12 @@
 #include "app/core/state/async_value.h"
 #include "app/core/state/consumer_scope.h"
 #include "app/features/students/domain/student.h"
+#include "app/features/students/presentation/widgets/student_departure_dialog.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QSet>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtWidgets/QWidget>
 
 #include <optional>
@@ -96,9 +98,12 @@ private:
     void offerAssignmentClasses();
     void chooseSource();
 
+    // Asks to confirm the promotion of the students in view, with their count and where they go.
     void promote();
+    void runPromotion(const QString& school, const QStringList& ids, const QHash<QString, QString>& names);
     QString promotionMessage(const PromotionResult& run, const QHash<QString, QString>& names) const;
-    void depart(const Student& student, const QString& type);
+    // Records the departure the dialog confirmed.
+    void depart(const Student& student, const QString& type, const StudentDeparture& departure);
     void mutateSession(const QString& action);
     void assignClassTeacher();
     void setMessage(std::optional<QString> message);
