@@ -8,6 +8,7 @@
 #include "app/core/session/session_providers.h"
 #include "app/features/students/domain/every_student.h"
 #include "app/features/students/domain/student_access.h"
+#include "app/features/students/domain/student_roll_order.h"
 #include "app/features/students/presentation/student_providers.h"
 
 namespace morvik {
@@ -92,11 +93,14 @@ const FutureProvider<std::vector<Student>> promotionRosterProvider = FutureProvi
         }
         const PromotionSource source = ref.watch(promotionSourceProvider);
         if (source.classId.isEmpty() || source.sectionId.isEmpty()) return std::vector<Student>{};
-        return lifecycleEnrolledStudents(ref, [&source](StudentQueryParams& params) {
-            params.classId = source.classId;
-            params.sectionId = source.sectionId;
-            params.sortBy = QStringLiteral("rollNumber");
-        });
+        // The database orders roll numbers as text ("1, 10, 2"); the roster reads as the class's roll.
+        FailureOr<std::vector<Student>> enrolled =
+            lifecycleEnrolledStudents(ref, [&source](StudentQueryParams& params) {
+                params.classId = source.classId;
+                params.sectionId = source.sectionId;
+            });
+        if (enrolled) sortByRollOrder(*enrolled);
+        return enrolled;
     },
     "promotionRosterProvider");
 

@@ -458,6 +458,10 @@ TEST(StudentLifecycleHub, EveryStudentOfALargeClassIsOfferedAndAnUntickedOneStay
     const std::vector<QCheckBox*> checks = hub.rosterChecks();
     ASSERT_EQ(checks.size(), 45u) << "every student, not the first page";
     EXPECT_FALSE(lifecycleHubRoster(hub).contains(archived.id));
+    for (int roll = 1; roll <= 45; ++roll) // roll 2 before roll 10, as the class reads its roll
+        EXPECT_TRUE(
+            checks[static_cast<std::size_t>(roll - 1)]->text().contains(QStringLiteral(" \u00b7 Roll %1 ").arg(roll)))
+            << checks[static_cast<std::size_t>(roll - 1)]->text().toStdString();
     const QString left = checks[10]->property("studentId").toString();
     checks[10]->setChecked(false);
     EXPECT_EQ(hub.promoteButton()->text(), QStringLiteral("Promote 44 of 45 students"));
