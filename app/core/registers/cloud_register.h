@@ -2,6 +2,7 @@
 
 #include "app/core/registers/checked_transaction.h"
 #include "app/core/registers/cloud_register_documents.h"
+#include "app/core/registers/readable_records.h"
 
 #include <QtCore/QStringList>
 
@@ -68,7 +69,16 @@ public:
     // the list stops at its cut, so one that does not fit fails the list even past the cut (or is left
     // out, where the rules say so).
     FailureOr<std::vector<Record>> list(const CloudRegisterListQuery& query = {}) const {
-        return prefixed(listed(query), form_.rules.failurePrefixes.list);
+        return prefixed(listed(query, nullptr), form_.rules.failurePrefixes.list);
+    }
+
+    // As list, with the ids of the documents that do not read instead of a failure of the whole list.
+    FailureOr<ReadableRecords<Record>> listReadable(const CloudRegisterListQuery& query = {}) const {
+        ReadableRecords<Record> readable;
+        auto records = prefixed(listed(query, &readable.unreadable), form_.rules.failurePrefixes.list);
+        if (!records) return records.failure();
+        readable.records = std::move(*records);
+        return readable;
     }
 
     // Up to `size` of the records the query selects in document id order after the record `afterId` (from
@@ -190,7 +200,9 @@ private:
         return records;
     }
 
-    FailureOr<std::vector<Record>> listed(const CloudRegisterListQuery& query) const {
+    // The listed records; a document that does not read fails the list, or is left out where the rules
+    // say so, or has its id kept in `unreadable` where one is given.
+    FailureOr<std::vector<Record>> listed(const CloudRegisterListQuery& query, QStringList* unreadable) const {
         const std::optional<std::size_t> cut = query.cutWithin(form_.rules.listCap);
         const QString needle = query.loweredSearch();
         const bool stopsAtCut = form_.rules.cutStopsReading && cut;
@@ -201,7 +213,8 @@ private:
             if (stopsAtCut && records.size() >= *cut) break;
             FailureOr<Record> record = form_.fromDocument(document);
             if (!record) {
-                if (form_.rules.skipUnreadable) continue;
+                if (unreadable) unreadable->push_back(document.id());
+                if (unreadable || form_.rules.skipUnreadable) continue;
                 return record.failure();
             }
             if ((!cut || records.size() < *cut) && matches(*record, needle)) records.push_back(std::move(*record));

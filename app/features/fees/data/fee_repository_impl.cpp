@@ -59,31 +59,47 @@ CloudRegisterListQuery feeQuery(std::initializer_list<std::pair<QString, QString
     return query;
 }
 
-// The records the query selects: all of them when the caller reads school-wide, else those of each of
-// the caller's own students in turn.
-template <class Record>
-FailureOr<std::vector<Record>> feeRecordsInReach(const CloudRegister<Record>& fees, const CloudRegisterListQuery& query,
-                                                 const std::optional<QStringList>& ownStudentIds) {
-    if (!ownStudentIds) return fees.list(query);
-    std::vector<Record> records;
+template <class Record> void appendFeeList(std::vector<Record>& list, std::vector<Record>&& more) {
+    std::move(more.begin(), more.end(), std::back_inserter(list));
+}
+
+template <class Record> void appendFeeList(ReadableRecords<Record>& list, ReadableRecords<Record>&& more) {
+    appendFeeList(list.records, std::move(more.records));
+    list.unreadable += more.unreadable;
+}
+
+// The list the query selects, read by `read` (a register's list or its readable list): all of them when
+// the caller reads school-wide, else those of each of the caller's own students in turn.
+template <class List, class Read>
+FailureOr<List> feeRecordsInReach(Read read, const CloudRegisterListQuery& query,
+                                  const std::optional<QStringList>& ownStudentIds) {
+    if (!ownStudentIds) return read(query);
+    List records;
     for (const QString& studentId : *ownStudentIds) {
         CloudRegisterListQuery ofStudent = query;
         ofStudent.equalTo.emplace_back(studentIdField, DocumentValue(studentId));
-        auto found = fees.list(ofStudent);
+        FailureOr<List> found = read(ofStudent);
         if (!found) return found.failure();
-        std::move(found->begin(), found->end(), std::back_inserter(records));
+        appendFeeList(records, std::move(*found));
     }
     return records;
 }
 
-// The records of an academic year under each name it goes by ("2026-27", "2026-2027"), one read each.
-template <class Record, class ReadOfName>
-FailureOr<std::vector<Record>> feeRecordsOfYear(const QString& academicYear, ReadOfName readOfName) {
-    std::vector<Record> records;
+template <class Record>
+FailureOr<std::vector<Record>> feeRecordsInReach(const CloudRegister<Record>& fees, const CloudRegisterListQuery& query,
+                                                 const std::optional<QStringList>& ownStudentIds) {
+    return feeRecordsInReach<std::vector<Record>>([&fees](const CloudRegisterListQuery& q) { return fees.list(q); },
+                                                  query, ownStudentIds);
+}
+
+// The list of an academic year under each name it goes by ("2026-27", "2026-2027"), one read each.
+template <class List, class ReadOfName>
+FailureOr<List> feeRecordsOfYear(const QString& academicYear, ReadOfName readOfName) {
+    List records;
     for (const QString& name : academicYearNameForms(academicYear)) {
-        FailureOr<std::vector<Record>> found = readOfName(name);
+        FailureOr<List> found = readOfName(name);
         if (!found) return found.failure();
-        std::move(found->begin(), found->end(), std::back_inserter(records));
+        appendFeeList(records, std::move(*found));
     }
     return records;
 }
@@ -134,18 +150,27 @@ FailureOr<std::optional<QStringList>> FeeRepositoryImpl::ownStudentIds() const {
 FailureOr<std::vector<FeeStructure>> FeeRepositoryImpl::getFeeStructures(const QString& schoolId,
                                                                          const QString& academicYear) {
     const auto structures = feeRegister<FeeStructure>(database_, collections::feeStructures, feeStructureFromDocument);
-    return feeRecordsOfYear<FeeStructure>(academicYear, [&](const QString& year) {
+    return feeRecordsOfYear<std::vector<FeeStructure>>(academicYear, [&](const QString& year) {
         return structures.list(feeQuery({{schoolIdField, schoolId}, {academicYearField, year}}));
     });
 }
 
 FailureOr<std::vector<FeeLedger>> FeeRepositoryImpl::getStudentLedgers(const QString& schoolId,
                                                                        const QString& academicYear) {
+    auto list = getStudentLedgerList(schoolId, academicYear);
+    if (!list) return list.failure();
+    return std::move(list->records);
+}
+
+FailureOr<ReadableRecords<FeeLedger>> FeeRepositoryImpl::getStudentLedgerList(const QString& schoolId,
+                                                                              const QString& academicYear) {
     auto own = ownStudentIds();
     if (!own) return own.failure();
     const auto ledgers = feeRegister<FeeLedger>(database_, collections::feeLedgers, feeLedgerFromDocument);
-    return feeRecordsOfYear<FeeLedger>(academicYear, [&](const QString& year) {
-        return feeRecordsInReach(ledgers, feeQuery({{schoolIdField, schoolId}, {academicYearField, year}}), *own);
+    const auto readable = [&ledgers](const CloudRegisterListQuery& query) { return ledgers.listReadable(query); };
+    return feeRecordsOfYear<ReadableRecords<FeeLedger>>(academicYear, [&](const QString& year) {
+        return feeRecordsInReach<ReadableRecords<FeeLedger>>(
+            readable, feeQuery({{schoolIdField, schoolId}, {academicYearField, year}}), *own);
     });
 }
 

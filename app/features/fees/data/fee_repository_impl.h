@@ -24,6 +24,8 @@ public:
     FailureOr<std::vector<FeeStructure>> getFeeStructures(const QString& schoolId,
                                                           const QString& academicYear) override;
     FailureOr<std::vector<FeeLedger>> getStudentLedgers(const QString& schoolId, const QString& academicYear) override;
+    FailureOr<ReadableRecords<FeeLedger>> getStudentLedgerList(const QString& schoolId,
+                                                               const QString& academicYear) override;
     FailureOr<std::optional<FeeLedger>> getLedgerForStudent(const QString& schoolId, const QString& studentId,
                                                             const QString& academicYear) override;
     FailureOr<std::vector<FeePayment>> getPayments(const QString& schoolId, const QString& ledgerId) override;

@@ -54,11 +54,9 @@ bool HybridFeeRepository::readsOwnOnly() const {
     return !user || !user->hasPermission(AppPermission::feesView);
 }
 
-template <class Record>
-FailureOr<std::vector<Record>>
-HybridFeeRepository::readPolicy(FailureOr<std::vector<Record>> local,
-                                std::function<FailureOr<std::vector<Record>>()> fetch,
-                                std::function<FailureOr<void>(const std::vector<Record>&)> keep) {
+template <class List>
+FailureOr<List> HybridFeeRepository::readPolicy(FailureOr<List> local, std::function<FailureOr<List>()> fetch,
+                                                std::function<FailureOr<void>(const List&)> keep) {
     if (!local || !store_.online()) return local;
     store_.refreshInBackground(
         [fetch, keep]() -> FailureOr<void> {
@@ -95,14 +93,17 @@ FailureOr<std::vector<FeeStructure>> HybridFeeRepository::localStructures(const 
     });
 }
 
-FailureOr<std::vector<FeeLedger>> HybridFeeRepository::localLedgers(const QString& schoolId,
-                                                                    const QString& year) const {
-    return OfflineRegisterStore::guarded([&]() -> FailureOr<std::vector<FeeLedger>> {
-        std::vector<FeeLedger> list;
+FailureOr<ReadableRecords<FeeLedger>> HybridFeeRepository::localLedgers(const QString& schoolId,
+                                                                        const QString& year) const {
+    return OfflineRegisterStore::guarded([&]() -> FailureOr<ReadableRecords<FeeLedger>> {
+        ReadableRecords<FeeLedger> list;
         for (const Json& row : store_.query(feeQuery(schoolId, feeLedgerKind, ledgerLimit))) {
             auto ledger = feeLedgerFromRow(row);
-            if (!ledger) return ledger.failure();
-            if (sameAcademicYear(ledger->academicYear, year)) list.push_back(std::move(*ledger));
+            if (!ledger) {
+                list.unreadable << fromStd(row.value("entityId", std::string()));
+                continue;
+            }
+            if (sameAcademicYear(ledger->academicYear, year)) list.records.push_back(std::move(*ledger));
         }
         return list;
     });
@@ -128,7 +129,7 @@ FailureOr<std::vector<FeeStructure>> HybridFeeRepository::getFeeStructures(const
                                                                            const QString& academicYear) {
     if (readsOwnOnly()) return cloud_->getFeeStructures(schoolId, academicYear);
     std::weak_ptr<int> alive = alive_;
-    return readPolicy<FeeStructure>(
+    return readPolicy<std::vector<FeeStructure>>(
         localStructures(schoolId, academicYear),
         [this, alive, schoolId, academicYear]() -> FailureOr<std::vector<FeeStructure>> {
             if (alive.expired()) return std::vector<FeeStructure>{};
@@ -145,18 +146,25 @@ FailureOr<std::vector<FeeStructure>> HybridFeeRepository::getFeeStructures(const
 
 FailureOr<std::vector<FeeLedger>> HybridFeeRepository::getStudentLedgers(const QString& schoolId,
                                                                          const QString& academicYear) {
-    if (readsOwnOnly()) return cloud_->getStudentLedgers(schoolId, academicYear);
+    auto list = getStudentLedgerList(schoolId, academicYear);
+    if (!list) return list.failure();
+    return std::move(list->records);
+}
+
+FailureOr<ReadableRecords<FeeLedger>> HybridFeeRepository::getStudentLedgerList(const QString& schoolId,
+                                                                                const QString& academicYear) {
+    if (readsOwnOnly()) return cloud_->getStudentLedgerList(schoolId, academicYear);
     std::weak_ptr<int> alive = alive_;
-    return readPolicy<FeeLedger>(
+    return readPolicy<ReadableRecords<FeeLedger>>(
         localLedgers(schoolId, academicYear),
-        [this, alive, schoolId, academicYear]() -> FailureOr<std::vector<FeeLedger>> {
-            if (alive.expired()) return std::vector<FeeLedger>{};
-            return cloud_->getStudentLedgers(schoolId, academicYear);
+        [this, alive, schoolId, academicYear]() -> FailureOr<ReadableRecords<FeeLedger>> {
+            if (alive.expired()) return ReadableRecords<FeeLedger>{};
+            return cloud_->getStudentLedgerList(schoolId, academicYear);
         },
-        [this, alive, schoolId](const std::vector<FeeLedger>& list) -> FailureOr<void> {
+        [this, alive, schoolId](const ReadableRecords<FeeLedger>& list) -> FailureOr<void> {
             if (alive.expired()) return {};
             std::vector<Json> rows;
-            for (const FeeLedger& ledger : list)
+            for (const FeeLedger& ledger : list.records)
                 rows.push_back(feeLedgerRow(ledger, schoolId, false, store_.now()));
             return keepRows(rows);
         });
@@ -165,7 +173,7 @@ FailureOr<std::vector<FeeLedger>> HybridFeeRepository::getStudentLedgers(const Q
 FailureOr<std::vector<FeePayment>> HybridFeeRepository::getPayments(const QString& schoolId, const QString& ledgerId) {
     if (readsOwnOnly()) return cloud_->getPayments(schoolId, ledgerId);
     std::weak_ptr<int> alive = alive_;
-    return readPolicy<FeePayment>(
+    return readPolicy<std::vector<FeePayment>>(
         localPayments(schoolId, ledgerId),
         [this, alive, schoolId, ledgerId]() -> FailureOr<std::vector<FeePayment>> {
             if (alive.expired()) return std::vector<FeePayment>{};

@@ -28,6 +28,8 @@ public:
     FailureOr<std::vector<FeeStructure>> getFeeStructures(const QString& schoolId,
                                                           const QString& academicYear) override;
     FailureOr<std::vector<FeeLedger>> getStudentLedgers(const QString& schoolId, const QString& academicYear) override;
+    FailureOr<ReadableRecords<FeeLedger>> getStudentLedgerList(const QString& schoolId,
+                                                               const QString& academicYear) override;
     FailureOr<std::optional<FeeLedger>> getLedgerForStudent(const QString& schoolId, const QString& studentId,
                                                             const QString& academicYear) override;
     FailureOr<std::vector<FeePayment>> getPayments(const QString& schoolId, const QString& ledgerId) override;
@@ -38,13 +40,12 @@ public:
 private:
     // Whether the signed-in user reads only their own students' fee data.
     bool readsOwnOnly() const;
-    template <class Record>
-    FailureOr<std::vector<Record>> readPolicy(FailureOr<std::vector<Record>> local,
-                                              std::function<FailureOr<std::vector<Record>>()> fetch,
-                                              std::function<FailureOr<void>(const std::vector<Record>&)> keep);
+    template <class List>
+    FailureOr<List> readPolicy(FailureOr<List> local, std::function<FailureOr<List>()> fetch,
+                               std::function<FailureOr<void>(const List&)> keep);
 
     FailureOr<std::vector<FeeStructure>> localStructures(const QString& schoolId, const QString& year) const;
-    FailureOr<std::vector<FeeLedger>> localLedgers(const QString& schoolId, const QString& year) const;
+    FailureOr<ReadableRecords<FeeLedger>> localLedgers(const QString& schoolId, const QString& year) const;
     FailureOr<std::vector<FeePayment>> localPayments(const QString& schoolId, const QString& ledgerId) const;
     FailureOr<void> keepRows(const std::vector<Json>& rows);
     // The local copies of a payment the cloud has recorded.

@@ -12,6 +12,13 @@ qint64 microsOf(const PreciseDateTime& date) {
 
 } // namespace
 
+FailureOr<ReadableRecords<FeeLedger>> FeeRepository::getStudentLedgerList(const QString& schoolId,
+                                                                          const QString& academicYear) {
+    auto ledgers = getStudentLedgers(schoolId, academicYear);
+    if (!ledgers) return ledgers.failure();
+    return ReadableRecords<FeeLedger>{std::move(*ledgers), {}};
+}
+
 void sortNewestFirst(std::vector<FeePayment>& payments) {
     std::stable_sort(payments.begin(), payments.end(), [](const FeePayment& a, const FeePayment& b) {
         return microsOf(a.paymentDate) > microsOf(b.paymentDate);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/errors/failure_or.h"
+#include "app/core/registers/readable_records.h"
 #include "app/core/utils/json.h"
 #include "app/features/fees/domain/fee_records.h"
 
@@ -21,8 +22,13 @@ public:
 
     virtual FailureOr<std::vector<FeeStructure>> getFeeStructures(const QString& schoolId,
                                                                   const QString& academicYear) = 0;
+    // The year's ledgers that read; a stored ledger that does not read is left out (see the list below).
     virtual FailureOr<std::vector<FeeLedger>> getStudentLedgers(const QString& schoolId,
                                                                 const QString& academicYear) = 0;
+    // The year's ledgers with the ids of those that do not read, for the list that marks them. A repository
+    // that fails on none gives its ledgers.
+    virtual FailureOr<ReadableRecords<FeeLedger>> getStudentLedgerList(const QString& schoolId,
+                                                                       const QString& academicYear);
     virtual FailureOr<std::optional<FeeLedger>> getLedgerForStudent(const QString& schoolId, const QString& studentId,
                                                                     const QString& academicYear) = 0;
     // Newest payment date first.

@@ -89,11 +89,11 @@ const FutureProviderFamily<std::vector<FeeStructure>, QString> feeStructuresProv
         },
         "feeStructuresProvider");
 
-const FutureProviderFamily<std::vector<FeeLedger>, QString> studentLedgersProvider =
-    FutureProvider<std::vector<FeeLedger>>::autoDisposeFamily<QString>(
-        [](Ref& ref, const QString& year) -> FailureOr<std::vector<FeeLedger>> {
-            return feeRead(ref, std::vector<FeeLedger>{}, [&](FeeRepository& fees, const QString& school) {
-                return fees.getStudentLedgers(school, yearOrDefault(ref, year));
+const FutureProviderFamily<ReadableRecords<FeeLedger>, QString> studentLedgersProvider =
+    FutureProvider<ReadableRecords<FeeLedger>>::autoDisposeFamily<QString>(
+        [](Ref& ref, const QString& year) -> FailureOr<ReadableRecords<FeeLedger>> {
+            return feeRead(ref, ReadableRecords<FeeLedger>{}, [&](FeeRepository& fees, const QString& school) {
+                return fees.getStudentLedgerList(school, yearOrDefault(ref, year));
             });
         },
         "studentLedgersProvider");

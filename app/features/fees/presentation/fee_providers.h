@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/registers/readable_records.h"
 #include "app/core/state/provider_container.h"
 #include "app/features/fees/domain/fee_repository.h"
 
@@ -34,7 +35,8 @@ struct StudentFeeLedgerKey {
 // the repository is the error. Members of equal parameters share one read, dropped when nothing
 // watches it.
 extern const FutureProviderFamily<std::vector<FeeStructure>, QString> feeStructuresProvider;
-extern const FutureProviderFamily<std::vector<FeeLedger>, QString> studentLedgersProvider;
+// The year's ledgers with the ids of those that do not read.
+extern const FutureProviderFamily<ReadableRecords<FeeLedger>, QString> studentLedgersProvider;
 extern const FutureProviderFamily<std::optional<FeeLedger>, StudentFeeLedgerKey> studentFeeLedgerProvider;
 // A ledger's payments, newest first.
 extern const FutureProviderFamily<std::vector<FeePayment>, QString> feePaymentsProvider;

@@ -6,7 +6,9 @@
 #include "app/features/fees/presentation/fee_list_page.h"
 #include "app/features/fees/presentation/fee_paths.h"
 #include "app/features/fees/presentation/fee_providers.h"
+#include "app/features/students/presentation/student_labels.h"
 
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
@@ -14,10 +16,25 @@ namespace morvik {
 
 namespace {
 
-QWidget* ledgerCards(ProviderContainer& container, const std::vector<FeeLedger>& ledgers) {
-    if (ledgers.empty()) return centredMessage(QStringLiteral("No records found."));
+// The student a ledger row names: by name and admission number once the school's students are read (by id
+// until then, or when they cannot be).
+QString ledgerStudentTitle(const AsyncValue<QHash<QString, QString>>& labels, const QString& studentId) {
+    if (const QHash<QString, QString>* known = labels.valueOrNull()) return studentLabelOf(*known, studentId);
+    return QStringLiteral("Student ID: ") + studentId;
+}
+
+QWidget* ledgerCards(ProviderContainer& container, const ReadableRecords<FeeLedger>& list,
+                     const AsyncValue<QHash<QString, QString>>& labels) {
+    if (list.empty()) return centredMessage(QStringLiteral("No records found."));
     std::vector<QWidget*> rows;
-    for (const FeeLedger& ledger : ledgers) {
+    if (!list.unreadable.isEmpty()) {
+        auto* note = new QLabel(
+            unreadableRecordsText(list.unreadable, QStringLiteral("fee ledger"), QStringLiteral("fee ledgers")));
+        note->setObjectName(QStringLiteral("feeLedgerUnreadable"));
+        note->setWordWrap(true);
+        rows.push_back(note);
+    }
+    for (const FeeLedger& ledger : list.records) {
         QWidget* trailing = nullptr;
         if (ledger.pendingAmount.isPositive()) {
             auto* collect = new QPushButton(QStringLiteral("Collect"));
@@ -35,7 +52,7 @@ QWidget* ledgerCards(ProviderContainer& container, const std::vector<FeeLedger>&
         }
         rows.push_back(new ListTile(
             {.leading = iconLabel(QStringLiteral("person"), 24),
-             .title = QStringLiteral("Student ID: ") + ledger.studentId,
+             .title = ledgerStudentTitle(labels, ledger.studentId),
              .subtitle = QStringLiteral("Total: %1%2 | Paid: %1%3 | Pending: %1%4")
                              .arg(feeRupee, rupeesNumberText(ledger.totalAmount), rupeesNumberText(ledger.paidAmount),
                                   rupeesNumberText(ledger.pendingAmount)),
@@ -49,13 +66,16 @@ QWidget* ledgerCards(ProviderContainer& container, const std::vector<FeeLedger>&
 
 StudentFeesListScreen::StudentFeesListScreen(ProviderContainer& container, QString filter, QWidget* parent)
     : QWidget(parent), scope_(container), filter_(std::move(filter)), slot_(feeSlotPage(*this)) {
-    const auto render = [this, &container](const AsyncValue<std::vector<FeeLedger>>& ledgers) {
+    const auto render = [this, &container](const auto&) {
+        const AsyncValue<QHash<QString, QString>> labels = container.read(studentLabelsProvider);
         showAsyncContent(
-            *slot_, ledgers, [&container](const std::vector<FeeLedger>& list) { return ledgerCards(container, list); },
+            *slot_, container.read(studentLedgersProvider(QString())),
+            [&](const ReadableRecords<FeeLedger>& list) { return ledgerCards(container, list, labels); },
             FailureDisplay::kindAndMessage);
     };
     scope_.watch(studentLedgersProvider(QString()), render);
-    render(container.read(studentLedgersProvider(QString())));
+    scope_.watch(studentLabelsProvider, render);
+    render(0);
 }
 
 } // namespace morvik

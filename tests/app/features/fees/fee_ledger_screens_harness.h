@@ -56,6 +56,11 @@ public:
             if (ledger.schoolId == school && ledger.academicYear == year) found.push_back(ledger);
         return found;
     }
+    FailureOr<ReadableRecords<FeeLedger>> getStudentLedgerList(const QString& school, const QString& year) override {
+        auto found = getStudentLedgers(school, year);
+        if (!found) return found.failure();
+        return ReadableRecords<FeeLedger>{std::move(*found), unreadable};
+    }
     FailureOr<std::optional<FeeLedger>> getLedgerForStudent(const QString& school, const QString& student,
                                                             const QString& year) override {
         for (const FeeLedger& ledger : ledgers)
@@ -81,6 +86,8 @@ public:
     }
 
     std::vector<FeeLedger> ledgers;
+    // The ids of stored ledgers that do not read, as a list of the store names them.
+    QStringList unreadable;
     std::vector<FeePayment> payments;
     std::optional<Failure> failure;
     std::function<void()> inside;
@@ -153,6 +160,7 @@ protected:
         env_ = std::make_unique<FeeLedgerViewsEnvironment>(std::move(user));
         env_->fees->ledgers = ledgers_;
         env_->fees->payments = payments_;
+        env_->fees->unreadable = unreadable_;
         window_ = std::make_unique<RouterPageStack>(router());
         window_->resize(1000, 800);
         window_->show();
@@ -182,6 +190,7 @@ protected:
     QString snackText() { return testing::shownSnackMessage(*window_); }
 
     std::vector<FeeLedger> ledgers_;
+    QStringList unreadable_;
     std::vector<FeePayment> payments_;
     std::unique_ptr<FeeLedgerViewsEnvironment> env_;
     std::unique_ptr<RouterPageStack> window_;

@@ -98,6 +98,28 @@ TEST_F(FeeRepositoryImplTest, ADocumentLackingAFieldFailsTheWholeList) {
     EXPECT_TRUE(payments.failure().message.contains(QStringLiteral("notes")));
 }
 
+// A ledger stored by hand with a text for its total does not hide the year's other ledgers: the list
+// names it, the ledgers read without it.
+TEST_F(FeeRepositoryImplTest, AnUnreadableLedgerIsNamedAndTheOthersRead) {
+    storeLedger(ledger(QStringLiteral("l1"), 1000, 0, 1000));
+    storeLedger(ledger(QStringLiteral("l2"), 500, 100, 400));
+    DocumentMap broken = feeLedgerToDocument(ledger(QStringLiteral("led-x"), 300, 0, 300));
+    broken.set(QStringLiteral("totalAmount"), QStringLiteral("abc"));
+    ASSERT_TRUE(cloud->collection(collections::feeLedgers).doc(QStringLiteral("led-x")).set(broken));
+
+    const auto list = repository.getStudentLedgerList(feeImplSchool, feeImplYear);
+    ASSERT_TRUE(list) << list.failure().message.toStdString();
+    QStringList ids;
+    for (const FeeLedger& each : list->records)
+        ids << each.id;
+    ids.sort();
+    EXPECT_EQ(ids, (QStringList{"l1", "l2"}));
+    EXPECT_EQ(list->unreadable, QStringList{"led-x"});
+    const auto ledgers = repository.getStudentLedgers(feeImplSchool, feeImplYear);
+    ASSERT_TRUE(ledgers);
+    EXPECT_EQ(ledgers->size(), 2u);
+}
+
 TEST_F(FeeRepositoryImplTest, LedgerForStudentOfTheYearOrNone) {
     storeLedger(ledger(QStringLiteral("l1"), 1000, 0));
     storeLedger(ledger(QStringLiteral("l1-old"), 1000, 0, 0, QStringLiteral("2024-2025")));

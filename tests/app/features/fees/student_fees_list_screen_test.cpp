@@ -28,7 +28,7 @@ TEST_F(FeeLedgerViewsTest, TheListShowsEachLedgersFiguresAndCollectOnlyWhileSome
     open(QStringLiteral("/dashboard/financials/ledgers"));
     const QList<ListTile*> rows = tiles();
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0]->title(), QStringLiteral("Student ID: st-1"));
+    EXPECT_EQ(rows[0]->title(), QStringLiteral("Asha Rao (ADM-st-1)")) << "the student by name, not by id";
     EXPECT_EQ(rows[0]->subtitle(), QStringLiteral("Total: \u20B925000.0 | Paid: \u20B925000.0 | Pending: \u20B90.0"));
     ASSERT_TRUE(rows[0]->trailing());
     EXPECT_EQ(rows[0]->trailing()->objectName(), QStringLiteral("feeLedgerOpen"));
@@ -49,6 +49,17 @@ TEST_F(FeeLedgerViewsTest, TheListShowsEachLedgersFiguresAndCollectOnlyWhileSome
     QTest::mouseClick(tiles()[1]->card(), Qt::LeftButton);
     drainEvents();
     EXPECT_EQ(location(), QStringLiteral("/dashboard/financials/ledger/st-2"));
+}
+
+// One ledger that does not read is marked above the list; the others are listed as ever.
+TEST_F(FeeLedgerViewsTest, AnUnreadableLedgerIsMarkedAndTheOthersListed) {
+    ledgers_ = {ledgerViewsLedger(QStringLiteral("st-1"), 1000, 0), ledgerViewsLedger(QStringLiteral("st-2"), 500, 0)};
+    unreadable_ = {QStringLiteral("led-x")};
+    open(QStringLiteral("/dashboard/financials/ledgers"));
+    EXPECT_EQ(tiles().size(), 2);
+    auto* note = window_->findChild<QLabel*>(QStringLiteral("feeLedgerUnreadable"));
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->text(), QStringLiteral("1 fee ledger could not be read: led-x"));
 }
 
 TEST_F(FeeLedgerViewsTest, TheListShowsALoadFailure) {
