@@ -266,10 +266,11 @@ const char* likelyLocalTableEntry(const char* from, const char* until, const cha
     return nullptr;
 }
 
-// The threads a table file is read with: with the reading thread, one fewer than the machine's cores, so
-// that a core stays free for the event loop while the store loads in the background.
+// The threads a table file is read with (the thread that asks waits for them): one fewer than the cores
+// the process may run on, so that a core stays free for the event loop while the store loads in the
+// background, and two at least, so that a desk of two cores reads on both.
 struct LocalTableReadingPool : QThreadPool {
-    LocalTableReadingPool() { setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 2)); }
+    LocalTableReadingPool() { setMaxThreadCount(std::max(2, QThread::idealThreadCount() - 1)); }
 };
 
 QThreadPool& localTableReadingPool() {
