@@ -22,6 +22,7 @@ int runBenchmarks(int argc, char** argv, benchmark::BenchmarkReporter* reporter 
     }
     Application application(argc, argv);
     benchmark::Initialize(&argc, argv);
+    benchmark::AddCustomContext("optimisation", MORVIK_BENCH_OPTIMISATION);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks(reporter);
     benchmark::Shutdown();

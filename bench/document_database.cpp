@@ -11,6 +11,7 @@
 // PostgreSQL: both sides talk to one server (the tests' throw-away server, on 127.0.0.1) over TCP. The
 // plain side is the hand-made layout again (JSONB data, the queried fields in indexed columns) written
 // and read with prepared statements, one per row, in transactions of the same size.
+#include "bench/bench_main.h"
 #include "document_database/postgres_document_database.h"
 #include "document_database/sqlite_document_database.h"
 
@@ -76,21 +77,32 @@ std::string jsonOf(const DocumentMap& document) {
 
 // ---- The document store's side, the same on either backend ------------------------------------------
 
-// `filled`: how many documents the store's writes have put in so far.
-void documentBatchedWrites(benchmark::State& state, const DocumentDatabase& db, int& filled) {
-    for (auto _ : state) {
-        WriteBatch batch = db.batch();
-        for (int i = 0; i < batchSize; ++i, ++filled) {
-            const Student student = studentNumber(filled);
-            batch.set(db.collection("students").doc(student.id), documentOf(student, filled));
-        }
-        if (!batch.commit()) state.SkipWithError("batch failed");
+// One batch of the next documents; `filled`: how many documents the store's writes have put in so far.
+bool documentBatch(const DocumentDatabase& db, int& filled) {
+    WriteBatch batch = db.batch();
+    for (int i = 0; i < batchSize; ++i, ++filled) {
+        const Student student = studentNumber(filled);
+        batch.set(db.collection("students").doc(student.id), documentOf(student, filled));
     }
+    return static_cast<bool>(batch.commit());
+}
+
+void documentBatchedWrites(benchmark::State& state, const DocumentDatabase& db, int& filled) {
+    for (auto _ : state)
+        if (!documentBatch(db, filled)) state.SkipWithError("batch failed");
     state.counters["writes/s"] = benchmark::Counter(state.iterations() * batchSize, benchmark::Counter::kIsRate);
+}
+
+// The documents the batched writes put in, written untimed where they have not run (a filtered run of
+// one benchmark): the reads and the single writes measure the full store whatever ran before them.
+void fillDocuments(const DocumentDatabase& db, int& filled) {
+    while (filled < documentCount)
+        if (!documentBatch(db, filled)) std::abort();
 }
 
 // One document per commit, into the full store.
 void documentSingleWrites(benchmark::State& state, const DocumentDatabase& db, int& filled) {
+    fillDocuments(db, filled);
     for (auto _ : state) {
         const int n = documentCount + filled++;
         const Student student = studentNumber(n);
@@ -187,6 +199,21 @@ sqlite3_stmt* prepare(const char* sql) {
     return statement;
 }
 
+// The stores as the batched writes leave them, the document store's too: what every later benchmark
+// reads or writes into.
+Stores& fullStores() {
+    Stores& s = stores();
+    fillDocuments(*s.db, s.docdbFilled);
+    if (s.rawFilled >= documentCount) return s;
+    sqlite3_stmt* insert = prepare("INSERT INTO students VALUES (?1, ?2, ?3, ?4, ?5)");
+    s.exec("BEGIN IMMEDIATE");
+    while (s.rawFilled < documentCount)
+        insertRaw(insert, s.rawFilled++);
+    s.exec("COMMIT");
+    sqlite3_finalize(insert);
+    return s;
+}
+
 // ---- Writes -----------------------------------------------------------------------------------------
 
 void DocdbBatchedWrites(benchmark::State& state) {
@@ -214,7 +241,7 @@ void DocdbSingleWrites(benchmark::State& state) {
 BENCHMARK(DocdbSingleWrites)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void RawSingleInserts(benchmark::State& state) {
-    Stores& s = stores();
+    Stores& s = fullStores();
     sqlite3_stmt* insert = prepare("INSERT INTO students VALUES (?1, ?2, ?3, ?4, ?5)");
     for (auto _ : state) {
         s.exec("BEGIN IMMEDIATE");
@@ -229,11 +256,12 @@ BENCHMARK(RawSingleInserts)->Iterations(2000)->UseRealTime()->Unit(benchmark::kM
 // ---- Reads on the full store ------------------------------------------------------------------------
 
 void DocdbQueryPage(benchmark::State& state) {
-    documentQueryPage(state, *stores().db);
+    documentQueryPage(state, *fullStores().db);
 }
 BENCHMARK(DocdbQueryPage)->Unit(benchmark::kMicrosecond);
 
 void RawSelectPage(benchmark::State& state) {
+    fullStores();
     sqlite3_stmt* select = prepare("SELECT id, data FROM students WHERE school_id = ?1 AND (updated_at > ?2 OR "
                                    "(updated_at = ?2 AND id > ?3)) ORDER BY updated_at, id LIMIT ?4");
     const Student after = studentNumber(40'003);
@@ -257,7 +285,7 @@ BENCHMARK(RawSelectPage)->Unit(benchmark::kMicrosecond);
 
 // The student search: first names beginning with a prefix, at most 10.
 void DocdbPrefixSearch(benchmark::State& state) {
-    const Query search = stores()
+    const Query search = fullStores()
                              .db->collection("students")
                              .whereGreaterThanOrEqualTo("firstName", "Kavya12")
                              .whereLessThanOrEqualTo("firstName", QStringLiteral("Kavya12\uF8FF"))
@@ -271,6 +299,7 @@ void DocdbPrefixSearch(benchmark::State& state) {
 BENCHMARK(DocdbPrefixSearch)->Unit(benchmark::kMicrosecond);
 
 void RawPrefixSearch(benchmark::State& state) {
+    fullStores();
     sqlite3_stmt* select = prepare(
         "SELECT id, data FROM students WHERE first_name >= ?1 AND first_name <= ?2 ORDER BY first_name, id LIMIT 10");
     const QByteArray high = QStringLiteral("Kavya12\uF8FF").toUtf8();
@@ -288,11 +317,12 @@ void RawPrefixSearch(benchmark::State& state) {
 BENCHMARK(RawPrefixSearch)->Unit(benchmark::kMicrosecond);
 
 void DocdbGetById(benchmark::State& state) {
-    documentGetById(state, *stores().db);
+    documentGetById(state, *fullStores().db);
 }
 BENCHMARK(DocdbGetById)->Unit(benchmark::kMicrosecond);
 
 void RawSelectById(benchmark::State& state) {
+    fullStores();
     sqlite3_stmt* select = prepare("SELECT data FROM students WHERE id = ?1");
     const QByteArray id = studentNumber(54'321).id.toUtf8();
     for (auto _ : state) {
@@ -306,11 +336,12 @@ void RawSelectById(benchmark::State& state) {
 BENCHMARK(RawSelectById)->Unit(benchmark::kMicrosecond);
 
 void DocdbCountSchool(benchmark::State& state) {
-    documentCountSchool(state, *stores().db);
+    documentCountSchool(state, *fullStores().db);
 }
 BENCHMARK(DocdbCountSchool)->Unit(benchmark::kMicrosecond);
 
 void RawCountSchool(benchmark::State& state) {
+    fullStores();
     sqlite3_stmt* select = prepare("SELECT COUNT(*) FROM students WHERE school_id = ?1");
     for (auto _ : state) {
         sqlite3_bind_text(select, 1, "school-7", -1, SQLITE_STATIC);
@@ -391,6 +422,18 @@ PostgresStores& postgresStores() {
     return instance;
 }
 
+// The PostgreSQL stores as their batched writes leave them (see fullStores).
+PostgresStores& fullPostgresStores() {
+    PostgresStores& s = postgresStores();
+    fillDocuments(*s.db, s.docdbFilled);
+    if (s.rawFilled >= documentCount) return s;
+    s.exec("BEGIN");
+    while (s.rawFilled < documentCount)
+        s.insertRaw(s.rawFilled++);
+    s.exec("COMMIT");
+    return s;
+}
+
 void PostgresBatchedWrites(benchmark::State& state) {
     documentBatchedWrites(state, *postgresStores().db, postgresStores().docdbFilled);
 }
@@ -415,7 +458,7 @@ BENCHMARK(PostgresSingleWrites)->Iterations(2000)->UseRealTime()->Unit(benchmark
 
 // Each row in a transaction of its own, as the document store commits one document.
 void LibpqSingleInserts(benchmark::State& state) {
-    PostgresStores& s = postgresStores();
+    PostgresStores& s = fullPostgresStores();
     for (auto _ : state) {
         s.exec("BEGIN");
         s.insertRaw(documentCount + s.rawFilled++);
@@ -426,11 +469,12 @@ void LibpqSingleInserts(benchmark::State& state) {
 BENCHMARK(LibpqSingleInserts)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void PostgresQueryPage(benchmark::State& state) {
-    documentQueryPage(state, *postgresStores().db);
+    documentQueryPage(state, *fullPostgresStores().db);
 }
 BENCHMARK(PostgresQueryPage)->Unit(benchmark::kMicrosecond);
 
 void LibpqSelectPage(benchmark::State& state) {
+    fullPostgresStores();
     const Student after = studentNumber(40'003);
     const std::vector<QByteArray> parameters{"school-3", QByteArray::number(after.updatedMicros), after.id.toUtf8(),
                                              QByteArray::number(pageSize)};
@@ -440,11 +484,12 @@ void LibpqSelectPage(benchmark::State& state) {
 BENCHMARK(LibpqSelectPage)->Unit(benchmark::kMicrosecond);
 
 void PostgresGetById(benchmark::State& state) {
-    documentGetById(state, *postgresStores().db);
+    documentGetById(state, *fullPostgresStores().db);
 }
 BENCHMARK(PostgresGetById)->Unit(benchmark::kMicrosecond);
 
 void LibpqSelectById(benchmark::State& state) {
+    fullPostgresStores();
     const std::vector<QByteArray> parameters{studentNumber(54'321).id.toUtf8()};
     for (auto _ : state)
         if (postgresStores().run("byId", parameters) != 1) state.SkipWithError("missing");
@@ -452,11 +497,12 @@ void LibpqSelectById(benchmark::State& state) {
 BENCHMARK(LibpqSelectById)->Unit(benchmark::kMicrosecond);
 
 void PostgresCountSchool(benchmark::State& state) {
-    documentCountSchool(state, *postgresStores().db);
+    documentCountSchool(state, *fullPostgresStores().db);
 }
 BENCHMARK(PostgresCountSchool)->Unit(benchmark::kMicrosecond);
 
 void LibpqCountSchool(benchmark::State& state) {
+    fullPostgresStores();
     const std::vector<QByteArray> parameters{"school-7"};
     for (auto _ : state)
         if (postgresStores().run("count", parameters) != 1) state.SkipWithError("count failed");
@@ -466,4 +512,6 @@ BENCHMARK(LibpqCountSchool)->Unit(benchmark::kMicrosecond);
 } // namespace
 } // namespace morvik
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return morvik::runBenchmarks(argc, argv);
+}

@@ -23,6 +23,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 
 #include <simdjson.h>
 
@@ -327,8 +328,13 @@ double bareSimdjsonParseSeconds(const QString& path) {
     return best;
 }
 
-// The load of the attendance table, with the bare parse of its file measured in the same run. Memory:
-// the peak above what was resident before the load, and what the loaded store keeps, beside the file.
+// The load of the attendance table, with the bare parse of its file measured in the same run, and the
+// processor time the load spent on all its threads. Memory: the peak above what was resident before the
+// load, and what the loaded store keeps, beside the file. The figures at 2, 4 and all cores ("cores"):
+//   taskset -c 0,1 build/bench/bench_local_store --benchmark_filter='LoadAttendance/400000'
+//   taskset -c 0-3 build/bench/bench_local_store --benchmark_filter='LoadAttendance/400000'
+//   build/bench/bench_local_store --benchmark_filter='LoadAttendance/400000'
+// (the reading pool sizes itself to the cores the process may run on).
 void LoadAttendance(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
     const auto& made = attendanceTable(size);
@@ -337,13 +343,16 @@ void LoadAttendance(benchmark::State& state) {
     double peakBytes = 0;
     double keptBytes = 0;
     double loadSeconds = 0;
+    double loadProcessorSeconds = 0;
     for (auto _ : state) {
         const double before = bench::residentBytes();
         bench::resetPeakResidentMemory();
+        const double processorStart = bench::processorSeconds();
         const auto start = std::chrono::steady_clock::now();
         auto db = std::make_unique<LocalDatabase>(std::make_unique<FileLocalDatabase>(made.folder.path()));
         db->initialize();
         loadSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        loadProcessorSeconds += bench::processorSeconds() - processorStart;
         peakBytes = std::max(peakBytes, bench::peakResidentBytes() - before);
         keptBytes = std::max(keptBytes, bench::residentBytes() - before);
         benchmark::DoNotOptimize(db->count(LocalEntityType::attendance));
@@ -357,6 +366,8 @@ void LoadAttendance(benchmark::State& state) {
     state.counters["fileMB"] = fileBytes / 1e6;
     const double meanLoadSeconds = loadSeconds / static_cast<double>(state.iterations());
     state.counters["loadMs"] = meanLoadSeconds * 1e3;
+    state.counters["loadCpuMs"] = loadProcessorSeconds / static_cast<double>(state.iterations()) * 1e3;
+    state.counters["cores"] = QThread::idealThreadCount();
     state.counters["bareParseMs"] = bareSeconds * 1e3;
     state.counters["xBareParse"] = meanLoadSeconds / bareSeconds;
     state.counters["loadPeakMB"] = peakBytes / 1e6;

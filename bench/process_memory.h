@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -20,6 +21,13 @@ inline double residentBytes() {
 
 inline double peakResidentBytes() {
     return processStatusBytes("VmHWM");
+}
+
+// The processor time the process has spent so far, on all its threads.
+inline double processorSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 // Sets the peak resident memory back to the memory resident now.

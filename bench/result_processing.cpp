@@ -1,5 +1,8 @@
 // The rebuild of one class's report cards (1,000 students, six subjects) by the result processing on
-// the embedded document database, beside a plain batch write of the same 1,000 card documents.
+// the embedded document database, beside a plain batch write of the same 1,000 card documents; and the
+// publication of those cards as "Publish All" runs it, a batch of cards an event-loop turn (the first
+// turn reads which cards are unpublished too) by a principal under the application's access rules, with
+// its longest turn.
 #include "bench/bench_main.h"
 
 #include "app/core/logging/audit_logger.h"
@@ -9,13 +12,18 @@
 #include "app/features/examination/data/examination_result_service.h"
 #include "app/features/students/domain/student_repository.h"
 #include "app/features/examination/data/examination_collections.h"
+#include "app/features/examination/data/report_card_repository_impl.h"
 
+#include "app/shell/tenant_access_rule_table.h"
 #include "document_database/sqlite_document_database.h"
+#include "document_database/tenant_access_rules.h"
 #include "morvik/platform/document_database.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -155,8 +163,87 @@ void PlainCardBatchWrite(benchmark::State& state) {
     state.counters["cards"] = double(cards.size());
 }
 
+// A second embedded cloud under the application's access rules, holding the 1,000 cards the result
+// processing writes, as a principal of the school publishes them.
+struct PublicationCloud {
+    PublicationCloud() {
+        auto& results = resultCloud();
+        if (!results.service->processAndWriteResults(classId, examId, school, sectionId)) std::abort();
+        auto cards = results.db->collection(collections::reportCards).whereEqualTo("schoolId", school).get();
+        if (!cards || cards->size() != classSize) std::abort();
+        auto opened = SqliteDocumentDatabase::open(QDir(folder.path()).filePath("cloud"));
+        if (!opened) std::abort();
+        backend = std::shared_ptr<DocumentDatabaseBackend>(std::move(*opened));
+        backend->setAccessRules(tenantAccessRulesFor(backend, tenantAccessRuleTable()));
+        service.emplace(backend, serviceCallerIdentity());
+        WriteBatch batch = service->batch();
+        for (const DocumentSnapshot& card : *cards) {
+            batch.set(service->collection(collections::reportCards).doc(card.id()), card.data());
+            if (batch.size() >= ReportCardRepository::publishBatchLimit) {
+                if (!batch.commit()) std::abort();
+                batch = service->batch();
+            }
+        }
+        if (batch.size() > 0 && !batch.commit()) std::abort();
+        asPrincipal.emplace(backend,
+                            CallerIdentity{QStringLiteral("u-principal"), userRoleString(UserRole::principal), school});
+    }
+
+    QTemporaryDir folder;
+    std::shared_ptr<DocumentDatabaseBackend> backend;
+    std::optional<DocumentDatabase> service;
+    std::optional<DocumentDatabase> asPrincipal;
+};
+
+// All 1,000 cards published `state.range(0)` a turn, as "Publish All" runs them: the longest turn.
+void PublishAllTurns(benchmark::State& state) {
+    static PublicationCloud instance;
+    PublicationCloud& cloud = instance;
+    ReportCardRepositoryImpl repository(*cloud.asPrincipal);
+    const auto perTurn = static_cast<qsizetype>(state.range(0));
+    double longestTurnSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto generated = repository.getUnpublishedReportCardIds(school, examId);
+        if (!generated || qsizetype(generated->size()) != classSize) {
+            // Back to unpublished for the next round, untimed.
+            auto cards = cloud.service->collection(collections::reportCards).whereEqualTo("schoolId", school).get();
+            if (!cards) std::abort();
+            WriteBatch batch = cloud.service->batch();
+            for (const DocumentSnapshot& card : *cards) {
+                batch.update(cloud.service->collection(collections::reportCards).doc(card.id()),
+                             {{QStringLiteral("status"), QStringLiteral("Generated")}});
+                if (batch.size() >= ReportCardRepository::publishBatchLimit) {
+                    if (!batch.commit()) std::abort();
+                    batch = cloud.service->batch();
+                }
+            }
+            if (batch.size() > 0 && !batch.commit()) std::abort();
+        }
+        state.ResumeTiming();
+        auto turn = std::chrono::steady_clock::now();
+        auto ids = repository.getUnpublishedReportCardIds(school, examId);
+        if (!ids || qsizetype(ids->size()) != classSize) std::abort();
+        for (qsizetype first = 0; first < qsizetype(ids->size()); first += perTurn) {
+            const auto end = std::min(qsizetype(ids->size()), first + perTurn);
+            if (!repository.publishReportCardBatch(std::vector<QString>(ids->begin() + first, ids->begin() + end)))
+                std::abort();
+            const auto now = std::chrono::steady_clock::now();
+            longestTurnSeconds = std::max(longestTurnSeconds, std::chrono::duration<double>(now - turn).count());
+            turn = now;
+        }
+    }
+    state.counters["cardsPerTurn"] = double(perTurn);
+    state.counters["longestTurnMs"] = longestTurnSeconds * 1e3;
+}
+
 BENCHMARK(ProcessAndWriteResults)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainCardBatchWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(PublishAllTurns)
+    ->Arg(ReportCardRepository::publishBatchLimit)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace morvik

@@ -263,8 +263,13 @@ simdjson::error_code LocalRowReader::checkValue(ondemand::value value) {
         }
         return simdjson::SUCCESS;
     }
-    case ondemand::json_type::string:
+    case ondemand::json_type::string: {
+        // The parse's first stage has checked the text's UTF-8 and that no control character stands
+        // unescaped; only a text with an escape has more to check, its escapes.
+        const std::string_view raw = value.raw_json_token();
+        if (!std::memchr(raw.data(), '\\', raw.size())) return simdjson::SUCCESS;
         return value.get_string().error();
+    }
     case ondemand::json_type::number:
         return value.get_number().error();
     case ondemand::json_type::boolean:

@@ -3,8 +3,9 @@
 #include "app/core/offline/store/local_query_matcher.h"
 
 #include <QtConcurrent/QtConcurrentMap>
+#include <QtCore/QThreadPool>
 
-#include <numeric>
+#include <algorithm>
 #include <utility>
 
 namespace morvik {
@@ -57,7 +58,19 @@ void LocalTable::store(std::shared_ptr<const LocalRow> row, bool indexed) {
     if (indexed) addToIndex(*slots_.at(end), end);
 }
 
+LocalTable::IndexedFieldSet LocalTable::indexedFieldsOf(const LocalRowShape& shape) {
+    IndexedFieldSet held = 0;
+    for (std::size_t field = 0; field < indexedFieldCount; ++field)
+        if (shape.position(static_cast<LocalRowShape::Known>(field)) >= 0)
+            held |= static_cast<IndexedFieldSet>(1u << field);
+    return held;
+}
+
 void LocalTable::LoadedRun::add(std::shared_ptr<const LocalRow> row) {
+    if (&row->shape() != lastShape_) {
+        lastShape_ = &row->shape();
+        heldFields_ |= indexedFieldsOf(*lastShape_);
+    }
     idHashes_.push_back(LocalRowIdMap::hashOf(row->id()));
     encodedBytes_ += row->encodedText().size();
     rows_.push_back(std::move(row));
@@ -68,21 +81,15 @@ void LocalTable::takeLoadedRuns(std::vector<LoadedRun> runs, QThreadPool& pool) 
     for (const auto& run : runs)
         total += run.size();
     slots_.reserve(static_cast<qsizetype>(total));
+    IndexedFieldSet held = 0;
     for (auto& run : runs) {
         encodedBytes_ += run.encodedBytes_;
+        held |= run.heldFields_;
         for (auto& row : run.rows_)
             slots_.append(std::move(row));
     }
-    // The id map is one more task beside the ten fields' indexes.
-    std::array<std::size_t, indexedFieldCount + 1> tasks{};
-    std::iota(tasks.begin(), tasks.end(), std::size_t{0});
     bool idsUnique = true;
-    QtConcurrent::blockingMap(&pool, tasks, [this, &runs, &idsUnique](std::size_t task) {
-        if (task == indexedFieldCount)
-            idsUnique = mapLoadedIds(runs);
-        else
-            rebuildFieldIndex(task);
-    });
+    buildIndex(held, pool, [this, &runs, &idsUnique] { idsUnique = mapLoadedIds(runs); });
     if (idsUnique) return;
     // A file that names an id twice (rare): the rows go in one by one, the later replacing the earlier.
     LocalRowSlots loaded = std::move(slots_);
@@ -125,15 +132,42 @@ bool LocalTable::remove(const std::string& id) {
 }
 
 void LocalTable::rebuildIndex() {
-    std::array<std::size_t, indexedFieldCount> fields{};
-    std::iota(fields.begin(), fields.end(), std::size_t{0});
-    QtConcurrent::blockingMap(fields, [this](std::size_t field) { rebuildFieldIndex(field); });
+    IndexedFieldSet held = 0;
+    const LocalRowShape* lastShape = nullptr;
+    forEach([&](const LocalRow& row, std::uint32_t) {
+        if (&row.shape() == lastShape) return;
+        lastShape = &row.shape();
+        held |= indexedFieldsOf(*lastShape);
+    });
+    buildIndex(held, *QThreadPool::globalInstance(), [] {});
 }
 
-void LocalTable::rebuildFieldIndex(std::size_t field) {
-    LocalFieldIndex& index = index_[field];
-    index.clear();
-    forEach([&](const LocalRow& row, std::uint32_t position) { index.add(row, position, slots_); });
+template <class Alongside> void LocalTable::buildIndex(IndexedFieldSet held, QThreadPool& pool, Alongside&& alongside) {
+    for (auto& index : index_)
+        index.clear();
+    // Each pass reads every row once for its fields: the held fields dealt out in turn to one pass for
+    // each thread the pool runs beside the calling one, the task alongside one task more.
+    std::vector<std::size_t> fields;
+    for (std::size_t field = 0; field < indexedFieldCount; ++field)
+        if (held & (1u << field)) fields.push_back(field);
+    const std::size_t passCount =
+        std::min(fields.size(), static_cast<std::size_t>(std::max(1, pool.maxThreadCount() + 1)));
+    std::vector<std::vector<std::size_t>> tasks(passCount + 1);
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        tasks[i % passCount].push_back(fields[i]);
+    QtConcurrent::blockingMap(&pool, tasks, [&](const std::vector<std::size_t>& task) {
+        if (&task == &tasks.back())
+            alongside();
+        else
+            indexFields(task);
+    });
+}
+
+void LocalTable::indexFields(const std::vector<std::size_t>& fields) {
+    forEach([&](const LocalRow& row, std::uint32_t position) {
+        for (const std::size_t field : fields)
+            index_[field].add(row, position, slots_);
+    });
 }
 
 std::size_t LocalTable::indexedCount(std::size_t field, const std::string& loweredText) const {

@@ -63,6 +63,8 @@ private:
 class LocalTable {
 public:
     static constexpr std::size_t indexedFieldCount = 10;
+    // Indexed fields, a bit by index position.
+    using IndexedFieldSet = std::uint16_t;
     // The indexed fields, in index order.
     static const std::array<std::string, indexedFieldCount>& indexedFields();
     // The index position of `field`, or none when it is not indexed.
@@ -89,9 +91,14 @@ public:
         std::vector<std::shared_ptr<const LocalRow>> rows_;
         std::vector<std::size_t> idHashes_;
         std::size_t encodedBytes_ = 0;
+        // The indexed fields some row of the run holds (a bit by index position), noted per shape.
+        IndexedFieldSet heldFields_ = 0;
+        const LocalRowShape* lastShape_ = nullptr;
     };
     // Fills an empty table with runs of rows in stored order (a later row of an id replaces the earlier
-    // one) and builds the id map and the index side by side on `pool` (QtConcurrent).
+    // one) and builds the id map and the index side by side on `pool` (QtConcurrent): the indexed fields
+    // the rows hold are shared out among as many passes over the rows as the pool runs side by side, so
+    // that with few cores each row is read by few passes, not once for every field.
     void takeLoadedRuns(std::vector<LoadedRun> runs, QThreadPool& pool);
     // Keeps loaded file content alive for the rows whose texts are views into it.
     void keepLoadedContent(std::shared_ptr<const void> content) { loadedContent_.push_back(std::move(content)); }
@@ -100,10 +107,9 @@ public:
     // Removes the row and its index entries; false when no row has that id.
     bool remove(const std::string& id);
 
-    // Builds the index of every row again, the ten fields side by side on the thread pool
-    // (QtConcurrent): the rows do not change meanwhile.
+    // Builds the index of every row again, in passes side by side on the thread pool (QtConcurrent): the
+    // rows do not change meanwhile.
     void rebuildIndex();
-    void rebuildFieldIndex(std::size_t field);
     // How many rows the index holds under `field` (its index position) for the lower-case text.
     std::size_t indexedCount(std::size_t field, const std::string& loweredText) const;
     // Calls `visit(const LocalRow&, std::uint32_t position)` for each of those rows, in no particular order.
@@ -128,6 +134,11 @@ private:
 
     // Maps the runs' ids to their slots; false when an id is in two slots.
     bool mapLoadedIds(const std::vector<LoadedRun>& runs);
+    static IndexedFieldSet indexedFieldsOf(const LocalRowShape& shape);
+    // Empties the index and fills the fields of `held` again, in passes on `pool` beside `alongside`
+    // (none, or a task of its own run with them).
+    template <class Alongside> void buildIndex(IndexedFieldSet held, QThreadPool& pool, Alongside&& alongside);
+    void indexFields(const std::vector<std::size_t>& fields);
     void addToIndex(const LocalRow& row, std::uint32_t position);
     void removeFromIndex(const LocalRow& row, std::uint32_t position);
     void compactWhenSparse();

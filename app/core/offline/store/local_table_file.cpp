@@ -42,11 +42,16 @@ const char* afterLocalTableSpace(const char* at, const char* end) {
 }
 
 // Just past the closing quote of the JSON string whose opening quote is at `at`, or null when the content
-// ends first. Escapes are stepped over, not checked: the parser checks every text it is given.
+// ends first: the first quote after an even run of backslashes (none, or escaped backslashes). Escapes are
+// not checked: the parser checks every text it is given.
 const char* localTableStringEnd(const char* at, const char* end) {
     for (const char* p = at + 1; p < end; ++p) {
-        if (*p == '"') return p + 1;
-        if (*p == '\\') ++p;
+        p = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
+        if (!p) return nullptr;
+        std::size_t backslashes = 0;
+        for (const char* before = p - 1; before > at && *before == '\\'; --before)
+            ++backslashes;
+        if (backslashes % 2 == 0) return p + 1;
     }
     return nullptr;
 }
@@ -261,10 +266,11 @@ const char* likelyLocalTableEntry(const char* from, const char* until, const cha
     return nullptr;
 }
 
-// The threads a table file is read with: with the reading thread, one fewer than the machine's cores, so
-// that a core stays free for the event loop while the store loads in the background.
+// The threads a table file is read with (the thread that asks waits for them): one fewer than the cores
+// the process may run on, so that a core stays free for the event loop while the store loads in the
+// background, and two at least, so that a desk of two cores reads on both.
 struct LocalTableReadingPool : QThreadPool {
-    LocalTableReadingPool() { setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 2)); }
+    LocalTableReadingPool() { setMaxThreadCount(std::max(2, QThread::idealThreadCount() - 1)); }
 };
 
 QThreadPool& localTableReadingPool() {
