@@ -225,22 +225,26 @@ private:
     PdfSignatureBox second_;
 };
 
-// The page header: "School", the title and the subtitle at the left, the date at the right, then the rule.
+// The page header: the school's name (and address), the title and the subtitle at the left, the date at the right, then
+// the rule.
 class PdfPageHeaderBlock final : public PdfBlock {
 public:
     static constexpr double ruleSpaceAbove = 6;
     static constexpr double ruleWidth = 1.2;
     static constexpr double ruleSpaceBelow = 8;
 
-    PdfPageHeaderBlock(const QString& title, const QString& subtitle, const QString& date, double width,
-                       QPaintDevice* device, QColor primary)
+    PdfPageHeaderBlock(const PdfReportOptions& options, const QString& title, const QString& subtitle,
+                       const QString& date, double width, QPaintDevice* device, QColor primary)
         : date_(date, pdfReportFont(9), width, device), primary_(std::move(primary)) {
         constexpr double gap = 8;
         dateWidth_ = std::ceil(date_.usedWidth()) + 1;
         date_ = PdfTextBlock(date, pdfReportFont(9), dateWidth_, device, Qt::AlignRight);
         const double columnWidth = std::max(width - dateWidth_ - gap, 1.0);
-        column_.emplace_back(PdfTextBlock(QStringLiteral("School"), pdfReportFont(14, true), columnWidth, device),
-                             primary_);
+        const QString school = options.schoolName.isEmpty() ? QStringLiteral("School") : options.schoolName;
+        column_.emplace_back(PdfTextBlock(school, pdfReportFont(14, true), columnWidth, device), primary_);
+        if (!options.schoolAddress.isEmpty())
+            column_.emplace_back(PdfTextBlock(options.schoolAddress, pdfReportFont(9), columnWidth, device),
+                                 pdfReportDarkGrey);
         column_.emplace_back(PdfTextBlock(title, pdfReportFont(16, true), columnWidth, device), Qt::black);
         if (!subtitle.isEmpty())
             column_.emplace_back(PdfTextBlock(subtitle, pdfReportFont(10), columnWidth, device), pdfReportDarkGrey);
@@ -440,7 +444,7 @@ FailureOr<QByteArray> PdfReportEngine::generate(const ReportDataSet& dataSet, co
 
     // The first pass lays everything out and counts the pages; the second paints them.
     const PdfReportPalette palette = pdfReportPalette(options.theme);
-    const PdfPageHeaderBlock header(title, subtitle, formatDate(clock_.now().date()), content.width(), &writer,
+    const PdfPageHeaderBlock header(options, title, subtitle, formatDate(clock_.now().date()), content.width(), &writer,
                                     palette.primary);
     const PdfPageFooter footer(footerText, content.width(), &writer);
     const PdfReportContent body(dataSet, options, palette, content.width(), &writer);

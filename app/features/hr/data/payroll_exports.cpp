@@ -2,6 +2,8 @@
 
 #include "app/features/hr/data/hr_repository.h"
 
+#include "app/core/files/csv_text.h"
+
 #include <algorithm>
 
 namespace morvik {
@@ -35,7 +37,7 @@ std::vector<const Payslip*> payrollRegisterRows(const std::vector<Payslip>& pays
 
 BankExportResult HrRepository::bankExportCsv(const std::vector<Payslip>& payslips,
                                              const std::map<QString, HrEmployee>& employees) {
-    const auto quoted = [](const QString& text) { return ExcelReportEngine::quotedCsvText(text); };
+    const auto quoted = [](const QString& text) { return CsvText::quotedField(text); };
     BankExportResult result;
     result.csv = QStringLiteral("Employee,Account,IFSC,Amount,Reference,Month,Year\n");
     for (const Payslip& payslip : payslips) {
