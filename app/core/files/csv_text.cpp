@@ -23,7 +23,9 @@ QString CsvText::inert(const QString& text) {
     const QChar first = text.front();
     const bool formulaLike =
         first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t' || first == u'\r';
-    if (!formulaLike || csvTextIsPlainNumber(text)) return text;
+    // A lone sign ("-" for no value) is no formula.
+    const bool loneSign = text.size() == 1 && first != u'\t' && first != u'\r';
+    if (!formulaLike || loneSign || csvTextIsPlainNumber(text)) return text;
     return u'\'' + text;
 }
 

@@ -7,7 +7,8 @@
 namespace morvik {
 
 // The one way the program writes CSV text. A field that a spreadsheet program would read as a formula (it
-// begins with "=", "+", "-", "@", a tab or a carriage return and is not a plain number) is written with a
+// begins with "=", "+", "-", "@", a tab or a carriage return and is neither a plain number nor that sign
+// alone) is written with a
 // leading single quote, so that opening the file never runs what someone typed into a name. A field holding
 // a comma, a double quote, a line break or an outer space is quoted (RFC 4180).
 class CsvText {

@@ -1,10 +1,12 @@
 #include "app/core/files/stored_files.h"
 
+#include "app/core/files/safe_file_io.h"
 #include "app/core/plugins/platform_providers.h"
 #include "morvik/platform/file_storage.h"
 #include "morvik/platform/plugin_names.h"
 #include "morvik/platform/url_launcher_plugin.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QUrl>
 
 namespace morvik {
@@ -17,6 +19,17 @@ std::optional<SelectedFile> pickFile(ProviderContainer& container, const QString
     std::optional<SelectedFile> file = selector->openFile(QStringLiteral("Choose a file"), extensions);
     if (!file || file->path.isEmpty()) return std::nullopt;
     return file;
+}
+
+FailureOr<std::optional<QString>> saveToPickedFile(ProviderContainer& container, const QString& suggestedName,
+                                                   const QStringList& extensions, const QByteArray& bytes) {
+    PluginRegistry* registry = container.read(pluginRegistryProvider);
+    const auto selector = registry ? registry->get<FileSelectorPlugin>(plugins::fileSelector) : nullptr;
+    if (!selector) return std::optional<QString>();
+    const std::optional<QString> path = selector->saveFile(QStringLiteral("Save as"), suggestedName, extensions);
+    if (!path || path->isEmpty()) return std::optional<QString>();
+    if (auto written = SafeFileIo().writeBytes(*path, bytes); !written) return written.failure();
+    return std::optional<QString>(QDir::toNativeSeparators(*path));
 }
 
 std::optional<QString> openStoredFile(ProviderContainer& container, const QString& address) {

@@ -311,7 +311,7 @@ public:
         : width_(width), device_(device) {
         if (!options.watermark.isEmpty()) add(std::make_unique<PdfWatermarkBlock>(options.watermark, device));
         addTable(dataSet, palette);
-        if (dataSet.totals.is_object() && !dataSet.totals.empty()) addTotals(dataSet.totals);
+        if (dataSet.totals.is_object() && !dataSet.totals.empty()) addTotals(dataSet);
         if (!options.qrPayload.isEmpty()) {
             auto symbol = QrSymbol::encode(options.qrPayload, QrErrorCorrection::low);
             if (!symbol) {
@@ -384,10 +384,16 @@ private:
         if (flow_.size() > headingIndex + 1) flow_[headingIndex].keptWithNext = flow_[headingIndex + 1].block->height();
     }
 
-    void addTotals(const Json& totals) {
+    // Each total named by its column's heading (by its key when no column has it).
+    void addTotals(const ReportDataSet& dataSet) {
         QStringList entries;
-        for (auto it = totals.begin(); it != totals.end(); ++it)
-            if (it.key() != "_label") entries.push_back(fromStd(it.key()) + u'=' + pdfReportCellText(it.value()));
+        for (auto it = dataSet.totals.begin(); it != dataSet.totals.end(); ++it) {
+            if (it.key() == "_label") continue;
+            const qsizetype column = dataSet.keys.indexOf(fromStd(it.key()));
+            const QString name =
+                column >= 0 && column < dataSet.headers.size() ? dataSet.headers[column] : fromStd(it.key());
+            entries.push_back(name + u'=' + pdfReportCellText(it.value()));
+        }
         PdfTextBlock line(QStringLiteral("Totals: ") + entries.join(QStringLiteral("  ·  ")), pdfReportFont(9, true),
                           width_, device_);
         add(std::make_unique<PdfParagraphBlock>(std::move(line), Qt::black), 10);

@@ -1,6 +1,8 @@
 #include "file_selector/qt_file_selector_plugin.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QStandardPaths>
 #include <QtWidgets/QFileDialog>
 
 namespace morvik {
@@ -11,10 +13,16 @@ QString askWithQtDialog(QWidget* parent, const QString& title, const QString& fi
     return QFileDialog::getOpenFileName(parent, title, QString(), filter);
 }
 
+QString askWhereToSaveWithQtDialog(QWidget* parent, const QString& title, const QString& suggested,
+                                   const QString& filter) {
+    return QFileDialog::getSaveFileName(parent, title, suggested, filter);
+}
+
 } // namespace
 
-QtFileSelectorPlugin::QtFileSelectorPlugin(QWidget* mainWindow, Dialog dialog)
-    : mainWindow_(mainWindow), dialog_(dialog ? std::move(dialog) : Dialog(askWithQtDialog)) {}
+QtFileSelectorPlugin::QtFileSelectorPlugin(QWidget* mainWindow, Dialog dialog, SaveDialog saveDialog)
+    : mainWindow_(mainWindow), dialog_(dialog ? std::move(dialog) : Dialog(askWithQtDialog)),
+      saveDialog_(saveDialog ? std::move(saveDialog) : SaveDialog(askWhereToSaveWithQtDialog)) {}
 
 std::optional<SelectedFile> QtFileSelectorPlugin::openFile(const QString& title, const QStringList& extensions) {
     const QString path = dialog_(mainWindow_.data(), title, fileDialogFilter(extensions));
@@ -22,7 +30,24 @@ std::optional<SelectedFile> QtFileSelectorPlugin::openFile(const QString& title,
     const QFileInfo file(path);
     // The dialog's filter is a help to the user, not a check: a typed name can still name another type.
     if (!extensions.contains(file.suffix(), Qt::CaseInsensitive)) return std::nullopt;
+    lastFolder_ = file.absolutePath();
     return SelectedFile{.path = file.absoluteFilePath(), .name = file.fileName()};
+}
+
+std::optional<QString> QtFileSelectorPlugin::saveFile(const QString& title, const QString& suggestedName,
+                                                      const QStringList& extensions) {
+    const QString folder =
+        lastFolder_.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : lastFolder_;
+    QString path = saveDialog_(mainWindow_.data(), title, QDir(folder).filePath(QFileInfo(suggestedName).fileName()),
+                               fileDialogFilter(extensions));
+    if (path.isEmpty()) return std::nullopt;
+    QFileInfo file(path);
+    if (!extensions.isEmpty() && !extensions.contains(file.suffix(), Qt::CaseInsensitive)) {
+        path += u'.' + extensions.front();
+        file = QFileInfo(path);
+    }
+    lastFolder_ = file.absolutePath();
+    return file.absoluteFilePath();
 }
 
 } // namespace morvik

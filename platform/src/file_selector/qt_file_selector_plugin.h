@@ -16,13 +16,22 @@ public:
     // Asks for one file: the dialog's parent, title and name filter; an empty text when dismissed.
     using Dialog = std::function<QString(QWidget* parent, const QString& title, const QString& filter)>;
 
-    explicit QtFileSelectorPlugin(QWidget* mainWindow, Dialog dialog = {});
+    // Asks where to save: the dialog's parent, title, suggested path and name filter; empty when dismissed.
+    using SaveDialog =
+        std::function<QString(QWidget* parent, const QString& title, const QString& suggested, const QString& filter)>;
+
+    explicit QtFileSelectorPlugin(QWidget* mainWindow, Dialog dialog = {}, SaveDialog saveDialog = {});
 
     std::optional<SelectedFile> openFile(const QString& title, const QStringList& extensions) override;
+    // Starts in the folder of the last file chosen (opened or saved), else the user's documents folder.
+    std::optional<QString> saveFile(const QString& title, const QString& suggestedName,
+                                    const QStringList& extensions) override;
 
 private:
     QPointer<QWidget> mainWindow_;
     Dialog dialog_;
+    SaveDialog saveDialog_;
+    QString lastFolder_;
 };
 
 } // namespace morvik

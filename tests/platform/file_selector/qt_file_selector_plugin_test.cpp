@@ -40,5 +40,22 @@ INSTANTIATE_TEST_SUITE_P(Answers, FileSelectorNothing,
                                            FileSelectorAnswer{"noExtension", "/home/t/notes"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Saving starts in the folder last chosen, opening or saving, and gives the path with its extension.
+TEST(QtFileSelectorPlugin, SavesWhereChosenRememberingTheFolder) {
+    QStringList suggested;
+    QStringList answers{"/srv/exports/register", "/srv/other/bank.CSV", ""};
+    QtFileSelectorPlugin selector(
+        nullptr, [](QWidget*, const QString&, const QString&) { return QStringLiteral("/home/t/Work/in.pdf"); },
+        [&](QWidget*, const QString&, const QString& path, const QString&) {
+            suggested << path;
+            return answers.takeFirst();
+        });
+    ASSERT_TRUE(selector.openFile("Choose", fileSelectorTypes));
+    EXPECT_EQ(selector.saveFile("Save", "Register.xlsx", {"xlsx"}), "/srv/exports/register.xlsx");
+    EXPECT_EQ(selector.saveFile("Save", "../Bank.csv", {"csv"}), "/srv/other/bank.CSV");
+    EXPECT_EQ(selector.saveFile("Save", "Again.csv", {"csv"}), std::nullopt) << "dismissed";
+    EXPECT_EQ(suggested, (QStringList{"/home/t/Work/Register.xlsx", "/srv/exports/Bank.csv", "/srv/other/Again.csv"}));
+}
+
 } // namespace
 } // namespace morvik

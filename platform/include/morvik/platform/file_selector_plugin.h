@@ -23,6 +23,10 @@ public:
     // Lets the user choose one file whose extension (without the dot, any letter case) is one of
     // `extensions`; none when the dialog is dismissed. The file is not read.
     virtual std::optional<SelectedFile> openFile(const QString& title, const QStringList& extensions) = 0;
+    // Lets the user choose where to save a file, offering `suggestedName` in the folder last chosen; the
+    // chosen path (its extension one of `extensions`, added when the name has none), or none when dismissed.
+    virtual std::optional<QString> saveFile(const QString& title, const QString& suggestedName,
+                                            const QStringList& extensions) = 0;
 };
 
 // The dialog's name filter for `extensions`: "Files (*.pdf *.png)".

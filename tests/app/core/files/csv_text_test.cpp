@@ -34,6 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
         CsvFieldCase{"CarriageReturn", "\rcmd", "\"'\rcmd\"", "\"'\rcmd\""},
         CsvFieldCase{"NegativeNumber", "-250.75", "-250.75", "\"-250.75\""},
         CsvFieldCase{"SignedNumber", "+5", "+5", "\"+5\""}, CsvFieldCase{"Exponent", "-1e5", "-1e5", "\"-1e5\""},
+        CsvFieldCase{"LoneDash", "-", "-", "\"-\""}, CsvFieldCase{"LoneTab", "\t", "'\t", "\"'\t\""},
         CsvFieldCase{"LeadingZero", "007", "007", "\"007\""}, CsvFieldCase{"EqualsInside", "a=b", "a=b", "\"a=b\""},
         CsvFieldCase{"Comma", "Rao, Ananya", "\"Rao, Ananya\"", "\"Rao, Ananya\""},
         CsvFieldCase{"OuterSpace", " x", "\" x\"", "\" x\""},

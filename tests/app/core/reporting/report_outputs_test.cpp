@@ -198,6 +198,9 @@ TEST_F(ReportOutputsTest, EveryFormatReadsBackTheSchoolsNamesTextAndTotalsWithNo
         ASSERT_TRUE(pdf.read) << pdf.error.toStdString();
         EXPECT_TRUE(pdf.text.startsWith(QStringLiteral("Sunrise Public School"))) << pdf.text.toStdString();
         EXPECT_TRUE(pdf.text.contains(QStringLiteral("12 MG Road, Pune")));
+        if (report.amountHeading)
+            EXPECT_TRUE(pdf.text.contains(QString::fromLatin1(report.amountHeading) + u'=' + report.total))
+                << "the total named by its column: " << pdf.text.toStdString();
         for (const QString& name : report.namesInPdfText)
             EXPECT_TRUE(pdf.text.contains(name)) << name.toStdString() << " in " << pdf.text.toStdString();
 
