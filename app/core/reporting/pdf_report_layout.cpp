@@ -12,8 +12,6 @@ namespace morvik {
 
 QFont pdfReportFont(double points, bool bold) {
     QFont font(pdfReportFamilies().front());
-    // Latin in Inter, each Indian script in its Noto family: a name in any of them prints as itself.
-    font.setFamilies(pdfReportFamilies());
     font.setPointSizeF(points);
     font.setWeight(bold ? QFont::Bold : QFont::Normal);
     // Unhinted, so that the advances the layout measures are the printed ones.
@@ -32,7 +30,9 @@ bool pdfReportNeedsShaping(const QString& text) {
 
 QFont pdfReportFontFor(const QFont& font, const QString& text) {
     if (!pdfReportNeedsShaping(text)) return font;
+    // Latin in Inter, each Indian script in its Noto family: a name in any of them prints as itself.
     QFont shaped = font;
+    shaped.setFamilies(pdfReportFamilies());
     shaped.setStyleStrategy(QFont::PreferDefault);
     return shaped;
 }

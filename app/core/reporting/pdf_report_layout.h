@@ -20,12 +20,12 @@ namespace morvik {
 
 // The layout of the PDF report writer, measured in points on the PDF writer's device (72 dots per inch).
 
-// The report font at a size in points: the bundled Inter for Latin, then the Noto families of the Indian
-// scripts (installed with the program's dependencies). Unshaped, for Latin text (see pdfReportFontFor).
+// The report font at a size in points: the bundled Inter, unshaped, for Latin text (see pdfReportFontFor).
 QFont pdfReportFont(double points, bool bold = false);
 // Whether the text holds letters of an Indian script, which print right only shaped.
 bool pdfReportNeedsShaping(const QString& text);
-// The font a text is drawn in: the font shaped for a text that needs it, else the font.
+// The font a text is drawn in: for a text that needs shaping the font over pdfReportFamilies (Inter, then the
+// Noto families of the Indian scripts the program's dependencies install), shaped; else the font.
 QFont pdfReportFontFor(const QFont& font, const QString& text);
 // The families of pdfReportFont in the order they are tried.
 const QStringList& pdfReportFamilies();
