@@ -195,13 +195,14 @@ void printLongestPdfTurn() {
 
 int main(int argc, char** argv) {
     morvik::EngineBenchReporter reporter;
-    if (const int failed = morvik::runBenchmarks<QGuiApplication>(argc, argv, &reporter)) return failed;
-    using morvik::ReportOutputFormat;
-    morvik::printEngineBenchRatio(reporter, ReportOutputFormat::json, 3);
-    morvik::printEngineBenchRatio(reporter, ReportOutputFormat::csv, 3);
-    morvik::printEngineBenchRatio(reporter, ReportOutputFormat::xlsx, 6);
-    morvik::printEngineBenchRatio(reporter, ReportOutputFormat::ods, 6);
-    morvik::printEngineBenchRatio(reporter, ReportOutputFormat::pdf, 60);
-    morvik::printLongestPdfTurn();
-    return 0;
+    // The longest turn is measured on the application's event loop: inside, before the application goes.
+    return morvik::runBenchmarks<QGuiApplication>(argc, argv, &reporter, [&reporter] {
+        using morvik::ReportOutputFormat;
+        morvik::printEngineBenchRatio(reporter, ReportOutputFormat::json, 3);
+        morvik::printEngineBenchRatio(reporter, ReportOutputFormat::csv, 3);
+        morvik::printEngineBenchRatio(reporter, ReportOutputFormat::xlsx, 6);
+        morvik::printEngineBenchRatio(reporter, ReportOutputFormat::ods, 6);
+        morvik::printEngineBenchRatio(reporter, ReportOutputFormat::pdf, 60);
+        morvik::printLongestPdfTurn();
+    });
 }

@@ -14,6 +14,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libxcb1-dev xvfb xauth fonts-inter fonts-material-design-icons-iconfont fonts-noto-color-emoji
     desktop-file-utils poppler-utils zbar-tools libreoffice-calc-nogui
+    fonts-noto-core
 )
 
 missing=()

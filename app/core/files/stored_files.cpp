@@ -1,10 +1,12 @@
 #include "app/core/files/stored_files.h"
 
+#include "app/core/files/safe_file_io.h"
 #include "app/core/plugins/platform_providers.h"
 #include "morvik/platform/file_storage.h"
 #include "morvik/platform/plugin_names.h"
 #include "morvik/platform/url_launcher_plugin.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QUrl>
 
 namespace morvik {
@@ -42,6 +44,14 @@ std::optional<QString> pickFolder(ProviderContainer& container) {
     std::optional<QString> folder = selector->chooseFolder(QStringLiteral("Choose a folder"));
     if (!folder || folder->isEmpty()) return std::nullopt;
     return folder;
+}
+
+FailureOr<std::optional<QString>> saveToPickedFile(ProviderContainer& container, const QString& suggestedName,
+                                                   const QStringList& extensions, const QByteArray& bytes) {
+    const std::optional<QString> path = pickSaveFile(container, suggestedName, extensions);
+    if (!path) return std::optional<QString>();
+    if (auto written = SafeFileIo().writeBytes(*path, bytes); !written) return written.failure();
+    return std::optional<QString>(QDir::toNativeSeparators(*path));
 }
 
 std::optional<QString> openStoredFile(ProviderContainer& container, const QString& address) {

@@ -1,5 +1,6 @@
 #include "app/core/reporting/excel_report_engine.h"
 
+#include "app/core/files/csv_text.h"
 #include "app/core/files/zip_archive_writer.h"
 #include "app/core/reporting/report_definition.h"
 #include "app/core/reporting/report_value.h"
@@ -17,27 +18,10 @@ namespace morvik {
 namespace {
 
 const char* const xlsxEncodeFailed = "XLSX encode failed";
-const char* const totalsLabelKey = "_label";
 
 QString spreadsheetCellText(const Json& value) {
     return reportText(value).value_or(QString());
 }
-
-// The totals row's label: the `_label` value, or "TOTAL" without one.
-QString spreadsheetTotalsLabel(const Json& totals) {
-    const auto label = reportText(reportField(totals, totalsLabelKey));
-    return label ? *label : QStringLiteral("TOTAL");
-}
-
-// The totals entries other than `_label`, in map order.
-std::vector<Json> spreadsheetTotalsValues(const Json& totals) {
-    std::vector<Json> values;
-    if (!totals.is_object()) return values;
-    for (auto it = totals.begin(); it != totals.end(); ++it)
-        if (it.key() != totalsLabelKey) values.push_back(it.value());
-    return values;
-}
-
 bool spreadsheetHasEntries(const Json& map) {
     return map.is_object() && !map.empty();
 }
@@ -128,13 +112,10 @@ void writeXlsxDataSheet(XlsxSheetWriter& sheet, const ReportDataSet& dataSet, lx
         }
         ++row;
     }
-    if (spreadsheetHasEntries(dataSet.totals)) {
-        sheet.text(row, 0, spreadsheetTotalsLabel(dataSet.totals), bold);
-        // Placed by order, not by column key: the first total stands in the second column.
-        const std::vector<Json> values = spreadsheetTotalsValues(dataSet.totals);
-        for (std::size_t index = 0; index < values.size() && index + 1 < columns; ++index)
-            sheet.numberOrText(row, static_cast<int>(index + 1), values[index], bold);
-    }
+    const std::vector<Json> totals = dataSet.totalsRow();
+    for (std::size_t column = 0; column < totals.size(); ++column)
+        if (!spreadsheetCellText(totals[column]).isEmpty())
+            sheet.numberOrText(row, static_cast<int>(column), totals[column], bold);
     constexpr std::size_t measuredRows = 100;
     for (std::size_t column = 0; column < columns; ++column) {
         qsizetype longest = spreadsheetTextLength(dataSet.headers[static_cast<qsizetype>(column)]);
@@ -163,13 +144,19 @@ QByteArray odsStringCell(const QString& text) {
            "</text:p></table:table-cell>";
 }
 
+// A number is a numeric cell; every other value, "007" and "+91 98450 12345" too, stays the text it is.
 QByteArray odsDataCell(const Json& value) {
-    const QString text = spreadsheetCellText(value);
-    const auto number = reportNumber(Json(toStd(text)));
-    if (!number) return odsStringCell(text);
-    const QByteArray plain = jsonValueText(*number).toUtf8();
+    if (!value.is_number() || !std::isfinite(value.get<double>())) return odsStringCell(spreadsheetCellText(value));
+    const QByteArray plain = jsonValueText(value).toUtf8();
     return "<table:table-cell office:value-type=\"float\" office:value=\"" + plain + "\"><text:p>" + plain +
            "</text:p></table:table-cell>";
+}
+
+QByteArray odsRow(const std::vector<Json>& cells) {
+    QByteArray row = "<table:table-row>";
+    for (const Json& value : cells)
+        row += odsDataCell(value);
+    return row + "</table:table-row>\n";
 }
 
 const QByteArray odsManifest =
@@ -182,10 +169,7 @@ const QByteArray odsManifest =
     "</manifest:manifest>\n";
 
 QString csvField(const Json& value) {
-    const QString text = spreadsheetCellText(value);
-    const bool quoted = text.contains(u',') || text.contains(u'\n') || text.contains(u'\r') || text.contains(u'"') ||
-                        text.startsWith(u' ') || text.endsWith(u' ');
-    return quoted ? ExcelReportEngine::quotedCsvText(text) : text;
+    return CsvText::field(spreadsheetCellText(value));
 }
 
 QString csvRecord(const std::vector<Json>& fields) {
@@ -269,12 +253,9 @@ QByteArray ExcelReportEngine::odsContent(const ReportDataSet& dataSet, const QSt
     for (const QString& header : dataSet.headers)
         content += odsStringCell(header);
     content += "</table:table-row>\n";
-    for (const std::vector<Json>& cells : dataSet.rows) {
-        content += "<table:table-row>";
-        for (const Json& value : cells)
-            content += odsDataCell(value);
-        content += "</table:table-row>\n";
-    }
+    for (const std::vector<Json>& cells : dataSet.rows)
+        content += odsRow(cells);
+    if (const std::vector<Json> totals = dataSet.totalsRow(); !totals.empty()) content += odsRow(totals);
     content += "</table:table></office:spreadsheet></office:body></office:document-content>\n";
     return content;
 }
@@ -286,12 +267,6 @@ FailureOr<QByteArray> ExcelReportEngine::toOdsBytes(const ReportDataSet& dataSet
                             {QStringLiteral("content.xml"), odsContent(dataSet, title), ZipCompression::fastDeflate}});
 }
 
-QString ExcelReportEngine::quotedCsvText(const QString& text) {
-    QString doubled = text;
-    doubled.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + doubled + u'"';
-}
-
 QString ExcelReportEngine::toCsv(const ReportDataSet& dataSet) const {
     QStringList records;
     records.reserve(static_cast<qsizetype>(dataSet.rows.size()) + 2);
@@ -301,13 +276,7 @@ QString ExcelReportEngine::toCsv(const ReportDataSet& dataSet) const {
     records.push_back(csvRecord(headers));
     for (const std::vector<Json>& cells : dataSet.rows)
         records.push_back(csvRecord(cells));
-    if (spreadsheetHasEntries(dataSet.totals)) {
-        std::vector<Json> totals{Json(toStd(spreadsheetTotalsLabel(dataSet.totals)))};
-        for (Json& value : spreadsheetTotalsValues(dataSet.totals))
-            totals.push_back(std::move(value));
-        totals.resize(static_cast<std::size_t>(dataSet.headers.size()), Json(""));
-        records.push_back(csvRecord(totals));
-    }
+    if (const std::vector<Json> totals = dataSet.totalsRow(); !totals.empty()) records.push_back(csvRecord(totals));
     return records.join(QStringLiteral("\r\n"));
 }
 

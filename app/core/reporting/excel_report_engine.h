@@ -21,16 +21,13 @@ public:
     // The ".ods" file: an OpenDocument package whose first entry "mimetype" is stored uncompressed, then
     // META-INF/manifest.xml and content.xml (odsContent).
     FailureOr<QByteArray> toOdsBytes(const ReportDataSet& dataSet, const QString& title) const;
-    // The package's content document: one table (named by safeSheetName) of the heading row and the data
-    // rows, no totals.
+    // The package's content document: one table (named by safeSheetName) of the heading row, the data rows
+    // and the totals row; only numbers become numeric cells.
     static QByteArray odsContent(const ReportDataSet& dataSet, const QString& title);
 
-    // The records joined by CR LF: headers, rows, then the totals record when there are totals.
+    // The records joined by CR LF: headers, rows, then the totals record when there are totals; every field
+    // made inert and quoted as CsvText writes it. The file's bytes are CsvText::fileBytes of the text.
     QString toCsv(const ReportDataSet& dataSet) const;
-
-    // The text as one quoted CSV field (RFC 4180): in double quotes, each double quote inside doubled, so
-    // that no comma, quote or line break in it can end the field or the record.
-    static QString quotedCsvText(const QString& text);
 
     // "&", "<", ">" and the double quote as XML entities; apostrophes stay.
     static QString escapeXml(const QString& text);

@@ -225,22 +225,26 @@ private:
     PdfSignatureBox second_;
 };
 
-// The page header: "School", the title and the subtitle at the left, the date at the right, then the rule.
+// The page header: the school's name (and address), the title and the subtitle at the left, the date at the right, then
+// the rule.
 class PdfPageHeaderBlock final : public PdfBlock {
 public:
     static constexpr double ruleSpaceAbove = 6;
     static constexpr double ruleWidth = 1.2;
     static constexpr double ruleSpaceBelow = 8;
 
-    PdfPageHeaderBlock(const QString& title, const QString& subtitle, const QString& date, double width,
-                       QPaintDevice* device, QColor primary)
+    PdfPageHeaderBlock(const PdfReportOptions& options, const QString& title, const QString& subtitle,
+                       const QString& date, double width, QPaintDevice* device, QColor primary)
         : date_(date, pdfReportFont(9), width, device), primary_(std::move(primary)) {
         constexpr double gap = 8;
         dateWidth_ = std::ceil(date_.usedWidth()) + 1;
         date_ = PdfTextBlock(date, pdfReportFont(9), dateWidth_, device, Qt::AlignRight);
         const double columnWidth = std::max(width - dateWidth_ - gap, 1.0);
-        column_.emplace_back(PdfTextBlock(QStringLiteral("School"), pdfReportFont(14, true), columnWidth, device),
-                             primary_);
+        const QString school = options.schoolName.isEmpty() ? QStringLiteral("School") : options.schoolName;
+        column_.emplace_back(PdfTextBlock(school, pdfReportFont(14, true), columnWidth, device), primary_);
+        if (!options.schoolAddress.isEmpty())
+            column_.emplace_back(PdfTextBlock(options.schoolAddress, pdfReportFont(9), columnWidth, device),
+                                 pdfReportDarkGrey);
         column_.emplace_back(PdfTextBlock(title, pdfReportFont(16, true), columnWidth, device), Qt::black);
         if (!subtitle.isEmpty())
             column_.emplace_back(PdfTextBlock(subtitle, pdfReportFont(10), columnWidth, device), pdfReportDarkGrey);
@@ -307,7 +311,7 @@ public:
         : width_(width), device_(device) {
         if (!options.watermark.isEmpty()) add(std::make_unique<PdfWatermarkBlock>(options.watermark, device));
         addTable(dataSet, palette);
-        if (dataSet.totals.is_object() && !dataSet.totals.empty()) addTotals(dataSet.totals);
+        if (dataSet.totals.is_object() && !dataSet.totals.empty()) addTotals(dataSet);
         if (!options.qrPayload.isEmpty()) {
             auto symbol = QrSymbol::encode(options.qrPayload, QrErrorCorrection::low);
             if (!symbol) {
@@ -380,10 +384,16 @@ private:
         if (flow_.size() > headingIndex + 1) flow_[headingIndex].keptWithNext = flow_[headingIndex + 1].block->height();
     }
 
-    void addTotals(const Json& totals) {
+    // Each total named by its column's heading (by its key when no column has it).
+    void addTotals(const ReportDataSet& dataSet) {
         QStringList entries;
-        for (auto it = totals.begin(); it != totals.end(); ++it)
-            if (it.key() != "_label") entries.push_back(fromStd(it.key()) + u'=' + pdfReportCellText(it.value()));
+        for (auto it = dataSet.totals.begin(); it != dataSet.totals.end(); ++it) {
+            if (it.key() == "_label") continue;
+            const qsizetype column = dataSet.keys.indexOf(fromStd(it.key()));
+            const QString name =
+                column >= 0 && column < dataSet.headers.size() ? dataSet.headers[column] : fromStd(it.key());
+            entries.push_back(name + u'=' + pdfReportCellText(it.value()));
+        }
         PdfTextBlock line(QStringLiteral("Totals: ") + entries.join(QStringLiteral("  ·  ")), pdfReportFont(9, true),
                           width_, device_);
         add(std::make_unique<PdfParagraphBlock>(std::move(line), Qt::black), 10);
@@ -440,7 +450,7 @@ FailureOr<QByteArray> PdfReportEngine::generate(const ReportDataSet& dataSet, co
 
     // The first pass lays everything out and counts the pages; the second paints them.
     const PdfReportPalette palette = pdfReportPalette(options.theme);
-    const PdfPageHeaderBlock header(title, subtitle, formatDate(clock_.now().date()), content.width(), &writer,
+    const PdfPageHeaderBlock header(options, title, subtitle, formatDate(clock_.now().date()), content.width(), &writer,
                                     palette.primary);
     const PdfPageFooter footer(footerText, content.width(), &writer);
     const PdfReportContent body(dataSet, options, palette, content.width(), &writer);

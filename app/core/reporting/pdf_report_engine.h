@@ -25,11 +25,15 @@ struct PdfReportOptions {
     QString theme = QStringLiteral("default");
     // Empty: no watermark.
     QString watermark;
+    // The header's first line; empty: "School".
+    QString schoolName;
+    // The line under the school's name; empty: none.
+    QString schoolAddress;
 
     bool operator==(const PdfReportOptions&) const = default;
 };
 
-// Renders a report's data set as a paginated A4 PDF document in the bundled Inter font: the page header and
+// Renders a report's data set as a paginated A4 PDF document in the report font (pdfReportFont): the page header and
 // footer ("Page <n> of <N>") on every page, the table with its heading row on every page it continues on, the
 // totals line, the QR block, a Code 128 barcode of the first cell, the signature boxes and the watermark.
 // Stateless apart from the clock that dates the pages.

@@ -11,18 +11,53 @@
 namespace morvik {
 
 QFont pdfReportFont(double points, bool bold) {
-    QFont font(QString::fromLatin1(AppFonts::interFamily));
+    QFont font(pdfReportFamilies().front());
     font.setPointSizeF(points);
     font.setWeight(bold ? QFont::Bold : QFont::Normal);
     // Unhinted, so that the advances the layout measures are the printed ones.
     font.setHintingPreference(QFont::PreferNoHinting);
-    // Without contextual alternates (Inter raises ":" and "-" between digits), every glyph maps back to its
-    // character, so the text can be searched and copied.
+    // Latin without contextual alternates (Inter raises ":" and "-" between digits): every glyph maps back to
+    // its character, so the text can be searched and copied. pdfReportFontFor shapes what must be shaped.
     font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
+bool pdfReportNeedsShaping(const QString& text) {
+    // The Indian scripts, Devanagari to Sinhala, whose letters join and reorder.
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() >= 0x0900 && c.unicode() <= 0x0DFF; });
+}
+
+QFont pdfReportFontFor(const QFont& font, const QString& text) {
+    if (!pdfReportNeedsShaping(text)) return font;
+    // Latin in Inter, each Indian script in its Noto family: a name in any of them prints as itself.
+    QFont shaped = font;
+    shaped.setFamilies(pdfReportFamilies());
+    shaped.setStyleStrategy(QFont::PreferDefault);
+    return shaped;
+}
+
+const QStringList& pdfReportFamilies() {
+    static const QStringList families{QString::fromLatin1(AppFonts::interFamily), QStringLiteral("Noto Sans"),
+                                      QStringLiteral("Noto Sans Devanagari"),     QStringLiteral("Noto Sans Bengali"),
+                                      QStringLiteral("Noto Sans Tamil"),          QStringLiteral("Noto Sans Telugu"),
+                                      QStringLiteral("Noto Sans Kannada"),        QStringLiteral("Noto Sans Malayalam"),
+                                      QStringLiteral("Noto Sans Gujarati"),       QStringLiteral("Noto Sans Gurmukhi"),
+                                      QStringLiteral("Noto Sans Oriya")};
+    return families;
+}
+
+QString pdfReportCellLines(const QString& text) {
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+    lines.replace(u'\n', QChar::LineSeparator);
+    lines.replace(u'\r', QChar::LineSeparator);
+    return lines;
+}
+
 double PdfFontMeasure::advance(const QString& text) const {
+    if (pdfReportNeedsShaping(text))
+        return QFontMetricsF(pdfReportFontFor(font_, text), device_).horizontalAdvance(text);
     double width = 0;
     for (const QChar c : text) {
         const char16_t code = c.unicode();
@@ -38,14 +73,15 @@ double PdfFontMeasure::advance(const QString& text) const {
 
 PdfTextBlock::PdfTextBlock(const QString& text, const QFont& font, double width, QPaintDevice* device,
                            Qt::Alignment alignment) {
-    layOut(text, font, width, device, alignment);
+    layOut(pdfReportCellLines(text), font, width, device, alignment);
 }
 
 PdfTextBlock::PdfTextBlock(const QString& text, const PdfFontMeasure& measure, double width, Qt::Alignment alignment) {
     const double advance = measure.advance(text);
-    const bool oneLine = !text.contains(u'\n') && !text.contains(u'\r') && !text.contains(QChar::LineSeparator);
+    const bool oneLine = !text.contains(u'\n') && !text.contains(u'\r') && !text.contains(QChar::LineSeparator) &&
+                         !pdfReportNeedsShaping(text);
     if (!oneLine || advance + 1 > width) {
-        layOut(text, measure.font(), width, measure.device(), alignment);
+        layOut(pdfReportCellLines(text), measure.font(), width, measure.device(), alignment);
         return;
     }
     line_ = text;
@@ -60,7 +96,7 @@ PdfTextBlock::PdfTextBlock(const QString& text, const PdfFontMeasure& measure, d
 
 void PdfTextBlock::layOut(const QString& text, const QFont& font, double width, QPaintDevice* device,
                           Qt::Alignment alignment) {
-    layout_ = std::make_unique<QTextLayout>(text, font, device);
+    layout_ = std::make_unique<QTextLayout>(text, pdfReportFontFor(font, text), device);
     QTextOption option(alignment);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout_->setTextOption(option);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
 #include <QtGui/QFontMetricsF>
@@ -19,11 +20,20 @@ namespace morvik {
 
 // The layout of the PDF report writer, measured in points on the PDF writer's device (72 dots per inch).
 
-// The bundled Inter at a size in points.
+// The report font at a size in points: the bundled Inter, unshaped, for Latin text (see pdfReportFontFor).
 QFont pdfReportFont(double points, bool bold = false);
+// Whether the text holds letters of an Indian script, which print right only shaped.
+bool pdfReportNeedsShaping(const QString& text);
+// The font a text is drawn in: for a text that needs shaping the font over pdfReportFamilies (Inter, then the
+// Noto families of the Indian scripts the program's dependencies install), shaped; else the font.
+QFont pdfReportFontFor(const QFont& font, const QString& text);
+// The families of pdfReportFont in the order they are tried.
+const QStringList& pdfReportFamilies();
+// The text with each line break (CR LF, LF or CR) as the Unicode line separator a text layout breaks at.
+QString pdfReportCellLines(const QString& text);
 
 // A font's measures on a device, with the advances of the Latin-1 characters kept once measured: a table of
-// thousands of cells measures each text without shaping it.
+// thousands of cells measures each Latin text without shaping it; a text that needs shaping is measured shaped.
 class PdfFontMeasure {
 public:
     PdfFontMeasure(const QFont& font, QPaintDevice* device) : font_(font), device_(device), metrics_(font, device) {

@@ -132,6 +132,7 @@ ReportDataSet ReportBuilder::build(const ReportDefinition& definition, std::vect
     std::vector<std::string> keys;
     for (const ReportColumn& column : columns) {
         dataSet.headers << column.label;
+        dataSet.keys << column.key;
         keys.push_back(toStd(column.key));
     }
 
@@ -189,10 +190,18 @@ ReportDataSet ReportBuilder::build(const ReportDefinition& definition, std::vect
                 for (Json* row : bucketRows)
                     dataSet.rows.push_back(reportCells(*row, keys, distinctKeys));
                 if (options.includeTotals) {
+                    // The subtotals under their columns, the group named in the first column without one.
                     std::vector<Json> subtotalRow;
+                    bool labelled = false;
                     for (const std::string& columnKey : keys) {
                         const auto found = subtotals.find(columnKey);
-                        subtotalRow.push_back(found == subtotals.end() ? Json("") : *found);
+                        if (found != subtotals.end()) {
+                            subtotalRow.push_back(*found);
+                        } else {
+                            subtotalRow.push_back(labelled ? Json("")
+                                                           : Json(toStd(QStringLiteral("Subtotal: ") + bucket)));
+                            labelled = true;
+                        }
                     }
                     dataSet.rows.push_back(std::move(subtotalRow));
                 }

@@ -7,6 +7,8 @@
 #include "app/core/session/core_collections.h"
 #include "morvik/platform/document_database.h"
 
+#include <QtCore/QHash>
+
 #include <algorithm>
 
 namespace morvik {
@@ -145,6 +147,29 @@ FailureOr<std::vector<Json>> reportDocumentRows(const Query& query, void (*colum
     return rows;
 }
 
+// The id fields a report shows by name, and the data-source key whose rows give the names.
+struct ReportNamedField {
+    const char* field;
+    const char* source;
+};
+
+constexpr ReportNamedField reportNamedFields[] = {
+    {"classId", "classes"},         {"sectionId", "sections"},     {"studentId", "students"},
+    {"employeeId", "hr_employees"}, {"accountId", "fin_accounts"},
+};
+
+// A row's own name: `name`, else first and last name joined.
+QString reportRowName(const Json& row) {
+    if (const auto name = reportText(reportField(row, "name")); name && !name->trimmed().isEmpty())
+        return name->trimmed();
+    return reportJoinedName(row);
+}
+
+ReportSchoolHeading reportHeadingOf(const Json& record) {
+    const auto part = [&](const char* key) { return reportText(reportField(record, key)).value_or(QString()); };
+    return {part("name").trimmed(), part("address").trimmed()};
+}
+
 } // namespace
 
 ReportDataSource::ReportDataSource(const LocalDatabase& localDb, std::shared_ptr<const DocumentDatabase> cloud,
@@ -173,6 +198,44 @@ FailureOr<std::vector<Json>> ReportDataSource::load(const QString& key, const st
     if (key == QStringLiteral("audit")) return auditRows(schoolId);
     if (key == QStringLiteral("system")) return systemRows(schoolId);
     return cloudRows(key, schoolId);
+}
+
+void ReportDataSource::nameIds(std::vector<Json>& rows, const std::optional<QString>& schoolId) const {
+    for (const ReportNamedField& named : reportNamedFields) {
+        const bool present = std::any_of(rows.begin(), rows.end(),
+                                         [&](const Json& row) { return reportField(row, named.field).is_string(); });
+        if (!present) continue;
+        const auto loaded = load(QString::fromLatin1(named.source), schoolId);
+        if (!loaded) continue;
+        QHash<QString, QString> names;
+        for (const Json& record : loaded.value()) {
+            const auto id = reportText(reportField(record, "id"));
+            const QString name = reportRowName(record);
+            if (id && !name.isEmpty()) names.insert(*id, name);
+        }
+        for (Json& row : rows) {
+            const auto id = reportText(reportField(row, named.field));
+            if (!id) continue;
+            if (const auto name = names.constFind(*id); name != names.constEnd()) row[named.field] = toStd(*name);
+        }
+    }
+}
+
+ReportSchoolHeading ReportDataSource::schoolHeading(const std::optional<QString>& schoolId) const {
+    if (!schoolId || schoolId->isEmpty() || schoolId->contains(QLatin1Char('/'))) return {};
+    if (const auto local = localDb_.getById(LocalEntityType::schoolProfile, *schoolId)) {
+        const ReportSchoolHeading heading = reportHeadingOf(reportStoredRow(*local));
+        if (!heading.name.isEmpty()) return heading;
+    }
+    if (!cloud_) return {};
+    for (const QString& collection : {collections::schoolProfile, collections::schools}) {
+        const auto document = cloud_->collection(collection).doc(*schoolId).get();
+        if (!document || !document->exists()) continue;
+        const ReportSchoolHeading heading =
+            reportHeadingOf(EntityJsonCodec::recordForm(document->id(), document->data()));
+        if (!heading.name.isEmpty()) return heading;
+    }
+    return {};
 }
 
 FailureOr<std::vector<Json>> ReportDataSource::cloudRows(const QString& key,

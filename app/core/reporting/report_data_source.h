@@ -2,6 +2,7 @@
 
 #include "app/core/errors/failure_or.h"
 #include "app/core/registers/collection_spec.h"
+#include "app/core/reporting/report_school_heading.h"
 #include "app/core/utils/json.h"
 
 #include <QtCore/QString>
@@ -30,6 +31,15 @@ public:
     FailureOr<std::vector<Json>> fetch(const QString& key, const ReportFilterSet& filters) const;
     // The rows of a key for a school (every school's when none; rows of an empty school for empty text).
     FailureOr<std::vector<Json>> load(const QString& key, const std::optional<QString>& schoolId) const;
+
+    // Replaces the ids under classId, sectionId, studentId, employeeId and accountId by the names of the
+    // school's classes, sections, students, employees and ledger accounts (the "classes" and "sections"
+    // report sources, the local students, HR employees and accounts). An id without a known name, or of a
+    // kind whose names cannot be read, stays as it is.
+    void nameIds(std::vector<Json>& rows, const std::optional<QString>& schoolId) const;
+    // The school's profile (the local copy, else the cloud's), else the school record's name; empty for no
+    // school or one that cannot be read.
+    ReportSchoolHeading schoolHeading(const std::optional<QString>& schoolId) const;
 
 private:
     FailureOr<std::vector<Json>> cloudRows(const QString& key, const std::optional<QString>& schoolId) const;

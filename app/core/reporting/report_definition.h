@@ -44,6 +44,14 @@ struct ReportDataSet {
     std::vector<std::vector<Json>> rows;
     Json totals = Json::object();
     Json meta = Json::object();
+    // The column keys in the order of the headers; the totals are keyed by them. Empty when the data set was
+    // built without keys.
+    QStringList keys;
+
+    // The totals as one row of the table: each total under the column of its key (a total of no column is
+    // left out), the label ("TOTAL" without one) in the first column holding no total. Without keys, the
+    // totals in their order from the second column. Empty without totals.
+    std::vector<Json> totalsRow() const;
 
     // {"headers", "rows", "totals", "meta", "rowCount"}.
     Json toMap() const;

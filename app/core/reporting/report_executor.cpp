@@ -2,6 +2,7 @@
 
 #include "app/core/async/future_outcome.h"
 #include "app/core/desktop/native_path_resolver.h"
+#include "app/core/files/csv_text.h"
 #include "app/core/files/safe_file_io.h"
 #include "app/core/reporting/excel_report_engine.h"
 #include "app/core/reporting/pdf_report_engine.h"
@@ -89,6 +90,8 @@ private:
         auto rows = services_.dataSource.fetch(definition_->dataSource, request_.filters);
         if (!rows) return fail(rows.failure().message);
         rows_ = std::move(rows.value());
+        services_.dataSource.nameIds(rows_, request_.filters.schoolId);
+        school_ = services_.dataSource.schoolHeading(request_.filters.schoolId);
         queue(&ReportRun::build);
     }
 
@@ -119,14 +122,14 @@ private:
         const QDateTime now = services_.clock.now();
         switch (request_.format) {
         case ReportOutputFormat::csv:
-            return rendered(services_.excel.toCsv(dataSet_).toUtf8());
+            return rendered(CsvText::fileBytes(services_.excel.toCsv(dataSet_)));
         case ReportOutputFormat::json:
             return rendered(QByteArray::fromStdString(dataSet_.toMap().dump()));
         case ReportOutputFormat::pdf:
             // The bundled fonts are registered on this thread, before the worker paints with them.
             AppFonts::ensureLoaded();
             return renderOnWorker([&pdf = services_.pdf,
-                                   inputs = reportPdfInputs(*definition_, templateOrNull(), watermark, now),
+                                   inputs = reportPdfInputs(*definition_, templateOrNull(), watermark, now, school_),
                                    dataSet = dataSet_] {
                 return pdf.generate(dataSet, inputs.footerText, inputs.subtitle, inputs.title, inputs.options);
             });
@@ -235,6 +238,7 @@ private:
     std::optional<ReportTemplate> template_;
     QString cacheKey_;
     std::vector<Json> rows_;
+    ReportSchoolHeading school_;
     ReportDataSet dataSet_;
     QByteArray bytes_;
 };

@@ -6,7 +6,7 @@
 namespace morvik {
 
 ReportPdfInputs reportPdfInputs(const ReportDefinition& definition, const ReportTemplate* reportTemplate,
-                                const QString& watermark, const QDateTime& now) {
+                                const QString& watermark, const QDateTime& now, const ReportSchoolHeading& school) {
     ReportPdfInputs inputs;
     inputs.footerText = QStringLiteral("Morvik School ERP · ") + reportCategoryNames().name(definition.category);
     inputs.subtitle = definition.description;
@@ -17,6 +17,8 @@ ReportPdfInputs reportPdfInputs(const ReportDefinition& definition, const Report
         QStringLiteral("report:") + definition.id + u':' + now.toLocalTime().toString(Qt::ISODateWithMs);
     if (definition.sensitive) inputs.options.signatureLabel = QStringLiteral("Prepared by");
     inputs.options.watermark = watermark;
+    inputs.options.schoolName = school.name;
+    inputs.options.schoolAddress = school.address;
     return inputs;
 }
 

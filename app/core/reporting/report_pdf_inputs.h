@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/reporting/pdf_report_engine.h"
+#include "app/core/reporting/report_school_heading.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
@@ -22,8 +23,8 @@ struct ReportPdfInputs {
 
 // The footer "Morvik School ERP · <category>", the definition's description and title, portrait pages, the
 // template's theme (else "default"), the QR text "report:<id>:<local ISO time>", "Prepared by" on a sensitive
-// report and the watermark the access rules chose.
+// report, the watermark the access rules chose and the school's name and address for the header.
 ReportPdfInputs reportPdfInputs(const ReportDefinition& definition, const ReportTemplate* reportTemplate,
-                                const QString& watermark, const QDateTime& now);
+                                const QString& watermark, const QDateTime& now, const ReportSchoolHeading& school = {});
 
 } // namespace morvik

@@ -1,5 +1,7 @@
 #include "app/core/reporting/report_run.h"
 
+#include "app/core/reporting/report_value.h"
+
 #include <algorithm>
 
 namespace morvik {
@@ -62,6 +64,31 @@ QString BulkReportResult::summary() const {
         std::count_if(results.begin(), results.end(), [](const ReportResult& r) { return !r.success; });
     if (failures == 0) return QStringLiteral("Generated %1 document(s)").arg(results.size());
     return QStringLiteral("Completed with %1 failure(s)").arg(failures);
+}
+
+std::vector<Json> ReportDataSet::totalsRow() const {
+    if (!totals.is_object() || totals.empty()) return {};
+    const auto columns = static_cast<std::size_t>(headers.size());
+    std::vector<Json> row(columns, Json(""));
+    if (columns == 0) return row;
+    std::vector<bool> holdsTotal(columns, false);
+    std::size_t ordered = 1;
+    for (auto it = totals.begin(); it != totals.end(); ++it) {
+        if (it.key() == "_label") continue;
+        std::size_t column = columns;
+        if (keys.isEmpty())
+            column = ordered++;
+        else if (const qsizetype index = keys.indexOf(fromStd(it.key())); index >= 0)
+            column = static_cast<std::size_t>(index);
+        if (column >= columns) continue;
+        row[column] = it.value();
+        holdsTotal[column] = true;
+    }
+    const auto label = reportText(reportField(totals, "_label"));
+    const auto free = std::find(holdsTotal.begin(), holdsTotal.end(), false);
+    if (free != holdsTotal.end())
+        row[static_cast<std::size_t>(free - holdsTotal.begin())] = toStd(label.value_or(QStringLiteral("TOTAL")));
+    return row;
 }
 
 Json ReportDataSet::toMap() const {

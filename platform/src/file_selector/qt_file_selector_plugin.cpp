@@ -1,6 +1,8 @@
 #include "file_selector/qt_file_selector_plugin.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QStandardPaths>
 #include <QtWidgets/QFileDialog>
 
 namespace morvik {
@@ -33,16 +35,24 @@ std::optional<SelectedFile> QtFileSelectorPlugin::openFile(const QString& title,
     const QFileInfo file(path);
     // The dialog's filter is a help to the user, not a check: a typed name can still name another type.
     if (!extensions.contains(file.suffix(), Qt::CaseInsensitive)) return std::nullopt;
+    lastFolder_ = file.absolutePath();
     return SelectedFile{.path = file.absoluteFilePath(), .name = file.fileName()};
 }
 
 std::optional<QString> QtFileSelectorPlugin::saveFile(const QString& title, const QString& suggestedName,
                                                       const QStringList& extensions) {
-    const QString path = saveDialog_(mainWindow_.data(), title, suggestedName, fileDialogFilter(extensions));
+    const QString folder =
+        lastFolder_.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : lastFolder_;
+    QString path = saveDialog_(mainWindow_.data(), title, QDir(folder).filePath(QFileInfo(suggestedName).fileName()),
+                               fileDialogFilter(extensions));
     if (path.isEmpty()) return std::nullopt;
-    const QFileInfo file(path);
-    if (extensions.isEmpty() || extensions.contains(file.suffix(), Qt::CaseInsensitive)) return file.absoluteFilePath();
-    return file.absoluteFilePath() + QLatin1Char('.') + extensions.first();
+    QFileInfo file(path);
+    if (!extensions.isEmpty() && !extensions.contains(file.suffix(), Qt::CaseInsensitive)) {
+        path += u'.' + extensions.front();
+        file = QFileInfo(path);
+    }
+    lastFolder_ = file.absolutePath();
+    return file.absoluteFilePath();
 }
 
 std::optional<QString> QtFileSelectorPlugin::chooseFolder(const QString& title) {

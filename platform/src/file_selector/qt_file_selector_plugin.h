@@ -25,6 +25,7 @@ public:
                                   FolderDialog folderDialog = {});
 
     std::optional<SelectedFile> openFile(const QString& title, const QStringList& extensions) override;
+    // Starts in the folder of the last file chosen (opened or saved), else the user's documents folder.
     std::optional<QString> saveFile(const QString& title, const QString& suggestedName,
                                     const QStringList& extensions) override;
     std::optional<QString> chooseFolder(const QString& title) override;
@@ -34,6 +35,7 @@ private:
     Dialog dialog_;
     SaveDialog saveDialog_;
     FolderDialog folderDialog_;
+    QString lastFolder_;
 };
 
 } // namespace morvik

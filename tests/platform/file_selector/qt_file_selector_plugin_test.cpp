@@ -60,7 +60,7 @@ TEST_P(FileSelectorSave, GivesTheTypedPathWithAnAskedExtension) {
                                       return typed;
                                   });
     const std::optional<QString> path = selector.saveFile("Save", "Report.pdf", {"pdf", "xlsx"});
-    EXPECT_EQ(askedSuggestion, "Report.pdf");
+    EXPECT_TRUE(askedSuggestion.endsWith("/Report.pdf")) << askedSuggestion.toStdString();
     EXPECT_EQ(askedFilter, "Files (*.pdf *.xlsx)");
     EXPECT_EQ(path, GetParam().written ? std::optional<QString>(QString::fromUtf8(*GetParam().written)) : std::nullopt);
 }
@@ -79,6 +79,23 @@ TEST(QtFileSelectorPlugin, GivesTheChosenFolderOrNoneWhenDismissed) {
     EXPECT_EQ(selector.chooseFolder("Folder"), std::optional<QString>("/home/t/Cards"));
     answer.clear();
     EXPECT_EQ(selector.chooseFolder("Folder"), std::nullopt);
+}
+
+// Saving starts in the folder last chosen, opening or saving, and gives the path with its extension.
+TEST(QtFileSelectorPlugin, SavesWhereChosenRememberingTheFolder) {
+    QStringList suggested;
+    QStringList answers{"/srv/exports/register", "/srv/other/bank.CSV", ""};
+    QtFileSelectorPlugin selector(
+        nullptr, [](QWidget*, const QString&, const QString&) { return QStringLiteral("/home/t/Work/in.pdf"); },
+        [&](QWidget*, const QString&, const QString& path, const QString&) {
+            suggested << path;
+            return answers.takeFirst();
+        });
+    ASSERT_TRUE(selector.openFile("Choose", fileSelectorTypes));
+    EXPECT_EQ(selector.saveFile("Save", "Register.xlsx", {"xlsx"}), "/srv/exports/register.xlsx");
+    EXPECT_EQ(selector.saveFile("Save", "../Bank.csv", {"csv"}), "/srv/other/bank.CSV");
+    EXPECT_EQ(selector.saveFile("Save", "Again.csv", {"csv"}), std::nullopt) << "dismissed";
+    EXPECT_EQ(suggested, (QStringList{"/home/t/Work/Register.xlsx", "/srv/exports/Bank.csv", "/srv/other/Again.csv"}));
 }
 
 } // namespace

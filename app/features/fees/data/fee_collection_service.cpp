@@ -156,6 +156,28 @@ FailureOr<QString> FeeCollectionService::issueReceiptNumber(const QString& schoo
     return engine_.generateReceiptNumber(now, *sequence);
 }
 
+FailureOr<void> FeeCollectionService::writeReceipt(const FeeLedger& ledger, const FeePayment& payment,
+                                                   const QString& collector, const QDateTime& at) {
+    const FeeReceiptRecord receipt{
+        payment.receiptNumber, payment.id, ledger.schoolId,          ledger.studentId, ledger.id,    payment.amount,
+        payment.paymentMode,   at,         QStringLiteral("issued"), std::nullopt,     std::nullopt, collector};
+    if (auto written = sources_.documents.collection(collections::feeReceipts)
+                           .doc(receiptDocumentId(ledger.schoolId, payment.receiptNumber))
+                           .set(receipt.toMap());
+        !written)
+        return failureOf(written.error());
+    return {};
+}
+
+FailureOr<void> FeeCollectionService::recordReceipt(const FeeLedger& ledger, const FeePayment& payment) {
+    const std::optional<FeeCollectionActor> actor = sources_.actor ? sources_.actor() : std::nullopt;
+    if (auto allowed =
+            requirePermission(actor ? std::optional<AppUser>(actor->user) : std::nullopt, AppPermission::feesCollect);
+        !allowed)
+        return allowed.failure();
+    return writeReceipt(ledger, payment, actor->user.fullName(), sources_.clock->now());
+}
+
 FailureOr<FeeCollected> FeeCollectionService::collectPayment(const FeeLedger& ledger, Money amount,
                                                              const QString& paymentMode, const QString& notes) {
     const std::optional<FeeCollectionActor> actor = sources_.actor ? sources_.actor() : std::nullopt;
@@ -180,16 +202,10 @@ FailureOr<FeeCollected> FeeCollectionService::collectPayment(const FeeLedger& le
 
     // From here the payment is stored: what follows may fail, the collection stands.
     FeeCollected collected{payment, std::nullopt};
-    const FeeReceiptRecord receipt{
-        receiptNumber, payment.id, ledger.schoolId,          ledger.studentId, ledger.id,    amount,
-        paymentMode,   now,        QStringLiteral("issued"), std::nullopt,     std::nullopt, actor->user.fullName()};
-    if (auto written = sources_.documents.collection(collections::feeReceipts)
-                           .doc(receiptDocumentId(ledger.schoolId, receiptNumber))
-                           .set(receipt.toMap());
-        !written)
+    if (auto written = writeReceipt(ledger, payment, actor->user.fullName(), now); !written)
         collected.receiptProblem = QStringLiteral("Payment recorded; the receipt could not be written: %1. Reprint it "
                                                   "from the ledger.")
-                                       .arg(written.error().message());
+                                       .arg(written.failure().message);
 
     const FeeLedger updated = engine_.applyPaymentToLedger(ledger, amount);
     // The stored ledger took the payment with it; this brings a local copy in step.

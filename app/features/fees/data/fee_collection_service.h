@@ -94,6 +94,9 @@ public:
     // Needs "feesCollect". The next receipt number of the school's day ("FEE-<yyyyMMdd>-<sequence>"),
     // for a payment recorded without the collection (the record-payment form).
     FailureOr<QString> issueReceiptNumber(const QString& schoolId);
+    // Needs "feesCollect". The receipt record of a payment the record-payment form stored, naming the
+    // signed-in user as who collected it, so that its reprint says so.
+    FailureOr<void> recordReceipt(const FeeLedger& ledger, const FeePayment& payment);
     // Needs "feesManage"; the granter approves it.
     FailureOr<FeeConcessionRecord> requestConcession(const FeeLedger& ledger, double percent, const QString& reason);
     // Needs "feesManage". The late fee added (zero when none is due yet); one per ledger and due date,
@@ -111,6 +114,8 @@ public:
     static QString receiptDocumentId(const QString& schoolId, const QString& receiptNumber);
 
 private:
+    FailureOr<void> writeReceipt(const FeeLedger& ledger, const FeePayment& payment, const QString& collector,
+                                 const QDateTime& at);
     FailureOr<qint64> nextReceiptSequence(const QString& schoolId, const QDateTime& at);
     void notifyPayment(const FeePayment& payment, const FeeLedger& updated, const QDateTime& at);
     void log(const std::optional<FeeCollectionActor>& actor, const QString& action, const QString& details) const;

@@ -79,6 +79,7 @@ void FeeCollectionScreen::save() {
     setBusy(true);
     const QPointer<FeeCollectionScreen> self(this);
     bool refusedUnderField = false;
+    FailureOr<void> receiptWritten;
     const auto outcome = [&]() -> FailureOr<void> {
         const std::optional<AppUser> user = container_.read(signedInUserProvider);
         if (!user) return GenericFailure(QStringLiteral("Exception: User not authenticated"));
@@ -94,9 +95,9 @@ void FeeCollectionScreen::save() {
             refusedUnderField = true;
             return {};
         }
+        const std::shared_ptr<FeeCollectionService> collection = container_.read(feeCollectionServiceProvider);
         QString receiptNumber = receipt_->text().trimmed();
         if (receiptNumber.isEmpty()) {
-            const std::shared_ptr<FeeCollectionService> collection = container_.read(feeCollectionServiceProvider);
             if (!collection) return documentDatabaseUnavailable();
             FailureOr<QString> issued = collection->issueReceiptNumber(school);
             if (!issued) return issued.failure();
@@ -111,7 +112,10 @@ void FeeCollectionScreen::save() {
                                  PreciseDateTime(container_.read(clockProvider)->now()),
                                  receiptNumber,
                                  notes_->text().trimmed()};
-        return repository->recordPayment(payment);
+        if (auto recorded = repository->recordPayment(payment); !recorded) return recorded;
+        // The payment stands; a receipt record that cannot be written leaves its reprint without the collector.
+        if (collection) receiptWritten = collection->recordReceipt(*ledger, payment);
+        return FailureOr<void>();
     }();
     if (!self) return;
     setBusy(false);
@@ -122,7 +126,9 @@ void FeeCollectionScreen::save() {
     }
     refreshFeeFigures(container_);
     // On the window, so the message outlasts this form.
-    showSnackBar(*this, QStringLiteral("Payment recorded successfully"));
+    showSnackBar(*this, receiptWritten ? QStringLiteral("Payment recorded successfully")
+                                       : QStringLiteral("Payment recorded; the receipt record could not be written: ") +
+                                             receiptWritten.failure().message);
     AppRouter& router = *container_.read(appRouterProvider);
     if (!router.pop()) router.go(FeePaths::ledgers);
 }

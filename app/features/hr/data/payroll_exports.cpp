@@ -2,6 +2,12 @@
 
 #include "app/features/hr/data/hr_repository.h"
 
+#include "app/core/files/csv_text.h"
+#include "app/core/utils/money_text.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QLocale>
+
 #include <algorithm>
 
 namespace morvik {
@@ -10,16 +16,8 @@ namespace {
 
 const QString payrollExportVoid = QStringLiteral("void");
 
-QString payrollPeriodText(int month, int year) {
-    return QStringLiteral("%1/%2").arg(month).arg(year);
-}
-
 QString payslipCode(const Payslip& payslip) {
     return payslip.employeeCode.isEmpty() ? payslip.employeeId : payslip.employeeCode;
-}
-
-std::vector<Json> payslipFieldRow(const char* label, Json value) {
-    return {Json(label), std::move(value)};
 }
 
 std::vector<const Payslip*> payrollRegisterRows(const std::vector<Payslip>& payslips) {
@@ -31,11 +29,44 @@ std::vector<const Payslip*> payrollRegisterRows(const std::vector<Payslip>& pays
     return rows;
 }
 
+QString payslipBreakdownLabel(const QString& key) {
+    static const QHash<QString, QString> labels{
+        {QStringLiteral("basic"), QStringLiteral("Basic")},
+        {QStringLiteral("hra"), QStringLiteral("HRA")},
+        {QStringLiteral("da"), QStringLiteral("Dearness Allowance")},
+        {QStringLiteral("specialAllowance"), QStringLiteral("Special Allowance")},
+        {QStringLiteral("overtimePay"), QStringLiteral("Overtime Pay")},
+        {QStringLiteral("pf"), QStringLiteral("Provident Fund")},
+        {QStringLiteral("esi"), QStringLiteral("ESI")},
+        {QStringLiteral("pt"), QStringLiteral("Professional Tax")},
+        {QStringLiteral("tds"), QStringLiteral("TDS")},
+        {QStringLiteral("loanEmi"), QStringLiteral("Loan EMI")},
+        {QStringLiteral("lateDeduction"), QStringLiteral("Late Deduction")},
+        {QStringLiteral("absentDeduction"), QStringLiteral("Absence Deduction")},
+        {QStringLiteral("halfDayDeduction"), QStringLiteral("Half-day Deduction")},
+        {QStringLiteral("leaveDeduction"), QStringLiteral("Leave Deduction")}};
+    return labels.value(key, key);
+}
+
+bool payslipIsEarning(const QString& key) {
+    static const QStringList earnings{QStringLiteral("basic"), QStringLiteral("hra"), QStringLiteral("da"),
+                                      QStringLiteral("specialAllowance"), QStringLiteral("overtimePay")};
+    return earnings.contains(key);
+}
+
+QString payslipMonthText(int month, int year) {
+    return QLocale(QLocale::English).standaloneMonthName(month) + u' ' + QString::number(year);
+}
+
+QString payslipCountText(double count) {
+    return QString::number(count, 'g', 6);
+}
+
 } // namespace
 
 BankExportResult HrRepository::bankExportCsv(const std::vector<Payslip>& payslips,
                                              const std::map<QString, HrEmployee>& employees) {
-    const auto quoted = [](const QString& text) { return ExcelReportEngine::quotedCsvText(text); };
+    const auto quoted = [](const QString& text) { return CsvText::quotedField(text); };
     BankExportResult result;
     result.csv = QStringLiteral("Employee,Account,IFSC,Amount,Reference,Month,Year\n");
     for (const Payslip& payslip : payslips) {
@@ -75,48 +106,54 @@ BankExportResult HrRepository::bankExportCsv(const std::vector<Payslip>& payslip
 
 ReportDataSet HrPayrollExports::payslipDataset(const Payslip& p, const std::optional<HrEmployee>& employee) {
     ReportDataSet data;
-    data.headers = {QStringLiteral("Field"), QStringLiteral("Value")};
-    data.rows = {payslipFieldRow("Employee", toStd(p.employeeName)),
-                 payslipFieldRow("Code", toStd(payslipCode(p))),
-                 payslipFieldRow("Department", toStd(p.department)),
-                 payslipFieldRow("Period", toStd(payrollPeriodText(p.month, p.year))),
-                 payslipFieldRow("Run", toStd(p.runId)),
-                 payslipFieldRow("Status", toStd(p.status)),
-                 payslipFieldRow("Working days", p.workingDays),
-                 payslipFieldRow("Present", p.presentDays),
-                 payslipFieldRow("Absent", p.absentDays),
-                 payslipFieldRow("Late", p.lateDays),
-                 payslipFieldRow("Half day", p.halfDays),
-                 payslipFieldRow("Leave", p.leaveDays),
-                 payslipFieldRow("Overtime (h)", p.overtimeHours),
-                 payslipFieldRow("Overtime pay", p.overtimePay.rupees()),
-                 payslipFieldRow("Gross", p.gross.rupees()),
-                 payslipFieldRow("Deductions", p.deductions.rupees()),
-                 payslipFieldRow("Net pay", p.net.rupees())};
+    data.headers = {QStringLiteral("Item"), QStringLiteral("Amount")};
+    data.keys = {QStringLiteral("item"), QStringLiteral("amount")};
+    const auto line = [&data](const QString& label, const QString& value) {
+        data.rows.push_back({Json(toStd(label)), Json(toStd(value))});
+    };
+    const QString designation = employee ? employee->designation : QString();
+    line(QStringLiteral("Employee"), p.employeeName);
+    line(QStringLiteral("Employee code"), payslipCode(p));
+    if (!designation.isEmpty()) line(QStringLiteral("Designation"), designation);
+    if (!p.department.isEmpty()) line(QStringLiteral("Department"), p.department);
+    line(QStringLiteral("Month"), payslipMonthText(p.month, p.year));
+    line(QStringLiteral("Working days"), QString::number(p.workingDays));
+    line(QStringLiteral("Days present"), payslipCountText(p.presentDays));
+    line(QStringLiteral("Days absent"), payslipCountText(p.absentDays));
+    line(QStringLiteral("Days on leave"), payslipCountText(p.leaveDays));
     for (const auto& [key, amount] : p.breakdown)
-        data.rows.push_back({Json(toStd(key)), amount.rupees()});
+        if (payslipIsEarning(key)) line(payslipBreakdownLabel(key), moneyText(amount));
+    line(QStringLiteral("Gross pay"), moneyText(p.gross));
+    for (const auto& [key, amount] : p.breakdown)
+        if (!payslipIsEarning(key)) line(payslipBreakdownLabel(key), moneyText(amount));
+    line(QStringLiteral("Total deductions"), moneyText(p.deductions));
+    line(QStringLiteral("Net pay"), moneyText(p.net));
     const QString account = employee && employee->bankAccount ? *employee->bankAccount : p.bankAccount;
     const QString ifsc = employee && employee->ifsc ? *employee->ifsc : p.ifsc;
-    data.rows.push_back(payslipFieldRow("Bank account", toStd(account)));
-    data.rows.push_back(payslipFieldRow("IFSC", toStd(ifsc)));
-    data.totals = Json{{"_label", "NET"}, {"Value", p.net.rupees()}};
+    line(QStringLiteral("Bank account"), account);
+    line(QStringLiteral("IFSC"), ifsc);
     data.meta = Json{{"type", "payslip"}, {"id", toStd(p.id)}};
     return data;
 }
 
-FailureOr<QByteArray> HrPayrollExports::payslipPdf(const Payslip& payslip,
-                                                   const std::optional<HrEmployee>& employee) const {
+FailureOr<QByteArray> HrPayrollExports::payslipPdf(const Payslip& payslip, const std::optional<HrEmployee>& employee,
+                                                   const QString& schoolName) const {
     PdfReportOptions options;
     options.watermark = payslip.status == payrollExportVoid ? QStringLiteral("VOID") : QString();
     options.signatureLabel = QStringLiteral("Authorized Signatory");
     options.qrPayload = QStringLiteral("payslip:%1:%2").arg(payslip.id, payslip.runId);
+    options.schoolName = schoolName;
     return pdf_.generate(payslipDataset(payslip, employee), QStringLiteral("Morvik School ERP · Confidential payroll"),
-                         payslip.employeeName + QStringLiteral(" · ") + payrollPeriodText(payslip.month, payslip.year),
+                         payslip.employeeName + QStringLiteral(" · ") + payslipMonthText(payslip.month, payslip.year),
                          QStringLiteral("Payslip"), options);
 }
 
 ReportDataSet HrPayrollExports::salaryRegisterDataset(const std::vector<Payslip>& payslips) {
     ReportDataSet data;
+    data.keys = {QStringLiteral("code"),    QStringLiteral("employee"), QStringLiteral("department"),
+                 QStringLiteral("present"), QStringLiteral("absent"),   QStringLiteral("late"),
+                 QStringLiteral("leave"),   QStringLiteral("gross"),    QStringLiteral("deductions"),
+                 QStringLiteral("net"),     QStringLiteral("status")};
     data.headers = {QStringLiteral("Code"),    QStringLiteral("Employee"), QStringLiteral("Department"),
                     QStringLiteral("Present"), QStringLiteral("Absent"),   QStringLiteral("Late"),
                     QStringLiteral("Leave"),   QStringLiteral("Gross"),    QStringLiteral("Deductions"),
@@ -136,12 +173,13 @@ ReportDataSet HrPayrollExports::salaryRegisterDataset(const std::vector<Payslip>
     return data;
 }
 
-FailureOr<QByteArray> HrPayrollExports::salaryRegisterPdf(const std::vector<Payslip>& payslips, int month,
-                                                          int year) const {
+FailureOr<QByteArray> HrPayrollExports::salaryRegisterPdf(const std::vector<Payslip>& payslips, int month, int year,
+                                                          const QString& schoolName) const {
     PdfReportOptions options;
     options.orientation = ReportOrientation::landscape;
+    options.schoolName = schoolName;
     return pdf_.generate(salaryRegisterDataset(payslips), QStringLiteral("Morvik School ERP · Salary Register"),
-                         payrollPeriodText(month, year), QStringLiteral("Salary Register"), options);
+                         payslipMonthText(month, year), QStringLiteral("Salary Register"), options);
 }
 
 FailureOr<QByteArray> HrPayrollExports::salaryRegisterExcel(const std::vector<Payslip>& payslips) const {

@@ -1,6 +1,8 @@
 #include "app/features/hr/presentation/hr_payroll_screen.h"
 
 #include "app/core/async/future_outcome.h"
+#include "app/core/files/csv_text.h"
+#include "app/core/files/stored_files.h"
 #include "app/core/plugins/printing_providers.h"
 #include "app/core/presentation/erp_empty_state.h"
 #include "app/core/presentation/filled_icon_button.h"
@@ -12,6 +14,7 @@
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/state/clock_provider.h"
+#include "app/core/tenancy/tenancy_providers.h"
 #include "app/core/utils/money_text.h"
 #include "app/core/utils/number_text.h"
 #include "app/features/hr/data/hr_repository.h"
@@ -341,13 +344,14 @@ void HrPayrollScreen::exportRegister(bool withSpreadsheet) {
     if (withSpreadsheet) {
         const FailureOr<QByteArray> workbook = exports_->salaryRegisterExcel(payslips);
         if (!workbook) return showSnackBar(*this, workbook.failure().message);
-        QGuiApplication::clipboard()->setText(QStringLiteral("Excel register %1 bytes for %2 — use share/export host "
-                                                             "to save file.")
-                                                  .arg(workbook->size())
-                                                  .arg(payrollPeriodLabel(period_)));
+        const QString name =
+            QStringLiteral("Salary Register %1-%2.xlsx").arg(period_.year).arg(period_.month, 2, 10, QLatin1Char('0'));
+        const auto saved = saveToPickedFile(scope_.container(), name, {QStringLiteral("xlsx")}, *workbook);
+        if (!saved) return showSnackBar(*this, QStringLiteral("Register not saved: ") + saved.failure().message);
+        if (*saved) showSnackBar(*this, QStringLiteral("Register saved to ") + **saved);
     }
     print(QStringLiteral("Salary Register ") + payrollPeriodLabel(period_),
-          exports_->salaryRegisterPdf(payslips, period_.month, period_.year));
+          exports_->salaryRegisterPdf(payslips, period_.month, period_.year, schoolName()));
 }
 
 void HrPayrollScreen::exportBank() {
@@ -359,11 +363,17 @@ void HrPayrollScreen::exportBank() {
         employees[employee.id] = employee;
     const BankExportResult result = HrRepository::bankExportCsv(payslips, employees);
     QGuiApplication::clipboard()->setText(result.csv);
+    const QString name =
+        QStringLiteral("Bank Transfer %1-%2.csv").arg(period_.year).arg(period_.month, 2, 10, QLatin1Char('0'));
+    const auto saved =
+        saveToPickedFile(scope_.container(), name, {QStringLiteral("csv")}, CsvText::fileBytes(result.csv));
+    const QString where = !saved   ? QStringLiteral("; not saved: ") + saved.failure().message
+                          : *saved ? QStringLiteral("; saved to ") + **saved
+                                   : QString();
     if (result.isFullyValid())
-        return showSnackBar(*this, QStringLiteral("Bank CSV copied (%1 valid rows)").arg(result.validRows));
-    showSnackBar(*this, QStringLiteral("Bank CSV copied with %1 validation issue(s)\n%2")
-                            .arg(result.issues.size())
-                            .arg(result.issues.mid(0, 3).join(QStringLiteral("; "))));
+        return showSnackBar(*this, QStringLiteral("Bank CSV copied (%1 valid rows)").arg(result.validRows) + where);
+    showSnackBar(*this, QStringLiteral("Bank CSV copied with %1 validation issue(s)").arg(result.issues.size()) +
+                            where + u'\n' + result.issues.mid(0, 3).join(QStringLiteral("; ")));
 }
 
 void HrPayrollScreen::seedStructure() {
@@ -383,7 +393,7 @@ void HrPayrollScreen::printPayslip(const Payslip& payslip) {
     std::optional<HrEmployee> employee;
     for (const HrEmployee& candidate : scope_.container().read(hrEmployeesProvider).valueOr({}))
         if (candidate.id == payslip.employeeId) employee = candidate;
-    print(QStringLiteral("Payslip ") + payslip.employeeName, exports_->payslipPdf(payslip, employee));
+    print(QStringLiteral("Payslip ") + payslip.employeeName, exports_->payslipPdf(payslip, employee, schoolName()));
 }
 
 FormDialog* HrPayrollScreen::openPayslip(const Payslip& payslip) {
@@ -399,6 +409,11 @@ FormDialog* HrPayrollScreen::openPayslip(const Payslip& payslip) {
     connect(dialog, &QDialog::accepted, this, [this, payslip] { printPayslip(payslip); });
     dialog->open();
     return dialog;
+}
+
+QString HrPayrollScreen::schoolName() {
+    const auto branding = scope_.container().read(tenantBrandingContextProvider);
+    return branding.hasValue() && branding.value() ? branding.value()->displayName : QString();
 }
 
 void HrPayrollScreen::print(const QString& jobName, const FailureOr<QByteArray>& pdf) {

@@ -60,6 +60,8 @@ private:
     void renderStructures();
     void renderPayslips();
     std::vector<Payslip> currentPayslips() const;
+    // The school's name for the printed forms' header; empty when it is not known.
+    QString schoolName();
     // A finished PDF to the print dialog; a snack bar says why when it cannot be printed.
     void print(const QString& jobName, const FailureOr<QByteArray>& pdf);
 

@@ -1,7 +1,7 @@
 #include "app/features/hr/presentation/hr_report_export.h"
 
+#include "app/core/files/csv_text.h"
 #include "app/core/utils/money_text.h"
-#include "app/core/reporting/excel_report_engine.h"
 #include "app/features/hr/domain/crm_lead.h"
 #include "app/features/hr/domain/hr_employee.h"
 #include "app/features/hr/domain/leave_records.h"
@@ -13,18 +13,8 @@ namespace morvik {
 
 namespace {
 
-// A value stands as it is unless it would end its field or line.
-QString hrReportField(const QString& value) {
-    const bool quoted = value.contains(u',') || value.contains(u'"') || value.contains(u'\n') || value.contains(u'\r');
-    return quoted ? ExcelReportEngine::quotedCsvText(value) : value;
-}
-
 void hrReportLine(QString& text, const QStringList& fields) {
-    QStringList quoted;
-    quoted.reserve(fields.size());
-    for (const QString& field : fields)
-        quoted << hrReportField(field);
-    text += quoted.join(QLatin1Char(',')) + QLatin1Char('\n');
+    text += CsvText::record(fields) + QLatin1Char('\n');
 }
 
 } // namespace

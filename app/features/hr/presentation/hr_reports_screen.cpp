@@ -1,5 +1,7 @@
 #include "app/features/hr/presentation/hr_reports_screen.h"
 
+#include "app/core/files/csv_text.h"
+#include "app/core/files/stored_files.h"
 #include "app/core/presentation/erp_async_error.h"
 #include "app/core/presentation/erp_status_badge.h"
 #include "app/core/presentation/filled_icon_button.h"
@@ -112,6 +114,8 @@ HrReportsScreen::HrReportsScreen(ProviderContainer& container, QWidget* parent)
     scope_.watch(hrEmployeesProvider, [this](const auto&) { showDepartments(); });
     scope_.watch(hrLeavesProvider, [this](const auto&) { showLeaveMix(); });
     scope_.watch(hrLeadsProvider, [this](const auto&) { showFunnel(); });
+    // Kept loaded for the export's payroll section, which this page shows nowhere else.
+    scope_.watch(hrPayslipsProvider, [](const auto&) {});
     showSummary();
     showDepartments();
     showLeaveMix();
@@ -200,11 +204,17 @@ QString HrReportsScreen::exportCsv() {
         const auto value = container.read(provider);
         return value.hasError() ? decltype(value.valueOr({})){} : value.valueOr({});
     };
-    // The payslips are what the payroll list holds now; this page does not load them itself.
     const QString text = hrReportCsv(current(hrEmployeesProvider), current(hrLeavesProvider), current(hrLeadsProvider),
                                      current(hrPayslipsProvider));
     QGuiApplication::clipboard()->setText(text);
-    showSnackBar(*this, QStringLiteral("CSV copied to clipboard"));
+    const auto saved =
+        saveToPickedFile(container, QStringLiteral("HR Report.csv"), {QStringLiteral("csv")}, CsvText::fileBytes(text));
+    if (!saved)
+        showSnackBar(*this, QStringLiteral("CSV copied to clipboard; not saved: ") + saved.failure().message);
+    else if (*saved)
+        showSnackBar(*this, QStringLiteral("CSV copied to clipboard and saved to ") + **saved);
+    else
+        showSnackBar(*this, QStringLiteral("CSV copied to clipboard"));
     return text;
 }
 

@@ -1,5 +1,6 @@
 #include "app/features/reports/data/export_service.h"
 
+#include "app/core/files/csv_text.h"
 #include "app/core/files/safe_file_io.h"
 #include "app/core/reporting/pdf_document_fixes.h"
 
@@ -22,16 +23,10 @@ namespace morvik {
 
 namespace {
 
-QString csvCell(const QString& text) {
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
 QString csvLine(const QStringList& cells) {
     QStringList quoted;
     for (const QString& cell : cells)
-        quoted << csvCell(cell);
+        quoted << CsvText::quotedField(cell);
     return quoted.join(QLatin1Char(','));
 }
 
@@ -187,7 +182,7 @@ FailureOr<QString> ExportService::save(const QString& fileName, const QByteArray
 FailureOr<QByteArray> ExportService::encode(ExportFormat format, const QString& name, const ExportTable& table) {
     switch (format) {
     case ExportFormat::csv:
-        return csvText(table).toUtf8();
+        return CsvText::fileBytes(csvText(table));
     case ExportFormat::excel:
         return xlsxBytes(table);
     case ExportFormat::pdf:

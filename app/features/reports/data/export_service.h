@@ -33,8 +33,8 @@ public:
     static FailureOr<QByteArray> encode(ExportFormat format, const QString& name, const ExportTable& table);
     FailureOr<std::optional<QString>> deliver(ExportFormat format, const QString& name, const QByteArray& bytes) const;
 
-    // Every cell in double quotes with its quotes doubled, cells joined by ",", lines by "\n", none after
-    // the last.
+    // Every cell made inert and in double quotes with its quotes doubled (CsvText::quotedField), cells joined
+    // by ",", lines by "\n", none after the last. The file holds it as CsvText::fileBytes.
     static QString csvText(const ExportTable& table);
     // The workbook's default first sheet: the headers in row 1, each row below as text cells.
     static FailureOr<QByteArray> xlsxBytes(const ExportTable& table);

@@ -18,10 +18,14 @@ CollectionSpecs schoolCollections() {
 CollectionSpecs schoolStructureCollections() {
     using P = AppPermission;
     // The school's structure, which every member's screens name; a section carries its class's school.
-    return {backedUpCollection(schoolRow(collections::academicYears, everyMember, {P::settingsManage})),
-            backedUpCollection(schoolRow(collections::classes, everyMember, {P::dashboardAdminView})),
-            backedUpCollection(schoolRow(collections::sections, everyMember, {P::dashboardAdminView})),
-            backedUpCollection(schoolRow(collections::subjects, everyMember, {P::dashboardAdminView}))};
+    CollectionSpecs specs{backedUpCollection(schoolRow(collections::academicYears, everyMember, {P::settingsManage})),
+                          backedUpCollection(schoolRow(collections::classes, everyMember, {P::dashboardAdminView})),
+                          backedUpCollection(schoolRow(collections::sections, everyMember, {P::dashboardAdminView})),
+                          backedUpCollection(schoolRow(collections::subjects, everyMember, {P::dashboardAdminView}))};
+    // Reports print a class or section by its name.
+    specs[1].reportSource = CollectionReportSource{.key = QStringLiteral("classes")};
+    specs[2].reportSource = CollectionReportSource{.key = QStringLiteral("sections")};
+    return specs;
 }
 
 } // namespace morvik

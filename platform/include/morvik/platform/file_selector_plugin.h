@@ -23,8 +23,8 @@ public:
     // Lets the user choose one file whose extension (without the dot, any letter case) is one of
     // `extensions`; none when the dialog is dismissed. The file is not read.
     virtual std::optional<SelectedFile> openFile(const QString& title, const QStringList& extensions) = 0;
-    // Lets the user name a file to write, offered as `suggestedName`; a name typed without one of
-    // `extensions` gets the first of them. None when the dialog is dismissed. Nothing is written.
+    // Lets the user choose where to save a file, offering `suggestedName` in the folder last chosen; the
+    // chosen path (its extension one of `extensions`, added when the name has none), or none when dismissed.
     virtual std::optional<QString> saveFile(const QString& title, const QString& suggestedName,
                                             const QStringList& extensions) = 0;
     // Lets the user choose a folder to write into; none when the dialog is dismissed.

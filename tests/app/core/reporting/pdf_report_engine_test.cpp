@@ -368,3 +368,65 @@ TEST(PdfReportEngine, FormatsDatesWithAFourDigitYear) {
 
 } // namespace
 } // namespace morvik
+
+namespace morvik {
+namespace {
+
+struct PdfScriptCase {
+    const char* script;
+    QString name;
+    // The font the name's letters print in.
+    QString font;
+    // Whether pdftotext reads the name back whole: the PDF writer maps back to text only the glyphs the font's
+    // character map reaches, so a conjunct or a vowel sign that shaping replaces or moves reads back without
+    // its letters.
+    bool readsBackWhole;
+};
+
+class PdfReportScripts : public ::testing::TestWithParam<PdfScriptCase> {};
+
+// A name in an Indian script prints in a font that holds its letters (not in Inter, which has none of them),
+// under the school's name and address; a line break in a cell stands.
+TEST_P(PdfReportScripts, PrintNamesInTheirScriptsFontUnderTheSchoolsNameAndAddress) {
+    const PdfScriptCase& c = GetParam();
+    ReportDataSet dataSet;
+    dataSet.headers = {QStringLiteral("Name"), QStringLiteral("Note")};
+    dataSet.rows = {{toStd(c.name), "first line\nsecond line"}};
+    PdfReportOptions options;
+    options.schoolName = QStringLiteral("Sunrise Public School");
+    options.schoolAddress = QStringLiteral("12 MG Road, Pune");
+    const ManualClock clock(pdfTestNow);
+    const auto pdf = PdfReportEngine(clock).generate(dataSet, QStringLiteral("Footer"), QString(),
+                                                     QStringLiteral("Student List"), options);
+    ASSERT_TRUE(pdf) << pdf.failure().message.toStdString();
+    const testing::PdfFacts facts = testing::readPdf(*pdf);
+    ASSERT_TRUE(facts.read) << facts.error.toStdString();
+    const bool embedded = std::any_of(facts.fonts.begin(), facts.fonts.end(), [&](const QString& font) {
+        return font.startsWith(c.font) && font.contains(QStringLiteral(" yes "));
+    });
+    EXPECT_TRUE(embedded) << facts.fonts.join(u'\n').toStdString();
+    if (c.readsBackWhole) EXPECT_TRUE(facts.text.contains(c.name)) << facts.text.toStdString();
+    const QStringList lines = facts.text.split(u'\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[0].trimmed().startsWith(QStringLiteral("Sunrise Public School"))) << lines[0].toStdString();
+    EXPECT_EQ(lines[1].trimmed(), QStringLiteral("12 MG Road, Pune"));
+    // The line break stands: the two lines are not run together.
+    EXPECT_FALSE(facts.text.contains(QStringLiteral("first linesecond line")));
+    EXPECT_FALSE(facts.text.contains(QStringLiteral("first line second line")));
+    EXPECT_TRUE(facts.text.contains(QStringLiteral("second line")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, PdfReportScripts,
+    ::testing::Values(PdfScriptCase{"Devanagari", QStringLiteral("आरव शर्मा"), "NotoSansDevanagari", false},
+                      PdfScriptCase{"Bengali", QStringLiteral("অর্পিতা দাস"), "NotoSansBengali", false},
+                      PdfScriptCase{"Tamil", QStringLiteral("கவின் குமார்"), "NotoSansTamil", false},
+                      PdfScriptCase{"Telugu", QStringLiteral("శ్రీనివాస్ రెడ్డి"), "NotoSansTelugu", false},
+                      PdfScriptCase{"Kannada", QStringLiteral("ಅನನ್ಯ ರಾವ್"), "NotoSansKannada", false},
+                      PdfScriptCase{"Malayalam", QStringLiteral("അനു മേനോൻ"), "NotoSansMalayalam", false},
+                      PdfScriptCase{"Gujarati", QStringLiteral("હેમા પટેલ"), "NotoSansGujarati", true},
+                      PdfScriptCase{"Latin", QStringLiteral("Zoë D'Souza"), "Inter", true}),
+    [](const ::testing::TestParamInfo<PdfScriptCase>& info) { return std::string(info.param.script); });
+
+} // namespace
+} // namespace morvik

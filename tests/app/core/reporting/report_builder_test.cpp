@@ -63,20 +63,16 @@ TEST(ReportBuilderGroups, BucketsByCodeUnitsWithHeadingsAndSubtotals) {
                       builderRows(R"([{"status": "paid", "amount": 5}, {"status": "due", "amount": 2}, {"amount": 1},
                         {"status": "paid", "amount": 7}])"),
                       options);
-    const std::vector<std::vector<std::string>> expected{{R"("— Group: (none) —")", R"("")"},
-                                                         {"null", "1"},
-                                                         {R"("")", "1.0"},
-                                                         {R"("— Group: due —")", R"("")"},
-                                                         {R"("due")", "2"},
-                                                         {R"("")", "2.0"},
-                                                         {R"("— Group: paid —")", R"("")"},
-                                                         {R"("paid")", "5"},
-                                                         {R"("paid")", "7"},
-                                                         {R"("")", "12.0"}};
+    const std::vector<std::vector<std::string>> expected{
+        {R"("— Group: (none) —")", R"("")"}, {"null", "1"},      {R"x("Subtotal: (none)")x", "1.0"},
+        {R"("— Group: due —")", R"("")"},    {R"("due")", "2"},  {R"("Subtotal: due")", "2.0"},
+        {R"("— Group: paid —")", R"("")"},   {R"("paid")", "5"}, {R"("paid")", "7"},
+        {R"("Subtotal: paid")", "12.0"}};
     std::vector<std::vector<std::string>> cells;
     for (const auto& row : dataSet.rows)
         cells.push_back({row[0].dump(), row[1].dump()});
     EXPECT_EQ(cells, expected);
+    EXPECT_EQ(dataSet.keys, (QStringList{QStringLiteral("status"), QStringLiteral("amount")}));
     EXPECT_EQ(dataSet.toMap()["rowCount"], Json(10));
     EXPECT_EQ(dataSet.meta.dump(), R"({"definitionId":"fees.test","rowCount":4,"filters":)" +
                                        ReportFilterSet{}.toMap().dump() + R"(,"groupBy":"status","sortKey":null})");

@@ -82,6 +82,9 @@ struct ReportSourceFixture {
         set(QStringLiteral("transport_routes"), "r1", {{"schoolId", "s1"}, {"routeName", "North"}});
         set(collections::schools + "/s1/inventory_items", "i1", {{"schoolId", "s1"}, {"name", "Chalk"}});
         set(collections::schools + "/s2/inventory_items", "i2", {{"schoolId", "s2"}, {"name", "Far chalk"}});
+        set(QStringLiteral("classes"), "c1", {{"schoolId", "s1"}, {"name", "Class 5"}});
+        set(QStringLiteral("classes"), "c9", {{"schoolId", "s2"}, {"name", "Far class"}});
+        set(QStringLiteral("sections"), "c1-A", {{"schoolId", "s1"}, {"classId", "c1"}, {"name", "A"}});
         set(collections::auditLogs, "log1",
             {{"schoolId", "s1"},
              {"userId", "u9"},
@@ -182,6 +185,75 @@ TEST(ReportSourceFailures, WithoutTheSpecsACloudKeyIsUnknown) {
     }
     EXPECT_EQ(reportProjection(*bare.fetch(QStringLiteral("audit"), filters), "actor"), "log1=u9")
         << "the audit trail is the core's own";
+}
+
+} // namespace
+} // namespace morvik
+
+namespace morvik {
+namespace {
+
+struct ReportNamingCase {
+    const char* name;
+    const char* field;
+    std::vector<Json> rows;
+    std::vector<std::string> expected; // the field of each row once named
+};
+
+class ReportSourceNaming : public ::testing::TestWithParam<ReportNamingCase> {};
+
+TEST_P(ReportSourceNaming, ShowsTheSchoolsNamesForItsIds) {
+    const auto& c = GetParam();
+    ReportSourceFixture fixture;
+    std::vector<Json> rows = c.rows;
+    fixture.source.nameIds(rows, s1);
+    std::vector<std::string> named;
+    for (const Json& row : rows)
+        named.push_back(row.value(c.field, Json("-")).dump());
+    EXPECT_EQ(named, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReportSourceNaming,
+    ::testing::Values(ReportNamingCase{"a class from the cloud; another school's and an unknown one stay ids",
+                                       "classId",
+                                       {Json{{"classId", "c1"}}, Json{{"classId", "c9"}}, Json{{"classId", "c404"}}},
+                                       {R"("Class 5")", R"("c9")", R"("c404")"}},
+                      ReportNamingCase{"a section", "sectionId", {Json{{"sectionId", "c1-A"}}}, {R"("A")"}},
+                      ReportNamingCase{"a student of the local store; another school's stays its id",
+                                       "studentId",
+                                       {Json{{"studentId", "st1"}}, Json{{"studentId", "st3"}}, Json{{"other", 1}}},
+                                       {R"("Asha Rao")", R"("st3")", R"("-")"}},
+                      ReportNamingCase{"an employee by first and last name",
+                                       "employeeId",
+                                       {Json{{"employeeId", "emp1"}}},
+                                       {R"("Meena K")"}},
+                      ReportNamingCase{"an account", "accountId", {Json{{"accountId", "acc1"}}}, {R"("Cash")"}},
+                      ReportNamingCase{"a number is no id", "classId", {Json{{"classId", 7}}}, {"7"}}));
+
+TEST(ReportSourceUnnamed, UnreadableNamesLeaveTheIds) {
+    // Without a cloud the classes cannot be read; the students still can.
+    ReportSourceFixture fixture;
+    const ReportDataSource local(fixture.db, nullptr, testing::reportTestCollectionSpecs());
+    std::vector<Json> rows{Json{{"classId", "c1"}, {"studentId", "st1"}}};
+    local.nameIds(rows, s1);
+    EXPECT_EQ(rows.front().dump(), R"({"classId":"c1","studentId":"Asha Rao"})");
+}
+
+TEST(ReportSourceHeading, TheSchoolsProfileLocalFirstThenTheCloud) {
+    ReportSourceFixture fixture;
+    EXPECT_EQ(fixture.source.schoolHeading(s1), ReportSchoolHeading{});
+    ASSERT_TRUE(fixture.cloud.service()
+                    .collection(collections::schoolProfile)
+                    .doc(s1)
+                    .set({{"schoolId", "s1"}, {"name", "Sunrise Public School"}, {"address", "12 MG Road, Pune"}}));
+    EXPECT_EQ(fixture.source.schoolHeading(s1),
+              (ReportSchoolHeading{QStringLiteral("Sunrise Public School"), QStringLiteral("12 MG Road, Pune")}));
+    ASSERT_TRUE(fixture.db.put(LocalEntityType::schoolProfile,
+                               Json{{"id", "s1"}, {"schoolId", "s1"}, {"payload", {{"name", "सूर्योदय विद्यालय"}}}}));
+    EXPECT_EQ(fixture.source.schoolHeading(s1).name, QStringLiteral("सूर्योदय विद्यालय"));
+    EXPECT_EQ(fixture.source.schoolHeading(std::nullopt), ReportSchoolHeading{});
+    EXPECT_EQ(fixture.source.schoolHeading(QStringLiteral("s1/x")), ReportSchoolHeading{});
 }
 
 } // namespace

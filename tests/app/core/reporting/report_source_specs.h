@@ -22,7 +22,7 @@ inline void reportTestDayColumn(Json& row) {
 
 // The report sources of a few of a school's cloud collections, as their features would declare them: one
 // with its columns, one without, one kept under the school's document, and a collection that is no
-// report's source.
+// report's source; the classes and sections, whose names reports print for their ids.
 inline std::shared_ptr<const CollectionSpecs> reportTestCollectionSpecs() {
     return std::make_shared<const CollectionSpecs>(CollectionSpecs{
         {.name = QStringLiteral("admissions"),
@@ -34,6 +34,8 @@ inline std::shared_ptr<const CollectionSpecs> reportTestCollectionSpecs() {
          .reportSource = CollectionReportSource{.key = QStringLiteral("transport")}},
         {.name = QStringLiteral("inventory_items"),
          .reportSource = CollectionReportSource{.key = QStringLiteral("inventory"), .underSchool = true}},
+        {.name = QStringLiteral("classes"), .reportSource = CollectionReportSource{.key = QStringLiteral("classes")}},
+        {.name = QStringLiteral("sections"), .reportSource = CollectionReportSource{.key = QStringLiteral("sections")}},
         {.name = QStringLiteral("students")},
     });
 }

@@ -82,6 +82,11 @@ TEST_F(FeePaymentFormTest, ASavedPaymentIsRecordedAgainstTheLedgerAndTheFormClos
     EXPECT_EQ(payment.id.size(), 36);
     EXPECT_EQ(snackText(), QStringLiteral("Payment recorded successfully"));
     EXPECT_EQ(location(), QStringLiteral("/dashboard/financials/ledger/st-1"));
+    // Its receipt names who collected it when reprinted.
+    const std::shared_ptr<FeeCollectionService> collection = env_->container().read(feeCollectionServiceProvider);
+    ASSERT_TRUE(collection);
+    EXPECT_EQ(collection->receiptCollector(ledgerViewsSchool, QStringLiteral("R-9")),
+              ledgerViewsUser(UserRole::accountant).fullName());
 }
 
 // Without a typed number the payment takes the school's next receipt number of the day, which its

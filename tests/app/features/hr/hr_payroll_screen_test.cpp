@@ -1,19 +1,25 @@
 #include "app/features/hr/presentation/hr_payroll_screen.h"
 #include "app/features/hr/data/hr_collections.h"
 
+#include "app/core/plugins/platform_providers.h"
 #include "app/core/plugins/printing_providers.h"
 #include "app/core/presentation/erp_empty_state.h"
 #include "app/core/presentation/form_dialog.h"
 #include "app/core/presentation/widgets/confirm_dialog.h"
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/features/hr/data/payroll_documents.h"
+#include "morvik/platform/plugin_names.h"
+#include "morvik/platform/plugin_registry.h"
 
 #include "hr_screens_harness.h"
+#include "support/memory_file_selector_plugin.h"
 #include "support/memory_printing_plugin.h"
+#include "support/temporary_folder.h"
 #include "support/money_testing.h"
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QDir>
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -26,12 +32,23 @@ namespace {
 
 using testing::HrScreensHarness;
 
-// The payroll screen of an HR manager on 7 March 2025, with a print dialog in memory.
-class PayrollScreenDesk : public HrScreensHarness {
+// The save dialog in memory over a folder of the test's own; it goes before the screens that use it.
+struct PayrollDeskFiles {
+    PayrollDeskFiles() { plugins.registerPlugin(plugins::fileSelector, selector); }
+
+    testing::TemporaryFolder folder;
+    PluginRegistry plugins;
+    std::shared_ptr<testing::MemoryFileSelectorPlugin> selector = std::make_shared<testing::MemoryFileSelectorPlugin>();
+};
+
+// The payroll screen of an HR manager on 7 March 2025, with a print dialog and a save dialog in memory.
+class PayrollScreenDesk : public PayrollDeskFiles, public HrScreensHarness {
 public:
     explicit PayrollScreenDesk(
         std::shared_ptr<testing::MemoryPrintingPlugin> printing = std::make_shared<testing::MemoryPrintingPlugin>())
-        : HrScreensHarness(testing::hrScreensUser(), {1000, 800}, {printingPluginProvider.overrideWithValue(printing)}),
+        : HrScreensHarness(testing::hrScreensUser(), {1000, 800},
+                           {printingPluginProvider.overrideWithValue(printing),
+                            pluginRegistryProvider.overrideWith([this](Ref&) { return &plugins; })}),
           printer(std::move(printing)) {}
 
     HrPayrollScreen& open() {
@@ -223,6 +240,7 @@ TEST(HrPayrollScreen, CopiesTheBankFileAndPrintsRegistersAndPayslips) {
     desk.storePayslip("e2", "Bala Rao", 3, "completed", "");
     desk.storePayslip("e3", "Chitra Rao", 3, "void", "");
     HrPayrollScreen& screen = desk.open();
+    // Dismissed, the save dialog leaves the bank file on the clipboard only.
     screen.exportBank();
     EXPECT_EQ(desk.snackMessage(),
               "Bank CSV copied with 2 validation issue(s)\nAsha Rao: missing IFSC; Bala Rao: missing IFSC");
@@ -231,11 +249,21 @@ TEST(HrPayrollScreen, CopiesTheBankFileAndPrintsRegistersAndPayslips) {
                                "43300.00,\"PAY-202503-e1\",3,2025\n"))
         << csv.toStdString();
     EXPECT_EQ(csv.count(u'\n'), 3);
+    const QString bankPath = desk.folder.filePath("bank.csv");
+    desk.selector->savePaths = {bankPath};
+    screen.exportBank();
+    EXPECT_EQ(desk.selector->suggestedNames,
+              (std::vector<QString>{"Bank Transfer 2025-03.csv", "Bank Transfer 2025-03.csv"}));
+    EXPECT_EQ(desk.snackMessage(), "Bank CSV copied with 2 validation issue(s); saved to " +
+                                       QDir::toNativeSeparators(bankPath) +
+                                       "\nAsha Rao: missing IFSC; Bala Rao: missing IFSC");
+    EXPECT_EQ(desk.folder.read("bank.csv"), "\xEF\xBB\xBF" + csv.toUtf8());
 
+    const QString registerPath = desk.folder.filePath("register.xlsx");
+    desk.selector->savePaths = {registerPath};
     screen.exportRegister(true);
-    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("Excel register "));
-    EXPECT_TRUE(
-        QGuiApplication::clipboard()->text().endsWith(" bytes for 3/2025 — use share/export host to save file."));
+    EXPECT_EQ(desk.selector->suggestedNames.back(), "Salary Register 2025-03.xlsx");
+    EXPECT_TRUE(desk.folder.read("register.xlsx").startsWith("PK"));
     ASSERT_EQ(desk.printer->jobs.size(), 1u);
     EXPECT_TRUE(desk.printer->jobs[0].pdf.startsWith("%PDF"));
 

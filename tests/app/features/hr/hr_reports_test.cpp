@@ -142,8 +142,7 @@ TEST(HrReportsScreen, TheExportTakesThePayslipsThePayrollListHolds) {
     env.go("/dashboard/hr/reports");
     auto* screen = env.page<HrReportsScreen>();
     ASSERT_TRUE(screen);
-    // As when the payroll screen has loaded the month's payslips.
-    const Subscription payroll = env.container().watch(hrPayslipsProvider, [](const auto&) {});
+    // The page loads the month's payslips itself: no other screen need have opened them.
     testing::drainEvents();
     const QString csv = screen->exportCsv();
     EXPECT_TRUE(csv.endsWith("=== PAYROLL ===\nEmployee,Net,Month,Year\nAsha Rao,28500.5,3,2025\n"))

@@ -124,32 +124,69 @@ TEST(PayrollRegister, SortsByNameInCodeUnitOrderLeavingVoidOut) {
     const auto workbook = exports.salaryRegisterExcel(payslips);
     ASSERT_TRUE(workbook);
     EXPECT_TRUE(workbook->startsWith("PK"));
-    const auto pdf = exports.salaryRegisterPdf(payslips, 3, 2025);
+    const auto pdf = exports.salaryRegisterPdf(payslips, 3, 2025, QStringLiteral("Sunrise Public School"));
     ASSERT_TRUE(pdf);
     const testing::PdfFacts facts = testing::readPdf(*pdf);
     ASSERT_TRUE(facts.read) << facts.error.toStdString();
+    EXPECT_TRUE(facts.text.startsWith("Sunrise Public School")) << facts.text.toStdString();
+    EXPECT_TRUE(facts.text.contains("March 2025"));
     EXPECT_TRUE(facts.text.contains("Salary Register"));
     EXPECT_TRUE(facts.text.contains("Bala"));
     EXPECT_FALSE(facts.text.contains("Zed"));
 }
 
-TEST(PayrollPayslipPdf, MarksAVoidedPayslip) {
+TEST(PayrollPayslipPdf, NamesTheSchoolEmployeeMonthAndEveryAmountInRupees) {
     const HrPayrollExports exports;
     Payslip payslip = exportPayslip("e1", "Asha Rao", 43300);
-    payslip.breakdown = {{QStringLiteral("basic"), rupees(30000)}};
-    const ReportDataSet data = HrPayrollExports::payslipDataset(payslip, std::nullopt);
-    EXPECT_EQ(data.rows.front()[0], "Employee");
-    EXPECT_EQ(data.rows[3][1], "3/2025");
-    EXPECT_EQ(data.rows[17][0], "basic");
-    EXPECT_EQ(data.rows.back()[1], "SBIN0001");
+    payslip.department = QStringLiteral("Science");
+    payslip.breakdown = {{QStringLiteral("basic"), rupees(30000)},
+                         {QStringLiteral("hra"), rupees(12000)},
+                         {QStringLiteral("specialAllowance"), rupees(4000)},
+                         {QStringLiteral("pf"), rupees(1800)},
+                         {QStringLiteral("pt"), rupees(200)},
+                         {QStringLiteral("loanEmi"), rupees(700)}};
+    HrEmployee employee;
+    employee.designation = QStringLiteral("Senior Teacher");
+    const ReportDataSet data = HrPayrollExports::payslipDataset(payslip, employee);
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& row : data.rows)
+        rows.emplace_back(row[0].get<std::string>(), row[1].get<std::string>());
+    const std::vector<std::pair<std::string, std::string>> expected{{"Employee", "Asha Rao"},
+                                                                    {"Employee code", "EMP-e1"},
+                                                                    {"Designation", "Senior Teacher"},
+                                                                    {"Department", "Science"},
+                                                                    {"Month", "March 2025"},
+                                                                    {"Working days", "30"},
+                                                                    {"Days present", "30"},
+                                                                    {"Days absent", "0"},
+                                                                    {"Days on leave", "0"},
+                                                                    {"Basic", "₹30,000.00"},
+                                                                    {"HRA", "₹12,000.00"},
+                                                                    {"Special Allowance", "₹4,000.00"},
+                                                                    {"Gross pay", "₹46,000.00"},
+                                                                    {"Provident Fund", "₹1,800.00"},
+                                                                    {"Professional Tax", "₹200.00"},
+                                                                    {"Loan EMI", "₹700.00"},
+                                                                    {"Total deductions", "₹2,700.00"},
+                                                                    {"Net pay", "₹43,300.00"},
+                                                                    {"Bank account", "1234"},
+                                                                    {"IFSC", "SBIN0001"}};
+    EXPECT_EQ(rows, expected);
     EXPECT_EQ(data.meta.dump(), R"({"type":"payslip","id":"e1"})");
+
     for (const auto& [status, marked] : {std::pair{"completed", false}, std::pair{"void", true}}) {
         payslip.status = status;
-        const auto pdf = exports.payslipPdf(payslip, std::nullopt);
+        const auto pdf = exports.payslipPdf(payslip, employee, QStringLiteral("Sunrise Public School"));
         ASSERT_TRUE(pdf);
         const testing::PdfFacts facts = testing::readPdf(*pdf);
         ASSERT_TRUE(facts.read) << facts.error.toStdString();
+        EXPECT_EQ(facts.pages, 1) << "a payslip is one page";
+        EXPECT_TRUE(facts.text.startsWith("Sunrise Public School")) << facts.text.toStdString();
         EXPECT_TRUE(facts.text.contains("Payslip"));
+        EXPECT_TRUE(facts.text.contains("Asha Rao · March 2025"));
+        EXPECT_TRUE(facts.text.contains("Provident Fund"));
+        EXPECT_TRUE(facts.text.contains("₹43,300.00"));
+        EXPECT_FALSE(facts.text.contains("Totals:")) << "net pay is a row of its own";
         EXPECT_TRUE(facts.text.contains("Authorized Signatory"));
         EXPECT_EQ(testing::showsPdfWatermark(testing::renderPdfPage(*pdf, 1, 72)), marked) << status;
     }

@@ -21,6 +21,10 @@ const ExportTable reportsExportSample{{"ID", "Date", "Details"},
 TEST(ExportServiceCsv, QuotesEveryCellAndJoinsLinesByLineFeeds) {
     EXPECT_EQ(ExportService::csvText(reportsExportSample),
               "\"ID\",\"Date\",\"Details\"\n\"a,b\",\"say \"\"hi\"\"\",\"two\nlines \"\n\"ünï\",\"-\",\"{}\"");
+    // A cell typed as a formula reaches the file as text.
+    const ExportTable typed{{"Name", "Phone"}, {{"=HYPERLINK(\"http://evil.example\")", "+91 98450 12345"}}};
+    EXPECT_EQ(ExportService::csvText(typed),
+              "\"Name\",\"Phone\"\n\"'=HYPERLINK(\"\"http://evil.example\"\")\",\"'+91 98450 12345\"");
 }
 
 TEST(ExportServiceCsv, WritesUtf8IntoTheDocumentsFolderReplacingAnEarlierExport) {
@@ -31,7 +35,7 @@ TEST(ExportServiceCsv, WritesUtf8IntoTheDocumentsFolderReplacingAnEarlierExport)
     const auto path = service.exportToCsv("Fee Reports", reportsExportSample);
     ASSERT_TRUE(path);
     EXPECT_EQ(*path, QDir::toNativeSeparators(folder.filePath("Fee Reports.csv")));
-    EXPECT_EQ(folder.read("Fee Reports.csv"), ExportService::csvText(reportsExportSample).toUtf8());
+    EXPECT_EQ(folder.read("Fee Reports.csv"), "\xEF\xBB\xBF" + ExportService::csvText(reportsExportSample).toUtf8());
 }
 
 // The atomic writer keeps the earlier export whole and leaves no temporary file behind.

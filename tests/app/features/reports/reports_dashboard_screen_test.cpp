@@ -247,8 +247,9 @@ TEST(ReportsDashboardExport, CsvWritesEveryPaymentWithItsOwnDate) {
     exportReportsCard(env, "Fee Reports", "CSV");
     const QString path = QDir::toNativeSeparators(QDir(*env.documentsFolder).filePath("Fee Reports.csv"));
     EXPECT_EQ(env.snackMessage(), "Saved to " + path);
+    // The byte-order mark first, so that spreadsheet programs read the file as UTF-8.
     EXPECT_EQ(readReportsExport(env, "Fee Reports.csv"),
-              "\"ID\",\"Date\",\"Details\"\n"
+              "\xEF\xBB\xBF\"ID\",\"Date\",\"Details\"\n"
               "\"p1\",\"2026-05-04 10:15:30.250\",\"{amount: 1200, note: say \"\"paid\"\", createdAt: 2026-05-04 "
               "10:15:30.250, schoolId: school-a}\"\n"
               "\"p2\",\"-\",\"{amount: 800.5, schoolId: school-a}\"");
@@ -270,7 +271,8 @@ TEST(ReportsDashboardExport, AnEmptyCollectionExportsTheNoDataRow) {
     env.go("/dashboard/reports");
     exportReportsCard(env, "Student Progress", "CSV");
     EXPECT_EQ(readReportsExport(env, "Student Progress.csv"),
-              "\"ID\",\"Date\",\"Details\"\n\"No Data\",\"-\",\"No records found in Firestore for student_marks\"");
+              "\xEF\xBB\xBF\"ID\",\"Date\",\"Details\"\n\"No Data\",\"-\",\"No records found in Firestore for "
+              "student_marks\"");
 }
 
 TEST(ReportsDashboardExport, ExcelWritesAWorkbook) {
