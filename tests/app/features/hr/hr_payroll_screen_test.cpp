@@ -252,8 +252,7 @@ TEST(HrPayrollScreen, CopiesTheBankFileAndPrintsRegistersAndPayslips) {
     const QString bankPath = desk.folder.filePath("bank.csv");
     desk.selector->savePaths = {bankPath};
     screen.exportBank();
-    EXPECT_EQ(desk.selector->suggestedNames,
-              (std::vector<QString>{"Bank Transfer 2025-03.csv", "Bank Transfer 2025-03.csv"}));
+    EXPECT_EQ(desk.selector->suggestedNames, (QStringList{"Bank Transfer 2025-03.csv", "Bank Transfer 2025-03.csv"}));
     EXPECT_EQ(desk.snackMessage(), "Bank CSV copied with 2 validation issue(s); saved to " +
                                        QDir::toNativeSeparators(bankPath) +
                                        "\nAsha Rao: missing IFSC; Bala Rao: missing IFSC");
