@@ -35,13 +35,16 @@ bool certificateShots(const QDir& out, const QString& suffix, int width) {
     };
     env.go("/dashboard/certificates");
     ok &= shot("dashboard");
+    env.storeStudent(morvik::testing::certificatesStudent());
     env.open("/dashboard/certificates/generate", CertificateType::transfer);
-    if (auto* form = env.page<CertificateGeneratorScreen>()) {
-        form->fields()[0]->setText(QStringLiteral("ADM-1234"));
+    auto* form = env.page<CertificateGeneratorScreen>();
+    if (form) {
+        form->fields()[0]->setText(QStringLiteral("ADM-7"));
         form->fields()[2]->setText(QStringLiteral("31-Mar-2026"));
     }
     ok &= shot("form");
-    env.open("/dashboard/certificates/preview", CertificateType::transfer);
+    if (const std::optional<morvik::CertificateRequest> request = form ? form->request() : std::nullopt)
+        env.open("/dashboard/certificates/preview", *request);
     ok &= shot("preview");
     return ok;
 }

@@ -93,6 +93,17 @@ PostgresTestServer& PostgresTestServer::shared() {
     return server;
 }
 
+std::unique_ptr<PostgresTestServer> PostgresTestServer::startAnother() {
+    return std::unique_ptr<PostgresTestServer>(new PostgresTestServer());
+}
+
+int PostgresTestServer::runClientProgram(const QString& program, const QStringList& arguments, const QString& logPath) {
+    std::vector<std::string> command{(binaries + QLatin1Char('/') + program).toStdString()};
+    for (const QString& argument : arguments)
+        command.push_back(argument.toStdString());
+    return runProgram(command, logPath);
+}
+
 PostgresTestServer::PostgresTestServer() {
     running_ = start();
 }

@@ -2,6 +2,7 @@
 
 #include <QtCore/QString>
 
+#include <memory>
 #include <optional>
 
 struct pg_conn;
@@ -24,6 +25,9 @@ public:
 
     // The program's server, started when first asked for.
     static PostgresTestServer& shared();
+    // A server of the caller's own besides the shared one (to bring a cloud to another server), stopped
+    // and removed when it goes.
+    static std::unique_ptr<PostgresTestServer> startAnother();
     ~PostgresTestServer();
     PostgresTestServer(const PostgresTestServer&) = delete;
     PostgresTestServer& operator=(const PostgresTestServer&) = delete;
@@ -42,6 +46,10 @@ public:
     QString connectionInfo(const QString& database, const QString& role, const QString& schema = {}) const;
     // Runs fixed SQL as the super user in the test database; the error text, empty on success.
     QString runAsSuperUser(const QByteArray& sql);
+
+    // Runs one of PostgreSQL's client programs (pg_dump, psql, ...) with its arguments, no shell, as
+    // the test's user; its output and errors go to `logPath`. Gives its exit status, -1 when it did not run.
+    static int runClientProgram(const QString& program, const QStringList& arguments, const QString& logPath);
 
     // Stops the server at once, as a crash would (pg_ctl stop -m immediate): the connections of its
     // clients break wherever they are. Gives whether it stopped.

@@ -9,12 +9,15 @@ Route certificatesArea(ProviderContainer& container) {
     const auto typeOf = [](const RouteState& state) {
         return requiredExtra<CertificateType>(state, "a CertificateType");
     };
+    const auto requestOf = [](const RouteState& state) {
+        return requiredExtra<CertificateRequest>(state, "a CertificateRequest");
+    };
     return {.pattern = "/dashboard/certificates",
             .name = "certificates-dashboard",
             .page = certificatesDashboardPage(container),
             .children = {
                 {.pattern = "generate", .page = certificateGeneratorPage(container, typeOf)},
-                {.pattern = "preview", .page = certificatePreviewPage(container, typeOf)},
+                {.pattern = "preview", .page = certificatePreviewPage(container, requestOf)},
             }};
 }
 

@@ -9,9 +9,10 @@ namespace morvik {
 
 namespace {
 
-template <class Screen> Route::PageBuilder certificateTypePage(ProviderContainer& container, CertificateTypeOf typeOf) {
-    return [&container, typeOf = std::move(typeOf)](const RouteState& state) -> QWidget* {
-        return new Screen(container, typeOf(state));
+template <class Screen, class ArgumentOf>
+Route::PageBuilder certificateArgumentPage(ProviderContainer& container, ArgumentOf argumentOf) {
+    return [&container, argumentOf = std::move(argumentOf)](const RouteState& state) -> QWidget* {
+        return new Screen(container, argumentOf(state));
     };
 }
 
@@ -22,11 +23,11 @@ Route::PageBuilder certificatesDashboardPage(ProviderContainer& container) {
 }
 
 Route::PageBuilder certificateGeneratorPage(ProviderContainer& container, CertificateTypeOf typeOf) {
-    return certificateTypePage<CertificateGeneratorScreen>(container, std::move(typeOf));
+    return certificateArgumentPage<CertificateGeneratorScreen>(container, std::move(typeOf));
 }
 
-Route::PageBuilder certificatePreviewPage(ProviderContainer& container, CertificateTypeOf typeOf) {
-    return certificateTypePage<CertificatePreviewScreen>(container, std::move(typeOf));
+Route::PageBuilder certificatePreviewPage(ProviderContainer& container, CertificateRequestOf requestOf) {
+    return certificateArgumentPage<CertificatePreviewScreen>(container, std::move(requestOf));
 }
 
 } // namespace morvik

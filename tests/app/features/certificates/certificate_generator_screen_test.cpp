@@ -2,6 +2,7 @@
 
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/features/certificates/presentation/screens/certificate_preview_screen.h"
+#include "app/features/certificates/presentation/widgets/certificate_sheet.h"
 
 #include "certificates_harness.h"
 
@@ -64,23 +65,61 @@ TEST(CertificateGeneratorScreen, FormIsAtMost500Wide) {
         EXPECT_LE(field->width(), CertificateGeneratorScreen::formMaxWidth);
 }
 
-// Nothing is checked or carried along: the preview shows the type's sample, whatever was typed.
-TEST(CertificateGeneratorScreen, PreviewOpensTheSampleOfTheTypeOverTheForm) {
-    CertificatesHarness env;
-    env.open("/dashboard/certificates/generate", CertificateType::income);
-    auto* screen = env.page<CertificateGeneratorScreen>();
-    ASSERT_TRUE(screen);
-    screen->fields()[0]->setText("ADM-77");
-    screen->fields()[2]->setText("not a number");
+void certificateGeneratorPreview(CertificatesHarness& env) {
     for (QPushButton* button : env.window->findChildren<QPushButton*>())
         if (button->text() == "Preview && Print") button->click();
     drainEvents();
+}
+
+// The admission number typed in the search chooses the school's student; the preview carries them and
+// every typed value.
+TEST(CertificateGeneratorScreen, PreviewCarriesTheChosenStudentAndTheTypedValues) {
+    CertificatesHarness env;
+    env.storeStudent(certificatesStudent());
+    env.open("/dashboard/certificates/generate", CertificateType::income);
+    auto* screen = env.page<CertificateGeneratorScreen>();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->studentField()->entries(), QStringList{"Meena Iyer (ADM-7)"});
+    EXPECT_EQ(screen->studentField()->value(), std::nullopt);
+    screen->fields()[0]->setText(" adm-7 ");
+    screen->fields()[1]->setText("For the scholarship.");
+    screen->fields()[2]->setText("Rs. 2,40,000/-");
+    certificateGeneratorPreview(env);
     ASSERT_TRUE(env.page<CertificatePreviewScreen>());
-    EXPECT_EQ(env.page<CertificatePreviewScreen>()->type(), CertificateType::income);
     EXPECT_EQ(env.router().stack().size(), 2u) << "pushed over the form";
-    const QString shown = certificateLabelTexts(*env.window).join(" ");
-    EXPECT_FALSE(shown.contains("ADM-77"));
-    EXPECT_FALSE(shown.contains("not a number"));
+    const CertificateRequest& request = env.page<CertificatePreviewScreen>()->request();
+    EXPECT_EQ(request.type, CertificateType::income);
+    EXPECT_EQ(request.student, (CertificateStudent{.name = "Meena Iyer",
+                                                   .admissionNumber = "ADM-7",
+                                                   .gender = "Female",
+                                                   .fatherName = "Ravi Iyer",
+                                                   .motherName = "Lata Iyer",
+                                                   .className = "10",
+                                                   .sectionName = "B",
+                                                   .dateOfBirth = "15-Aug-2010"}));
+    EXPECT_EQ(request.remarks, "For the scholarship.");
+    EXPECT_EQ(request.field("Annual Income"), "Rs. 2,40,000/-");
+    const QString shown = env.page<CertificatePreviewScreen>()->sheet()->content().body;
+    EXPECT_TRUE(shown.contains("Meena Iyer (Admission No: ADM-7)")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("Rs. 2,40,000/-")) << shown.toStdString();
+}
+
+TEST(CertificateGeneratorScreen, WithoutAChosenStudentThePreviewStaysClosed) {
+    CertificatesHarness env;
+    env.storeStudent(certificatesStudent());
+    env.open("/dashboard/certificates/generate", CertificateType::study);
+    auto* screen = env.page<CertificateGeneratorScreen>();
+    ASSERT_TRUE(screen);
+    screen->fields()[0]->setText("ADM-99");
+    certificateGeneratorPreview(env);
+    EXPECT_FALSE(env.page<CertificatePreviewScreen>());
+    EXPECT_EQ(env.snackMessage(), "Choose the student first.");
+}
+
+TEST(CertificateGeneratorScreen, ASchoolWithoutStudentsSaysSo) {
+    CertificatesHarness env;
+    env.open("/dashboard/certificates/generate", CertificateType::study);
+    EXPECT_TRUE(certificateLabelTexts(*env.window).contains("No students found."));
 }
 
 } // namespace

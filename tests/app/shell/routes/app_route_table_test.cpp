@@ -142,7 +142,8 @@ RouteArguments argumentsOf(const QWidget& page) {
     if (const auto* form = qobject_cast<const CertificateGeneratorScreen*>(&page))
         return {{{QStringLiteral("type"), certificateTypeText(form->type())}}};
     if (const auto* preview = qobject_cast<const CertificatePreviewScreen*>(&page))
-        return {{{QStringLiteral("type"), certificateTypeText(preview->type())}}};
+        return {{{QStringLiteral("type"), certificateTypeText(preview->request().type)},
+                 {QStringLiteral("student"), preview->request().student.name}}};
     if (const auto* book = qobject_cast<const CashBankBookScreen*>(&page))
         return {{{QStringLiteral("book"), book->book()}}};
     if (const auto* list = qobject_cast<const StudentFeesListScreen*>(&page))
@@ -436,10 +437,12 @@ INSTANTIATE_TEST_SUITE_P(
                                        "This page needs a CertificateType passed along with the navigation"},
                       MissingExtraCase{"certificate generator given a text", "/dashboard/certificates/generate",
                                        QStringLiteral("transfer"), "This page needs a CertificateType"},
-                      MissingExtraCase{"certificate preview without its type",
+                      MissingExtraCase{"certificate preview without its request",
                                        "/dashboard/certificates/preview",
                                        {},
-                                       "This page needs a CertificateType passed along with the navigation"},
+                                       "This page needs a CertificateRequest passed along with the navigation"},
+                      MissingExtraCase{"certificate preview given only a type", "/dashboard/certificates/preview",
+                                       CertificateType::transfer, "This page needs a CertificateRequest"},
                       MissingExtraCase{"admission details without the admission",
                                        "/dashboard/admissions/details/A1",
                                        {},

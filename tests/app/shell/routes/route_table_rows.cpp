@@ -1,7 +1,7 @@
 #include "route_table_rows.h"
 
 #include "app/features/admissions/domain/admission.h"
-#include "app/features/certificates/domain/certificate_type.h"
+#include "app/features/certificates/domain/certificate_request.h"
 
 namespace morvik::testing {
 namespace {
@@ -474,7 +474,7 @@ std::vector<RouteRow> buildRows() {
 
         // Certificates.
         {"/dashboard/certificates", "certificates-dashboard", "CertificatesDashboardScreen", only(P::certificatesView)},
-        // The form and the preview are of the type handed over.
+        // The form is of the type handed over, the preview of the request (type and student).
         {"/dashboard/certificates/generate",
          "/dashboard/certificates/generate",
          "CertificateGeneratorScreen",
@@ -485,8 +485,8 @@ std::vector<RouteRow> buildRows() {
          "/dashboard/certificates/preview",
          "CertificatePreviewScreen",
          only(P::certificatesView),
-         {text("type", "CertificateType.transfer")},
-         CertificateType::transfer},
+         {text("type", "CertificateType.transfer"), text("student", "Meena Iyer")},
+         CertificateRequest{.type = CertificateType::transfer, .student = {.name = QStringLiteral("Meena Iyer")}}},
 
         // Library.
         {"/dashboard/library", "library-dashboard", "LibraryDashboardScreen", libraryRead},

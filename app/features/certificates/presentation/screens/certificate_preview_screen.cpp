@@ -1,17 +1,21 @@
 #include "app/features/certificates/presentation/screens/certificate_preview_screen.h"
 
 #include "app/core/navigation/feature_navigation.h"
+#include "app/core/files/stored_files.h"
 #include "app/core/plugins/printing_providers.h"
 #include "app/core/presentation/widgets/icon_push_button.h"
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/state/clock_provider.h"
-#include "app/features/certificates/domain/certificate_sample.h"
+#include "app/core/tenancy/tenancy_providers.h"
+#include "app/features/certificates/domain/certificate_content.h"
 #include "app/features/certificates/presentation/widgets/certificate_sheet.h"
 #include "app/features/certificates/presentation/widgets/certificate_sheet_pdf.h"
+#include "morvik/platform/atomic_file.h"
 #include "morvik/platform/clock.h"
 #include "morvik/platform/printing_plugin.h"
 
 #include <QtGui/QPainter>
+#include <QtCore/QRegularExpression>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QScrollArea>
@@ -50,15 +54,29 @@ protected:
     }
 };
 
-} // namespace
-
-QString certificatePrintJobName(CertificateType type) {
-    return certificateTypeLabel(type).replace(QLatin1Char(' '), QLatin1Char('_')) + QStringLiteral("_Sample.pdf");
+// The school's name as its branding gives it: the sender name, else the display name; empty without either.
+QString certificateSchoolName(ProviderContainer& container) {
+    const AsyncValue<std::optional<TenantBrandingContext>> branding = container.read(tenantBrandingContextProvider);
+    const std::optional<TenantBrandingContext>* loaded = branding.valueOrNull();
+    if (!loaded || !*loaded) return {};
+    const TenantBrandingContext& names = **loaded;
+    return names.senderName && !names.senderName->trimmed().isEmpty() ? names.senderName->trimmed()
+                                                                      : names.displayName.trimmed();
 }
 
-CertificatePreviewScreen::CertificatePreviewScreen(ProviderContainer& container, CertificateType type, QWidget* parent)
-    : QWidget(parent), container_(container), type_(type),
-      sheet_(new CertificateSheet(certificateSample(type, container.read(clockProvider)->now().date()))) {
+} // namespace
+
+QString certificateFileName(const CertificateRequest& request) {
+    static const QRegularExpression unsafe(QStringLiteral(R"([\s/\\:*?"<>|\x00-\x1f]+)"));
+    QString name = certificateTypeLabel(request.type) + QLatin1Char(' ') + request.student.name.trimmed();
+    return name.trimmed().replace(unsafe, QStringLiteral("_")) + QStringLiteral(".pdf");
+}
+
+CertificatePreviewScreen::CertificatePreviewScreen(ProviderContainer& container, CertificateRequest request,
+                                                   QWidget* parent)
+    : QWidget(parent), container_(container), request_(std::move(request)),
+      sheet_(new CertificateSheet(certificateContent(request_, certificateSchoolName(container),
+                                                     container.read(clockProvider)->now().date()))) {
     setObjectName(QStringLiteral("certificatePreviewScreen"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(24, 24, 24, 24);
@@ -95,11 +113,14 @@ QWidget* CertificatePreviewScreen::actionPane() {
     print->setObjectName(QStringLiteral("printNow"));
     column->addWidget(print);
     column->addWidget(themedDivider());
+    auto* exportPdf = new IconPushButton(ButtonKind::outlined, QStringLiteral("picture_as_pdf"),
+                                         QStringLiteral("PDF Export"), [this] { this->exportPdf(); });
+    exportPdf->setObjectName(QStringLiteral("pdfExport"));
+    column->addWidget(exportPdf);
     const struct {
         const char* label;
         const char* icon;
-    } actions[] = {{"PDF Export", "picture_as_pdf"},
-                   {"Email Certificate", "email"},
+    } actions[] = {{"Email Certificate", "email"},
                    {"WhatsApp Share", "share"},
                    {"School Logo Upload", "upload"},
                    {"Digital Signature Image", "draw"}};
@@ -117,13 +138,24 @@ void CertificatePreviewScreen::printNow() {
         showSnackBar(*this, QStringLiteral("Printing failed: there is no print dialog"));
         return;
     }
-    const FailureOr<QByteArray> document = certificateSheetPdf(*sheet_, certificateTypeLabel(type_));
+    const FailureOr<QByteArray> document = certificateSheetPdf(*sheet_, certificateTypeLabel(request_.type));
     if (!document) {
         showSnackBar(*this, QStringLiteral("Printing failed: ") + document.failure().message);
         return;
     }
-    const PlatformResult<PrintOutcome> printed = printing->printPdf(certificatePrintJobName(type_), *document);
+    const PlatformResult<PrintOutcome> printed = printing->printPdf(certificateFileName(request_), *document);
     if (!printed) showSnackBar(*this, QStringLiteral("Printing failed: ") + printed.error().message());
+}
+
+void CertificatePreviewScreen::exportPdf() {
+    const std::optional<QString> path =
+        pickSaveFile(container_, certificateFileName(request_), {QStringLiteral("pdf")});
+    if (!path) return;
+    const FailureOr<QByteArray> document = certificateSheetPdf(*sheet_, certificateTypeLabel(request_.type));
+    if (!document) return showSnackBar(*this, QStringLiteral("Export failed: ") + document.failure().message);
+    if (const auto written = writeFileAtomically(*path, *document); !written)
+        return showSnackBar(*this, QStringLiteral("Export failed: ") + written.error().detail());
+    showSnackBar(*this, QStringLiteral("Saved ") + *path);
 }
 
 } // namespace morvik

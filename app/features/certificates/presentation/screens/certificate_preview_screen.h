@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/features/certificates/domain/certificate_type.h"
+#include "app/features/certificates/domain/certificate_request.h"
 
 #include <QtWidgets/QWidget>
 
@@ -9,30 +9,33 @@ namespace morvik {
 class CertificateSheet;
 class ProviderContainer;
 
-// The sample certificate of one type on its A4 sheet, dated today, beside the "Actions" pane: "Print Now"
-// hands the sheet as shown, as a PDF document, to the system's print dialog; the other actions open the
-// pages the feature navigation names for them.
+// The certificate the form asked for on its A4 sheet, dated today, for the school in effect, beside the
+// "Actions" pane: "Print Now" hands the sheet as shown, as a PDF document, to the system's print dialog,
+// "PDF Export" writes that document to the file named in the system's save dialog; the other actions
+// open the pages the feature navigation names for them.
 class CertificatePreviewScreen final : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int actionPaneWidth = 250;
 
-    CertificatePreviewScreen(ProviderContainer& container, CertificateType type, QWidget* parent = nullptr);
+    CertificatePreviewScreen(ProviderContainer& container, CertificateRequest request, QWidget* parent = nullptr);
 
-    CertificateType type() const { return type_; }
+    const CertificateRequest& request() const { return request_; }
     CertificateSheet* sheet() const { return sheet_; }
 
 private:
     QWidget* actionPane();
     void printNow();
+    void exportPdf();
 
     ProviderContainer& container_;
-    CertificateType type_;
+    CertificateRequest request_;
     CertificateSheet* sheet_;
 };
 
-// The print job's name: the type's label with "_" for blanks and "_Sample.pdf" after it.
-QString certificatePrintJobName(CertificateType type);
+// The document's name for the print job and the save dialog: the type's label and the student's name, "_"
+// for blanks and for what a file name cannot hold, and ".pdf".
+QString certificateFileName(const CertificateRequest& request);
 
 } // namespace morvik

@@ -1,6 +1,5 @@
 #include "app/features/certificates/presentation/widgets/certificate_sheet.h"
 
-#include "app/core/presentation/sample_mark.h"
 #include "app/core/presentation/widgets/list_tile.h"
 
 #include <QtGui/QPainter>
@@ -91,37 +90,34 @@ QWidget* certificateSignature() {
 
 } // namespace
 
-CertificateSheet::CertificateSheet(const CertificateSample& sample, QWidget* parent)
-    : QWidget(parent), sample_(sample) {
+CertificateSheet::CertificateSheet(const CertificateContent& content, QWidget* parent)
+    : QWidget(parent), content_(content) {
     setObjectName(QStringLiteral("certificateSheet"));
     setFixedSize(sheetWidth, sheetHeight);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(48, 48, 48, 48);
     column->setSpacing(6);
     column->addWidget(
-        certificateLabel(sample.schoolName, "schoolName", {.pixelSize = 30, .bold = true, .color = certificateBlue}));
-    column->addWidget(certificateLabel(sample.schoolAddress, "schoolAddress", {}));
-    column->addWidget(certificateLabel(sample.affiliation, "affiliation", {.pixelSize = 11}));
+        certificateLabel(content.schoolName, "schoolName", {.pixelSize = 30, .bold = true, .color = certificateBlue}));
     column->addSpacing(8);
     column->addWidget(certificateRule(3, certificateInk));
     column->addSpacing(24);
     column->addWidget(
-        certificateLabel(sample.title, "certificateTitle", {.pixelSize = 22, .bold = true, .underline = true}));
+        certificateLabel(content.title, "certificateTitle", {.pixelSize = 22, .bold = true, .underline = true}));
     column->addSpacing(24);
     auto* numberRow = new QHBoxLayout;
-    numberRow->addWidget(certificateLabel(sample.number, "certificateNumber", {.bold = true}, Qt::AlignLeft));
+    numberRow->addWidget(certificateLabel(content.number, "certificateNumber", {.bold = true}, Qt::AlignLeft));
     numberRow->addStretch(1);
-    numberRow->addWidget(certificateLabel(sample.date, "certificateDate", {.bold = true}, Qt::AlignRight));
+    numberRow->addWidget(certificateLabel(content.date, "certificateDate", {.bold = true}, Qt::AlignRight));
     column->addLayout(numberRow);
     column->addSpacing(24);
-    column->addWidget(certificateBody(sample.body));
+    column->addWidget(certificateBody(content.body));
     column->addStretch(1);
     auto* foot = new QHBoxLayout;
     foot->addWidget(certificateSeal(), 0, Qt::AlignBottom);
     foot->addStretch(1);
     foot->addWidget(certificateSignature(), 0, Qt::AlignBottom);
     column->addLayout(foot);
-    new SampleMark(*this);
 }
 
 void CertificateSheet::paintEvent(QPaintEvent*) {

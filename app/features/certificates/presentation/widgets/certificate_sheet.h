@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/features/certificates/domain/certificate_sample.h"
+#include "app/features/certificates/domain/certificate_content.h"
 
 #include <QtWidgets/QWidget>
 
@@ -9,8 +9,8 @@ class QLabel;
 namespace morvik {
 
 // The certificate on a white A4 page of 595 by 842 logical pixels (72 points per inch): the school's
-// heading, the title, number and date, the body and, at the foot, the seal and the signature; the page
-// is marked "SAMPLE". Its colours are the paper's, whatever the theme.
+// name, the title, number and date, the body and, at the foot, the seal and the signature. Its colours
+// are the paper's, whatever the theme.
 class CertificateSheet final : public QWidget {
     Q_OBJECT
 
@@ -18,15 +18,15 @@ public:
     static constexpr int sheetWidth = 595;
     static constexpr int sheetHeight = 842;
 
-    explicit CertificateSheet(const CertificateSample& sample, QWidget* parent = nullptr);
+    explicit CertificateSheet(const CertificateContent& content, QWidget* parent = nullptr);
 
-    const CertificateSample& sample() const { return sample_; }
+    const CertificateContent& content() const { return content_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    CertificateSample sample_;
+    CertificateContent content_;
 };
 
 } // namespace morvik
