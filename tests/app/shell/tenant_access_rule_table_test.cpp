@@ -79,7 +79,8 @@ const std::vector<CollectionRow> expectedRows{
     {"communication_queue", messaging, messaging},
     {"communication_logs", messaging, messaging},
     {"communication_campaigns", messaging, messaging},
-    {"message_templates", messaging, admins},
+    // The fee collectors read them too: their due reminders are worded by them.
+    {"message_templates", messaging + accountants, admins},
     {"ai_settings", everyone, admins},
     {"ai_secrets", everyone, admins},
     {"ai_usage_events", everyone, nobody},

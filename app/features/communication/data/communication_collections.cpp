@@ -10,8 +10,9 @@ CollectionSpecs communicationCollections() {
     // compose notices and run circulars, who also queue, process and log messages; every reader adds
     // their own uid to a notice's read receipts and changes nothing else of it. A queue item or log entry
     // without a school is the platform's. Campaigns are composed and dispatched by the same senders. A
-    // school's message templates are read by its senders and seeded by those who manage its messaging;
-    // the templates without a school are the platform's.
+    // school's message templates are read by its senders and by its fee collectors, whose due reminders are
+    // worded by them, and seeded by those who manage its messaging; the templates without a school are the
+    // platform's.
     const std::vector<AppPermission> senders{P::communicationsView, P::communicationsManage};
     TenantAccessRule notices = schoolRow(collections::notices, everyMember, senders);
     notices.write = TenantWriteAccess::schoolOrOwnReceipt;
@@ -22,7 +23,9 @@ CollectionSpecs communicationCollections() {
     TenantAccessRule lifecycles = schoolRow(collections::noticeLifecycle, everyMember, senders);
     lifecycles.createPermissions = noticeCreators;
     // A school's templates are kept under "<school id>__<template id>", which no other school may take.
-    TenantAccessRule templates = schoolRow(collections::messageTemplates, senders, {P::communicationsManage});
+    TenantAccessRule templates =
+        schoolRow(collections::messageTemplates, {P::communicationsView, P::communicationsManage, P::feesCollect},
+                  {P::communicationsManage});
     templates.idPrefixedByScope = true;
     return {backedUpCollection(notices),
             backedUpCollection(lifecycles),

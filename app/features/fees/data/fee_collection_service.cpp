@@ -5,13 +5,16 @@
 #include "app/core/utils/date_time_text.h"
 #include "app/core/utils/money_text.h"
 #include "app/features/fees/data/fee_dto.h"
+#include "app/features/fees/data/fee_reminder_wording.h"
 #include "morvik/platform/clock.h"
 #include "app/core/session/core_collections.h"
 #include "app/features/fees/data/fee_collections.h"
 
 #include <QtCore/QTimer>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace morvik {
 
@@ -34,25 +37,48 @@ void setOptionalText(DocumentMap& map, const QString& name, const std::optional<
         map.set(name, nullptr);
 }
 
-// The account ids of the parents whose records link the ledger's student.
-FailureOr<QStringList> parentUserIds(const DocumentDatabase& documents, const FeeLedger& ledger) {
+// A parent account a notice goes to, with the name the parent's record gives ("Parent" when it has none).
+struct FeeParentAccount {
+    QString userId;
+    QString name;
+};
+
+QString feeParentName(const DocumentSnapshot& parent) {
+    for (const char* field : {"primaryContactName", "fatherName", "motherName"}) {
+        const DocumentValue value = parent.get(QString::fromLatin1(field));
+        if (value.isText() && !value.toText().trimmed().isEmpty()) return value.toText().trimmed();
+    }
+    return QStringLiteral("Parent");
+}
+
+// The parents whose records link the ledger's student, each account once.
+FailureOr<std::vector<FeeParentAccount>> parentAccounts(const DocumentDatabase& documents, const FeeLedger& ledger) {
     auto snapshot = documents.collection(collections::parents)
                         .whereEqualTo(QStringLiteral("schoolId"), ledger.schoolId)
                         .whereArrayContains(parentLinkField, ledger.studentId)
                         .get();
     if (!snapshot) return failureOf(snapshot.error());
-    QStringList ids;
+    std::vector<FeeParentAccount> accounts;
     for (const DocumentSnapshot& parent : *snapshot)
-        if (!ids.contains(parent.id())) ids.push_back(parent.id());
-    return ids;
+        if (std::none_of(accounts.begin(), accounts.end(),
+                         [&](const FeeParentAccount& known) { return known.userId == parent.id(); }))
+            accounts.push_back(FeeParentAccount{parent.id(), feeParentName(parent)});
+    return accounts;
 }
 
+// What one parent account is told.
+struct FeeParentNotice {
+    QString userId;
+    QString title;
+    QString message;
+};
+
 // One in-app notification per parent account, written together.
-PlatformResult<void> notifyParents(const DocumentDatabase& documents, const QStringList& userIds,
-                                   const FeeLedger& ledger, const QString& title, const QString& message,
-                                   const QString& type, const QDateTime& at, const QString& receiptNumber) {
+PlatformResult<void> notifyParents(const DocumentDatabase& documents, const std::vector<FeeParentNotice>& notices,
+                                   const FeeLedger& ledger, const QString& type, const QDateTime& at,
+                                   const QString& receiptNumber) {
     WriteBatch batch = documents.batch();
-    for (const QString& userId : userIds) {
+    for (const auto& [userId, title, message] : notices) {
         DocumentMap data{{QStringLiteral("ledgerId"), ledger.id}, {QStringLiteral("studentId"), ledger.studentId}};
         if (!receiptNumber.isEmpty()) data.set(QStringLiteral("receiptNumber"), receiptNumber);
         batch.set(documents.collection(collections::notifications).doc(DocumentDatabase::newAutomaticId()),
@@ -223,10 +249,12 @@ void FeeCollectionService::notifyPayment(const FeePayment& payment, const FeeLed
                                      rupeeText(updated.pendingAmount));
     // The notice never holds up the collection, and its failure does not change it.
     QTimer::singleShot(0, [documents = sources_.documents, updated, message, at, receipt = payment.receiptNumber] {
-        const FailureOr<QStringList> parents = parentUserIds(documents, updated);
-        if (!parents || parents->isEmpty()) return;
-        (void)notifyParents(documents, *parents, updated, QStringLiteral("Fee payment received"), message,
-                            QStringLiteral("fee_payment"), at, receipt);
+        const FailureOr<std::vector<FeeParentAccount>> parents = parentAccounts(documents, updated);
+        if (!parents || parents->empty()) return;
+        std::vector<FeeParentNotice> notices;
+        for (const FeeParentAccount& parent : *parents)
+            notices.push_back(FeeParentNotice{parent.userId, QStringLiteral("Fee payment received"), message});
+        (void)notifyParents(documents, notices, updated, QStringLiteral("fee_payment"), at, receipt);
     });
 }
 
@@ -321,19 +349,23 @@ FailureOr<Money> FeeCollectionService::applyLateFee(const FeeLedger& ledger, con
     return fee;
 }
 
-FailureOr<void> FeeCollectionService::sendDueReminder(const FeeLedger& ledger) {
+FailureOr<void> FeeCollectionService::sendDueReminder(const FeeLedger& ledger, const QDateTime& dueDate) {
     const std::optional<FeeCollectionActor> actor = sources_.actor ? sources_.actor() : std::nullopt;
     if (auto allowed =
             requirePermission(actor ? std::optional<AppUser>(actor->user) : std::nullopt, AppPermission::feesCollect);
         !allowed)
         return allowed.failure();
-    const FailureOr<QStringList> parents = parentUserIds(sources_.documents, ledger);
+    const FailureOr<std::vector<FeeParentAccount>> parents = parentAccounts(sources_.documents, ledger);
     if (!parents) return parents.failure();
-    if (parents->isEmpty()) return ServerFailure(QStringLiteral("No parent account linked to this student"));
-    const QString message = QStringLiteral("Fee pending %1 for %2 (%3). Please pay at the earliest.")
-                                .arg(rupeeText(ledger.pendingAmount), ledger.studentId, ledger.academicYear);
-    if (auto sent = notifyParents(sources_.documents, *parents, ledger, QStringLiteral("Fee due reminder"), message,
-                                  QStringLiteral("fee_due_reminder"), sources_.clock->now(), QString());
+    if (parents->empty()) return ServerFailure(QStringLiteral("No parent account linked to this student"));
+    const FeeReminderWording wording = FeeReminderWording::of(sources_.documents, ledger, dueDate);
+    std::vector<FeeParentNotice> notices;
+    for (const FeeParentAccount& parent : *parents) {
+        RenderedMessage words = wording.forParent(parent.name);
+        notices.push_back(FeeParentNotice{parent.userId, std::move(words.subject), std::move(words.body)});
+    }
+    if (auto sent = notifyParents(sources_.documents, notices, ledger, QStringLiteral("fee_due_reminder"),
+                                  sources_.clock->now(), QString());
         !sent)
         return failureOf(sent.error());
     log(actor, QStringLiteral("fee.due_reminder"), ledger.id);

@@ -103,8 +103,9 @@ public:
     // a second one is refused "Late fee already applied for <date>". Its marker and the ledger's fine
     // are written in one transaction, so a failed write leaves nothing and can be retried.
     FailureOr<Money> applyLateFee(const FeeLedger& ledger, const QDateTime& dueDate);
-    // Needs "feesCollect". Tells the parents linked to the ledger's student what is pending.
-    FailureOr<void> sendDueReminder(const FeeLedger& ledger);
+    // Needs "feesCollect". Tells the parents linked to the ledger's student what is pending and by when, in the
+    // words of the school's fee-reminder template (see FeeReminderWording).
+    FailureOr<void> sendDueReminder(const FeeLedger& ledger, const QDateTime& dueDate);
 
     // Who collected the payment of a receipt, as its record names them; empty when the record is missing
     // or cannot be read by the signed-in user.

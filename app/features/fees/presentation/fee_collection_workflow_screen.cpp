@@ -328,7 +328,7 @@ void FeeCollectionWorkflowScreen::sendDueReminder() {
     }
     setBusy(true);
     const QPointer<FeeCollectionWorkflowScreen> self(this);
-    const FailureOr<void> sent = service->sendDueReminder(*selected_);
+    const FailureOr<void> sent = service->sendDueReminder(*selected_, dueDate_->value());
     if (!self) return;
     setBusy(false);
     setMessage(sent ? QStringLiteral("Due reminder published") : sent.failure().message);

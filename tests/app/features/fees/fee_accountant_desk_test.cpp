@@ -105,7 +105,7 @@ TEST_P(FeeAccountantDeskTest, CollectsInPaiseNamesTheStudentAndTellsOnlyTheLinke
     EXPECT_EQ(env.collection().receiptCollector(deskSchool, first->payment.receiptNumber),
               QStringLiteral("Meera Iyer"));
     testing::drainEvents();
-    ASSERT_TRUE(env.collection().sendDueReminder(env.ledger()));
+    ASSERT_TRUE(env.collection().sendDueReminder(env.ledger(), QDateTime(QDate(2026, 6, 30), QTime(0, 0))));
     const auto second = env.collection().collectPayment(env.ledger(), rupees(2500.20), QStringLiteral("UPI"), {});
     ASSERT_TRUE(second) << second.failure().message.toStdString();
     testing::drainEvents();
@@ -135,12 +135,13 @@ TEST_P(FeeAccountantDeskTest, CollectsInPaiseNamesTheStudentAndTellsOnlyTheLinke
         messages << notice.get(QStringLiteral("message")).toText();
     }
     messages.sort();
-    EXPECT_EQ(messages, (QStringList{QStringLiteral("Fee pending \u20B92500.20 for st-1 (2026-27). Please pay at the "
-                                                    "earliest."),
-                                     QStringLiteral("Receipt FEE-20260601-0001: \u20B91250.10 via Cash. Pending: "
-                                                    "\u20B92500.20."),
-                                     QStringLiteral("Receipt FEE-20260601-0002: \u20B92500.20 via UPI. Pending: "
-                                                    "\u20B90.00.")}));
+    EXPECT_EQ(messages,
+              (QStringList{QStringLiteral("Fee due reminder\nFee pending \u20B92500.20 for Asha Rao (2026-27), "
+                                          "due 2026-06-30. Please pay at the earliest."),
+                           QStringLiteral("Receipt FEE-20260601-0001: \u20B91250.10 via Cash. Pending: "
+                                          "\u20B92500.20."),
+                           QStringLiteral("Receipt FEE-20260601-0002: \u20B92500.20 via UPI. Pending: "
+                                          "\u20B90.00.")}));
 }
 
 TEST_P(FeeAccountantDeskTest, AStoredRoundingErrorReadsAsTheExactAmountAndHealsOnTheNextWrite) {

@@ -7,8 +7,12 @@
 #include "morvik/platform/clock.h"
 #include "app/core/session/core_collections.h"
 #include "app/features/fees/data/fee_collections.h"
+#include "app/features/communication/data/communication_collections.h"
+#include "app/features/students/data/student_collections.h"
+#include "app/features/students/data/student_dto.h"
 #include "morvik/platform/collection_names.h"
 
+#include "app/features/students/student_fixtures.h"
 #include "document_database/sqlite_document_database.h"
 #include "document_database/tenant_access_rules.h"
 #include "support/event_loop.h"
@@ -118,6 +122,7 @@ protected:
     testing::TemporaryFolder folder;
     std::shared_ptr<DocumentDatabaseBackend> backend;
     ManualClock clock{QDateTime(QDate(2026, 6, 2), QTime(10, 0), Qt::LocalTime)};
+    const QDateTime reminderDue{QDate(2026, 6, 30), QTime(0, 0), Qt::LocalTime};
     std::optional<AppUser> signedIn;
     std::shared_ptr<testing::FeeRegisterFake> repository;
     int ids = 0;
@@ -326,11 +331,11 @@ TEST_F(FeeCollectionServiceTest, NoticesReachOnlyTheLinkedParents) {
     ASSERT_TRUE(collector.collectPayment(c3, rupees(100), QStringLiteral("Cash"), QString()));
     drainEvents();
     EXPECT_EQ(documents(collections::notifications).size(), 1u);
-    const auto noParent = collector.sendDueReminder(c3);
+    const auto noParent = collector.sendDueReminder(c3, reminderDue);
     ASSERT_FALSE(noParent);
     EXPECT_EQ(noParent.failure().message, QStringLiteral("No parent account linked to this student"));
 
-    ASSERT_TRUE(collector.sendDueReminder(storedLedger(c1.id)));
+    ASSERT_TRUE(collector.sendDueReminder(storedLedger(c1.id), reminderDue));
     sent = documents(collections::notifications);
     ASSERT_EQ(sent.size(), 2u);
     for (const DocumentSnapshot& notice : sent)
@@ -388,7 +393,7 @@ TEST_P(FeeCollectionRefusalTest, WritesNothingWithoutThePermission) {
         if (auto r = refused.applyLateFee(a, clock.now().addDays(-30)); !r) failure = r.failure();
         break;
     default:
-        if (auto r = refused.sendDueReminder(a); !r) failure = r.failure();
+        if (auto r = refused.sendDueReminder(a, reminderDue); !r) failure = r.failure();
     }
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->message, QString::fromLatin1(c.message));
@@ -407,6 +412,123 @@ INSTANTIATE_TEST_SUITE_P(
         FeeCollectRefusalCase{"librarianLateFee", UserRole::librarian, 2, "Permission denied: feesManage"},
         FeeCollectRefusalCase{"teacherReminder", UserRole::teacher, 3, "Permission denied: feesCollect"}),
     [](const ::testing::TestParamInfo<FeeCollectRefusalCase>& info) { return std::string(info.param.name); });
+
+// A template the school keeps under "<school id>__<id>", as seeding and the gateway settings write them.
+struct FeeReminderSchoolTemplate {
+    const char* school;
+    const char* id;
+    const char* channel;
+    const char* category;
+    bool enabled;
+    const char* subject;
+    const char* body;
+};
+
+struct FeeReminderWordingCase {
+    const char* name;
+    std::vector<FeeReminderSchoolTemplate> templates;
+    bool studentOnRecord;
+    const char* parentName; // the parent record's primary contact; none when null
+    const char* title;
+    const char* message;
+};
+
+class FeeReminderWordingTest : public FeeCollectionServiceTest,
+                               public ::testing::WithParamInterface<FeeReminderWordingCase> {};
+
+TEST_P(FeeReminderWordingTest, WordsTheReminderByTheSchoolsTemplate) {
+    const FeeReminderWordingCase& c = GetParam();
+    for (const FeeReminderSchoolTemplate& own : c.templates)
+        ASSERT_TRUE(service()
+                        .collection(collections::messageTemplates)
+                        .doc(QString::fromLatin1(own.school) + QStringLiteral("__") + QString::fromLatin1(own.id))
+                        .set(DocumentMap{{QStringLiteral("id"), QString::fromLatin1(own.id)},
+                                         {QStringLiteral("schoolId"), QString::fromLatin1(own.school)},
+                                         {QStringLiteral("channel"), QString::fromLatin1(own.channel)},
+                                         {QStringLiteral("category"), QString::fromLatin1(own.category)},
+                                         {QStringLiteral("name"), QStringLiteral("Own wording")},
+                                         {QStringLiteral("subject"), QString::fromUtf8(own.subject)},
+                                         {QStringLiteral("body"), QString::fromUtf8(own.body)},
+                                         {QStringLiteral("enabled"), own.enabled}}));
+    if (c.studentOnRecord) {
+        const Student student = testing::sampleStudent(QStringLiteral("c1"), feeCollectSchoolA);
+        ASSERT_TRUE(service().collection(collections::students).doc(student.id).set(studentToDocument(student)));
+    }
+    if (c.parentName)
+        ASSERT_TRUE(service()
+                        .collection(collections::parents)
+                        .doc(QStringLiteral("parent-1"))
+                        .set(DocumentMap{{QStringLiteral("primaryContactName"), QString::fromUtf8(c.parentName)}},
+                             SetOptions::merged()));
+    const FeeLedger owed = ledger(feeCollectSchoolA, QStringLiteral("c1"), 1000, 250);
+    store(owed);
+
+    // The accountant holds no messaging permission and still reads the school's wording.
+    FeeCollectionService collector = collectorFor(feeCollectSchoolA, UserRole::accountant);
+    const auto sent = collector.sendDueReminder(owed, reminderDue);
+    ASSERT_TRUE(sent) << sent.failure().message.toStdString();
+    const std::vector<DocumentSnapshot> notices = documents(collections::notifications);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].get(QStringLiteral("title")).toText(), QString::fromUtf8(c.title));
+    EXPECT_EQ(notices[0].get(QStringLiteral("message")).toText(), QString::fromUtf8(c.message));
+    EXPECT_EQ(notices[0].get(QStringLiteral("notificationType")).toText(), QStringLiteral("fee_due_reminder"));
+}
+
+const char* const feeReminderBuiltInMessage =
+    "Fee due reminder\nFee pending ₹750.00 for Asha Rao (2026-2027), due 2026-06-30. Please pay at the earliest.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Wordings, FeeReminderWordingTest,
+    ::testing::Values(
+        FeeReminderWordingCase{
+            "noSchoolTemplateGivesTheBuiltIn", {}, true, nullptr, "Fee Reminder", feeReminderBuiltInMessage},
+        FeeReminderWordingCase{"studentWithoutRecordIsNamedByItsId",
+                               {},
+                               false,
+                               nullptr,
+                               "Fee Reminder",
+                               "Fee due reminder\nFee pending ₹750.00 for c1 (2026-2027), due 2026-06-30. Please pay "
+                               "at the earliest."},
+        FeeReminderWordingCase{"schoolsOwnWordingWithEveryField",
+                               {{"school-a", "own_fee", "fcm", "feeReminder", true, "Dues for {{studentName}}",
+                                 "Dear {{parentName}}, {{amount}} for {{studentName}} ({{academicYear}}) by "
+                                 "{{dueDate}}."}},
+                               true,
+                               "Kiran Rao",
+                               "Dues for Asha Rao",
+                               "Dear Kiran Rao, ₹750.00 for Asha Rao (2026-2027) by 2026-06-30."},
+        FeeReminderWordingCase{"parentWithoutNameIsCalledParent",
+                               {{"school-a", "own_fee", "fcm", "feeReminder", true, "Dues", "Dear {{parentName}}."}},
+                               true,
+                               nullptr,
+                               "Dues",
+                               "Dear Parent."},
+        FeeReminderWordingCase{"unknownFieldStaysVisible",
+                               {{"school-a", "own_fee", "fcm", "feeReminder", true, "{{headline}}",
+                                 "{{amount}} at {{schoolName}} counter, {{studentName"}},
+                               true,
+                               nullptr,
+                               "{{headline}}",
+                               "₹750.00 at {{schoolName}} counter, {{studentName"},
+        FeeReminderWordingCase{"disabledSchoolTemplateGivesTheBuiltIn",
+                               {{"school-a", "own_fee", "fcm", "feeReminder", false, "Off", "Off"}},
+                               true,
+                               nullptr,
+                               "Fee Reminder",
+                               feeReminderBuiltInMessage},
+        FeeReminderWordingCase{"anotherChannelsTemplateIsNotUsedInApp",
+                               {{"school-a", "own_sms", "sms", "feeReminder", true, "SMS", "SMS {{amount}}"}},
+                               true,
+                               nullptr,
+                               "Fee Reminder",
+                               feeReminderBuiltInMessage},
+        FeeReminderWordingCase{"anotherSchoolsTemplateIsNotUsed",
+                               {{"school-b", "own_fee", "fcm", "feeReminder", true, "B", "School B wording"}},
+                               true,
+                               nullptr,
+                               "Fee Reminder",
+                               feeReminderBuiltInMessage}),
+    [](const ::testing::TestParamInfo<FeeReminderWordingCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace morvik
