@@ -118,6 +118,18 @@ TEST_F(ParentPortalScreensTest, AttendanceNarrowsToTheChosenChild) {
     Q_EMIT chooser->comboBox()->activated(0);
     drainEvents();
     EXPECT_EQ(subtitles().size(), 3);
+
+    // A chosen child unlinked meanwhile: Refresh goes back to all the children still linked.
+    Q_EMIT chooser->comboBox()->activated(2);
+    drainEvents();
+    env.storeParent(QStringLiteral("parent-1"), {QStringLiteral("st-07")});
+    auto* refresh = screen->findChild<QPushButton*>(QStringLiteral("refreshButton"));
+    ASSERT_NE(refresh, nullptr);
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    drainEvents();
+    EXPECT_EQ(chooser->entries(), (QStringList{"All children", "Child07 Rao"}));
+    EXPECT_EQ(chooser->currentText(), "All children");
+    EXPECT_EQ(subtitles().size(), 2);
 }
 
 // A record stored after the page loaded shows once Refresh (or F5) loads the children's lists again.

@@ -9,6 +9,8 @@
 #include <QtCore/QHash>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 namespace morvik {
 
 ParentPortalAttendanceScreen::ParentPortalAttendanceScreen(ProviderContainer& container, QWidget* parent)
@@ -20,6 +22,10 @@ ParentPortalAttendanceScreen::ParentPortalAttendanceScreen(ProviderContainer& co
       })) {
     follow(parentChildrenProvider, [this](const AsyncValue<std::vector<Student>>& children) {
         children_ = children;
+        // A child no longer linked is no longer chosen: the page goes back to all of them.
+        if (const std::vector<Student>* known = children_.valueOrNull())
+            if (std::none_of(known->begin(), known->end(), [this](const Student& c) { return c.id == chosen_; }))
+                chosen_.clear();
         showParentPortalChildren(*chooser_, children_, true, chosen_);
         render();
     });
