@@ -179,6 +179,8 @@ Json reportCardDtoToJson(const ReportCardDto& c) {
     json["status"] = toStd(c.status);
     json["createdAt"] = toStd(isoDateTimeText(c.createdAt));
     json["updatedAt"] = c.updatedAt ? Json(toStd(isoDateTimeText(*c.updatedAt))) : Json(nullptr);
+    // The result engine's rank stays with the card (a card without one writes none).
+    if (c.rank) json["rank"] = *c.rank;
     return json;
 }
 

@@ -8,6 +8,7 @@
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/icon_push_button.h"
 #include "app/core/presentation/widgets/list_tile.h"
+#include "app/core/session/session_providers.h"
 #include "app/features/fees/presentation/fee_list_page.h"
 #include "app/features/fees/presentation/fee_paths.h"
 #include "app/features/fees/presentation/fee_providers.h"
@@ -109,10 +110,15 @@ QWidget* StudentFeeLedgerScreen::ledgerView(const FeeLedger& ledger) {
                      QStringLiteral("feeLedgerPending"), true));
     column->addWidget(new MorvikCard(figures));
 
-    auto* record = new IconPushButton(ButtonKind::filled, QStringLiteral("payment"), QStringLiteral("Record Payment"),
-                                      [this, id = ledger.id] { feePush(container_, FeePaths::collection(id)); });
-    record->setObjectName(QStringLiteral("feeLedgerRecordPayment"));
-    column->addWidget(record, 0, Qt::AlignLeft);
+    // Recording a payment is the collectors' (a parent or student sees the ledger only).
+    const std::optional<AppUser> user = container_.read(signedInUserProvider);
+    if (user && user->hasPermission(AppPermission::feesCollect)) {
+        auto* record =
+            new IconPushButton(ButtonKind::filled, QStringLiteral("payment"), QStringLiteral("Record Payment"),
+                               [this, id = ledger.id] { feePush(container_, FeePaths::collection(id)); });
+        record->setObjectName(QStringLiteral("feeLedgerRecordPayment"));
+        column->addWidget(record, 0, Qt::AlignLeft);
+    }
 
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);

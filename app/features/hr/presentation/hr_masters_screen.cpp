@@ -10,6 +10,7 @@
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/presentation/widgets/toggle_switch.h"
+#include "app/core/session/session_providers.h"
 #include "app/features/hr/data/hr_repository.h"
 #include "app/features/hr/presentation/hr_providers.h"
 #include "app/features/hr/presentation/hr_screen_parts.h"
@@ -28,6 +29,7 @@ QString activeText(bool active) {
     return active ? QStringLiteral("Active") : QStringLiteral("Inactive");
 }
 
+// The masters' rows; `switchTo` is empty for a user who may not change them, whose switches only show.
 template <class Record>
 QWidget* hrMasterRows(const std::vector<Record>& records, const ErpEmptyStateOptions& empty,
                       const std::function<QString(const Record&)>& subtitle,
@@ -37,8 +39,10 @@ QWidget* hrMasterRows(const std::vector<Record>& records, const ErpEmptyStateOpt
     for (const Record& record : records) {
         auto* toggle = new ToggleSwitch(record.active);
         toggle->setObjectName(QStringLiteral("hrMasterSwitch"));
-        QObject::connect(toggle, &QAbstractButton::clicked, toggle,
-                         [switchTo, record](bool on) { switchTo(record, on); });
+        toggle->setEnabled(static_cast<bool>(switchTo));
+        if (switchTo)
+            QObject::connect(toggle, &QAbstractButton::clicked, toggle,
+                             [switchTo, record](bool on) { switchTo(record, on); });
         rows.push_back(
             new ListTile({.title = record.name, .subtitle = subtitle(record), .trailing = toggle, .dense = true}));
     }
@@ -69,9 +73,16 @@ MorvikTextField* hrDialogField(FormDialog& dialog, const QString& label, const Q
     return field;
 }
 
+bool hrMastersMay(ProviderContainer& container, AppPermission permission) {
+    const std::optional<AppUser> user = container.read(signedInUserProvider);
+    return user && user->hasPermission(permission);
+}
+
 } // namespace
 
-HrMastersScreen::HrMastersScreen(ProviderContainer& container, QWidget* parent) : QWidget(parent), scope_(container) {
+HrMastersScreen::HrMastersScreen(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), scope_(container), managesDepartments_(hrMastersMay(container, AppPermission::departmentManage)),
+      managesDesignations_(hrMastersMay(container, AppPermission::designationManage)) {
     auto* column = new QVBoxLayout(this);
     column->addWidget(sectionHeading(QStringLiteral("HR Masters"), 20));
     tabs_ = new QTabWidget;
@@ -90,6 +101,7 @@ HrMastersScreen::HrMastersScreen(ProviderContainer& container, QWidget* parent) 
     add_->setObjectName(QStringLiteral("hrMastersAdd"));
     column->addWidget(add_, 0, Qt::AlignRight);
     connect(tabs_, &QTabWidget::currentChanged, this, &HrMastersScreen::followTab);
+    followTab(tabs_->currentIndex());
 
     const auto showDepartments = [this](const AsyncValue<std::vector<HrDepartment>>& value) {
         showAsyncContent(*departments_, value, [this](const std::vector<HrDepartment>& records) {
@@ -102,10 +114,12 @@ HrMastersScreen::HrMastersScreen(ProviderContainer& container, QWidget* parent) 
                     return d.code.isEmpty() ? activeText(d.active)
                                             : d.code + QStringLiteral(" · ") + activeText(d.active);
                 },
-                [this](const HrDepartment& d, bool on) {
-                    if (auto repository = hrRepositoryOf(scope_.container()))
-                        (void)repository->setDepartmentActive(d.id, on);
-                });
+                managesDepartments_
+                    ? std::function<void(const HrDepartment&, bool)>([this](const HrDepartment& d, bool on) {
+                          if (auto repository = hrRepositoryOf(scope_.container()))
+                              (void)repository->setDepartmentActive(d.id, on);
+                      })
+                    : nullptr);
         });
     };
     const auto showDesignations = [this](const AsyncValue<std::vector<HrDesignation>>& value) {
@@ -116,10 +130,12 @@ HrMastersScreen::HrMastersScreen(ProviderContainer& container, QWidget* parent) 
                  .title = QStringLiteral("No designations"),
                  .message = QStringLiteral("Create designations used on employee records.")},
                 [](const HrDesignation& d) { return activeText(d.active); },
-                [this](const HrDesignation& d, bool on) {
-                    if (auto repository = hrRepositoryOf(scope_.container()))
-                        (void)repository->setDesignationActive(d.id, on);
-                });
+                managesDesignations_
+                    ? std::function<void(const HrDesignation&, bool)>([this](const HrDesignation& d, bool on) {
+                          if (auto repository = hrRepositoryOf(scope_.container()))
+                              (void)repository->setDesignationActive(d.id, on);
+                      })
+                    : nullptr);
         });
     };
     scope_.watch(hrDepartmentsProvider, showDepartments);
@@ -129,8 +145,9 @@ HrMastersScreen::HrMastersScreen(ProviderContainer& container, QWidget* parent) 
     showDesignations(container.read(hrDesignationsProvider));
 }
 
+// The button adds to the tab shown, for a user who may write that master.
 void HrMastersScreen::followTab(int index) {
-    add_->setVisible(index < 2);
+    add_->setVisible((index == 0 && managesDepartments_) || (index == 1 && managesDesignations_));
     add_->setText(index == 0 ? QStringLiteral("Department") : QStringLiteral("Designation"));
 }
 

@@ -13,7 +13,8 @@ class ContentSlot;
 class FormDialog;
 
 // The school's departments and designations, each with its active switch, and the built-in employment
-// types; the floating button adds to the tab shown.
+// types; the floating button adds to the tab shown, and it and the switches are offered only to a user who
+// may write that master.
 class HrMastersScreen final : public QWidget {
     Q_OBJECT
 
@@ -35,6 +36,8 @@ private:
     ContentSlot* departments_;
     ContentSlot* designations_;
     QPushButton* add_;
+    bool managesDepartments_;
+    bool managesDesignations_;
 };
 
 } // namespace morvik

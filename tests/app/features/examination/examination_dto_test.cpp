@@ -294,6 +294,11 @@ TEST(ReportCardRecord, RowsCompareInOrderAndTheFormRoundTrips) {
     EXPECT_EQ(*read, ReportCardDto::fromDomain(card));
     EXPECT_EQ(read->toDomain(), card);
     EXPECT_TRUE(read->toString().startsWith("ReportCardDto(id: r1,"));
+
+    card.rank = 4;
+    const auto ranked = reportCardFromJson(Json::parse(reportCardToJson(card).dump()));
+    ASSERT_TRUE(ranked);
+    EXPECT_EQ(ranked->rank, std::optional<qint64>(4)) << "the engine's rank survives a write of the card";
 }
 
 // Documents and rows, with a zone away from UTC so local text and instants differ.

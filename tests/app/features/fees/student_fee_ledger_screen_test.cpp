@@ -97,5 +97,29 @@ TEST_F(FeeLedgerViewsTest, ALedgerWithoutPaymentsSaysSo) {
                             [](QLabel* label) { return label->text() == QStringLiteral("No payments recorded."); }));
 }
 
+struct FeeLedgerRecordPaymentCase {
+    UserRole role;
+    bool offered;
+};
+
+class FeeLedgerRecordPaymentTest : public FeeLedgerViewsTest,
+                                   public ::testing::WithParamInterface<FeeLedgerRecordPaymentCase> {};
+
+// Only a role that collects fees is offered the payment form (the others would meet "Access Denied").
+TEST_P(FeeLedgerRecordPaymentTest, OffersRecordPaymentOnlyToACollector) {
+    const FeeLedgerRecordPaymentCase& c = GetParam();
+    ledgers_ = {ledgerViewsLedger(QStringLiteral("st-1"), 1000, 0)};
+    open(QStringLiteral("/dashboard/financials/ledger/st-1"), testing::ledgerViewsUser(c.role));
+    ASSERT_TRUE(page()->findChild<QLabel*>(QStringLiteral("feeLedgerTotal")));
+    EXPECT_EQ(page()->findChildren<QPushButton*>(QStringLiteral("feeLedgerRecordPayment")).size(), c.offered ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roles, FeeLedgerRecordPaymentTest,
+                         ::testing::Values(FeeLedgerRecordPaymentCase{UserRole::accountant, true},
+                                           FeeLedgerRecordPaymentCase{UserRole::schoolAdmin, true},
+                                           FeeLedgerRecordPaymentCase{UserRole::parent, false},
+                                           FeeLedgerRecordPaymentCase{UserRole::student, false},
+                                           FeeLedgerRecordPaymentCase{UserRole::hrManager, false}));
+
 } // namespace
 } // namespace morvik

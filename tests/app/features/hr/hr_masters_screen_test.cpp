@@ -1,5 +1,6 @@
 #include "app/features/hr/presentation/hr_masters_screen.h"
 #include "app/features/hr/data/hr_collections.h"
+#include "app/features/hr/data/hr_masters_documents.h"
 
 #include "app/core/presentation/erp_empty_state.h"
 #include "app/core/presentation/form_dialog.h"
@@ -86,6 +87,47 @@ TEST(HrMastersScreen, SavesThroughItsDialogsAndSwitchesARecordOff) {
     testing::hrClick(*dialog->button("Cancel"));
     EXPECT_EQ(env.service().collection(collections::hrDesignations).get()->size(), 1);
 }
+
+struct HrMastersRoleCase {
+    UserRole role;
+    bool addsDepartments;
+    bool addsDesignations;
+};
+
+class HrMastersRoleTest : public ::testing::TestWithParam<HrMastersRoleCase> {};
+
+// The add button and the switches are offered only where the role may write the master of the tab.
+TEST_P(HrMastersRoleTest, OffersTheAddButtonAndTheSwitchesOnlyWhereTheRoleMayWrite) {
+    const HrMastersRoleCase& c = GetParam();
+    HrScreensHarness env(testing::hrScreensUser(c.role, QStringLiteral("u-1")));
+    ASSERT_TRUE(env.service()
+                    .collection(collections::hrDepartments)
+                    .doc(QStringLiteral("d-1"))
+                    .set(hrDepartmentToDocument(HrDepartment{QStringLiteral("d-1"), testing::hrScreensSchool,
+                                                             QStringLiteral("Science"), QStringLiteral("SCI"), true,
+                                                             std::nullopt})));
+    env.go("/dashboard/hr/masters");
+    auto* screen = env.page<HrMastersScreen>();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->addButton()->isVisibleTo(screen), c.addsDepartments);
+    auto* toggle = screen->tabs()->widget(0)->findChild<ToggleSwitch*>("hrMasterSwitch");
+    ASSERT_TRUE(toggle);
+    EXPECT_EQ(toggle->isEnabled(), c.addsDepartments);
+    testing::hrClick(*toggle);
+    EXPECT_EQ(masterRows(*screen->tabs()->widget(0)),
+              QStringList{c.addsDepartments ? "Science | SCI · Inactive" : "Science | SCI · Active"});
+    screen->tabs()->setCurrentIndex(1);
+    EXPECT_EQ(screen->addButton()->isVisibleTo(screen), c.addsDesignations);
+    screen->tabs()->setCurrentIndex(2);
+    EXPECT_FALSE(screen->addButton()->isVisibleTo(screen));
+    screen->tabs()->setCurrentIndex(0);
+    EXPECT_EQ(screen->addButton()->isVisibleTo(screen), c.addsDepartments);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roles, HrMastersRoleTest,
+                         ::testing::Values(HrMastersRoleCase{UserRole::hrManager, true, true},
+                                           HrMastersRoleCase{UserRole::schoolAdmin, true, true},
+                                           HrMastersRoleCase{UserRole::accountant, false, false}));
 
 } // namespace
 } // namespace morvik

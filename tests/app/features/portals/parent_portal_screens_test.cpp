@@ -14,7 +14,10 @@
 
 #include "portal_screens_harness.h"
 
+#include "app/core/presentation/forms/app_dropdown_field.h"
+
 #include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
 
 namespace morvik {
@@ -45,12 +48,17 @@ protected:
     PortalScreens env{portalParent()};
 };
 
+// The children's classes and sections by the names the school gives them; a class the school does not
+// hold (class-5 of st-21) shows "-".
 TEST_F(ParentPortalScreensTest, TheChildrenAndFeesPagesShowExactlyTheLinkedChildren) {
+    env.storeClass(QStringLiteral("class-6"), QStringLiteral("Class 6"));
+    env.storeSection(QStringLiteral("sec-a"), QStringLiteral("class-6"), QStringLiteral("A"));
     env.open(QStringLiteral("/dashboard/parent/child"));
     ASSERT_NE(env.page<ParentPortalChildScreen>(), nullptr);
     EXPECT_EQ(env.shownTitles(), (QStringList{"Child07 Rao", "Child21 Rao"}));
     const std::vector<PortalRow> children = env.shownRows();
-    EXPECT_EQ(children[0].subtitle, "Class: class-6 | Section: sec-a");
+    EXPECT_EQ(children[0].subtitle, "Class: Class 6 | Section: A");
+    EXPECT_EQ(children[1].subtitle, "Class: - | Section: A");
     EXPECT_EQ(children[0].mark.content, "C");
     EXPECT_EQ(children[0].end.kind, PortalRowEnd::Kind::arrow);
 
@@ -70,13 +78,58 @@ TEST_F(ParentPortalScreensTest, AttendanceShowsOnlyTheChildrensRecords) {
     const std::vector<PortalRow> rows = env.shownRows();
     ASSERT_EQ(rows.size(), 2u) << env.shownMessage().toStdString();
     EXPECT_EQ(rows[0].title, "2026-05-04");
+    EXPECT_EQ(rows[0].subtitle, "Child07 Rao | Status: present");
     EXPECT_EQ(rows[0].mark.content, "check");
     EXPECT_EQ(rows[0].mark.colours.content, portalColors::green);
     EXPECT_EQ(rows[1].title, "2026-05-05");
-    EXPECT_EQ(rows[1].subtitle, "Status: late");
+    EXPECT_EQ(rows[1].subtitle, "Child21 Rao | Status: late");
     EXPECT_EQ(rows[1].mark.content, "close");
     EXPECT_EQ(rows[1].mark.colours.content, portalColors::red);
     EXPECT_EQ(rows[1].end.text, "Bus was late");
+}
+
+// The "Child" dropdown narrows the attendance to one linked child and back to all of them.
+TEST_F(ParentPortalScreensTest, AttendanceNarrowsToTheChosenChild) {
+    env.storeAttendance("a-1", "st-07", AttendanceStatus::present, 4);
+    env.storeAttendance("a-2", "st-21", AttendanceStatus::absent, 5);
+    env.storeAttendance("a-3", "st-07", AttendanceStatus::late, 6);
+    env.open(QStringLiteral("/dashboard/parent/attendance"));
+    auto* screen = env.page<ParentPortalAttendanceScreen>();
+    ASSERT_NE(screen, nullptr);
+    AppDropdownField<QString>* chooser = screen->childChooser();
+    ASSERT_TRUE(chooser->isVisibleTo(screen));
+    EXPECT_EQ(chooser->entries(), (QStringList{"All children", "Child07 Rao", "Child21 Rao"}));
+    EXPECT_EQ(chooser->currentText(), "All children");
+    const auto subtitles = [this] {
+        QStringList shown;
+        for (const PortalRow& row : env.shownRows())
+            shown << row.title + " " + row.subtitle;
+        return shown;
+    };
+    EXPECT_EQ(subtitles().size(), 3) << env.shownMessage().toStdString();
+
+    Q_EMIT chooser->comboBox()->activated(2);
+    drainEvents();
+    EXPECT_EQ(subtitles(), QStringList{"2026-05-05 Child21 Rao | Status: absent"});
+    Q_EMIT chooser->comboBox()->activated(1);
+    drainEvents();
+    EXPECT_EQ(subtitles(),
+              (QStringList{"2026-05-04 Child07 Rao | Status: present", "2026-05-06 Child07 Rao | Status: late"}));
+    Q_EMIT chooser->comboBox()->activated(0);
+    drainEvents();
+    EXPECT_EQ(subtitles().size(), 3);
+
+    // A chosen child unlinked meanwhile: Refresh goes back to all the children still linked.
+    Q_EMIT chooser->comboBox()->activated(2);
+    drainEvents();
+    env.storeParent(QStringLiteral("parent-1"), {QStringLiteral("st-07")});
+    auto* refresh = screen->findChild<QPushButton*>(QStringLiteral("refreshButton"));
+    ASSERT_NE(refresh, nullptr);
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    drainEvents();
+    EXPECT_EQ(chooser->entries(), (QStringList{"All children", "Child07 Rao"}));
+    EXPECT_EQ(chooser->currentText(), "All children");
+    EXPECT_EQ(subtitles().size(), 2);
 }
 
 // A record stored after the page loaded shows once Refresh (or F5) loads the children's lists again.
@@ -125,6 +178,33 @@ TEST_F(ParentPortalScreensTest, ResultsAndTimetableFollowTheChildTappedLast) {
     EXPECT_EQ(env.shownTitles(), QStringList{"Science"});
     EXPECT_EQ(env.shownRows()[0].mark.content, "Tu");
     EXPECT_EQ(env.shownRows()[0].end.text, "Room: 12");
+}
+
+// The results page's "Child" dropdown chooses the child whose cards show, and the timetable follows it.
+TEST_F(ParentPortalScreensTest, TheResultsDropdownChoosesTheChild) {
+    env.storeReportCard("rc-07", "st-07", "Term 1", 200, "B");
+    env.storeReportCard("rc-21", "st-21", "Term 2", 240, "A");
+    env.storePeriod("p-6", "class-6", "Monday", "Mathematics");
+    env.storePeriod("p-5", "class-5", "Tuesday", "Science");
+    env.open(QStringLiteral("/dashboard/parent/results"));
+    auto* results = env.page<ParentPortalResultsScreen>();
+    ASSERT_NE(results, nullptr);
+    AppDropdownField<QString>* chooser = results->childChooser();
+    ASSERT_TRUE(chooser->isVisibleTo(results));
+    EXPECT_EQ(chooser->entries(), (QStringList{"Child07 Rao", "Child21 Rao"}));
+    EXPECT_EQ(chooser->currentText(), "Child07 Rao");
+    EXPECT_EQ(env.shownTitles(), QStringList{"Term: Term 1"});
+
+    Q_EMIT chooser->comboBox()->activated(1);
+    drainEvents();
+    EXPECT_EQ(results->childName()->text(), "Child21 Rao");
+    EXPECT_EQ(chooser->currentText(), "Child21 Rao");
+    EXPECT_EQ(env.shownTitles(), QStringList{"Term: Term 2"});
+    env.open(QStringLiteral("/dashboard/parent/timetable"));
+    EXPECT_EQ(env.shownTitles(), QStringList{"Science"});
+    env.open(QStringLiteral("/dashboard/parent/results"));
+    EXPECT_EQ(env.page<ParentPortalResultsScreen>()->childChooser()->currentText(), "Child21 Rao")
+        << "the choice stays";
 }
 
 TEST_F(ParentPortalScreensTest, HomeworkIsThatOfTheChildrensClassSections) {

@@ -60,8 +60,12 @@ TEST_P(PortalRowsTest, ReadsAsThePageShowsIt) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, PortalRowsTest,
     ::testing::Values(
-        PortalRowCase{"childUpperCasedInitialOnGold", [] { return parentChildRow(portalRowChild("asha")); },
+        PortalRowCase{"childUpperCasedInitialOnGold",
+                      [] {
+                          return parentChildRow({portalRowChild("asha"), "Class 5", "A"});
+                      },
                       [](const PortalRow& row) {
+                          EXPECT_EQ(row.subtitle, "Class: Class 5 | Section: A");
                           EXPECT_EQ(row.mark.kind, PortalRowMark::Kind::letters);
                           EXPECT_EQ(row.mark.content, "A");
                           EXPECT_EQ(row.mark.colours.circle.rgb(), portalColors::gold.rgb());
@@ -69,7 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
                           EXPECT_EQ(row.title, "asha Rao");
                           EXPECT_TRUE(row.boldTitle);
                       }},
-        PortalRowCase{"childWithoutFirstNameHasAnEmptyBadge", [] { return parentChildRow(portalRowChild("")); },
+        PortalRowCase{"childWithoutFirstNameHasAnEmptyBadge",
+                      [] {
+                          return parentChildRow({portalRowChild(""), "-", "-"});
+                      },
                       [](const PortalRow& row) {
                           EXPECT_EQ(row.mark.kind, PortalRowMark::Kind::letters);
                           EXPECT_EQ(row.mark.content, "");
@@ -122,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
         PortalRowCase{"lateIsARedCross",
                       [] {
                           return parentAttendanceRow(
-                              {.date = QDateTime(QDate(2026, 5, 4), QTime(23, 30)), .status = AttendanceStatus::late});
+                              {.date = QDateTime(QDate(2026, 5, 4), QTime(23, 30)), .status = AttendanceStatus::late},
+                              QString());
                       },
                       [](const PortalRow& row) {
                           EXPECT_EQ(row.mark.content, "close");
@@ -134,9 +142,20 @@ INSTANTIATE_TEST_SUITE_P(
         PortalRowCase{"aUtcTimeShowsItsLocalDate",
                       [] {
                           const QDateTime local(QDate(2026, 5, 4), QTime(0, 30));
-                          return parentAttendanceRow({.date = local.toUTC(), .status = AttendanceStatus::present});
+                          return parentAttendanceRow({.date = local.toUTC(), .status = AttendanceStatus::present},
+                                                     QString());
                       },
                       [](const PortalRow& row) { EXPECT_EQ(row.title, "2026-05-04"); }},
+        PortalRowCase{"attendanceNamesItsChild",
+                      [] {
+                          return parentAttendanceRow(
+                              {.date = QDateTime(QDate(2026, 5, 4), QTime(9, 0)), .status = AttendanceStatus::present},
+                              QStringLiteral("Asha Rao"));
+                      },
+                      [](const PortalRow& row) {
+                          EXPECT_EQ(row.subtitle, "Asha Rao | Status: present");
+                          EXPECT_EQ(row.mark.content, "check");
+                      }},
         PortalRowCase{"roomWithoutNameMessageOrTime",
                       [] { return portalChatRoomRow(ChatRoom{.id = "r", .type = "direct"}); },
                       [](const PortalRow& row) {
@@ -198,18 +217,40 @@ INSTANTIATE_TEST_SUITE_P(
                           return studentSubmissionRow(submission);
                       },
                       [](const PortalRow& row) { EXPECT_EQ(row.end.text, "2026-05-07"); }},
-        PortalRowCase{"aMarkOfNothingIsZeroMarks",
-                      [] { return studentMarkRow({.subject = "Maths", .marksObtained = 0}); },
+        PortalRowCase{"marksWithoutACardNameTheirSubjectsAndTotal",
+                      [] {
+                          return studentResultRow({.examName = "Unit Test 1",
+                                                   .marks = {{.subject = "Maths", .marksObtained = 45.5},
+                                                             {.subject = "Science", .marksObtained = 0},
+                                                             {.subject = "Hindi", .isAbsent = true}}});
+                      },
                       [](const PortalRow& row) {
+                          EXPECT_EQ(row.title, "Unit Test 1");
+                          EXPECT_TRUE(row.boldTitle);
+                          EXPECT_EQ(row.subtitle, "Maths: 45.5, Science: 0, Hindi: Absent");
                           EXPECT_EQ(row.end.kind, PortalRowEnd::Kind::label);
-                          EXPECT_EQ(row.end.text, "0 Marks");
-                          EXPECT_EQ(row.subtitle, "Exam: ");
-                      }},
-        PortalRowCase{"aMarkWithAHalf", [] { return studentMarkRow({.examId = "e-1", .marksObtained = 45.5}); },
-                      [](const PortalRow& row) {
                           EXPECT_EQ(row.end.text, "45.5 Marks");
-                          EXPECT_EQ(row.subtitle, "Exam: e-1");
                       }},
+        PortalRowCase{
+            "aRankedCardGivesTheSubjectsOutOfTheirMaximumAndTheRank",
+            [] {
+                ReportCard card{.subjectMarks = {{.subject = "Maths", .marksObtained = 78, .maxMarks = 100},
+                                                 {.subject = "Science", .maxMarks = 100, .isAbsent = true},
+                                                 {.subject = "Art", .maxMarks = 50, .grade = notEnteredGrade}},
+                                .totalMarksObtained = 78,
+                                .rank = 3};
+                return studentResultRow(
+                    {.examName = "Half-Yearly", .marks = {{.subject = "Maths", .marksObtained = 70}}, .card = card});
+            },
+            [](const PortalRow& row) {
+                EXPECT_EQ(row.title, "Half-Yearly");
+                EXPECT_EQ(row.subtitle, "Maths: 78/100, Science: Absent, Art: Not entered");
+                EXPECT_EQ(row.end.text, "Rank 3");
+            }},
+        PortalRowCase{
+            "aCardWithoutARankGivesItsTotal",
+            [] { return studentResultRow({.examName = "Exam", .card = ReportCard{.totalMarksObtained = 240}}); },
+            [](const PortalRow& row) { EXPECT_EQ(row.end.text, "240 Marks"); }},
         PortalRowCase{"aStudentsBook", [] { return studentBookRow(portalRowBook(3)); },
                       [](const PortalRow& row) {
                           EXPECT_EQ(row.mark.iconSize, 40);
@@ -231,7 +272,8 @@ TEST(PortalRowView, ShowsTheRowInACardThatCanBeTapped) {
 }
 
 TEST(PortalRowView, APlainRowHasNoCardAndALabelEndIsABadge) {
-    PortalRowView view(studentMarkRow({.subject = "Maths", .marksObtained = 12}), false, {});
+    PortalRowView view(
+        studentResultRow({.examName = "Unit Test 1", .marks = {{.subject = "Maths", .marksObtained = 12}}}), false, {});
     EXPECT_EQ(view.card(), nullptr);
     const auto* badge = view.findChild<ErpStatusBadge*>();
     ASSERT_NE(badge, nullptr);

@@ -13,6 +13,8 @@
 #include "app/features/homework/data/homework_dto.h"
 #include "app/features/library/data/library_record_json.h"
 #include "app/features/parents/data/parent_dto.h"
+#include "app/features/school_structure/data/school_structure_collections.h"
+#include "app/features/school_structure/data/structure_dto.h"
 #include "app/features/portals/presentation/shared/portal_list.h"
 #include "app/features/students/data/student_dto.h"
 #include "app/features/timetable_calendar/data/timetable_calendar_dto.h"
@@ -121,7 +123,8 @@ public:
     }
     // A published card of `obtained` marks out of 300, with the percentage and grade they make.
     void storeReportCard(const QString& id, const QString& studentId, const QString& term, qint64 obtained,
-                         const QString& grade) {
+                         const QString& grade, std::optional<qint64> rank = std::nullopt,
+                         std::vector<SubjectMark> subjects = {}) {
         ReportCard card;
         card.id = id;
         card.schoolId = portalSchool;
@@ -132,6 +135,8 @@ public:
         card.totalMaxMarks = 300;
         card.percentage = static_cast<double>(obtained) * 100 / 300;
         card.finalGrade = grade;
+        card.rank = rank;
+        card.subjectMarks = std::move(subjects);
         card.status = QStringLiteral("Published");
         card.createdAt = QDateTime(QDate(2026, 5, 1), QTime(9, 0), Qt::UTC);
         ASSERT_TRUE(
@@ -178,14 +183,38 @@ public:
         json.erase("id");
         ASSERT_TRUE(service().collection(collections::homeworkSubmissions).doc(id).set(documentMapFromJson(json)));
     }
-    void storeMark(const QString& id, const QString& studentId, const QString& subject, double marks) {
+    void storeMark(const QString& id, const QString& studentId, const QString& subject, double marks,
+                   const QString& examId = QStringLiteral("exam-1")) {
         StudentMark mark{.id = id,
                          .schoolId = portalSchool,
-                         .examId = QStringLiteral("exam-1"),
+                         .examId = examId,
                          .studentId = studentId,
                          .subject = subject,
                          .marksObtained = marks};
         ASSERT_TRUE(service().collection(collections::studentMarks).doc(id).set(studentMarkToDocument(mark)));
+    }
+    void storeExam(const QString& id, const QString& name) {
+        Examination exam;
+        exam.id = id;
+        exam.schoolId = portalSchool;
+        exam.name = name;
+        exam.academicYear = QStringLiteral("2026-2027");
+        exam.startDate = QDateTime(QDate(2026, 5, 1), QTime(9, 0), Qt::UTC);
+        exam.endDate = exam.startDate;
+        exam.createdAt = exam.startDate;
+        ASSERT_TRUE(service().collection(collections::examinations).doc(id).set(examinationToDocument(exam)));
+    }
+    void storeClass(const QString& id, const QString& name) {
+        ASSERT_TRUE(service()
+                        .collection(collections::classes)
+                        .doc(id)
+                        .set(classToDocument(ClassEntity{id, portalSchool, QStringLiteral("ay-2026"), name, 1, true})));
+    }
+    void storeSection(const QString& id, const QString& classId, const QString& name) {
+        ASSERT_TRUE(service()
+                        .collection(collections::sections)
+                        .doc(id)
+                        .set(sectionToDocument(Section{id, classId, name, true}, portalSchool)));
     }
     void storeBook(const QString& id, const QString& title, const QString& author, int available) {
         Book book{.id = id,

@@ -80,15 +80,29 @@ TEST_F(StudentPortalScreensTest, HomeworkShowsTheStudentsSubmissionsWithTheirMar
     EXPECT_EQ(rows, (QStringList{"Homework ID: hw-s-1 | ", "Homework ID: hw-s-2 | 2026-05-09"}));
 }
 
-TEST_F(StudentPortalScreensTest, ResultsShowTheStudentsMarks) {
+// One row per examination, named by the school's examination record: the subjects with their marks, and
+// the rank of the published card where there is one; another student's marks and cards stay out.
+TEST_F(StudentPortalScreensTest, ResultsShowEachExamByNameWithItsSubjectsAndRank) {
+    env.storeExam("exam-1", "Unit Test 1");
+    env.storeExam("exam-2", "Half-Yearly");
     env.storeMark("m-1", "st-07", "Mathematics", 0);
     env.storeMark("m-2", "st-08", "Mathematics", 90);
+    env.storeMark("m-3", "st-07", "Science", 41.5);
+    env.storeMark("m-4", "st-07", "Mathematics", 80, "exam-2");
+    env.storeMark("m-5", "st-07", "History", 12, "exam-9");
+    env.storeReportCard("rc-07", "st-07", "Term 1", 41, "C", 4,
+                        {{.subject = "Mathematics", .marksObtained = 0, .maxMarks = 50},
+                         {.subject = "Science", .marksObtained = 41.5, .maxMarks = 50}});
+    env.storeReportCard("rc-08", "st-08", "Term 1", 90, "A", 1);
     env.open(QStringLiteral("/dashboard/student/results"));
     ASSERT_NE(env.page<StudentPortalResultsScreen>(), nullptr);
-    const std::vector<PortalRow> rows = env.shownRows();
-    ASSERT_EQ(rows.size(), 1u) << env.shownMessage().toStdString();
-    EXPECT_EQ(rows[0].title, "Mathematics");
-    EXPECT_EQ(rows[0].end.text, "0 Marks");
+    QStringList rows;
+    for (const PortalRow& row : env.shownRows())
+        rows << row.title + " | " + row.subtitle + " | " + row.end.text;
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{"Exam | History: 12 | 12 Marks", "Half-Yearly | Mathematics: 80 | 80 Marks",
+                                 "Unit Test 1 | Mathematics: 0/50, Science: 41.5/50 | Rank 4"}))
+        << env.shownMessage().toStdString();
 }
 
 TEST_F(StudentPortalScreensTest, TheTimetableIsThatOfTheStudentsClassSection) {

@@ -1,5 +1,6 @@
 #include "app/features/portals/presentation/parent/parent_portal_page_parts.h"
 
+#include "app/core/presentation/forms/app_dropdown_field.h"
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/features/portals/presentation/parent/parent_portal_providers.h"
 
@@ -25,6 +26,27 @@ void showParentPortalChild(QLabel& heading, const AsyncValue<std::optional<Stude
     const std::optional<Student>* shown = child.valueOrNull();
     heading.setVisible(shown && *shown);
     if (shown && *shown) heading.setText((*shown)->fullName());
+}
+
+AppDropdownField<QString>* parentPortalChildChooser(QVBoxLayout& column, std::function<void(const QString&)> chosen) {
+    auto* chooser = new AppDropdownField<QString>({.label = QStringLiteral("Child"), .onChanged = std::move(chosen)});
+    chooser->setObjectName(QStringLiteral("parentPortalChildChooser"));
+    chooser->setContentsMargins(16, 16, 16, 0);
+    chooser->hide();
+    column.insertWidget(0, chooser);
+    return chooser;
+}
+
+void showParentPortalChildren(AppDropdownField<QString>& chooser, const AsyncValue<std::vector<Student>>& children,
+                              bool withAll, const QString& current) {
+    const std::vector<Student>* known = children.valueOrNull();
+    std::vector<DropdownItem<QString>> items;
+    if (known && withAll) items.push_back({QString(), QStringLiteral("All children")});
+    if (known)
+        for (const Student& child : *known)
+            items.push_back({child.id, child.fullName()});
+    chooser.setVisible(known && !known->empty());
+    chooser.setItems(std::move(items), current);
 }
 
 } // namespace morvik

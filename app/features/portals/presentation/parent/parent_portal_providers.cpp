@@ -1,10 +1,14 @@
 #include "app/features/portals/presentation/parent/parent_portal_providers.h"
 
+#include "app/core/errors/failure.h"
 #include "app/core/session/session_providers.h"
 #include "app/features/attendance/presentation/attendance_providers.h"
 #include "app/features/examination/presentation/report_card_providers.h"
 #include "app/features/homework/presentation/homework_providers.h"
+#include "app/features/school_structure/presentation/structure_providers.h"
 #include "app/features/timetable_calendar/presentation/timetable_calendar_providers.h"
+
+#include <QtCore/QHash>
 
 #include <set>
 
@@ -45,6 +49,39 @@ void chooseParentPortalChild(ProviderContainer& container, const Student& child)
     const std::optional<AppUser> user = container.read(signedInUserProvider);
     container.set(parentPortalChoiceProvider, ParentPortalChoice{user ? user->uid : QString(), child.id});
 }
+
+const Provider<AsyncValue<std::vector<ParentPortalChildPlace>>> parentPortalChildPlacesProvider =
+    Provider<AsyncValue<std::vector<ParentPortalChildPlace>>>::autoDispose(
+        [](Ref& ref) -> AsyncValue<std::vector<ParentPortalChildPlace>> {
+            const std::shared_ptr<ClassRepository> classes = ref.watch(classRepositoryProvider);
+            const std::shared_ptr<SectionRepository> sections = ref.watch(sectionRepositoryProvider);
+            return watchedChildren(ref).whenData([&](const std::vector<Student>& children) {
+                QHash<QString, QString> classNames;
+                QHash<QString, QString> sectionNames;
+                const auto nameOf = [](QHash<QString, QString>& known, const QString& id, const auto& read) {
+                    if (!known.contains(id)) {
+                        const auto found = read(id);
+                        known.insert(id, found && !found->name.isEmpty() ? found->name : QStringLiteral("-"));
+                    }
+                    return known.value(id);
+                };
+                std::vector<ParentPortalChildPlace> places;
+                for (const Student& child : children) {
+                    places.push_back({child,
+                                      nameOf(classNames, child.classId,
+                                             [&classes](const QString& id) {
+                                                 return classes ? classes->getClassById(id)
+                                                                : FailureOr<ClassEntity>(documentDatabaseUnavailable());
+                                             }),
+                                      nameOf(sectionNames, child.sectionId, [&sections](const QString& id) {
+                                          return sections ? sections->getSectionById(id)
+                                                          : FailureOr<Section>(documentDatabaseUnavailable());
+                                      })});
+                }
+                return places;
+            });
+        },
+        "parentPortalChildPlacesProvider");
 
 const Provider<AsyncValue<std::optional<Student>>> parentPortalChildProvider =
     Provider<AsyncValue<std::optional<Student>>>::autoDispose(

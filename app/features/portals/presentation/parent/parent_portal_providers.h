@@ -30,6 +30,20 @@ void chooseParentPortalChild(ProviderContainer& container, const Student& child)
 // and, through the landed providers, each child's own records; each is loading while any of its reads
 // is, and fails with the first read that fails.
 
+// A linked child with the names of its class and section as the school's structure gives them ("-" for
+// one the structure does not hold or could not be read).
+struct ParentPortalChildPlace {
+    Student child;
+    QString className;
+    QString sectionName;
+
+    bool operator==(const ParentPortalChildPlace&) const = default;
+};
+
+// The linked children (`parentChildrenProvider`), each with its class and section names, each class and
+// section read once.
+extern const Provider<AsyncValue<std::vector<ParentPortalChildPlace>>> parentPortalChildPlacesProvider;
+
 // The child whose results and timetable show: the one last tapped while still linked, else the first
 // linked child; none without children.
 extern const Provider<AsyncValue<std::optional<Student>>> parentPortalChildProvider;

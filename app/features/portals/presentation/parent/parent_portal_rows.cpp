@@ -19,21 +19,23 @@ QString parentChildName(const Student& child) {
 
 } // namespace
 
-PortalRow parentChildRow(const Student& child) {
+PortalRow parentChildRow(const ParentPortalChildPlace& place) {
+    const Student& child = place.child;
     return {.mark = PortalRowMark::letters(child.firstName.left(1).toUpper(),
                                            {.circle = withOpacity(portalColors::gold, 0.2)}),
             .title = parentChildName(child),
             .boldTitle = true,
-            .subtitle = QStringLiteral("Class: %1 | Section: %2").arg(child.classId, child.sectionId),
+            .subtitle = QStringLiteral("Class: %1 | Section: %2").arg(place.className, place.sectionName),
             .end = PortalRowEnd::arrow()};
 }
 
-PortalRow parentAttendanceRow(const AttendanceRecord& record) {
+PortalRow parentAttendanceRow(const AttendanceRecord& record, const QString& childName) {
     const bool present = record.status == AttendanceStatus::present;
+    const QString status = QStringLiteral("Status: ") + attendanceStatusNames().name(record.status);
     return {.mark = PortalRowMark::icon(present ? QStringLiteral("check") : QStringLiteral("close"),
                                         parentPortalTint(present ? portalColors::green : portalColors::red)),
             .title = portalShortDate(record.date),
-            .subtitle = QStringLiteral("Status: ") + attendanceStatusNames().name(record.status),
+            .subtitle = childName.isEmpty() ? status : childName + QStringLiteral(" | ") + status,
             .end = record.notes && !record.notes->isEmpty() ? PortalRowEnd::plainText(*record.notes) : PortalRowEnd{}};
 }
 

@@ -4,7 +4,8 @@
 
 namespace morvik {
 
-// The student's marks; "Not logged in" with nobody signed in.
+// The student's results by examination (studentPortalResultsProvider); "Not logged in" with nobody
+// signed in.
 class StudentPortalResultsScreen final : public PortalListScreen {
     Q_OBJECT
 

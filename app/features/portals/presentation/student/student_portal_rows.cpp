@@ -27,11 +27,32 @@ PortalRow studentTimetableRow(const TimetablePeriod& period) {
             .end = PortalRowEnd::plainText(period.dayOfWeek)};
 }
 
-PortalRow studentMarkRow(const StudentMark& mark) {
-    return {.title = mark.subject,
+PortalRow studentResultRow(const StudentPortalResult& result) {
+    QStringList subjects;
+    double total = 0;
+    if (result.card) {
+        total = static_cast<double>(result.card->totalMarksObtained);
+        for (const SubjectMark& mark : result.card->subjectMarks) {
+            const QString marks =
+                mark.isAbsent ? QStringLiteral("Absent")
+                : mark.grade == notEnteredGrade
+                    ? notEnteredGrade
+                    : QStringLiteral("%1/%2").arg(portalMarksText(mark.marksObtained), QString::number(mark.maxMarks));
+            subjects << mark.subject + QStringLiteral(": ") + marks;
+        }
+    } else {
+        for (const StudentMark& mark : result.marks) {
+            total += mark.marksObtained;
+            subjects << mark.subject + QStringLiteral(": ") +
+                            (mark.isAbsent ? QStringLiteral("Absent") : portalMarksText(mark.marksObtained));
+        }
+    }
+    const QString end = result.card && result.card->rank ? QStringLiteral("Rank %1").arg(*result.card->rank)
+                                                         : portalMarksText(total) + QStringLiteral(" Marks");
+    return {.title = result.examName,
             .boldTitle = true,
-            .subtitle = QStringLiteral("Exam: ") + mark.examId,
-            .end = PortalRowEnd::label(portalMarksText(mark.marksObtained) + QStringLiteral(" Marks"))};
+            .subtitle = subjects.join(QStringLiteral(", ")),
+            .end = PortalRowEnd::label(end)};
 }
 
 PortalRow studentBookRow(const Book& book) {

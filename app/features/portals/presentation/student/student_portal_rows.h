@@ -5,6 +5,7 @@
 #include "app/features/homework/domain/homework.h"
 #include "app/features/library/domain/library_records.h"
 #include "app/features/portals/presentation/shared/portal_row.h"
+#include "app/features/portals/presentation/student/student_portal_providers.h"
 #include "app/features/timetable_calendar/domain/timetable_records.h"
 
 namespace morvik {
@@ -17,8 +18,10 @@ PortalRow studentAttendanceRow(const AttendanceRecord& record);
 PortalRow studentSubmissionRow(const HomeworkSubmission& submission);
 // The subject in bold, "<start> - <end>", the day as stored at the end.
 PortalRow studentTimetableRow(const TimetablePeriod& period);
-// The subject in bold, "Exam: <exam>", the label "<marks> Marks".
-PortalRow studentMarkRow(const StudentMark& mark);
+// The examination's name in bold; its subjects with their marks ("Mathematics: 78/100, Science: Absent",
+// from the card when there is one, else "Mathematics: 78" from the marks); the label "Rank <rank>" when
+// the card has one, else "<total> Marks".
+PortalRow studentResultRow(const StudentPortalResult& result);
 // A book of 40, the title in bold, "Author: <author> | Copies Available: <copies>".
 PortalRow studentBookRow(const Book& book);
 
