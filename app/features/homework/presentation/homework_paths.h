@@ -5,6 +5,7 @@
 namespace morvik::HomeworkPaths {
 
 inline const QString home = QStringLiteral("/dashboard/academics/homework");
+inline const QString create = QStringLiteral("/dashboard/academics/homework/new");
 inline const QString teacher = QStringLiteral("/dashboard/academics/homework/teacher");
 inline const QString student = QStringLiteral("/dashboard/academics/homework/student");
 inline const QString parent = QStringLiteral("/dashboard/academics/homework/parent");

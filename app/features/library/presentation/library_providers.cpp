@@ -126,14 +126,6 @@ FailureOr<void> TransactionsNotifier::issueBook(const BookTransaction& loan) {
     });
 }
 
-FailureOr<void> TransactionsNotifier::issueBookUnderFreeId(const BookTransaction& loan) {
-    return circulate(loan, true, [](LibraryRepository& repository, const BookTransaction& placed) -> FailureOr<void> {
-        auto issued = repository.issueBookUnderFreeId(placed);
-        if (!issued) return issued.failure();
-        return {};
-    });
-}
-
 FailureOr<void> TransactionsNotifier::returnBook(const BookTransaction& loan) {
     return circulate(loan, false, [](LibraryRepository& repository, const BookTransaction& placed) {
         return repository.returnBook(placed);

@@ -42,8 +42,6 @@ class TransactionsNotifier final : public Notifier<AsyncValue<std::vector<BookTr
 public:
     // The loan goes under the working school.
     FailureOr<void> issueBook(const BookTransaction& loan);
-    // As `issueBook` for a loan with a clock-made id, moved to the next free millisecond when it is taken.
-    FailureOr<void> issueBookUnderFreeId(const BookTransaction& loan);
     // The loan goes as given; the working school is the list's.
     FailureOr<void> returnBook(const BookTransaction& loan);
 

@@ -6,8 +6,10 @@ namespace morvik {
 
 CollectionSpecs staffCollections() {
     using P = AppPermission;
-    // Read by those who see or manage staff, written by those who manage it.
-    return {backedUpCollection(schoolRow(collections::staff, {P::staffView, P::staffManage}, {P::staffManage}))};
+    // Read by those who see or manage staff and by the library desk, which lends to staff; written by those
+    // who manage it.
+    return {backedUpCollection(
+        schoolRow(collections::staff, {P::staffView, P::staffManage, P::libraryIssue}, {P::staffManage}))};
 }
 
 } // namespace morvik

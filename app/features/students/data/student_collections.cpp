@@ -7,12 +7,12 @@ namespace morvik {
 
 CollectionSpecs studentCollections() {
     // Teachers keep the school-wide reads of the students they teach; fee collectors read the students
-    // their receipts and notices name, the transport desk the students it gives seats on its routes, and the
-    // gate desk the students it issues gate passes to.
+    // their receipts and notices name, the transport desk the students it gives seats on its routes, the
+    // gate desk the students it issues gate passes to, and the library desk the students it lends books to.
     CollectionSpec students = backedUpCollection(studentRecordsRow(
         schoolRow(collections::students,
                   {AppPermission::studentView, AppPermission::dashboardTeacherView, AppPermission::feesCollect,
-                   AppPermission::transportManage, AppPermission::visitorsManage},
+                   AppPermission::transportManage, AppPermission::visitorsManage, AppPermission::libraryIssue},
                   {AppPermission::studentManage})));
     // Two desks' edits of one student are merged field by field.
     students.sync = CollectionSyncSpec{.entityType = QStringLiteral("student"),

@@ -7,8 +7,10 @@ namespace morvik {
 
 CollectionSpecs teacherCollections() {
     using P = AppPermission;
-    CollectionSpec teachers = backedUpCollection(registerRow(
-        collections::teachers, {P::teacherView, P::teacherManage, P::dashboardTeacherView}, {P::teacherManage}));
+    // Also read by the library desk, which lends to teachers.
+    CollectionSpec teachers = backedUpCollection(
+        registerRow(collections::teachers, {P::teacherView, P::teacherManage, P::dashboardTeacherView, P::libraryIssue},
+                    {P::teacherManage}));
     // Two desks' edits of one teacher are merged field by field.
     teachers.sync = CollectionSyncSpec{.entityType = QStringLiteral("teacher"),
                                        .localTable = LocalEntityType::teacher,

@@ -4,7 +4,9 @@
 #include "app/core/presentation/kpi_card.h"
 #include "app/core/presentation/morvik_card.h"
 #include "app/core/presentation/widgets/list_tile.h"
+#include "app/features/homework/presentation/screens/homework_form_screen.h"
 #include "app/features/homework/presentation/screens/homework_reports_screen.h"
+#include "app/features/homework/presentation/screens/teacher_homework_screen.h"
 
 #include "homework_screens_harness.h"
 
@@ -89,11 +91,56 @@ INSTANTIATE_TEST_SUITE_P(
                       HomeDashboardTapCase{"Image Upload", ""},
                       HomeDashboardTapCase{"Video Assignment", "/dashboard/academics/homework"},
                       HomeDashboardTapCase{"Audio Submission", ""},
-                      HomeDashboardTapCase{"Teacher Attachment Upload", ""},
+                      HomeDashboardTapCase{"Teacher Attachment Upload", "/dashboard/academics/homework/new"},
                       HomeDashboardTapCase{"Student File Upload", ""},
                       HomeDashboardTapCase{"AI Homework Evaluation", "/dashboard/academics/homework"},
                       HomeDashboardTapCase{"Plagiarism Detection", "/dashboard/academics/homework"},
                       HomeDashboardTapCase{"Auto PDF Export", ""}));
+
+// Who may write homework finds "Create Homework" on the module's start page and on the teacher's list, and
+// it opens the new homework's form; a parent sees neither it nor the attachment chip.
+struct HomeworkCreateCase {
+    const char* name;
+    UserRole role;
+    const char* page;
+    bool offered;
+};
+
+class HomeworkCreateButton : public ::testing::TestWithParam<HomeworkCreateCase> {};
+
+TEST_P(HomeworkCreateButton, OpensTheFormOnlyForThoseWhoMayWriteHomework) {
+    const HomeworkCreateCase& row = GetParam();
+    HomeworkScreensHarness env(testing::homeworkScreensUser(row.role));
+    env.go(QString::fromLatin1(row.page));
+    drainEvents();
+    ASSERT_EQ(env.location(), QString::fromLatin1(row.page));
+    QWidget& page = *env.window->currentPage();
+    auto* create = page.findChild<QPushButton*>(QStringLiteral("homeworkCreate"));
+    QStringList chips;
+    for (QPushButton* chip : page.findChildren<QPushButton*>(QStringLiteral("integrationChip")))
+        chips << chip->text();
+    if (!row.offered) {
+        EXPECT_EQ(create, nullptr);
+        EXPECT_FALSE(chips.contains(HomeworkDashboardScreen::attachmentLabel));
+        return;
+    }
+    ASSERT_NE(create, nullptr);
+    EXPECT_EQ(create->text(), "Create Homework");
+    homeworkScreensClick(*create);
+    EXPECT_EQ(env.location(), "/dashboard/academics/homework/new");
+    auto* form = env.page<HomeworkFormScreen>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_NE(form->addAttachmentButton(), nullptr) << "files are attached on the form";
+}
+
+INSTANTIATE_TEST_SUITE_P(Roles, HomeworkCreateButton,
+                         ::testing::Values(HomeworkCreateCase{"TeacherOnTheStartPage", UserRole::teacher,
+                                                              "/dashboard/academics/homework", true},
+                                           HomeworkCreateCase{"TeacherOnTheirList", UserRole::teacher,
+                                                              "/dashboard/academics/homework/teacher", true},
+                                           HomeworkCreateCase{"ParentOnTheStartPage", UserRole::parent,
+                                                              "/dashboard/academics/homework", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A report entry shows its message for 4 seconds and stays; an export, which has no page, stays and says so.
 TEST(HomeworkReportsScreen, EntriesShowMessagesAndExportsSayTheyAreNotAvailable) {

@@ -11,6 +11,12 @@
 #include "library_fixtures.h"
 #include "morvik/platform/clock.h"
 #include "app/features/library/data/library_collections.h"
+#include "app/features/staff/data/staff_collections.h"
+#include "app/features/staff/data/staff_dto.h"
+#include "app/features/students/data/student_collections.h"
+#include "app/features/students/data/student_dto.h"
+#include "app/features/teachers/data/teacher_collections.h"
+#include "app/features/teachers/data/teacher_dto.h"
 
 #include "support/event_loop.h"
 #include "support/routed_screens.h"
@@ -107,6 +113,19 @@ public:
 
     void storeBook(const Book& book) {
         ASSERT_TRUE(service().collection(collections::libraryBooks).doc(book.id).set(bookToDocument(book)));
+    }
+    void storeStudent(const Student& student) {
+        ASSERT_TRUE(service().collection(collections::students).doc(student.id).set(studentToDocument(student)));
+    }
+    void storeTeacher(const Teacher& teacher) {
+        DocumentMap data = teacherToDocument(teacher);
+        data.set("schoolId", libraryScreensSchool);
+        ASSERT_TRUE(service().collection(collections::teachers).doc(teacher.id).set(data));
+    }
+    void storeStaff(const Staff& staff) {
+        DocumentMap data = staffToDocument(staff);
+        data.set("schoolId", libraryScreensSchool);
+        ASSERT_TRUE(service().collection(collections::staff).doc(staff.id).set(data));
     }
     void storeLoan(const BookTransaction& loan) {
         ASSERT_TRUE(

@@ -2,6 +2,7 @@
 
 #include "app/core/navigation/feature_navigation.h"
 #include "app/core/presentation/dashboard_card.h"
+#include "app/core/presentation/filled_icon_button.h"
 #include "app/core/presentation/kpi_card.h"
 #include "app/core/presentation/hub_dashboard_card.h"
 #include "app/core/presentation/widgets/flow_layout.h"
@@ -9,6 +10,7 @@
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
+#include "app/core/session/session_providers.h"
 #include "app/core/state/clock_provider.h"
 #include "app/core/theme/active_theme.h"
 #include "morvik/platform/clock.h"
@@ -40,12 +42,22 @@ HomeworkDashboardScreen::HomeworkDashboardScreen(ProviderContainer& container, Q
     : QWidget(parent), scope_(container) {
     ScreenScaffold* scaffold = ScreenScaffold::fill(*this);
     QVBoxLayout* column = scaffold->column();
-    column->addWidget(sectionHeading(QStringLiteral("Homework & Assignments"), 22));
-    column->addSpacing(16);
-
     const auto goTo = [&container](const QString& path) {
         return [&container, path] { container.read(appRouterProvider)->go(path); };
     };
+    const std::optional<AppUser> user = container.read(signedInUserProvider);
+    const bool mayWrite = user && user->hasPermission(AppPermission::homeworkManage);
+    auto* heading = new QHBoxLayout;
+    heading->addWidget(sectionHeading(QStringLiteral("Homework & Assignments"), 22), 1);
+    if (mayWrite) {
+        auto* create =
+            new FilledIconButton(QStringLiteral("add"), QStringLiteral("Create Homework"), goTo(HomeworkPaths::create));
+        create->setObjectName(QStringLiteral("homeworkCreate"));
+        heading->addWidget(create);
+    }
+    column->addLayout(heading);
+    column->addSpacing(16);
+
     auto* actions = new QHBoxLayout;
     actions->setSpacing(HubDashboardCard::spacing);
     const struct {
@@ -91,11 +103,16 @@ HomeworkDashboardScreen::HomeworkDashboardScreen(ProviderContainer& container, Q
     auto* chips = new QWidget;
     auto* flow = new FlowLayout(8, chips);
     for (const QString& label : integrationLabels) {
+        const bool attaches = label == attachmentLabel;
+        if (attaches && !mayWrite) continue;
         auto* chip = new QPushButton(label);
         chip->setObjectName(QStringLiteral("integrationChip"));
         chip->setCursor(Qt::PointingHandCursor);
-        connect(chip, &QPushButton::clicked, this,
-                [this, &container, label] { FeatureNavigation::go(container, label, *this); });
+        if (attaches)
+            connect(chip, &QPushButton::clicked, this, goTo(HomeworkPaths::create));
+        else
+            connect(chip, &QPushButton::clicked, this,
+                    [this, &container, label] { FeatureNavigation::go(container, label, *this); });
         flow->addWidget(chip);
     }
     column->addWidget(chips);

@@ -25,16 +25,19 @@ struct HomeworkFigures {
 HomeworkFigures homeworkFiguresOf(const std::vector<Homework>& homework, const QDate& today);
 
 // The homework module's start page: the ways to the teacher, student, parent and report pages, the
-// school's homework figures and the integration chips.
+// school's homework figures and the integration chips. Those who manage homework also get "Create
+// Homework" and a "Teacher Attachment Upload" chip, both opening the new homework's form (where its files
+// are attached); others see neither.
 class HomeworkDashboardScreen final : public QWidget {
     Q_OBJECT
 
 public:
+    static inline const QString attachmentLabel = QStringLiteral("Teacher Attachment Upload");
     static inline const QStringList integrationLabels{QStringLiteral("PDF Assignment Upload"),
                                                       QStringLiteral("Image Upload"),
                                                       QStringLiteral("Video Assignment"),
                                                       QStringLiteral("Audio Submission"),
-                                                      QStringLiteral("Teacher Attachment Upload"),
+                                                      attachmentLabel,
                                                       QStringLiteral("Student File Upload"),
                                                       QStringLiteral("AI Homework Evaluation"),
                                                       QStringLiteral("Plagiarism Detection"),

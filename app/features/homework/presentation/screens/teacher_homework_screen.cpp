@@ -1,5 +1,6 @@
 #include "app/features/homework/presentation/screens/teacher_homework_screen.h"
 
+#include "app/core/presentation/filled_icon_button.h"
 #include "app/core/presentation/morvik_card.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/widgets/flow_layout.h"
@@ -104,6 +105,11 @@ TeacherHomeworkScreen::TeacherHomeworkScreen(ProviderContainer& container, QWidg
     filters->addWidget(search_, 2);
     filters->addWidget(class_, 1);
     filters->addWidget(subject_, 1);
+    // The screen is only shown to those who may write homework, so its way to a new one is always there.
+    auto* create = new FilledIconButton(QStringLiteral("add"), QStringLiteral("Create Homework"),
+                                        [this] { container_.read(appRouterProvider)->go(HomeworkPaths::create); });
+    create->setObjectName(QStringLiteral("homeworkCreate"));
+    filters->addWidget(create);
     column->addLayout(filters);
     slot_ = new ContentSlot;
     column->addWidget(slot_, 1);

@@ -37,8 +37,15 @@ HrEmployee newTeacherEmployee(const AppUser& user, const QDateTime& now) {
     employee.id = user.uid;
     employee.schoolId = user.schoolId.value_or(QString());
     employee.employeeCode = QStringLiteral("T-") + user.uid.left(teacherLeaveCodeLength).toUpper();
-    employee.firstName = user.firstName;
-    employee.lastName = user.lastName;
+    employee.firstName = user.firstName.trimmed();
+    employee.lastName = user.lastName.trimmed();
+    // An HR record needs a first name: an account without names goes by its e-mail's local part, and one
+    // without an e-mail either by its employee code, so that every teacher can apply.
+    if (employee.firstName.isEmpty()) {
+        employee.firstName = employee.lastName.isEmpty() ? user.fullName().trimmed() : employee.lastName;
+        if (employee.firstName == employee.lastName) employee.lastName.clear();
+    }
+    if (employee.firstName.isEmpty()) employee.firstName = employee.employeeCode;
     employee.email = user.email;
     employee.department = QStringLiteral("Academics");
     employee.designation = QStringLiteral("Teacher");
@@ -51,6 +58,11 @@ HrEmployee newTeacherEmployee(const AppUser& user, const QDateTime& now) {
     return employee;
 }
 
+QString teacherLeaveName(const HrEmployee& employee, const AppUser& user) {
+    const QString recorded = employee.fullName();
+    return recorded.isEmpty() ? user.fullName().trimmed() : recorded;
+}
+
 double teacherLeaveDays(const QDateTime& from, const QDateTime& to, bool halfDay) {
     if (halfDay) return 0.5;
     return static_cast<double>(from.date().daysTo(to.date()) + 1);
@@ -61,7 +73,7 @@ LeaveRequest teacherLeaveRequest(const HrEmployee& employee, const AppUser& user
     LeaveRequest request;
     request.schoolId = !employee.schoolId.isEmpty() ? employee.schoolId : user.schoolId.value_or(QString());
     request.employeeId = employee.id;
-    request.employeeName = employee.fullName();
+    request.employeeName = teacherLeaveName(employee, user);
     request.type = choice.type;
     request.fromDate = choice.from;
     request.toDate = choice.to;

@@ -21,7 +21,12 @@ std::optional<HrEmployee> teacherLeaveEmployee(const std::vector<HrEmployee>& em
 
 // The employee record a teacher without one gets on their first application: their uid as id and userId,
 // code "T-" and the uid's first six characters upper-cased, "Academics", "Teacher", active, permanent.
+// The account's names (its display name's words); with a last name only, that name as the first name;
+// without names, the e-mail's part before "@"; without an e-mail either, the employee code.
 HrEmployee newTeacherEmployee(const AppUser& user, const QDateTime& now);
+
+// The name a request carries: the employee record's, else the account's (see AppUser::fullName).
+QString teacherLeaveName(const HrEmployee& employee, const AppUser& user);
 
 // 0.5 for a half day, whatever the dates; else the calendar dates from `from` to `to`, both included,
 // whatever their times of day.
@@ -36,7 +41,8 @@ struct TeacherLeaveChoice {
     QString reason;
 };
 
-// The pending request of `choice` for `employee`: the employee's school, else the user's; a blank reason
+// The pending request of `choice` for `employee`: the employee's school, else the user's; the name of
+// teacherLeaveName; a blank reason
 // stored as "Leave request".
 LeaveRequest teacherLeaveRequest(const HrEmployee& employee, const AppUser& user, const TeacherLeaveChoice& choice,
                                  const QDateTime& now);

@@ -249,7 +249,8 @@ void TeacherPortalLeaveScreen::applyWith(const AppUser& user, const AsyncValue<s
 }
 
 void TeacherPortalLeaveScreen::openDialog(const AppUser& user, const HrEmployee& employee) {
-    dialog_ = new TeacherLeaveDialog(employee.fullName(), scope_.container().read(clockProvider)->now(), this);
+    dialog_ =
+        new TeacherLeaveDialog(teacherLeaveName(employee, user), scope_.container().read(clockProvider)->now(), this);
     dialog_->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog_, &QDialog::finished, this, [this, user, employee, dialog = dialog_.data()](int result) {
         if (result != QDialog::Accepted) return finishApplying();

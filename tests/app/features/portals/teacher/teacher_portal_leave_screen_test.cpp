@@ -145,6 +145,54 @@ INSTANTIATE_TEST_SUITE_P(Backends, TeacherLeaveFirstApplication,
                                            testing::postgresBackend()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// An account's names, however few, open the form and name the record and the request; an account
+// without any name still applies.
+struct TeacherLeaveNameCase {
+    const char* name;
+    const char* firstName;
+    const char* lastName;
+    const char* email;
+    const char* shown;
+    const char* storedFirst;
+    const char* storedLast;
+};
+
+class TeacherLeaveNameCases : public ::testing::TestWithParam<TeacherLeaveNameCase> {};
+
+TEST_P(TeacherLeaveNameCases, OpenTheFormAndNameTheRecordAndTheRequest) {
+    const TeacherLeaveNameCase& row = GetParam();
+    AppUser user = leaveTeacher();
+    user.firstName = QString::fromUtf8(row.firstName);
+    user.lastName = QString::fromUtf8(row.lastName);
+    user.email = QString::fromUtf8(row.email);
+    TeacherLeavePage env(user);
+    env.screen().apply();
+    drainEvents();
+    TeacherLeaveDialog* dialog = env.screen().dialog();
+    ASSERT_TRUE(dialog) << env.snackMessage().toStdString();
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("teacherLeaveEmployee"))->text(),
+              QStringLiteral("Employee: ") + QString::fromUtf8(row.shown));
+    dialog->button(QStringLiteral("Submit"))->click();
+    drainEvents();
+    EXPECT_EQ(env.snackMessage(), "Leave request submitted");
+
+    const auto employee = env.service().collection(collections::hrEmployees).doc(leaveTeacherUid).get();
+    ASSERT_TRUE(employee && employee->exists());
+    EXPECT_EQ(employee->data().find("firstName")->toText(), row.storedFirst);
+    EXPECT_EQ(employee->data().find("lastName")->toText(), row.storedLast);
+    const std::vector<DocumentSnapshot> requests = env.stored(collections::hrLeaveRequests);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests.front().data().find("employeeName")->toText(), row.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Accounts, TeacherLeaveNameCases,
+    ::testing::Values(TeacherLeaveNameCase{"BothNames", "Asha", "Rao", "asha.rao@school.in", "Asha Rao", "Asha", "Rao"},
+                      TeacherLeaveNameCase{"LastNameOnly", "", "Rao", "asha.rao@school.in", "Rao", "Rao", ""},
+                      TeacherLeaveNameCase{"NoNames", "", "", "asha.rao@school.in", "asha.rao", "asha.rao", ""},
+                      TeacherLeaveNameCase{"NoNamesNorEmail", "", "", "", "T-TCH-5A", "T-TCH-5A", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // What one application writes, by what the dialog was given.
 struct TeacherLeaveDialogCase {
     const char* name;

@@ -25,16 +25,19 @@ struct TeacherMenuCase {
     const char* page;
     QStringList rows;
     const char* target;
+    const char* firstTarget; // where the first row leads
 };
 
-TEST(TeacherPortalMenus, EveryRowGoesToThePagesOneTarget) {
+TEST(TeacherPortalMenus, EveryRowGoesToThePagesOneTargetAndCreateHomeworkToItsForm) {
     const TeacherMenuCase cases[] = {
         {"/dashboard/teacher/attendance",
          {"Take Student Attendance", "Today's Attendance", "My Attendance", "Attendance Reports"},
+         "/dashboard/attendance/students",
          "/dashboard/attendance/students"},
         {"/dashboard/teacher/homework",
          {"Create Homework", "My Homework", "Student Submissions", "Pending Submissions", "Checked Homework"},
-         "/dashboard/academics/homework"},
+         "/dashboard/academics/homework",
+         "/dashboard/academics/homework/new"},
     };
     DeskPortalScreens env(testing::deskPortalUser(UserRole::teacher, QStringLiteral("t-1")));
     for (const TeacherMenuCase& c : cases) {
@@ -47,7 +50,7 @@ TEST(TeacherPortalMenus, EveryRowGoesToThePagesOneTarget) {
             ASSERT_EQ(page->rowTiles().size(), static_cast<size_t>(c.rows.size()));
             EXPECT_EQ(page->rowTiles()[static_cast<size_t>(index)]->title(), c.rows[index]);
             teacherTapFixedRow(env, index);
-            EXPECT_EQ(env.location(), c.target) << c.rows[index].toStdString();
+            EXPECT_EQ(env.location(), index == 0 ? c.firstTarget : c.target) << c.rows[index].toStdString();
         }
     }
 }
