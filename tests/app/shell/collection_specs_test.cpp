@@ -203,8 +203,9 @@ struct ReportSourceCase {
 class ShellReportSource : public ::testing::TestWithParam<ReportSourceCase> {};
 
 TEST_P(ShellReportSource, IsDeclaredOnceByItsCollection) {
+    const CollectionSpecs program = collectionSpecs();
     std::vector<const CollectionSpec*> sources;
-    for (const CollectionSpec& declared : collectionSpecs())
+    for (const CollectionSpec& declared : program)
         if (declared.reportSource && declared.reportSource->key == QLatin1String(GetParam().key))
             sources.push_back(&declared);
     ASSERT_EQ(sources.size(), 1u);

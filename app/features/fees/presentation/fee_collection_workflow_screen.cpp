@@ -247,8 +247,10 @@ void FeeCollectionWorkflowScreen::collectPayment() {
     }
     setBusy(true);
     const QPointer<FeeCollectionWorkflowScreen> self(this);
-    const FailureOr<FeeCollected> collected =
-        service->collectPayment(*selected_, amount, paymentMode_, notes_->text().trimmed());
+    // Copies, not the screen's members: a screen closed while the payment is written is gone after it.
+    const FeeLedger ledger = *selected_;
+    const QString mode = paymentMode_;
+    const FailureOr<FeeCollected> collected = service->collectPayment(ledger, amount, mode, notes_->text().trimmed());
     if (!self) return;
     setBusy(false);
     if (!collected) {
@@ -283,7 +285,7 @@ void FeeCollectionWorkflowScreen::applyLateFee() {
     }
     setBusy(true);
     const QPointer<FeeCollectionWorkflowScreen> self(this);
-    const FailureOr<Money> fee = service->applyLateFee(*selected_, dueDate_->value());
+    const FailureOr<Money> fee = service->applyLateFee(FeeLedger(*selected_), dueDate_->value());
     if (!self) return;
     setBusy(false);
     if (!fee) {
@@ -307,7 +309,7 @@ void FeeCollectionWorkflowScreen::applyConcession() {
     const QString reason = typed.trimmed().isEmpty() ? QStringLiteral("Concession") : typed;
     setBusy(true);
     const QPointer<FeeCollectionWorkflowScreen> self(this);
-    const FailureOr<FeeConcessionRecord> granted = service->requestConcession(*selected_, *percent, reason);
+    const FailureOr<FeeConcessionRecord> granted = service->requestConcession(FeeLedger(*selected_), *percent, reason);
     if (!self) return;
     setBusy(false);
     if (!granted) {
@@ -328,7 +330,7 @@ void FeeCollectionWorkflowScreen::sendDueReminder() {
     }
     setBusy(true);
     const QPointer<FeeCollectionWorkflowScreen> self(this);
-    const FailureOr<void> sent = service->sendDueReminder(*selected_, dueDate_->value());
+    const FailureOr<void> sent = service->sendDueReminder(FeeLedger(*selected_), dueDate_->value());
     if (!self) return;
     setBusy(false);
     setMessage(sent ? QStringLiteral("Due reminder published") : sent.failure().message);

@@ -220,8 +220,8 @@ TEST(AiDecisionSupportEngine, AnOutstandingShareAbove35IsElevatedAndAbove50Criti
         ExecutiveAnalyticsBundle bundle = engineZeroBundle();
         bundle.financial["fee_collection"] = c.collected;
         bundle.financial["outstanding"] = c.outstanding;
-        const AiAdvisoryItem& risk =
-            engineItem(aiDecisionSupportEngine.buildRisks(bundle), "Fee default risk (advisory)");
+        const std::vector<AiAdvisoryItem> risks = aiDecisionSupportEngine.buildRisks(bundle);
+        const AiAdvisoryItem& risk = engineItem(risks, "Fee default risk (advisory)");
         EXPECT_EQ(risk.riskLevel, c.level);
         EXPECT_EQ(risk.body, QString::fromUtf8(c.body));
         EXPECT_EQ(risk.facts, QStringList{QString::fromUtf8(c.ratioFact)});
@@ -270,7 +270,8 @@ TEST(AiDecisionSupportEngine, CountsAreCutToWholeNumbersBeforeTheirThresholds) {
         const QString map = QString::fromLatin1(c.map);
         Json& figures = map == "inventory" ? bundle.inventory : map == "transport" ? bundle.transport : bundle.library;
         figures[c.key] = c.value;
-        const AiAdvisoryItem& risk = engineItem(aiDecisionSupportEngine.buildRisks(bundle), c.risk);
+        const std::vector<AiAdvisoryItem> risks = aiDecisionSupportEngine.buildRisks(bundle);
+        const AiAdvisoryItem& risk = engineItem(risks, c.risk);
         EXPECT_EQ(risk.riskLevel, c.level);
         EXPECT_EQ(risk.body, QString::fromUtf8(c.body));
     }

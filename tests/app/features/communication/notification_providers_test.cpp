@@ -180,7 +180,8 @@ TEST(FilteredNotifications, AppliesTheFilterToTheLiveList) {
     env.store(QStringLiteral("Fee due"), teacherUid, "2026-05-02T08:00:00.000");
     const auto shown = [&env] {
         QStringList titles;
-        for (const AppNotification& notification : env.container().read(filteredNotificationsProvider).value())
+        const auto listed = env.container().read(filteredNotificationsProvider);
+        for (const AppNotification& notification : listed.value())
             titles << notification.title;
         return titles;
     };

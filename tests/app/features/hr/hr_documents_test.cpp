@@ -340,7 +340,8 @@ TEST(HrDocumentsScreen, TheListHoldsTheNewest100) {
     ASSERT_TRUE(batch.commit());
     const Subscription watching = env.container().watch(hrDocumentsProvider, [](const auto&) {});
     testing::drainEvents();
-    const auto* documents = env.container().read(hrDocumentsProvider).valueOrNull();
+    const AsyncValue<std::vector<HrDocument>> read = env.container().read(hrDocumentsProvider);
+    const auto* documents = read.valueOrNull();
     ASSERT_TRUE(documents);
     ASSERT_EQ(documents->size(), 100u);
     EXPECT_EQ(documents->front().title, "D109");

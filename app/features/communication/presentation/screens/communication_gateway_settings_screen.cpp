@@ -130,8 +130,8 @@ CommunicationGatewaySettingsScreen::CommunicationGatewaySettingsScreen(ProviderC
         renderSave();
     });
     scope_.watch(messageTemplatesProvider, [this](const auto&) { renderTemplates(); });
-    if (const CommunicationConfig* loaded = container_.read(communicationConfigProvider).valueOrNull())
-        hydrate(*loaded);
+    const AsyncValue<CommunicationConfig> current = container_.read(communicationConfigProvider);
+    if (const CommunicationConfig* loaded = current.valueOrNull()) hydrate(*loaded);
     renderSave();
     renderTemplates();
 }

@@ -101,8 +101,8 @@ ExaminationDashboardScreen::ExaminationDashboardScreen(ProviderContainer& contai
         scope_.watch(examinationFiguresProvider, [row](const AsyncValue<ExaminationFigures>& figures) {
             if (const ExaminationFigures* read = figures.valueOrNull()) showFigures(*row, *read);
         });
-        if (const ExaminationFigures* read = container.read(examinationFiguresProvider).valueOrNull())
-            showFigures(*row, *read);
+        const AsyncValue<ExaminationFigures> current = container.read(examinationFiguresProvider);
+        if (const ExaminationFigures* read = current.valueOrNull()) showFigures(*row, *read);
 
         column->addSpacing(24);
         column->addWidget(sectionHeading(QStringLiteral("Integrations"), 18));
