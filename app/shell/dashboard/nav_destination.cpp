@@ -174,13 +174,15 @@ std::vector<NavDestination> staffItems(const AppUser& user) {
         entry("Admissions", "/dashboard/staff/admissions", view, "person_add_alt_1"),
         entry("Finance", "/dashboard/staff/finance", view, "account_balance_wallet"),
         entry("Library", library, view, "local_library"),
-        entry("Fees Collection", "/dashboard/financials", view, "receipt_long"),
         entry("Student Search", "/dashboard/search", view, "person_search"),
         entry("Salary", "/dashboard/staff/salary", view, "payments"),
         entry("Own Attendance", "/dashboard/staff/attendance", view, "fact_check"),
         entry("Messages", "/dashboard/staff/messages", view, "chat_bubble"),
         entry("Enterprise AI", "/dashboard/ai", view, "smart_toy"),
     };
+    // The fee desk only for the staff who may read fees: the others were shown an entry the gate refuses.
+    if (user.hasPermission(P::feesView))
+        items.insert(items.begin() + 4, entry("Fees Collection", "/dashboard/financials", P::feesView, "receipt_long"));
     const std::vector<NavDestination> desks = schoolSetUpItems(
         user, {entry("HR & Payroll", "/dashboard/hr", P::hrView, "people"),
                entry("Inventory", "/dashboard/inventory", P::inventoryView, "inventory_2"),

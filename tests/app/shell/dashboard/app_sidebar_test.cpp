@@ -139,7 +139,6 @@ const std::string staffList = "Dashboard /dashboard/staff\n"
                               "Admissions /dashboard/staff/admissions\n"
                               "Finance /dashboard/staff/finance\n"
                               "Library /dashboard/staff/library\n"
-                              "Fees Collection /dashboard/financials\n"
                               "Student Search /dashboard/search\n"
                               "Salary /dashboard/staff/salary\n"
                               "Own Attendance /dashboard/staff/attendance\n"
@@ -148,7 +147,12 @@ const std::string staffList = "Dashboard /dashboard/staff\n"
 // Each desk's staff also find their module's pages, which stand outside the staff dashboard.
 const std::string transportManagerList =
     staffList + "\nTransport /dashboard/facilities/transport\nFacilities /dashboard/facilities";
-const std::string accountantList = staffList + "\nHR & Payroll /dashboard/hr";
+// The fee desk only for the staff who may read fees.
+const std::string accountantList = [] {
+    std::string list = staffList + "\nHR & Payroll /dashboard/hr";
+    const std::string library = "Library /dashboard/staff/library\n";
+    return list.insert(list.find(library) + library.size(), "Fees Collection /dashboard/financials\n");
+}();
 const std::string hrManagerList = staffList + "\nHR & Payroll /dashboard/hr";
 const std::string inventoryManagerList = staffList + "\nInventory /dashboard/inventory";
 const std::string receptionistList =

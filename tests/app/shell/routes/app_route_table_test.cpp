@@ -304,6 +304,17 @@ TEST_F(RouteTableTest, EverySidebarEntryOpensAPage) {
     }
 }
 
+// Every entry of a role's sidebar leads to a page the role is let into: none ends on "/unauthorized".
+TEST_F(RouteTableTest, EverySidebarEntryAdmitsItsRole) {
+    for (UserRole role : allUserRoles()) {
+        const AppUser user{.uid = QStringLiteral("u"), .role = role, .schoolId = QStringLiteral("s1")};
+        for (const NavDestination& entry : getNavItems(user))
+            EXPECT_NE(redirectFor(AuthState::authenticated(user), TenantSession{}, QUrl(entry.route).path()),
+                      std::optional<QString>(AppRoutes::unauthorized))
+                << userRoleString(role).toStdString() << " " << entry.route.toStdString();
+    }
+}
+
 class RouteTableRow : public RouteTableTest, public ::testing::WithParamInterface<RouteRow> {};
 
 TEST_P(RouteTableRow, ResolvesToItsRoute) {
