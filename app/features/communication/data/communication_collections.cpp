@@ -24,8 +24,15 @@ CollectionSpecs communicationCollections() {
     // A school's templates are kept under "<school id>__<template id>", which no other school may take.
     TenantAccessRule templates = schoolRow(collections::messageTemplates, senders, {P::communicationsManage});
     templates.idPrefixedByScope = true;
+    // Every desk's copies of the lifecycles follow the cloud's: a notice approved, published or archived
+    // on one desk shows so on the others at their next sync. They are written online only, never queued.
+    CollectionSpec lifecycleRecords = backedUpCollection(lifecycles);
+    lifecycleRecords.sync = CollectionSyncSpec{.entityType = QStringLiteral("notice_lifecycle"),
+                                               .localTable = LocalEntityType::message,
+                                               .localKind = noticeLifecycleLocalKind,
+                                               .download = SyncDownloadStage::records};
     return {backedUpCollection(notices),
-            backedUpCollection(lifecycles),
+            std::move(lifecycleRecords),
             backedUpCollection(schoolRow(collections::communicationQueue, senders, senders)),
             backedUpCollection(schoolRow(collections::communicationLogs, senders, senders)),
             backedUpCollection(schoolRow(collections::communicationCampaigns, senders, senders)),
