@@ -128,6 +128,12 @@ bool reportIsChatRow(const Json& row) {
     return reportText(reportField(row, "schoolId")) == reportChatSchool;
 }
 
+// A report card's row as the desks download it names its marks and grade by the card's own fields.
+void reportResultColumns(Json& row) {
+    reportSetWhereAbsent(row, "marks", reportField(row, "totalMarksObtained"));
+    reportSetWhereAbsent(row, "grade", reportField(row, "finalGrade"));
+}
+
 void reportAuditColumns(Json& row) {
     reportSetWhereAbsent(row, "actor", reportField(row, "userId"));
     reportSetWhereAbsent(row, "entity", reportField(row, "module"));
@@ -193,6 +199,9 @@ FailureOr<std::vector<Json>> ReportDataSource::load(const QString& key, const st
             std::erase_if(rows, [](const Json& row) { return !reportIsPending(row); });
         if (key == QStringLiteral("messages")) std::erase_if(rows, reportIsChatRow);
         if (key == QStringLiteral("payroll")) std::erase_if(rows, reportIsVoidPayslip);
+        if (key == QStringLiteral("results"))
+            for (Json& row : rows)
+                reportResultColumns(row);
         return rows;
     }
     if (key == QStringLiteral("audit")) return auditRows(schoolId);

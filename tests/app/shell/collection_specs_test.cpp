@@ -130,11 +130,13 @@ TEST(ShellCollectionSpecs, DeclareEachCollectionOnce) {
     EXPECT_EQ(installedCollectionSpecs().size(), collectionSpecs().size()) << "the container holds the assembly";
 }
 
-// The synchroniser has always downloaded these, in this order (the school's settings last).
+// The synchroniser downloads these, in this order (the school's settings last): the school's records and
+// the copies the desks keep of the report cards and the notices' lifecycles.
 TEST(ShellCollectionSpecs, DownloadTheDesksCollectionsInTheirOrder) {
     const SyncCollectionTable table(collectionSpecs());
     using T = LocalEntityType;
     EXPECT_EQ(table.downloadTargets(), (std::vector<SyncDownloadTarget>{
+                                           {"notice_lifecycle", T::message, QStringLiteral("life")},
                                            {"students", T::student, std::nullopt},
                                            {"teachers", T::teacher, std::nullopt},
                                            {"attendance", T::attendance, std::nullopt},
@@ -144,6 +146,7 @@ TEST(ShellCollectionSpecs, DownloadTheDesksCollectionsInTheirOrder) {
                                            {"fee_payments", T::fee, QStringLiteral("payment")},
                                            {"student_marks", T::result, QStringLiteral("mark")},
                                            {"examinations", T::result, QStringLiteral("exam")},
+                                           {"report_cards", T::result, QStringLiteral("card")},
                                            {"settings", T::settings, std::nullopt},
                                        }));
     for (const SyncDownloadTarget& target : table.downloadTargets())

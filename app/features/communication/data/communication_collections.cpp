@@ -27,8 +27,15 @@ CollectionSpecs communicationCollections() {
         schoolRow(collections::messageTemplates, {P::communicationsView, P::communicationsManage, P::feesCollect},
                   {P::communicationsManage});
     templates.idPrefixedByScope = true;
+    // Every desk's copies of the lifecycles follow the cloud's: a notice approved, published or archived
+    // on one desk shows so on the others at their next sync. They are written online only, never queued.
+    CollectionSpec lifecycleRecords = backedUpCollection(lifecycles);
+    lifecycleRecords.sync = CollectionSyncSpec{.entityType = QStringLiteral("notice_lifecycle"),
+                                               .localTable = LocalEntityType::message,
+                                               .localKind = noticeLifecycleLocalKind,
+                                               .download = SyncDownloadStage::records};
     return {backedUpCollection(notices),
-            backedUpCollection(lifecycles),
+            std::move(lifecycleRecords),
             backedUpCollection(schoolRow(collections::communicationQueue, senders, senders)),
             backedUpCollection(schoolRow(collections::communicationLogs, senders, senders)),
             backedUpCollection(schoolRow(collections::communicationCampaigns, senders, senders)),

@@ -18,6 +18,10 @@ inline const QString communicationLogs = QStringLiteral("communication_logs");
 inline const QString communicationCampaigns = QStringLiteral("communication_campaigns");
 } // namespace collections
 
+// The kind of a notice lifecycle's row in the local message table ("life_<notice id>"), where the desks
+// download the lifecycles.
+inline const QString noticeLifecycleLocalKind = QStringLiteral("life");
+
 // The school's notices and their lifecycles, the outbound queue and the delivery log.
 CollectionSpecs communicationCollections();
 

@@ -3,6 +3,7 @@
 #include "app/core/async/delay_scheduler.h"
 #include "app/core/logging/audit_logger.h"
 #include "app/core/offline/store/local_database.h"
+#include "app/core/offline/sync/sync_download_targets.h"
 #include "app/core/registers/cloud_register_documents.h"
 #include "app/core/session/require_permission.h"
 #include "app/features/communication/data/notice_lifecycle_dto.h"
@@ -317,10 +318,12 @@ FailureOr<NoticeLifecycle> CommunicationPlatformService::saveLifecycle(const Not
 }
 
 FailureOr<NoticeLifecycle> CommunicationPlatformService::storeLifecycle(const NoticeLifecycle& lifecycle) {
-    const Json map = noticeLifecycleToMap(lifecycle);
+    DocumentMap data = documentMapFromJson(noticeLifecycleToMap(lifecycle));
+    // Stamped by the server, so that the other desks' downloads find the change.
+    data.set(QStringLiteral("updatedAt"), FieldValue::serverTimestamp());
     const auto written = services_.database.collection(collections::noticeLifecycle)
                              .doc(lifecycle.noticeId)
-                             .set(documentMapFromJson(map), SetOptions::merged());
+                             .set(data, SetOptions::merged());
     if (!written) return failureOf(written.error());
     mirror(lifecycle);
     return lifecycle;
@@ -328,8 +331,12 @@ FailureOr<NoticeLifecycle> CommunicationPlatformService::storeLifecycle(const No
 
 void CommunicationPlatformService::mirror(const NoticeLifecycle& lifecycle) {
     if (!services_.local) return;
+    // Under the id and kind of the row the synchroniser downloads for the lifecycle.
+    const SyncDownloadTarget rows{collections::noticeLifecycle, LocalEntityType::message, noticeLifecycleLocalKind};
     Json row = Json::object();
-    row["id"] = toStd(QStringLiteral("life_") + lifecycle.noticeId);
+    row["id"] = toStd(rows.localId(lifecycle.noticeId));
+    row["kind"] = toStd(noticeLifecycleLocalKind);
+    row["entityId"] = toStd(lifecycle.noticeId);
     row["schoolId"] = toStd(lifecycle.schoolId);
     row["name"] = toStd(noticeLifecycleStatusName(lifecycle.status));
     row["updatedAt"] = toStd(isoDateTimeText(now()));

@@ -48,6 +48,13 @@ CollectionSpecs examinationCollections() {
                                            .download = SyncDownloadStage::records,
                                            .plainUpload = true,
                                            .conflictStrategy = std::make_shared<ServerWinsStrategy>()};
+    // The cards follow the cloud on every desk: replaced when processed again or published, removed with
+    // a student who has no card any more. They are written online only, never queued.
+    CollectionSpec reportCards = backedUpCollection(reportCardsRow());
+    reportCards.sync = CollectionSyncSpec{.entityType = QStringLiteral("report_card"),
+                                          .localTable = LocalEntityType::result,
+                                          .localKind = reportCardLocalKind,
+                                          .download = SyncDownloadStage::records};
     return {
         marks, examinations,
         // Their timetable is read with the examinations; report cards by the staff who see marks or
@@ -55,7 +62,7 @@ CollectionSpecs examinationCollections() {
         // process and publish.
         backedUpCollection(
             schoolRow(collections::examSchedules, {P::examView, P::examViewOwn, P::examManage}, {P::examManage})),
-        backedUpCollection(reportCardsRow()),
+        std::move(reportCards),
         // Result processing: the marks locks of the examinations' subjects, set by those who manage
         // examinations and read by those who enter marks.
         backedUpCollection(schoolRow(collections::examMarksLocks, {P::marksEnter, P::examManage}, {P::examManage}))};

@@ -15,6 +15,10 @@ inline const QString reportCards = QStringLiteral("report_cards");
 inline const QString examMarksLocks = QStringLiteral("exam_marks_locks");
 } // namespace collections
 
+// The kind of a report card's row in the local result table ("card_<card id>"), where the desks download
+// the cards beside the marks and the examinations.
+inline const QString reportCardLocalKind = QStringLiteral("card");
+
 // The marks, examinations, their timetables, report cards and the marks locks.
 CollectionSpecs examinationCollections();
 

@@ -1,7 +1,9 @@
 #include "app/features/examination/data/examination_result_service.h"
 
-#include "app/core/offline/store/local_database.h"
 #include "app/core/logging/audit_logger.h"
+#include "app/core/offline/store/local_database.h"
+#include "app/core/offline/sync/deletion_log.h"
+#include "app/core/offline/sync/sync_download_targets.h"
 #include "app/core/session/require_permission.h"
 #include "app/core/session/user_role.h"
 #include "app/core/utils/date_time_text.h"
@@ -40,8 +42,12 @@ public:
         batch_.set(document, data);
         return added(std::move(committed));
     }
-    FailureOr<void> remove(const DocumentReference& document, std::function<void()> committed) {
-        batch_.remove(document);
+    // The card's delete and its deletion log entry, in one batch: the other desks' downloads remove their
+    // copies by the entry.
+    FailureOr<void> removeCard(const QString& schoolId, const QString& cardId, std::function<void()> committed) {
+        if (batch_.size() + 2 > ExaminationResultService::batchLimit)
+            if (auto done = commit(); !done) return done;
+        removeWithLogEntry(batch_, documents_, schoolId, collections::reportCards, cardId);
         return added(std::move(committed));
     }
     // Commits the open batch when it holds a write.
@@ -97,11 +103,17 @@ QStringList resultSubjectsOf(const Examination& examination, const std::vector<S
     return subjects;
 }
 
-// The local mirror of a card: the card's fields (its times as local ISO text) with the examination,
-// marks, grade and student under their row names, kept clean.
+// Where a card's row is in the local result table, as the synchroniser downloads it.
+const SyncDownloadTarget resultCardRows{collections::reportCards, LocalEntityType::result, reportCardLocalKind};
+
+// The local mirror of a card under its downloaded row's id and kind: the card's fields (its times as
+// local ISO text) with the examination, marks, grade and student under their row names, kept clean.
 Json resultMirrorRow(const Json& card, const QString& id, const QString& schoolId, const QString& studentId,
                      const QString& examId, const QString& now) {
     Json payload = card;
+    payload["id"] = toStd(id);
+    payload["kind"] = toStd(reportCardLocalKind);
+    payload["entityId"] = toStd(id);
     payload["createdAt"] = toStd(now);
     payload["updatedAt"] = toStd(now);
     payload["examId"] = toStd(examId);
@@ -109,7 +121,9 @@ Json resultMirrorRow(const Json& card, const QString& id, const QString& schoolI
     payload["grade"] = card["finalGrade"];
     payload["studentId"] = toStd(studentId);
     Json row = Json::object();
-    row["id"] = toStd(id);
+    row["id"] = toStd(resultCardRows.localId(id));
+    row["kind"] = toStd(reportCardLocalKind);
+    row["entityId"] = toStd(id);
     row["schoolId"] = toStd(schoolId);
     row["name"] = toStd(studentId);
     row["createdAt"] = toStd(now);
@@ -260,8 +274,11 @@ FailureOr<ResultRun> ExaminationResultService::processResults(const QString& cla
     for (const DocumentSnapshot& old : *stored) {
         if (written.contains(old.id())) continue;
         std::function<void()> unmirror;
-        if (local) unmirror = [local, id = old.id()] { local->hardDelete(LocalEntityType::result, id); };
-        if (auto done = writes.remove(old.reference(), std::move(unmirror)); !done) return done.failure();
+        if (local)
+            unmirror = [local, row = resultCardRows.localId(old.id())] {
+                local->hardDelete(LocalEntityType::result, row);
+            };
+        if (auto done = writes.removeCard(schoolId, old.id(), std::move(unmirror)); !done) return done.failure();
     }
     if (auto done = writes.finish(); !done) return done.failure();
 

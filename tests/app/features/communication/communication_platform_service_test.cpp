@@ -9,7 +9,12 @@
 #include "app/features/communication/data/notice_lifecycle_dto.h"
 #include "app/features/communication/data/notifications_repository_impl.h"
 
+#include "app/core/offline/memory_offline_stack.h"
+#include "app/core/offline/sync/deletion_log.h"
+#include "app/core/offline/sync/sync_manager.h"
+#include "support/event_loop.h"
 #include "support/forwarding_backend.h"
+#include "support/temporary_folder.h"
 #include "support/ruled_signed_in_container.h"
 
 #include <gtest/gtest.h>
@@ -48,14 +53,15 @@ class NoticeLifecycleService : public ::testing::TestWithParam<BackendKind> {
 protected:
     void SetUp() override { testing::skipWhereBackendCannotStart(GetParam()); }
 
-    CommunicationPlatformService& as(const AppUser& user) {
+    // `desk`: the local store the service mirrors into, this fixture's own without one.
+    CommunicationPlatformService& as(const AppUser& user, LocalDatabase* desk = nullptr) {
         RegisterAccessSources access{[user] { return std::optional<AppUser>(user); }, [user] { return user.schoolId; }};
         const DocumentDatabase database(cloud.service().backend(), testing::ruledCallerOf(user));
         services.push_back(std::make_unique<CommunicationPlatformService>(CommunicationPlatformServices{
             .database = database,
             .notices = std::make_shared<CommunicationRepositoryImpl>(database, access),
             .notifications = std::make_shared<NotificationsRepositoryImpl>(database, clock),
-            .local = &local,
+            .local = desk ? desk : &local,
             .audit = &audit,
             .access = access,
             .clock = &clock,
@@ -200,6 +206,59 @@ TEST_P(NoticeLifecycleService, CreateStoresTheNoticeOfTheLifecyclesSchoolAndMirr
     EXPECT_EQ((*row)["dirty"], false);
     EXPECT_EQ((*row)["version"], 1);
     EXPECT_EQ((*row)["payload"], noticeLifecycleToMap(stored));
+}
+
+// One desk of school A over the fixture's cloud, as its admin: its own local store and synchroniser.
+struct NoticeDesk {
+    NoticeDesk(const DocumentDatabase& cloud, const AppUser& user) {
+        offline.cloud = std::make_shared<DocumentDatabase>(cloud.backend(), testing::ruledCallerOf(user));
+        ready = offline.build();
+    }
+    void sync() {
+        testing::drainEvents();
+        const QFuture<void> run = offline.stack.syncManager().syncAll(schoolA, true);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return run.isFinished(); }));
+        ASSERT_TRUE(
+            testing::processEventsUntil([&] { return !offline.stack.syncManager().currentStatus().isRunning; }));
+        testing::drainEvents();
+    }
+    // The status of the notice's lifecycle as this desk's copy holds it; "none" without a copy.
+    std::string copiedStatus(const QString& noticeId) const {
+        const std::optional<Json> row = offline.db.getById(LocalEntityType::message, "life_" + noticeId);
+        return row ? (*row)["payload"].value("status", "no status") : "none";
+    }
+
+    testing::TemporaryFolder folder;
+    testing::MemoryOfflineStack offline{folder.path()};
+    bool ready = false;
+};
+
+// Desk A's copy of a lifecycle follows what desk B makes of it: moved on, it is replaced at A's next
+// sync; deleted (with its log entry), it goes.
+TEST_P(NoticeLifecycleService, EachDesksLifecycleCopiesFollowTheCloud) {
+    NoticeDesk a(cloud.service(), admin);
+    NoticeDesk b(cloud.service(), admin);
+    ASSERT_TRUE(a.ready && b.ready);
+    const auto notice =
+        as(admin, &a.offline.db).createWithLifecycle(lifecycleOf(schoolA, S::published), platformNotice("Sports day"));
+    ASSERT_TRUE(notice) << notice.failure().message.toStdString();
+    const auto other = as(admin, &a.offline.db)
+                           .createWithLifecycle(lifecycleOf(schoolA, S::published), platformNotice("Fee reminder"));
+    ASSERT_TRUE(other);
+    a.sync();
+    b.sync();
+    EXPECT_EQ(b.copiedStatus(notice->id), "published") << "desk B downloads desk A's lifecycle";
+
+    ASSERT_TRUE(as(admin, &b.offline.db).transition(notice->id, S::archived));
+    const DocumentDatabase asAdmin(cloud.service().backend(), testing::ruledCallerOf(admin));
+    WriteBatch removal = asAdmin.batch();
+    removeWithLogEntry(removal, asAdmin, schoolA, "notice_lifecycle", other->id);
+    const auto removed = removal.commit();
+    ASSERT_TRUE(removed) << removed.error().message().toStdString();
+    EXPECT_EQ(a.copiedStatus(notice->id), "published");
+    a.sync();
+    EXPECT_EQ(a.copiedStatus(notice->id), "archived");
+    EXPECT_EQ(a.copiedStatus(other->id), "none");
 }
 
 TEST_P(NoticeLifecycleService, EveryLifecycleOfTheSchoolIsReadPastOnePage) {

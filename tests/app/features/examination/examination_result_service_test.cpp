@@ -113,6 +113,8 @@ protected:
     QString idOf(const char* student) const {
         return ExaminationResultService::reportCardId("e1", QString::fromLatin1(student));
     }
+    // The local result table's row of a student's card, as the desks download the cards.
+    QString rowOf(const char* student) const { return QStringLiteral("card_") + idOf(student); }
 
     std::shared_ptr<MemoryDocumentDatabase> memory_ = std::make_shared<MemoryDocumentDatabase>();
     std::shared_ptr<ResultServiceCountingBackend> backend_ = std::make_shared<ResultServiceCountingBackend>(memory_);
@@ -168,18 +170,19 @@ TEST_F(ExaminationResultServiceTest, WritesOneRankedCardPerStudentWithMarksWithI
 
     EXPECT_EQ(auditLines(), QStringList{"exam.results.process | e1 class=10 section=A n=4 | examination | admin-1"});
 
-    const auto mirror = local_.getById(LocalEntityType::result, idOf("s3"));
+    const auto mirror = local_.getById(LocalEntityType::result, rowOf("s3"));
     ASSERT_TRUE(mirror);
     EXPECT_EQ((*mirror)["name"], "s3");
     EXPECT_EQ((*mirror)["schoolId"], "A");
     EXPECT_EQ((*mirror)["dirty"], false);
     EXPECT_EQ((*mirror)["syncStatus"], "synced");
-    EXPECT_FALSE(mirror->contains("kind"));
+    EXPECT_EQ((*mirror)["kind"], "card");
+    EXPECT_EQ((*mirror)["entityId"], toStd(idOf("s3")));
     EXPECT_EQ((*mirror)["payload"]["examId"], "e1");
     EXPECT_EQ((*mirror)["payload"]["marks"], 270);
     EXPECT_EQ((*mirror)["payload"]["grade"], "A+");
     EXPECT_TRUE((*mirror)["payload"]["createdAt"].is_string());
-    EXPECT_FALSE(local_.getById(LocalEntityType::result, idOf("s5")));
+    EXPECT_FALSE(local_.getById(LocalEntityType::result, rowOf("s5")));
 }
 
 TEST_F(ExaminationResultServiceTest, ARebuildReplacesTheClassCardsInPlaceAndRemovesOnlyItsLeftovers) {
@@ -190,7 +193,7 @@ TEST_F(ExaminationResultServiceTest, ARebuildReplacesTheClassCardsInPlaceAndRemo
     ASSERT_TRUE(documents_.collection("report_cards")
                     .doc("stale")
                     .set({{"schoolId", "A"}, {"examId", "e1"}, {"classId", "10"}, {"sectionId", "A"}}));
-    ASSERT_TRUE(local_.put(LocalEntityType::result, Json{{"id", "stale"}, {"schoolId", "A"}}));
+    ASSERT_TRUE(local_.put(LocalEntityType::result, Json{{"id", "card_stale"}, {"schoolId", "A"}}));
     ASSERT_TRUE(documents_.collection("report_cards")
                     .doc("other-class")
                     .set({{"schoolId", "A"}, {"examId", "e1"}, {"classId", "11"}, {"sectionId", "A"}}));
@@ -201,11 +204,11 @@ TEST_F(ExaminationResultServiceTest, ARebuildReplacesTheClassCardsInPlaceAndRemo
     ASSERT_TRUE(again);
     EXPECT_EQ(*again, 4);
     EXPECT_EQ(cardIds(), resultServiceSorted(firstIds + QStringList{"other-class"}));
-    EXPECT_FALSE(local_.getById(LocalEntityType::result, "stale"));
+    EXPECT_FALSE(local_.getById(LocalEntityType::result, "card_stale"));
     const auto s2 = documents_.collection("report_cards").doc(idOf("s2")).get();
     ASSERT_TRUE(s2);
     EXPECT_EQ(s2->get("totalMarksObtained").toInteger(), 200);
-    EXPECT_EQ((*local_.getById(LocalEntityType::result, idOf("s2")))["payload"]["marks"], 200);
+    EXPECT_EQ((*local_.getById(LocalEntityType::result, rowOf("s2")))["payload"]["marks"], 200);
 }
 
 TEST_F(ExaminationResultServiceTest, BatchesHoldFourHundredWritesAndAFailedBatchLeavesEveryStudentACard) {

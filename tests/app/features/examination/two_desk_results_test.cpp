@@ -1,6 +1,7 @@
 #include "app/features/examination/data/examination_result_service.h"
 
 #include "app/core/offline/sync/sync_manager.h"
+#include "app/core/reporting/report_data_source.h"
 #include "app/core/session/user_role.h"
 #include "app/features/examination/data/examination_dto.h"
 #include "app/features/examination/data/examination_repository_impl.h"
@@ -165,6 +166,49 @@ TEST_P(TwoDeskResults, OnlineCardsHoldEveryDesksMarksAndOfflineProcessingIsRefus
     ASSERT_TRUE(whole);
     EXPECT_TRUE(whole->complete);
     EXPECT_EQ(whole->marks.size(), 4u) << "the unsent changes are laid over the cloud's, not added";
+}
+
+// Desk A's rows of the cards, by student: "<total> <grade>" as the local results report gives them; a
+// row the report does not hold is left out.
+QStringList localCardTotals(const ResultDesk& desk, const QStringList& students) {
+    QStringList totals;
+    auto rows =
+        ReportDataSource(desk.offline.db, nullptr, nullptr).load(QStringLiteral("results"), QStringLiteral("A"));
+    EXPECT_TRUE(rows);
+    for (const QString& student : students)
+        for (const Json& row : rows.valueOr({}))
+            if (row.value("kind", "") == "card" && row.value("studentId", "") == toStd(student))
+                totals << student + QLatin1Char(' ') + QString::number(row["marks"].get<double>()) + QLatin1Char(' ') +
+                              fromStd(row["grade"].get<std::string>());
+    return totals;
+}
+
+// Each desk's copies of the cards follow the cloud's: a card processed again on the other desk replaces
+// this desk's row at its next sync, and a card that run removed takes its row with it.
+TEST_P(TwoDeskResults, CardRowsFollowTheCardsProcessedOnAnotherDesk) {
+    deskA_->enter(QStringLiteral("Maths"), {{"s1", 80}, {"s2", 60}});
+    deskA_->enter(QStringLiteral("Science"), {{"s1", 70}, {"s2", 50}});
+    deskA_->sync();
+    ExaminationResultService onA = deskA_->results(students_);
+    ASSERT_TRUE(onA.processResults("10", "e1", "A", "A"));
+    EXPECT_EQ(localCardTotals(*deskA_, {"s1", "s2"}), (QStringList{"s1 150 B+", "s2 110 C"}));
+    deskA_->sync();
+    deskB_->sync();
+    EXPECT_EQ(localCardTotals(*deskB_, {"s1", "s2"}), (QStringList{"s1 150 B+", "s2 110 C"}))
+        << "desk B downloads desk A's cards";
+
+    // Desk B raises s1's Maths (its run lays the unsent mark over the cloud's) and processes the class
+    // again without s2, who has left.
+    deskB_->offline.stack.syncManager().pause();
+    deskB_->enter(QStringLiteral("Maths"), {{"s1", 100}});
+    ASSERT_TRUE(students_->deleteStudent(QStringLiteral("s2")));
+    ASSERT_TRUE(deskB_->results(students_).processResults("10", "e1", "A", "A"));
+    EXPECT_EQ(localCardTotals(*deskB_, {"s1", "s2"}), (QStringList{"s1 170 A"}));
+
+    deskA_->sync();
+    EXPECT_EQ(localCardTotals(*deskA_, {"s1", "s2"}), (QStringList{"s1 170 A"}));
+    const QString s2Row = QStringLiteral("card_") + ExaminationResultService::reportCardId("e1", "s2");
+    EXPECT_FALSE(deskA_->offline.db.getById(LocalEntityType::result, s2Row)) << "the removed card's row goes";
 }
 
 // Failures injected into the memory cloud.

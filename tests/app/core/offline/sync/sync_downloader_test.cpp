@@ -180,11 +180,11 @@ TEST_F(SyncDownloaderTest, AFirstDownloadReadsEveryDocumentOfTheSchoolInPagesOrd
     EXPECT_EQ(checkpoint.page, 0);
     EXPECT_EQ(checkpoint.lastModifiedAt, minute(1000).toDateTime()) << "the newest update time";
     EXPECT_FALSE(checkpoint.lastError);
-    // Pages of 200, 200 and 50; each of the nine empty collections reads one page and counts once.
+    // Pages of 200, 200 and 50; each of the eleven empty collections reads one page and counts once.
     EXPECT_EQ(counters().batchWrites, 3);
-    EXPECT_EQ(counters().firestoreReads, 3 + 9 + 1);
-    EXPECT_EQ(counters().downloadsAttempted, 10);
-    EXPECT_EQ(counters().downloadsSucceeded, 450 + 9);
+    EXPECT_EQ(counters().firestoreReads, 3 + 11 + 1);
+    EXPECT_EQ(counters().downloadsAttempted, 12);
+    EXPECT_EQ(counters().downloadsSucceeded, 450 + 11);
     EXPECT_EQ(counters().downloadsFailed, 0);
 }
 
@@ -199,12 +199,12 @@ TEST_F(SyncDownloaderTest, AnIncrementalRunAsksOnlyForDocumentsUpdatedAfterTheCh
 
     EXPECT_EQ(row(LocalEntityType::student, docId(7))["name"], "New");
     EXPECT_FALSE(db.getById(LocalEntityType::student, "text-time")) << "only cloud times are compared";
-    EXPECT_EQ(counters().downloadsSucceeded, 1 + 9);
+    EXPECT_EQ(counters().downloadsSucceeded, 1 + 11);
     EXPECT_EQ(checkpointOf("students").lastModifiedAt, minute(5).toDateTime());
 
     // A forced run reads everything again, whatever the checkpoint says.
     download(false);
-    EXPECT_EQ(counters().downloadsSucceeded, 5 + 9);
+    EXPECT_EQ(counters().downloadsSucceeded, 5 + 11);
     EXPECT_TRUE(checkpointOf("students").completed);
     EXPECT_EQ(checkpointOf("students").lastModifiedAt, clock.now().addSecs(-SyncDownloader::clockMargin.count()))
         << "a time seen ahead of the download's start (text times included) is not taken: later changes "
@@ -410,7 +410,7 @@ TEST_F(SyncDownloaderTest, AFailingCollectionFailsAloneAndIsRecorded) {
     EXPECT_TRUE(db.getById(LocalEntityType::student, "st1"));
     EXPECT_TRUE(db.getById(LocalEntityType::fee, "structure_f1"));
     EXPECT_EQ(counters().downloadsFailed, 1);
-    EXPECT_EQ(counters().downloadsSucceeded, 3 + 6);
+    EXPECT_EQ(counters().downloadsSucceeded, 3 + 8);
 }
 
 TEST_F(SyncDownloaderTest, ForParentsAndStudentsTheRefusedStudentsDownloadFailsAlone) {
@@ -434,8 +434,8 @@ TEST_F(SyncDownloaderTest, WithoutTheCloudEveryCollectionAndTheProfileFailUnavai
     ConsoleCapture console;
     download();
 
-    EXPECT_EQ(counters().downloadsAttempted, 10);
-    EXPECT_EQ(counters().downloadsFailed, 10);
+    EXPECT_EQ(counters().downloadsAttempted, 12);
+    EXPECT_EQ(counters().downloadsFailed, 12);
     EXPECT_EQ(console.matching("download students failed: unavailable: ").size(), 1);
     EXPECT_EQ(console.matching("download school profile failed: unavailable: ").size(), 1);
     EXPECT_EQ(checkpointOf("settings").lastError, cloudUnavailableError());
@@ -456,8 +456,8 @@ TEST_F(SyncDownloaderTest, ADeskClockAheadOfTheServerMissesNoChange) {
 
 TEST_F(SyncDownloaderTest, ACollectionWithNothingNewCountsOneSuccess) {
     download();
-    EXPECT_EQ(counters().downloadsAttempted, 10);
-    EXPECT_EQ(counters().downloadsSucceeded, 10);
+    EXPECT_EQ(counters().downloadsAttempted, 12);
+    EXPECT_EQ(counters().downloadsSucceeded, 12);
     EXPECT_EQ(counters().batchWrites, 0);
     const auto checkpoint = checkpointOf("fee_payments");
     EXPECT_TRUE(checkpoint.completed);
@@ -503,7 +503,7 @@ TEST_F(SyncDownloaderTest, TheSchoolProfileIsTheBoundSchoolsOwnDocument) {
     EXPECT_EQ(profile["dirty"], false);
     EXPECT_EQ(profile["payload"]["id"], "s1");
     EXPECT_EQ(profile["payload"]["founded"], toStd(localText(minute(0))));
-    EXPECT_EQ(counters().downloadsSucceeded, 10 + 1);
+    EXPECT_EQ(counters().downloadsSucceeded, 12 + 1);
 }
 
 TEST(DownloadedRow, NameFallsBackThroughTheUsualFieldsToTheDocumentId) {
@@ -561,7 +561,7 @@ TEST_P(LongDownloads, MoreThanOneRunsWorthOfDocumentsArrivesWholeOverTwoRuns) {
 
     download();
     EXPECT_EQ(db.count(LocalEntityType::student), 12000);
-    EXPECT_EQ(counters().downloadsSucceeded, 2000 + 9);
+    EXPECT_EQ(counters().downloadsSucceeded, 2000 + 11);
     EXPECT_EQ(counters().batchWrites, 10);
     const auto done = checkpointOf("students");
     EXPECT_TRUE(done.completed);
@@ -778,7 +778,7 @@ TEST_F(SyncDownloaderTest, EachCollectionShowsItsDocumentsReadOfThoseTheCloudCou
     EXPECT_EQ(seen, expected) << "counted before the first page, then page by page";
     EXPECT_FALSE(progressOf("students").resumedAt);
     EXPECT_EQ(figuresOf(progressOf("teachers")), (ProgressFigures{S::completed, 0, 0, false}));
-    ASSERT_EQ(downloader->progress().collections.size(), 10u);
+    ASSERT_EQ(downloader->progress().collections.size(), 12u);
 }
 
 TEST_F(LongDownloads, ADownloadLongerThanARunKeepsItsFiguresIntoTheNextRun) {
