@@ -135,6 +135,13 @@ Json resultMirrorRow(const Json& card, const QString& id, const QString& schoolI
     return row;
 }
 
+// Earlier versions kept a card's row under the card's own id, without a kind: once the card is written
+// under its kind's row that copy goes, so the local results count each card once.
+void forgetBareCardRow(LocalDatabase& local, const QString& cardId) {
+    const std::optional<Json> bare = local.getById(LocalEntityType::result, cardId);
+    if (bare && !bare->contains("kind")) local.hardDelete(LocalEntityType::result, cardId);
+}
+
 QString cardTextOr(const DocumentMap& data, const QString& key, const QString& fallback) {
     const DocumentValue* value = data.find(key);
     return value && value->isText() ? value->toText() : fallback;
@@ -266,8 +273,9 @@ FailureOr<ResultRun> ExaminationResultService::processResults(const QString& cla
         data.set(QStringLiteral("updatedAt"), FieldValue::serverTimestamp());
         std::function<void()> mirror;
         if (local)
-            mirror = [local, row = resultMirrorRow(card, id, schoolId, result.studentId, examId, now)] {
+            mirror = [local, id, row = resultMirrorRow(card, id, schoolId, result.studentId, examId, now)] {
                 (void)local->put(LocalEntityType::result, row);
+                forgetBareCardRow(*local, id);
             };
         if (auto done = writes.set(cards.doc(id), data, std::move(mirror)); !done) return done.failure();
     }
@@ -275,8 +283,9 @@ FailureOr<ResultRun> ExaminationResultService::processResults(const QString& cla
         if (written.contains(old.id())) continue;
         std::function<void()> unmirror;
         if (local)
-            unmirror = [local, row = resultCardRows.localId(old.id())] {
-                local->hardDelete(LocalEntityType::result, row);
+            unmirror = [local, id = old.id()] {
+                local->hardDelete(LocalEntityType::result, resultCardRows.localId(id));
+                forgetBareCardRow(*local, id);
             };
         if (auto done = writes.removeCard(schoolId, old.id(), std::move(unmirror)); !done) return done.failure();
     }

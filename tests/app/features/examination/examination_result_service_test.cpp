@@ -194,6 +194,10 @@ TEST_F(ExaminationResultServiceTest, ARebuildReplacesTheClassCardsInPlaceAndRemo
                     .doc("stale")
                     .set({{"schoolId", "A"}, {"examId", "e1"}, {"classId", "10"}, {"sectionId", "A"}}));
     ASSERT_TRUE(local_.put(LocalEntityType::result, Json{{"id", "card_stale"}, {"schoolId", "A"}}));
+    // Rows an earlier version kept under the bare card ids, without a kind, and a mark row of its own kind.
+    ASSERT_TRUE(local_.put(LocalEntityType::result, Json{{"id", "stale"}, {"schoolId", "A"}}));
+    ASSERT_TRUE(local_.put(LocalEntityType::result, Json{{"id", toStd(idOf("s2"))}, {"schoolId", "A"}}));
+    ASSERT_TRUE(local_.put(LocalEntityType::result, Json{{"id", "mark-1"}, {"schoolId", "A"}, {"kind", "mark"}}));
     ASSERT_TRUE(documents_.collection("report_cards")
                     .doc("other-class")
                     .set({{"schoolId", "A"}, {"examId", "e1"}, {"classId", "11"}, {"sectionId", "A"}}));
@@ -205,6 +209,9 @@ TEST_F(ExaminationResultServiceTest, ARebuildReplacesTheClassCardsInPlaceAndRemo
     EXPECT_EQ(*again, 4);
     EXPECT_EQ(cardIds(), resultServiceSorted(firstIds + QStringList{"other-class"}));
     EXPECT_FALSE(local_.getById(LocalEntityType::result, "card_stale"));
+    EXPECT_FALSE(local_.getById(LocalEntityType::result, "stale")) << "a removed card's earlier row goes too";
+    EXPECT_FALSE(local_.getById(LocalEntityType::result, idOf("s2"))) << "a rewritten card is counted once";
+    EXPECT_TRUE(local_.getById(LocalEntityType::result, "mark-1"));
     const auto s2 = documents_.collection("report_cards").doc(idOf("s2")).get();
     ASSERT_TRUE(s2);
     EXPECT_EQ(s2->get("totalMarksObtained").toInteger(), 200);
