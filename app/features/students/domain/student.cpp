@@ -8,4 +8,9 @@ QString Student::fullName() const {
     return personFullName(firstName, middleName, lastName);
 }
 
+QString Student::label() const {
+    const QString admission = admissionNumber.trimmed();
+    return admission.isEmpty() ? fullName() : fullName() + QStringLiteral(" (") + admission + u')';
+}
+
 } // namespace morvik

@@ -56,6 +56,9 @@ struct Student {
 
     // First, middle (when present and not empty) and last name joined by single blanks, untrimmed.
     QString fullName() const;
+    // How a person reads the student on a row of another record: "Asha Sharma (ADM-12)", the admission
+    // number left out when there is none.
+    QString label() const;
 
     bool operator==(const Student&) const = default;
 };

@@ -6,11 +6,6 @@
 
 namespace morvik {
 
-QString studentLabel(const Student& student) {
-    const QString admission = student.admissionNumber.trimmed();
-    return admission.isEmpty() ? student.fullName() : student.fullName() + QStringLiteral(" (") + admission + u')';
-}
-
 const FutureProvider<QHash<QString, QString>> studentLabelsProvider =
     FutureProvider<QHash<QString, QString>>::autoDispose(
         [](Ref& ref) -> FailureOr<QHash<QString, QString>> {
@@ -24,7 +19,7 @@ const FutureProvider<QHash<QString, QString>> studentLabelsProvider =
                 auto students = everyStudent(*repository, params);
                 if (!students) return students.failure();
                 for (const Student& student : *students)
-                    labels.insert(student.id, studentLabel(student));
+                    labels.insert(student.id, student.label());
             }
             return labels;
         },

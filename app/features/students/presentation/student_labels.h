@@ -8,10 +8,6 @@
 
 namespace morvik {
 
-// How a person reads a student on a row of another record: "Asha Sharma (ADM-12)", the admission number
-// left out when there is none.
-QString studentLabel(const Student& student);
-
 // The labels of the school in effect's students (archived ones too: their records stay on the books) by
 // id, as far as the signed-in user may read them; a failed read is the provider's error.
 extern const FutureProvider<QHash<QString, QString>> studentLabelsProvider;

@@ -168,8 +168,7 @@ RegisterEntryDialog* GatePassScreen::openEntryForm() {
         student.picksFailure = read.failure().message;
     if (read && students.empty()) student.picksFailure = QStringLiteral("No students found.");
     for (const Student& each : students)
-        student.picks.push_back(
-            {each.id, each.fullName() + QStringLiteral(" (") + each.admissionNumber + QLatin1Char(')')});
+        student.picks.push_back({each.id, each.label()});
     return RegisterEntryDialog::open(
         *this, gateForm(QStringLiteral("Issue Gate Pass"),
                         {student, gateText(QStringLiteral("Reason"), QStringLiteral("reason")),
