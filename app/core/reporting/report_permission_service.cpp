@@ -1,6 +1,7 @@
 #include "app/core/reporting/report_permission_service.h"
 
 #include "app/core/reporting/report_definition.h"
+#include "app/core/reporting/report_registry.h"
 
 namespace morvik {
 namespace {
@@ -53,6 +54,14 @@ bool ReportPermissionService::canAccess(const ReportDefinition& definition, cons
     return keys.contains(reportAllKeys) || keys.contains(definition.permissionKey);
 }
 
+std::vector<ReportDefinition> ReportPermissionService::runnable(const std::vector<ReportDefinition>& definitions,
+                                                                const QStringList& roles) const {
+    std::vector<ReportDefinition> allowed;
+    for (const ReportDefinition& definition : definitions)
+        if (canAccess(definition, roles)) allowed.push_back(definition);
+    return allowed;
+}
+
 bool ReportPermissionService::hideSensitive(const ReportDefinition& definition, const QStringList& roles) const {
     const QSet<QString> keys = expand(roles);
     if (keys.contains(reportAllKeys)) return false;
@@ -64,6 +73,10 @@ bool ReportPermissionService::hideSensitive(const ReportDefinition& definition, 
 QString ReportPermissionService::watermarkFor(const ReportDefinition& definition, const QString& requested) const {
     if (!requested.isEmpty()) return requested;
     return definition.sensitive ? QStringLiteral("CONFIDENTIAL") : QString();
+}
+
+std::vector<ReportDefinition> builtInReportsFor(const QStringList& roles) {
+    return ReportPermissionService().runnable(builtInReportDefinitions(), roles);
 }
 
 } // namespace morvik

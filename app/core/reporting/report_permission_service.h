@@ -5,6 +5,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <vector>
+
 namespace morvik {
 
 struct ReportDefinition;
@@ -20,6 +22,9 @@ public:
     explicit ReportPermissionService(RoleMap roles = defaultRoleMap()) : roles_(std::move(roles)) {}
 
     bool canAccess(const ReportDefinition& definition, const QStringList& roles) const;
+    // The definitions the roles may run, in the order given.
+    std::vector<ReportDefinition> runnable(const std::vector<ReportDefinition>& definitions,
+                                           const QStringList& roles) const;
     bool hideSensitive(const ReportDefinition& definition, const QStringList& roles) const;
     // The requested text when it is not empty, else "CONFIDENTIAL" on a sensitive report, else empty.
     QString watermarkFor(const ReportDefinition& definition, const QString& requested = {}) const;
@@ -30,5 +35,8 @@ public:
 private:
     RoleMap roles_;
 };
+
+// The built-in reports the roles may run under the application's role map, in registry order.
+std::vector<ReportDefinition> builtInReportsFor(const QStringList& roles);
 
 } // namespace morvik

@@ -1,5 +1,7 @@
 #include "app/core/router/redirect_gate.h"
 
+#include "app/core/reporting/report_definition.h"
+#include "app/core/reporting/report_permission_service.h"
 #include "app/core/router/app_routes.h"
 #include "app/core/session/auth_state.h"
 #include "app/core/session/tenant_session.h"
@@ -121,6 +123,17 @@ bool admitsFinance(const AppUser& user, const QString& location) {
     return hasAny(user, {P::feesView, P::feesViewOwn});
 }
 
+// The dashboard and the stored-report list also serve everyone who may run a built-in report; the audit
+// log and the rest keep to the analytics readers.
+bool admitsReports(const AppUser& user, const QString& location) {
+    if (hasAny(user, {P::analyticsView, P::dashboardAdminView, P::platformManage})) return true;
+    if (!location.startsWith(QLatin1String("/dashboard/reports"))) return false;
+    const QString path = location.section(QLatin1Char('?'), 0, 0);
+    const bool runnerPage =
+        path == QLatin1String("/dashboard/reports") || path == QLatin1String("/dashboard/reports/list");
+    return runnerPage && !builtInReportsFor({userRoleString(user.role)}).empty();
+}
+
 struct AreaRule {
     std::function<bool(const QString& location)> applies;
     std::function<bool(const AppUser& user, const QString& location)> admits;
@@ -165,8 +178,7 @@ const std::vector<AreaRule>& areaRules() {
         prefixRule({"/dashboard/hr"}, {P::staffView, P::staffManage, P::salaryView, P::salaryManage,
                                        P::dashboardAdminView, P::platformManage}),
         prefixRule({"/dashboard/saas"}, {P::platformManage}),
-        prefixRule({"/dashboard/analytics", "/dashboard/reports"},
-                   {P::analyticsView, P::dashboardAdminView, P::platformManage}),
+        customRule({"/dashboard/analytics", "/dashboard/reports"}, admitsReports),
         customRule({"/dashboard/search", "/dashboard/notifications"},
                    [](const AppUser&, const QString&) { return true; }),
         prefixRule({"/dashboard/helpdesk"}, {P::supportView, P::dashboardAdminView}),

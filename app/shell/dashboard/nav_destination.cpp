@@ -1,5 +1,7 @@
 #include "app/shell/dashboard/nav_destination.h"
 
+#include "app/core/reporting/report_definition.h"
+#include "app/core/reporting/report_permission_service.h"
 #include "app/core/session/app_user.h"
 
 namespace morvik {
@@ -21,6 +23,16 @@ std::vector<NavDestination> schoolSetUpItems(const AppUser& user, std::vector<Na
     for (NavDestination& item : candidates)
         if (user.hasPermission(item.permission)) items.push_back(std::move(item));
     return items;
+}
+
+// The reports dashboard, for a user whose role may run at least one built-in report.
+std::vector<NavDestination> reportsItems(const AppUser& user) {
+    if (builtInReportsFor({userRoleString(user.role)}).empty()) return {};
+    return {entry("Reports", "/dashboard/reports", P::dashboardView, "summarize")};
+}
+
+void appendItems(std::vector<NavDestination>& items, const std::vector<NavDestination>& more) {
+    items.insert(items.end(), more.begin(), more.end());
 }
 
 std::vector<NavDestination> administrationItems(const AppUser& user) {
@@ -91,9 +103,10 @@ std::vector<NavDestination> administrationItems(const AppUser& user) {
         entry("Live Chat", "/dashboard/chat", P::chatView, "chat_bubble"),
         entry("Helpdesk & Support", "/dashboard/support", P::supportView, "support_agent"),
         entry("Executive Analytics", "/dashboard/analytics", P::analyticsView, "bar_chart"),
-        entry("Settings", "/dashboard/settings", P::settingsView, "settings"),
     };
     items.insert(items.end(), shared.begin(), shared.end());
+    appendItems(items, reportsItems(user));
+    items.push_back(entry("Settings", "/dashboard/settings", P::settingsView, "settings"));
     if (!superAdmin) {
         const std::vector<NavDestination> desks =
             schoolSetUpItems(user, {entry("Helpdesk", "/dashboard/helpdesk", P::dashboardAdminView, "support_agent"),
@@ -112,23 +125,28 @@ std::vector<NavDestination> administrationItems(const AppUser& user) {
 // Where the school's own screens serve a teacher (marking attendance, homework, marks and results, the
 // own timetable, the communication inbox of notices and notifications, chat) the entry opens them; the
 // rest stay on the teacher portal's pages.
-std::vector<NavDestination> teacherItems() {
+std::vector<NavDestination> teacherItems(const AppUser& user) {
     constexpr P view = P::dashboardTeacherView;
-    return {
+    std::vector<NavDestination> items{
         entry("Dashboard", "/dashboard/teacher", view, "space_dashboard"),
         entry("Profile", "/dashboard/teacher/profile", view, "person"),
         entry("Attendance", "/dashboard/attendance/students", P::attendanceViewOwn, "fact_check"),
         entry("Homework", "/dashboard/academics/homework/teacher", P::homeworkViewOwn, "menu_book"),
         entry("Assignments", "/dashboard/teacher/assignments", view, "assignment"),
         entry("Results", "/dashboard/academics/examination", P::examViewOwn, "assessment"),
-        entry("Timetable", "/dashboard/calendar/teacher", P::calendarView, "schedule"),
-        entry("Library", "/dashboard/teacher/library", view, "local_library"),
-        entry("Salary", "/dashboard/teacher/salary", view, "payments"),
-        entry("Notifications", "/dashboard/communications/inbox", P::communicationsView, "notifications"),
-        entry("Communications", "/dashboard/communications", P::communicationsView, "forum"),
-        entry("Messages", "/dashboard/chat", P::chatView, "chat_bubble"),
-        entry("Enterprise AI", "/dashboard/ai", view, "smart_toy"),
     };
+    appendItems(items, reportsItems(user));
+    appendItems(items,
+                {
+                    entry("Timetable", "/dashboard/calendar/teacher", P::calendarView, "schedule"),
+                    entry("Library", "/dashboard/teacher/library", view, "local_library"),
+                    entry("Salary", "/dashboard/teacher/salary", view, "payments"),
+                    entry("Notifications", "/dashboard/communications/inbox", P::communicationsView, "notifications"),
+                    entry("Communications", "/dashboard/communications", P::communicationsView, "forum"),
+                    entry("Messages", "/dashboard/chat", P::chatView, "chat_bubble"),
+                    entry("Enterprise AI", "/dashboard/ai", view, "smart_toy"),
+                });
+    return items;
 }
 
 // "Finance" opens the portal's fees page: the portal has no page of its own under "finance".
@@ -174,15 +192,18 @@ std::vector<NavDestination> staffItems(const AppUser& user) {
         entry("Admissions", "/dashboard/staff/admissions", view, "person_add_alt_1"),
         entry("Finance", "/dashboard/staff/finance", view, "account_balance_wallet"),
         entry("Library", library, view, "local_library"),
-        entry("Student Search", "/dashboard/search", view, "person_search"),
-        entry("Salary", "/dashboard/staff/salary", view, "payments"),
-        entry("Own Attendance", "/dashboard/staff/attendance", view, "fact_check"),
-        entry("Messages", "/dashboard/staff/messages", view, "chat_bubble"),
-        entry("Enterprise AI", "/dashboard/ai", view, "smart_toy"),
     };
     // The fee desk only for the staff who may read fees: the others were shown an entry the gate refuses.
     if (user.hasPermission(P::feesView))
-        items.insert(items.begin() + 4, entry("Fees Collection", "/dashboard/financials", P::feesView, "receipt_long"));
+        items.push_back(entry("Fees Collection", "/dashboard/financials", P::feesView, "receipt_long"));
+    appendItems(items, reportsItems(user));
+    appendItems(items, {
+                           entry("Student Search", "/dashboard/search", view, "person_search"),
+                           entry("Salary", "/dashboard/staff/salary", view, "payments"),
+                           entry("Own Attendance", "/dashboard/staff/attendance", view, "fact_check"),
+                           entry("Messages", "/dashboard/staff/messages", view, "chat_bubble"),
+                           entry("Enterprise AI", "/dashboard/ai", view, "smart_toy"),
+                       });
     const std::vector<NavDestination> desks = schoolSetUpItems(
         user, {entry("HR & Payroll", "/dashboard/hr", P::hrView, "people"),
                entry("Inventory", "/dashboard/inventory", P::inventoryView, "inventory_2"),
@@ -208,7 +229,7 @@ std::vector<NavDestination> getNavItems(const std::optional<AppUser>& user) {
         return administrationItems(*user);
     case UserRole::teacher:
     case UserRole::classTeacher:
-        return teacherItems();
+        return teacherItems(*user);
     case UserRole::student:
         return studentItems();
     case UserRole::parent:

@@ -51,6 +51,7 @@ const char* const administrationTail = "Admissions /dashboard/admissions\n"
                                        "Live Chat /dashboard/chat\n"
                                        "Helpdesk & Support /dashboard/support\n"
                                        "Executive Analytics /dashboard/analytics\n"
+                                       "Reports /dashboard/reports\n"
                                        "Settings /dashboard/settings\n"
                                        "Offline Sync /dashboard/offline";
 
@@ -92,25 +93,39 @@ const std::string schoolAdminList = "Dashboard /dashboard/school-admin\n"
                                     "Live Chat /dashboard/chat\n"
                                     "Helpdesk & Support /dashboard/support\n"
                                     "Executive Analytics /dashboard/analytics\n"
+                                    "Reports /dashboard/reports\n"
                                     "Settings /dashboard/settings\n"
                                     "Helpdesk /dashboard/helpdesk\n"
                                     "Facilities /dashboard/facilities\n"
                                     "Documents /dashboard/documents\n"
                                     "Offline Sync /dashboard/offline";
 
-const std::string teacherList = "Dashboard /dashboard/teacher\n"
-                                "Profile /dashboard/teacher/profile\n"
-                                "Attendance /dashboard/attendance/students\n"
-                                "Homework /dashboard/academics/homework/teacher\n"
-                                "Assignments /dashboard/teacher/assignments\n"
-                                "Results /dashboard/academics/examination\n"
-                                "Timetable /dashboard/calendar/teacher\n"
-                                "Library /dashboard/teacher/library\n"
-                                "Salary /dashboard/teacher/salary\n"
-                                "Notifications /dashboard/communications/inbox\n"
-                                "Communications /dashboard/communications\n"
-                                "Messages /dashboard/chat\n"
-                                "Enterprise AI /dashboard/ai";
+const std::string classTeacherList = "Dashboard /dashboard/teacher\n"
+                                     "Profile /dashboard/teacher/profile\n"
+                                     "Attendance /dashboard/attendance/students\n"
+                                     "Homework /dashboard/academics/homework/teacher\n"
+                                     "Assignments /dashboard/teacher/assignments\n"
+                                     "Results /dashboard/academics/examination\n"
+                                     "Timetable /dashboard/calendar/teacher\n"
+                                     "Library /dashboard/teacher/library\n"
+                                     "Salary /dashboard/teacher/salary\n"
+                                     "Notifications /dashboard/communications/inbox\n"
+                                     "Communications /dashboard/communications\n"
+                                     "Messages /dashboard/chat\n"
+                                     "Enterprise AI /dashboard/ai";
+
+// The list with the entry `added` after the entry `before`.
+std::string withEntryAfter(std::string list, const std::string& before, const std::string& added) {
+    const std::string line = before + "\n";
+    return list.insert(list.find(line) + line.size(), added + "\n");
+}
+
+// The list with the reports dashboard after the entry `before`: for the roles that may run a built-in report.
+std::string withReports(const std::string& list, const std::string& before) {
+    return withEntryAfter(list, before, "Reports /dashboard/reports");
+}
+
+const std::string teacherList = withReports(classTeacherList, "Results /dashboard/academics/examination");
 
 // "Finance" leads to the portal's fees page, the one that exists.
 const std::string studentList = "Dashboard /dashboard/student\n"
@@ -147,16 +162,16 @@ const std::string staffList = "Dashboard /dashboard/staff\n"
 // Each desk's staff also find their module's pages, which stand outside the staff dashboard.
 const std::string transportManagerList =
     staffList + "\nTransport /dashboard/facilities/transport\nFacilities /dashboard/facilities";
-// The fee desk only for the staff who may read fees.
-const std::string accountantList = [] {
-    std::string list = staffList + "\nHR & Payroll /dashboard/hr";
-    const std::string library = "Library /dashboard/staff/library\n";
-    return list.insert(list.find(library) + library.size(), "Fees Collection /dashboard/financials\n");
-}();
-const std::string hrManagerList = staffList + "\nHR & Payroll /dashboard/hr";
+// The fee desk only for the staff who may read fees; the reports after it, or after the library without it.
+const std::string libraryLine = "Library /dashboard/staff/library";
+const std::string feesLine = "Fees Collection /dashboard/financials";
+const std::string accountantList =
+    withReports(withEntryAfter(staffList, libraryLine, feesLine), feesLine) + "\nHR & Payroll /dashboard/hr";
+const std::string hrManagerList = withReports(staffList, libraryLine) + "\nHR & Payroll /dashboard/hr";
 const std::string inventoryManagerList = staffList + "\nInventory /dashboard/inventory";
 const std::string receptionistList =
-    staffList + "\nVisitors /dashboard/facilities/visitors\nCommunications /dashboard/communications";
+    withReports(staffList, libraryLine) +
+    "\nVisitors /dashboard/facilities/visitors\nCommunications /dashboard/communications";
 const std::string librarianList = [] {
     std::string list = staffList;
     const std::string portalLibrary = "Library /dashboard/staff/library";
@@ -183,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
         RoleListCase{UserRole::superAdmin, &superAdminList}, RoleListCase{UserRole::schoolAdmin, &schoolAdminList},
         RoleListCase{UserRole::campusAdmin, &schoolAdminList}, RoleListCase{UserRole::principal, &schoolAdminList},
         RoleListCase{UserRole::vicePrincipal, &schoolAdminList}, RoleListCase{UserRole::teacher, &teacherList},
-        RoleListCase{UserRole::classTeacher, &teacherList}, RoleListCase{UserRole::student, &studentList},
+        RoleListCase{UserRole::classTeacher, &classTeacherList}, RoleListCase{UserRole::student, &studentList},
         RoleListCase{UserRole::parent, &parentList}, RoleListCase{UserRole::accountant, &accountantList},
         RoleListCase{UserRole::librarian, &librarianList}, RoleListCase{UserRole::receptionist, &receptionistList},
         RoleListCase{UserRole::transportManager, &transportManagerList},
@@ -232,7 +247,7 @@ TEST(AppSidebar, TheFilterNarrowsTheListAndSurvivesCollapsing) {
     EXPECT_EQ(listed(sidebar), "Financials /dashboard/financials");
 
     sidebar.filterField()->clear();
-    EXPECT_EQ(sidebar.tiles().size(), 36);
+    EXPECT_EQ(sidebar.tiles().size(), 37);
 }
 
 TEST(AppSidebar, ACollapseAnimatesTheWidthOver220Ms) {

@@ -24,6 +24,10 @@ const AdmissionRule homeworkRead = anyOf({P::homeworkView, P::homeworkViewOwn});
 const AdmissionRule examRead = anyOf({P::examView, P::examViewOwn});
 const AdmissionRule platformOrAdmin = anyOf({P::platformManage, P::dashboardAdminView});
 const AdmissionRule analytics = anyOf({P::analyticsView, P::dashboardAdminView, P::platformManage});
+// The reports dashboard and its list also serve the roles that may run a built-in report.
+const AdmissionRule reportRunners{
+    .allOf = analytics.allOf,
+    .alsoRoles = {UserRole::teacher, UserRole::accountant, UserRole::receptionist, UserRole::hrManager}};
 const AdmissionRule assistant =
     anyOf({P::platformManage, P::dashboardAdminView, P::dashboardTeacherView, P::dashboardStudentView,
            P::dashboardParentView, P::dashboardStaffView, P::settingsView});
@@ -415,11 +419,11 @@ std::vector<RouteRow> buildRows() {
         {"/dashboard/hr/reports", "/dashboard/hr/reports", "HrReportsScreen", hr},
 
         // Reports and executive analytics.
-        {"/dashboard/reports", "reports", "ReportsDashboardScreen", analytics},
+        {"/dashboard/reports", "reports", "ReportsDashboardScreen", reportRunners},
         {"/dashboard/reports/list?category=Finance",
          "/dashboard/reports/list",
          "ReportListScreen",
-         analytics,
+         reportRunners,
          {text("category", "Finance")}},
         {"/dashboard/reports/audit", "/dashboard/reports/audit", "AuditLogsScreen", analytics},
         {"/dashboard/reports/abc", "/dashboard/reports/:id", "ReportDetailsScreen", analytics, {text("id", "abc")}},

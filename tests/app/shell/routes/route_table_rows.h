@@ -6,6 +6,7 @@
 
 #include <QtCore/QVariantMap>
 
+#include <algorithm>
 #include <any>
 #include <ostream>
 #include <vector>
@@ -19,8 +20,10 @@ struct AdmissionRule {
     std::vector<std::vector<AppPermission>> allOf{};
     bool outsideFrame = false;         // a sign-in route: only the sign-in steps of the gate apply
     bool superAdminToOverview = false; // the operator is sent to the platform overview unless previewing
+    std::vector<UserRole> alsoRoles{}; // roles let in whatever their permissions
 
     bool admits(const AppUser& user) const {
+        if (std::find(alsoRoles.begin(), alsoRoles.end(), user.role) != alsoRoles.end()) return true;
         for (const auto& group : allOf) {
             bool met = false;
             for (AppPermission permission : group)
