@@ -22,6 +22,9 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 
+#include <algorithm>
+#include <vector>
+
 using namespace morvik;
 using morvik::testing::saveScreenshot;
 
@@ -76,17 +79,22 @@ bool idCardShots(const QDir& out, const QString& suffix, int width) {
         return saveScreenshot(*env.window, out.filePath(QStringLiteral("id_cards_%1_%2").arg(name, suffix)));
     };
     env.go("/dashboard/id-cards/generate");
-    if (auto* generator = env.page<IdCardGeneratorScreen>())
+    std::vector<morvik::IdCardPerson> chosen;
+    if (auto* generator = env.page<IdCardGeneratorScreen>()) {
         morvik::testing::chooseClassAndSection(*generator->classSection(), QStringLiteral("Class 10"),
                                                QStringLiteral("A"));
+        chosen = generator->chosenPeople();
+        chosen.resize(std::min<std::size_t>(chosen.size(), morvik::IdCardPreviewScreen::cardsOnSheet));
+    }
     ok &= shot("generator");
-    env.go("/dashboard/id-cards/preview");
+    env.router().go(QStringLiteral("/dashboard/id-cards/preview"), chosen);
+    morvik::testing::drainEvents();
     ok &= shot("front");
     if (auto* preview = env.page<IdCardPreviewScreen>()) preview->frontSwitch()->click();
     ok &= shot("back");
     env.go("/dashboard/id-cards/verify");
     if (auto* verification = env.page<QrVerificationScreen>()) {
-        verification->field()->setText(QStringLiteral("123|ADM-1001|Aarav Sharma|10|A"));
+        verification->field()->setText(QStringLiteral("st-1001|ADM-1001|Aarav Sharma|Class 10|A"));
         verification->verify();
     }
     ok &= shot("verify");

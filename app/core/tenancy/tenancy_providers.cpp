@@ -26,4 +26,13 @@ const Provider<PlatformAnalyticsSource> platformAnalyticsSourceProvider(
     [](Ref&) { return throwTenancyUnbound<PlatformAnalyticsSource>("platformAnalyticsSourceProvider"); },
     "platformAnalyticsSourceProvider");
 
+QString brandedSchoolName(ProviderContainer& container) {
+    const AsyncValue<std::optional<TenantBrandingContext>> branding = container.read(tenantBrandingContextProvider);
+    const std::optional<TenantBrandingContext>* loaded = branding.valueOrNull();
+    if (!loaded || !*loaded) return {};
+    const TenantBrandingContext& names = **loaded;
+    return names.senderName && !names.senderName->trimmed().isEmpty() ? names.senderName->trimmed()
+                                                                      : names.displayName.trimmed();
+}
+
 } // namespace morvik

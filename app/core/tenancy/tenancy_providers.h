@@ -23,6 +23,9 @@ extern const Provider<std::shared_ptr<const SchoolProvisioner>> schoolProvisione
 // The names reports and messages carry for the school in effect: its branding's sender name, else the
 // session's display name; none without either.
 extern const Provider<AsyncValue<std::optional<TenantBrandingContext>>> tenantBrandingContextProvider;
+// The school's name as a printed sheet carries it: the branding's sender name, else its display name;
+// empty while neither is known.
+QString brandedSchoolName(ProviderContainer& container);
 
 // The platform's figures over every tenant ("totalTenants", "activeTenants", "suspendedTenants",
 // "deletedTenants", "totalBranches", "storageUsedMb"), read when called.

@@ -135,7 +135,8 @@ CertificateContent certificateContent(const CertificateRequest& request, const Q
                                       const QDate& today) {
     return {.schoolName = schoolName.toUpper(),
             .title = certificateTypeLabel(request.type).toUpper(),
-            .number = QStringLiteral("Certificate No: CERT-2026-001"),
+            .number = QStringLiteral("Certificate No: ") +
+                      (request.number.trimmed().isEmpty() ? QStringLiteral("CERT-2026-001") : request.number.trimmed()),
             .date = QStringLiteral("Date: ") + today.toString(QStringLiteral("yyyy-MM-dd")),
             .body = QStringLiteral("This is to certify that ") + certificateBodyAfterOpening(request, schoolName)};
 }

@@ -11,7 +11,7 @@ namespace morvik {
 struct CertificateContent {
     QString schoolName;
     QString title;  // the type's label in capitals
-    QString number; // "Certificate No: CERT-2026-001" on every certificate
+    QString number; // "Certificate No: " and the request's number, else "CERT-2026-001"
     QString date;   // "Date: " and the day as yyyy-MM-dd
     QString body;   // "This is to certify that " and the type's text of the student and the typed values
 

@@ -23,10 +23,12 @@ struct CertificateStudent {
 };
 
 // What the form hands to the preview: the type, the chosen student, the remarks and the texts of the
-// type's own fields by their labels ("Leaving Date", "Purpose", ...).
+// type's own fields by their labels ("Leaving Date", "Purpose", ...); a recorded transfer hands its TC
+// number along as the certificate's number too.
 struct CertificateRequest {
     CertificateType type = CertificateType::study;
     CertificateStudent student;
+    QString number; // empty: the certificate carries the school's running number
     QString remarks;
     std::map<QString, QString> fields;
 

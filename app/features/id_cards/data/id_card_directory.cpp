@@ -24,14 +24,40 @@ QString idCardFullName(DocumentFieldReader& fields) {
     return (fields.text("firstName") + QLatin1Char(' ') + fields.text("lastName")).trimmed();
 }
 
-IdCardPerson idCardPersonOf(const DocumentSnapshot& document) {
+// The card's values of a record of `type`: its texts under the card's keys, where it has them.
+QMap<QString, QString> idCardValuesOf(const QString& type, const DocumentSnapshot& document,
+                                      const IdCardPerson& person) {
+    DocumentFieldReader fields(document.data());
+    QMap<QString, QString> card{{QStringLiteral("id"), person.id},
+                                {QStringLiteral("admissionNumber"), person.idNumber},
+                                {QStringLiteral("name"), person.name},
+                                {QStringLiteral("type"), type}};
+    const struct {
+        const char* key;
+        const char* field;
+    } copied[] = {{"class", "classId"},         {"section", "sectionId"},     {"designation", "designation"},
+                  {"bloodGroup", "bloodGroup"}, {"parentName", "fatherName"}, {"address", "address"},
+                  {"photo", "photoUrl"}};
+    for (const auto& each : copied)
+        if (const std::optional<QString> value = fields.optionalText(each.field); value && !value->isEmpty())
+            card.insert(QString::fromLatin1(each.key), *value);
+    const QString contact = fields.optionalText("mobile").value_or(fields.text("phone"));
+    if (!contact.isEmpty()) card.insert(QStringLiteral("contact"), contact);
+    if (const std::optional<QDateTime> born = fields.optionalTimeOrText("dateOfBirth"); born && born->isValid())
+        card.insert(QStringLiteral("dob"), born->date().toString(QStringLiteral("dd-MMM-yyyy")));
+    return card;
+}
+
+IdCardPerson idCardPersonOf(const QString& type, const DocumentSnapshot& document) {
     DocumentFieldReader fields(document.data());
     const QString name = idCardFullName(fields);
-    return {
+    IdCardPerson person{
         .id = document.id(),
         .name = name.isEmpty() ? QStringLiteral("Unknown") : name,
         .idNumber =
             fields.optionalText("admissionNumber").value_or(fields.optionalText("employeeId").value_or(document.id()))};
+    person.card = idCardValuesOf(type, document, person);
+    return person;
 }
 
 } // namespace
@@ -43,17 +69,18 @@ Subscription IdCardDirectory::watchPeople(const QString& type, IdCardPeopleListe
     }
     Query query = database_.collection(idCardCollectionOf(type));
     if (!reach_.everySchool) query = query.whereEqualTo(idCardSchoolField, *reach_.schoolId);
-    return query.addSnapshotListener([listener = std::move(listener)](const PlatformResult<QuerySnapshot>& snapshot) {
-        if (!snapshot) {
-            listener(failureOf(snapshot.error()));
-            return;
-        }
-        std::vector<IdCardPerson> people;
-        people.reserve(static_cast<std::size_t>(snapshot->size()));
-        for (const DocumentSnapshot& document : *snapshot)
-            people.push_back(idCardPersonOf(document));
-        listener(std::move(people));
-    });
+    return query.addSnapshotListener(
+        [type, listener = std::move(listener)](const PlatformResult<QuerySnapshot>& snapshot) {
+            if (!snapshot) {
+                listener(failureOf(snapshot.error()));
+                return;
+            }
+            std::vector<IdCardPerson> people;
+            people.reserve(static_cast<std::size_t>(snapshot->size()));
+            for (const DocumentSnapshot& document : *snapshot)
+                people.push_back(idCardPersonOf(type, document));
+            listener(std::move(people));
+        });
 }
 
 IdCardVerification IdCardDirectory::verify(const QString& admissionNumber) const {

@@ -16,8 +16,10 @@ Route::PageBuilder idCardGeneratorPage(ProviderContainer& container) {
     return screenPage<IdCardGeneratorScreen>(container);
 }
 
-Route::PageBuilder idCardPreviewPage(ProviderContainer& container) {
-    return screenPage<IdCardPreviewScreen>(container);
+Route::PageBuilder idCardPreviewPage(ProviderContainer& container, IdCardPeopleOf peopleOf) {
+    return [&container, peopleOf = std::move(peopleOf)](const RouteState& state) -> QWidget* {
+        return new IdCardPreviewScreen(container, peopleOf(state));
+    };
 }
 
 Route::PageBuilder qrVerificationPage(ProviderContainer& container) {

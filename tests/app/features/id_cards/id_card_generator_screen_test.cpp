@@ -90,6 +90,71 @@ INSTANTIATE_TEST_SUITE_P(
                           "Staff", "staff", {{"lastName", "Menon"}, {"employeeId", "ST-2"}}, "Menon / ID: ST-2"},
                       IdCardPeopleCase{"Staff", "staff", {{"employeeId", "ST-3"}}, "Unknown / ID: ST-3"}));
 
+struct IdCardValuesCase {
+    const char* type;
+    const char* collection;
+    DocumentMap stored;
+    QMap<QString, QString> card;
+
+    friend void PrintTo(const IdCardValuesCase& c, std::ostream* os) { *os << c.type; }
+};
+
+class IdCardGeneratorValues : public ::testing::TestWithParam<IdCardValuesCase> {};
+
+// A listed person carries to the preview what their record stores of their card, and nothing it does not.
+TEST_P(IdCardGeneratorValues, CarriesWhatTheRecordStoresOfTheCard) {
+    IdCardsHarness env;
+    env.storePerson(QString::fromLatin1(GetParam().collection), "p-1", GetParam().stored);
+    IdCardGeneratorScreen* screen = openIdCardGenerator(env);
+    ASSERT_TRUE(screen);
+    if (QString::fromLatin1(GetParam().type) != "Student")
+        chooseIdCardType(*screen, QString::fromLatin1(GetParam().type));
+    ASSERT_EQ(screen->model()->people().size(), 1u);
+    EXPECT_EQ(screen->model()->people().front().card, GetParam().card);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IdCardGeneratorValues,
+    ::testing::Values(
+        IdCardValuesCase{"Student",
+                         "students",
+                         {{"firstName", "Asha"},
+                          {"lastName", "Rao"},
+                          {"admissionNumber", "ADM-9"},
+                          {"classId", "c10"},
+                          {"sectionId", "s10a"},
+                          {"fatherName", "Ravi Rao"},
+                          {"mobile", "9812345678"},
+                          {"bloodGroup", "B+"},
+                          {"dateOfBirth", "2011-03-04T00:00:00"},
+                          {"address", "12 MG Road, Pune"},
+                          {"photoUrl", "file:///photos/asha.png"}},
+                         {{"id", "p-1"},
+                          {"admissionNumber", "ADM-9"},
+                          {"name", "Asha Rao"},
+                          {"type", "Student"},
+                          {"class", "c10"},
+                          {"section", "s10a"},
+                          {"parentName", "Ravi Rao"},
+                          {"contact", "9812345678"},
+                          {"bloodGroup", "B+"},
+                          {"dob", "04-Mar-2011"},
+                          {"address", "12 MG Road, Pune"},
+                          {"photo", "file:///photos/asha.png"}}},
+        IdCardValuesCase{"Teacher",
+                         "teachers",
+                         {{"firstName", "Meera"}, {"employeeId", "EMP-4"}, {"designation", "PGT"}, {"phone", "0201"}},
+                         {{"id", "p-1"},
+                          {"admissionNumber", "EMP-4"},
+                          {"name", "Meera"},
+                          {"type", "Teacher"},
+                          {"designation", "PGT"},
+                          {"contact", "0201"}}},
+        IdCardValuesCase{"Staff",
+                         "staff",
+                         {{"employeeId", "ST-3"}, {"classId", ""}},
+                         {{"id", "p-1"}, {"admissionNumber", "ST-3"}, {"name", "Unknown"}, {"type", "Staff"}}}));
+
 TEST(IdCardGeneratorScreen, SaysSoWhenThereIsNobody) {
     IdCardsHarness env;
     env.storeStudent("other", "Other", "School", "ADM-1", {}, idCardsOtherSchool);
@@ -195,31 +260,41 @@ TEST(IdCardGeneratorScreen, FilterStartsAgainOnTheNextOpening) {
 
 class IdCardGeneratorWidth : public ::testing::TestWithParam<int> {};
 
-// In a wide window the button shows its text, in a narrow one its icon; either opens the preview.
-TEST_P(IdCardGeneratorWidth, GenerateSingleAndPreviewOpenThePreview) {
+// In a wide window the button shows its text, in a narrow one its icon; either opens the card of its row.
+// A click on a row's body chooses it: "Preview & Print" opens the cards of the chosen rows, or of everyone
+// listed when nobody is chosen.
+TEST_P(IdCardGeneratorWidth, OpensTheCardsOfTheChosenPeople) {
     IdCardsHarness env(idCardsUser(), {GetParam(), 760});
     env.storeStudent("a-1", "Asha", "Rao", "ADM-1");
+    env.storeStudent("a-2", "Vikram", "Das", "ADM-2");
     IdCardGeneratorScreen* screen = openIdCardGenerator(env);
     ASSERT_TRUE(screen);
-    QListView* list = screen->list();
-    const QRect row = list->visualRect(screen->model()->index(0));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, IdCardPersonDelegate::generateButtonRect(row).center());
+    const QRect second = screen->list()->visualRect(screen->model()->index(1));
+    QTest::mouseClick(screen->list()->viewport(), Qt::LeftButton, {},
+                      IdCardPersonDelegate::generateButtonRect(second).center());
     drainEvents();
     ASSERT_TRUE(env.page<IdCardPreviewScreen>());
+    EXPECT_EQ(idCardNames(*env.page<IdCardPreviewScreen>()), QStringList{"Vikram Das"});
     EXPECT_EQ(env.router().stack().size(), 2u);
 
-    ASSERT_TRUE(env.router().pop());
-    drainEvents();
-    screen = env.page<IdCardGeneratorScreen>();
-    ASSERT_TRUE(screen);
-    list = screen->list();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.topLeft() + QPoint(60, 10));
-    drainEvents();
-    EXPECT_EQ(env.page<IdCardGeneratorScreen>(), screen) << "only the button opens the preview";
-    for (QPushButton* button : screen->findChildren<QPushButton*>())
-        if (button->text() == "Preview && Print") button->click();
-    drainEvents();
-    EXPECT_TRUE(env.page<IdCardPreviewScreen>());
+    const auto previewFromGenerator = [&env](const std::vector<int>& clickedRows) -> QStringList {
+        IdCardGeneratorScreen* generator = openIdCardGenerator(env);
+        if (!generator) return {"(no generator)"};
+        for (int row : clickedRows) {
+            const QRect rect = generator->list()->visualRect(generator->model()->index(row));
+            QTest::mouseClick(generator->list()->viewport(), Qt::LeftButton, {}, rect.topLeft() + QPoint(60, 10));
+        }
+        drainEvents();
+        if (env.page<IdCardGeneratorScreen>() != generator) return {"(a row's body left the list)"};
+        for (QPushButton* button : generator->findChildren<QPushButton*>())
+            if (button->text() == "Preview && Print") button->click();
+        drainEvents();
+        const IdCardPreviewScreen* preview = env.page<IdCardPreviewScreen>();
+        return preview ? idCardNames(*preview) : QStringList{"(no preview)"};
+    };
+    EXPECT_EQ(previewFromGenerator({0}), QStringList{"Asha Rao"});
+    EXPECT_EQ(previewFromGenerator({1, 0}), QStringList({"Asha Rao", "Vikram Das"}));
+    EXPECT_EQ(previewFromGenerator({0, 0}), QStringList({"Asha Rao", "Vikram Das"})) << "chosen and left again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, IdCardGeneratorWidth, ::testing::Values(1000, 600));

@@ -1,12 +1,20 @@
 #pragma once
 
+#include "app/core/plugins/platform_providers.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/session/session_providers.h"
+#include "app/core/tenancy/tenancy_providers.h"
+#include "app/features/id_cards/presentation/screens/id_card_preview_screen.h"
 #include "app/shell/routes/dashboard_areas.h"
 #include "app/features/students/data/student_collections.h"
 
+#include "morvik/platform/plugin_names.h"
+#include "morvik/platform/plugin_registry.h"
+
 #include "support/event_loop.h"
+#include "support/memory_file_selector_plugin.h"
+#include "support/memory_printing_plugin.h"
 #include "support/routed_screens.h"
 #include "support/ruled_signed_in_container.h"
 #include "support/school_classes.h"
@@ -29,13 +37,21 @@ inline AppUser idCardsUser(UserRole role = UserRole::schoolAdmin, std::optional<
                    .schoolId = std::move(school)};
 }
 
-// The identity card area of the route table for `user`, whose school is the one in effect, over an
-// in-memory database under the application's access rules. The pages it leads out to are labels.
+// The identity card area of the route table for `user`, whose school is the one in effect and branded
+// "Morvik Public School", over an in-memory database under the application's access rules, with the
+// print and file dialogs in memory. The pages it leads out to are labels.
 class IdCardsHarness : public RuledDocuments, public RoutedScreens {
 public:
     explicit IdCardsHarness(std::optional<AppUser> user = idCardsUser(), QSize windowSize = {1000, 760})
         : RuledDocuments(user), RoutedScreens(user, asSignedInUser()), school_(user ? user->schoolId : std::nullopt) {
+        plugins_.registerPlugin(plugins::printing, printing);
+        plugins_.registerPlugin(plugins::fileSelector, files);
         start({effectiveSchoolIdProvider.overrideWith([this](Ref&) { return school_; }),
+               pluginRegistryProvider.overrideWith([this](Ref&) { return &plugins_; }),
+               tenantBrandingContextProvider.overrideWith([](Ref&) {
+                   return AsyncValue<std::optional<TenantBrandingContext>>::data(
+                       TenantBrandingContext{.displayName = QStringLiteral("Morvik Public School")});
+               }),
                appRouterProvider.overrideWith([](Ref& ref) {
                    std::vector<Route> routes{idCardsArea(ref.container()),
                                              locationLabelRoute(QStringLiteral("/dashboard/home")),
@@ -69,9 +85,21 @@ public:
         storeSection(service(), idCardsSchool, QStringLiteral("c9"), QStringLiteral("s9a"), QStringLiteral("A"));
     }
 
+    std::shared_ptr<MemoryPrintingPlugin> printing = std::make_shared<MemoryPrintingPlugin>();
+    std::shared_ptr<MemoryFileSelectorPlugin> files = std::make_shared<MemoryFileSelectorPlugin>();
+
 private:
     std::optional<QString> school_;
+    PluginRegistry plugins_;
 };
+
+// The names on the cards the preview shows, in their order.
+inline QStringList idCardNames(const IdCardPreviewScreen& screen) {
+    QStringList names;
+    for (const IdCardWidget* card : screen.cards())
+        if (const auto* name = card->findChild<QLabel*>(QStringLiteral("idCardName"))) names << name->text();
+    return names;
+}
 
 // The texts of the labels `root` shows.
 inline QStringList idCardLabelTexts(const QWidget& root) {

@@ -8,6 +8,9 @@
 #include "app/core/router/redirect_gate.h"
 #include "app/core/session/session_providers.h"
 #include "app/core/state/clock_provider.h"
+#include "app/core/tenancy/tenancy_providers.h"
+#include "app/features/certificates/presentation/screens/certificate_preview_screen.h"
+#include "app/features/certificates/presentation/widgets/certificate_sheet.h"
 #include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/school_structure/data/structure_dto.h"
 #include "app/features/students/data/student_dto.h"
@@ -99,9 +102,13 @@ public:
                    [](Ref& ref) -> std::optional<QString> { return ref.watch(lifecycleHubSchool); }),
                hybridOfflineBootstrapProvider.overrideWithValue(nullptr),
                auditLoggerProvider.overrideWith([this](Ref&) { return audit_; }),
+               tenantBrandingContextProvider.overrideWith([](Ref&) {
+                   return AsyncValue<std::optional<TenantBrandingContext>>::data(
+                       TenantBrandingContext{.displayName = QStringLiteral("Hill View School")});
+               }),
                clockProvider.overrideWithValue(&hubClock_), appRouterProvider.overrideWith([](Ref& ref) {
                    ProviderContainer& container = ref.container();
-                   std::vector<Route> routes{studentsArea(container),
+                   std::vector<Route> routes{studentsArea(container), certificatesArea(container),
                                              locationLabelRoute(QStringLiteral("/unauthorized")),
                                              locationLabelRoute(QStringLiteral("/dashboard/home"))};
                    AppRouter::Redirect gate = [&container](const RouteState& state) {
@@ -799,6 +806,63 @@ TEST(StudentLifecycleHub, ATransferAsksAndNamesTheChildAndArchivesThemWithTheirC
     EXPECT_EQ(after.value("archived"), DocumentValue(true));
     EXPECT_EQ(after.value("tcNumber"), DocumentValue(tc));
     EXPECT_EQ(hub.message(), QStringLiteral("transfer complete TC=") + tc);
+}
+
+// The text of the certificate sheet's label `name`.
+QString lifecycleHubSheetText(const CertificatePreviewScreen& preview, const char* name) {
+    const auto* label = preview.sheet()->findChild<QLabel*>(QString::fromLatin1(name));
+    return label ? label->text() : QStringLiteral("(no %1)").arg(QString::fromLatin1(name));
+}
+
+// After a confirmed transfer the banner offers the child's transfer certificate: it opens filled with the
+// child, their class, the leaving date, the reason and the stored TC number as its number. A withdrawal
+// offers none, and a dismissed banner takes the offer away.
+TEST(StudentLifecycleHub, AConfirmedTransferOffersTheChildsTransferCertificate) {
+    LifecycleHubHarness env;
+    StudentLifecycleHubScreen& hub = lifecycleHubWithTwoFound(env);
+    EXPECT_FALSE(hub.certificateButton()->isVisibleTo(&hub));
+    const QString child = env.studentsIn(HubPlace::class7).front();
+    const QString name = env.stored(collections::students, child).value("firstName").toText() + QStringLiteral(" Rao");
+    const QDate leaving(2026, 6, 30);
+    lifecycleHubMenuItem(*hub.transferMenus()[0], QStringLiteral("Transfer"))->trigger();
+    drainEvents();
+    lifecycleHubDepart(hub, QStringLiteral("Transfer"), QStringLiteral("Family moved"), QStringLiteral("Hill School"),
+                       leaving);
+    const auto transfers = env.storedIn(collections::studentTransfers);
+    ASSERT_EQ(transfers.size(), 1u);
+    const QString tc = transfers[0].get("tcNumber").toText();
+    ASSERT_FALSE(tc.isEmpty());
+    ASSERT_TRUE(hub.certificateButton()->isVisibleTo(&hub));
+    EXPECT_EQ(hub.certificateButton()->text(), QStringLiteral("Print Transfer Certificate"));
+
+    hub.certificateButton()->click();
+    drainEvents();
+    const CertificatePreviewScreen* preview = env.page<CertificatePreviewScreen>();
+    ASSERT_TRUE(preview) << env.location().toStdString();
+    EXPECT_EQ(preview->request().type, CertificateType::transfer);
+    EXPECT_EQ(lifecycleHubSheetText(*preview, "certificateTitle"), QStringLiteral("TRANSFER CERTIFICATE"));
+    EXPECT_EQ(lifecycleHubSheetText(*preview, "certificateNumber"), QStringLiteral("Certificate No: ") + tc);
+    const QString body = lifecycleHubSheetText(*preview, "certificateBody");
+    for (const QString& wanted :
+         {name, QStringLiteral("(Admission No: ADM-%1)").arg(child), QStringLiteral("Class 7 Section A"),
+          QStringLiteral("Date of leaving: 30-Jun-2026."), QStringLiteral("Reason for leaving: Family moved.")})
+        EXPECT_TRUE(body.contains(wanted)) << wanted.toStdString() << "\n" << body.toStdString();
+
+    ASSERT_TRUE(env.router().pop());
+    drainEvents();
+    StudentLifecycleHubScreen* back = env.page<StudentLifecycleHubScreen>();
+    ASSERT_TRUE(back);
+    back->dismissButton()->click();
+    EXPECT_FALSE(back->certificateButton()->isVisibleTo(back)) << "dismissed with its banner";
+    back->transferSearchField()->setText(QStringLiteral("seven"));
+    back->findChild<QPushButton*>(QStringLiteral("transferSearchButton"))->click();
+    drainEvents();
+    ASSERT_EQ(back->transferMenus().size(), 1u);
+    lifecycleHubMenuItem(*back->transferMenus()[0], QStringLiteral("Withdraw"))->trigger();
+    drainEvents();
+    lifecycleHubDepart(*back, QStringLiteral("Withdraw"), QStringLiteral("Moved abroad"), {});
+    EXPECT_TRUE(back->message().startsWith(QStringLiteral("withdrawal complete"))) << back->message().toStdString();
+    EXPECT_FALSE(back->certificateButton()->isVisibleTo(back)) << "a withdrawal has no transfer certificate";
 }
 
 // "Promote" says how many students go where before it moves anyone; cancelled, nobody moves.

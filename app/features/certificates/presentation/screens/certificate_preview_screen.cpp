@@ -3,13 +3,13 @@
 #include "app/core/navigation/feature_navigation.h"
 #include "app/core/files/stored_files.h"
 #include "app/core/plugins/printing_providers.h"
+#include "app/core/presentation/a4_sheet_pdf.h"
 #include "app/core/presentation/widgets/icon_push_button.h"
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/state/clock_provider.h"
 #include "app/core/tenancy/tenancy_providers.h"
 #include "app/features/certificates/domain/certificate_content.h"
 #include "app/features/certificates/presentation/widgets/certificate_sheet.h"
-#include "app/features/certificates/presentation/widgets/certificate_sheet_pdf.h"
 #include "morvik/platform/atomic_file.h"
 #include "morvik/platform/clock.h"
 #include "morvik/platform/printing_plugin.h"
@@ -27,6 +27,7 @@ namespace morvik {
 namespace {
 
 constexpr int certificateShadowMargin = 16;
+const QString certificatePdfFailure = QStringLiteral("The certificate could not be drawn as a PDF");
 
 // The sheet on the desk: a soft shadow around the white page.
 class CertificatePaper final : public QWidget {
@@ -54,16 +55,6 @@ protected:
     }
 };
 
-// The school's name as its branding gives it: the sender name, else the display name; empty without either.
-QString certificateSchoolName(ProviderContainer& container) {
-    const AsyncValue<std::optional<TenantBrandingContext>> branding = container.read(tenantBrandingContextProvider);
-    const std::optional<TenantBrandingContext>* loaded = branding.valueOrNull();
-    if (!loaded || !*loaded) return {};
-    const TenantBrandingContext& names = **loaded;
-    return names.senderName && !names.senderName->trimmed().isEmpty() ? names.senderName->trimmed()
-                                                                      : names.displayName.trimmed();
-}
-
 } // namespace
 
 QString certificateFileName(const CertificateRequest& request) {
@@ -75,8 +66,8 @@ QString certificateFileName(const CertificateRequest& request) {
 CertificatePreviewScreen::CertificatePreviewScreen(ProviderContainer& container, CertificateRequest request,
                                                    QWidget* parent)
     : QWidget(parent), container_(container), request_(std::move(request)),
-      sheet_(new CertificateSheet(certificateContent(request_, certificateSchoolName(container),
-                                                     container.read(clockProvider)->now().date()))) {
+      sheet_(new CertificateSheet(
+          certificateContent(request_, brandedSchoolName(container), container.read(clockProvider)->now().date()))) {
     setObjectName(QStringLiteral("certificatePreviewScreen"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(24, 24, 24, 24);
@@ -138,7 +129,8 @@ void CertificatePreviewScreen::printNow() {
         showSnackBar(*this, QStringLiteral("Printing failed: there is no print dialog"));
         return;
     }
-    const FailureOr<QByteArray> document = certificateSheetPdf(*sheet_, certificateTypeLabel(request_.type));
+    const FailureOr<QByteArray> document =
+        a4SheetPdf({sheet_}, certificateTypeLabel(request_.type), certificatePdfFailure);
     if (!document) {
         showSnackBar(*this, QStringLiteral("Printing failed: ") + document.failure().message);
         return;
@@ -151,7 +143,8 @@ void CertificatePreviewScreen::exportPdf() {
     const std::optional<QString> path =
         pickSaveFile(container_, certificateFileName(request_), {QStringLiteral("pdf")});
     if (!path) return;
-    const FailureOr<QByteArray> document = certificateSheetPdf(*sheet_, certificateTypeLabel(request_.type));
+    const FailureOr<QByteArray> document =
+        a4SheetPdf({sheet_}, certificateTypeLabel(request_.type), certificatePdfFailure);
     if (!document) return showSnackBar(*this, QStringLiteral("Export failed: ") + document.failure().message);
     if (const auto written = writeFileAtomically(*path, *document); !written)
         return showSnackBar(*this, QStringLiteral("Export failed: ") + written.error().detail());

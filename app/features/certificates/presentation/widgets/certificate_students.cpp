@@ -64,15 +64,31 @@ std::optional<CertificateStudent> CertificateStudents::certificateStudent(const 
     const auto found =
         std::find_if(students_.begin(), students_.end(), [&id](const Student& each) { return each.id == id; });
     if (found == students_.end()) return std::nullopt;
-    const QDate born = found->dateOfBirth.dateTime.date();
-    return CertificateStudent{.name = found->fullName().simplified(),
-                              .admissionNumber = found->admissionNumber,
-                              .gender = found->gender,
-                              .fatherName = found->fatherName,
-                              .motherName = found->motherName,
-                              .className = certificateClassName(container_, found->classId),
-                              .sectionName = certificateSectionName(container_, found->sectionId),
+    return certificateStudentOf(container_, *found);
+}
+
+CertificateStudent certificateStudentOf(ProviderContainer& container, const Student& student) {
+    const QDate born = student.dateOfBirth.dateTime.date();
+    return CertificateStudent{.name = student.fullName().simplified(),
+                              .admissionNumber = student.admissionNumber,
+                              .gender = student.gender,
+                              .fatherName = student.fatherName,
+                              .motherName = student.motherName,
+                              .className = certificateClassName(container, student.classId),
+                              .sectionName = certificateSectionName(container, student.sectionId),
                               .dateOfBirth = born.isValid() ? born.toString(QStringLiteral("dd-MMM-yyyy")) : QString()};
+}
+
+CertificateRequest transferCertificateRequest(ProviderContainer& container, const TransferCertificateOffer& offer) {
+    CertificateRequest request{.type = CertificateType::transfer,
+                               .student = certificateStudentOf(container, offer.student),
+                               .number = offer.transfer.tcNumber};
+    const QDate leaving = offer.transfer.effectiveDate.date();
+    if (leaving.isValid())
+        request.fields.emplace(QStringLiteral("Leaving Date"), leaving.toString(QStringLiteral("dd-MMM-yyyy")));
+    if (!offer.transfer.reason.trimmed().isEmpty())
+        request.fields.emplace(QStringLiteral("Reason for Leaving"), offer.transfer.reason.trimmed());
+    return request;
 }
 
 } // namespace morvik

@@ -3,6 +3,7 @@
 #include "app/core/presentation/forms/app_dropdown_field.h"
 #include "app/features/certificates/domain/certificate_request.h"
 #include "app/features/students/domain/student.h"
+#include "app/features/students/domain/transfer_certificate_offer.h"
 
 #include <QtCore/QString>
 
@@ -33,5 +34,12 @@ private:
     std::vector<Student> students_;
     QString problem_;
 };
+
+// `student` as a certificate names them, their class and section as the school's structure names them.
+CertificateStudent certificateStudentOf(ProviderContainer& container, const Student& student);
+
+// The filled transfer certificate of a recorded transfer: the student as they stood before leaving, the
+// transfer's TC number as its number, the leaving date and the reason.
+CertificateRequest transferCertificateRequest(ProviderContainer& container, const TransferCertificateOffer& offer);
 
 } // namespace morvik

@@ -10,11 +10,14 @@
 #include "app/features/id_cards/presentation/widgets/id_card_people_list.h"
 #include "app/features/school_structure/presentation/widgets/structure_choice_fields.h"
 
+#include <QtCore/QItemSelectionModel>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
 
 namespace morvik {
 
@@ -46,8 +49,11 @@ IdCardGeneratorScreen::IdCardGeneratorScreen(ProviderContainer& container, QWidg
     model_ = new IdCardPeopleModel;
     auto* delegate = new IdCardPersonDelegate;
     list_ = idCardPeopleListView(model_, delegate);
-    connect(delegate, &IdCardPersonDelegate::generateRequested, this,
-            [&container] { container.read(appRouterProvider)->push(IdCardPaths::preview); });
+    connect(delegate, &IdCardPersonDelegate::generateRequested, this, [this](const QModelIndex& index) {
+        const std::vector<IdCardPerson>& listed = model_->people();
+        if (index.row() < 0 || static_cast<std::size_t>(index.row()) >= listed.size()) return;
+        preview({listed[static_cast<std::size_t>(index.row())]});
+    });
     states_->addWidget(list_);
     row->addWidget(states, 1);
 
@@ -90,9 +96,8 @@ QWidget* IdCardGeneratorScreen::filterPane() {
         setFilter(idCardSectionKey, classSection_->sectionId().value_or(QString()));
     });
     column->addWidget(classSection_);
-    column->addWidget(
-        new IconPushButton(ButtonKind::filled, QStringLiteral("print"), QStringLiteral("Preview && Print"),
-                           [&container] { container.read(appRouterProvider)->push(IdCardPaths::preview); }));
+    column->addWidget(new IconPushButton(ButtonKind::filled, QStringLiteral("print"),
+                                         QStringLiteral("Preview && Print"), [this] { preview(chosenPeople()); }));
     column->addStretch(1);
     return pane;
 }
@@ -125,6 +130,22 @@ void IdCardGeneratorScreen::showPeople(const AsyncValue<std::vector<IdCardPerson
                     model_->setPeople(listed);
                     states_->setCurrentIndex(2);
                 });
+}
+
+std::vector<IdCardPerson> IdCardGeneratorScreen::chosenPeople() const {
+    const std::vector<IdCardPerson>& listed = model_->people();
+    if (states_->currentIndex() != 2) return {};
+    QModelIndexList rows = list_->selectionModel()->selectedRows();
+    if (rows.isEmpty()) return listed;
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    std::vector<IdCardPerson> chosen;
+    for (const QModelIndex& row : rows)
+        chosen.push_back(listed[static_cast<std::size_t>(row.row())]);
+    return chosen;
+}
+
+void IdCardGeneratorScreen::preview(std::vector<IdCardPerson> people) {
+    scope_.container().read(appRouterProvider)->push(IdCardPaths::preview, std::move(people));
 }
 
 QString IdCardGeneratorScreen::listMessage() const {

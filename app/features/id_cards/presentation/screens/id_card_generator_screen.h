@@ -21,8 +21,9 @@ class IdCardPeopleModel;
 
 // The "Filters" pane (the type; for students the class and section, chosen from the school's lists; the
 // way to the preview) beside the people of the chosen type within the school in effect, every one of
-// them, live, each with "Generate Single". The list shows its progress, "Error: " and the error, or
-// "No records found.".
+// them, live, each with "Generate Single". A click on a row chooses it (or leaves it again); "Preview &
+// Print" opens the cards of the people chosen, or of everyone listed when nobody is, "Generate Single"
+// that row's card. The list shows its progress, "Error: " and the error, or "No records found.".
 class IdCardGeneratorScreen final : public QWidget {
     Q_OBJECT
 
@@ -38,11 +39,14 @@ public:
     IdCardPeopleModel* model() const { return model_; }
     // The centred text shown in place of the list; empty while the list (or the progress) shows.
     QString listMessage() const;
+    // Whose cards "Preview & Print" makes: the chosen rows in list order, else every row listed.
+    std::vector<IdCardPerson> chosenPeople() const;
 
 private:
     QWidget* filterPane();
     void render(const IdCardFilterState& filter);
     void showPeople(const AsyncValue<std::vector<IdCardPerson>>& people);
+    void preview(std::vector<IdCardPerson> people);
 
     ConsumerScope scope_;
     Subscription people_;

@@ -1,14 +1,20 @@
 #include "app/features/id_cards/presentation/screens/id_card_preview_screen.h"
 
+#include "app/core/files/stored_files.h"
 #include "app/core/navigation/feature_navigation.h"
+#include "app/core/plugins/printing_providers.h"
+#include "app/core/presentation/a4_sheet_pdf.h"
+#include "app/core/tenancy/tenancy_providers.h"
 #include "app/core/presentation/responsive_form_row.h"
-#include "app/core/presentation/sample_mark.h"
 #include "app/core/presentation/widgets/flow_layout.h"
 #include "app/core/presentation/widgets/icon_push_button.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/presentation/widgets/toggle_switch.h"
 #include "app/features/id_cards/presentation/widgets/id_card_widget.h"
+#include "app/features/school_structure/presentation/widgets/structure_choice_fields.h"
+#include "morvik/platform/atomic_file.h"
+#include "morvik/platform/printing_plugin.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -22,6 +28,30 @@ namespace morvik {
 namespace {
 
 constexpr int idCardSheetPadding = 24;
+const QString idCardTitle = QStringLiteral("ID Cards");
+const QString idCardFileName = QStringLiteral("ID_Cards.pdf");
+const QString idCardPdfFailure = QStringLiteral("There are no cards to draw as a PDF");
+
+// The name of the section `sectionId` of the class `classId` as the school's lists give it; the id while
+// they do not name it.
+QString idCardSectionName(ProviderContainer& container, const QString& classId, const QString& sectionId) {
+    for (const NamedChoice& section : sectionChoices(container, classId).valueOr({}))
+        if (section.id == sectionId) return section.name;
+    return sectionId;
+}
+
+// What the card of `person` shows: their values, the school's name, and their class and section by name.
+IdCardWidget::Data idCardDataOf(ProviderContainer& container, const IdCardPerson& person, const QString& school) {
+    IdCardWidget::Data data = person.card;
+    if (!school.isEmpty()) data.insert(QStringLiteral("school"), school);
+    const QString classId = data.value(QStringLiteral("class"));
+    if (classId.isEmpty()) return data;
+    data.insert(QStringLiteral("class"), classChoiceName(container, classId));
+    if (data.contains(QStringLiteral("section")))
+        data.insert(QStringLiteral("section"),
+                    idCardSectionName(container, classId, data.value(QStringLiteral("section"))));
+    return data;
+}
 
 // The white page, with a light shadow under each card on it.
 class IdCardSheet final : public QWidget {
@@ -43,52 +73,50 @@ protected:
 
 } // namespace
 
-QMap<QString, QString> sampleIdCardData() {
-    return {{QStringLiteral("id"), QStringLiteral("123")},
-            {QStringLiteral("admissionNumber"), QStringLiteral("ADM-1001")},
-            {QStringLiteral("name"), QStringLiteral("Aarav Sharma")},
-            {QStringLiteral("class"), QStringLiteral("10")},
-            {QStringLiteral("section"), QStringLiteral("A")},
-            {QStringLiteral("type"), QStringLiteral("Student")},
-            {QStringLiteral("dob"), QStringLiteral("15-Aug-2010")},
-            {QStringLiteral("bloodGroup"), QStringLiteral("O+")},
-            {QStringLiteral("parentName"), QStringLiteral("Rajesh Sharma")},
-            {QStringLiteral("contact"), QStringLiteral("9876543210")},
-            {QStringLiteral("address"), QStringLiteral("45, Lajpat Nagar II, New Delhi - 110001")}};
-}
-
-IdCardPreviewScreen::IdCardPreviewScreen(ProviderContainer& container, QWidget* parent) : QWidget(parent) {
+IdCardPreviewScreen::IdCardPreviewScreen(ProviderContainer& container, std::vector<IdCardPerson> people,
+                                         QWidget* parent)
+    : QWidget(parent), container_(container) {
     setObjectName(QStringLiteral("idCardPreviewScreen"));
     ScreenScaffold* scaffold = ScreenScaffold::fill(*this);
-
-    sheet_ = new IdCardSheet;
-    sheet_->setObjectName(QStringLiteral("idCardSheet"));
-    sheet_->setFixedSize(sheetWidth, sheetHeight);
-    auto* flow = new FlowLayout(16, sheet_);
-    flow->setContentsMargins(idCardSheetPadding, idCardSheetPadding, idCardSheetPadding, idCardSheetPadding);
+    const QString school = brandedSchoolName(container);
+    for (const IdCardPerson& person : people)
+        cardData_.push_back(idCardDataOf(container, person, school));
 
     auto* holder = new QWidget;
-    auto* centred = new QHBoxLayout(holder);
+    auto* centred = new QVBoxLayout(holder);
     centred->setContentsMargins(0, 0, 0, 0);
-    centred->addStretch(1);
-    centred->addWidget(sheet_);
+    centred->setSpacing(16);
+    if (cardData_.empty()) {
+        QWidget* none = centredMessage(QStringLiteral("Choose the students or staff on the generator."));
+        none->setObjectName(QStringLiteral("idCardNobody"));
+        centred->addWidget(none);
+    }
+    const std::size_t sheetCount = (cardData_.size() + cardsOnSheet - 1) / cardsOnSheet;
+    for (std::size_t index = 0; index < sheetCount; ++index) {
+        auto* sheet = new IdCardSheet;
+        sheet->setObjectName(QStringLiteral("idCardSheet"));
+        sheet->setFixedSize(sheetWidth, sheetHeight);
+        auto* flow = new FlowLayout(16, sheet);
+        flow->setContentsMargins(idCardSheetPadding, idCardSheetPadding, idCardSheetPadding, idCardSheetPadding);
+        centred->addWidget(sheet, 0, Qt::AlignHCenter);
+        sheets_.push_back(sheet);
+    }
     centred->addStretch(1);
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("idCardSheetScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(holder);
     scroll->setMinimumHeight(sheetHeight + 16);
     scroll->viewport()->setAutoFillBackground(false);
     holder->setAutoFillBackground(false);
 
-    scaffold->column()->addWidget(new ResponsiveFormRow({{optionPane(container), 0}, {scroll, 1}}));
+    scaffold->column()->addWidget(new ResponsiveFormRow({{optionPane(), 0}, {scroll, 1}}));
     scaffold->column()->addStretch(1);
     showCards(true);
 }
 
-QWidget* IdCardPreviewScreen::optionPane(ProviderContainer& container) {
+QWidget* IdCardPreviewScreen::optionPane() {
     auto* pane = new QWidget;
     pane->setObjectName(QStringLiteral("idCardLayoutOptions"));
     pane->setFixedWidth(optionPaneWidth);
@@ -106,19 +134,25 @@ QWidget* IdCardPreviewScreen::optionPane(ProviderContainer& container) {
     switchRow->addWidget(frontSwitch_);
     column->addLayout(switchRow);
     column->addWidget(themedDivider());
+    auto* print = new IconPushButton(ButtonKind::filled, QStringLiteral("print"), QStringLiteral("Print Sheet"),
+                                     [this] { printSheets(); });
+    print->setObjectName(QStringLiteral("idCardPrint"));
+    column->addWidget(print);
+    auto* save = new IconPushButton(ButtonKind::outlined, QStringLiteral("picture_as_pdf"),
+                                    QStringLiteral("Bulk PDF Export"), [this] { exportPdf(); });
+    save->setObjectName(QStringLiteral("idCardPdfExport"));
+    column->addWidget(save);
     const struct {
         const char* label;
         const char* icon;
-    } options[] = {{"Bulk PDF Export", "picture_as_pdf"},
-                   {"Plastic Card Layout", "credit_card"},
+    } options[] = {{"Plastic Card Layout", "credit_card"},
                    {"Barcode Printing", "qr_code"},
                    {"School Logo Upload", "upload"},
                    {"Digital Signature", "draw"}};
     for (const auto& option : options) {
         const QString label = QString::fromLatin1(option.label);
-        column->addWidget(
-            new IconPushButton(ButtonKind::outlined, QString::fromLatin1(option.icon), label,
-                               [this, &container, label] { FeatureNavigation::push(container, label, *this); }));
+        column->addWidget(new IconPushButton(ButtonKind::outlined, QString::fromLatin1(option.icon), label,
+                                             [this, label] { FeatureNavigation::push(container_, label, *this); }));
     }
     column->addStretch(1);
     return pane;
@@ -127,16 +161,36 @@ QWidget* IdCardPreviewScreen::optionPane(ProviderContainer& container) {
 void IdCardPreviewScreen::showCards(bool front) {
     for (IdCardWidget* card : cards())
         delete card;
-    for (int index = 0; index < cardsOnSheet; ++index) {
-        auto* card = new IdCardWidget(sampleIdCardData(), front);
-        new SampleMark(*card);
-        sheet_->layout()->addWidget(card);
-    }
+    for (std::size_t index = 0; index < cardData_.size(); ++index)
+        sheets_[index / cardsOnSheet]->layout()->addWidget(new IdCardWidget(cardData_[index], front));
 }
 
 std::vector<IdCardWidget*> IdCardPreviewScreen::cards() const {
-    const QList<IdCardWidget*> found = sheet_->findChildren<IdCardWidget*>(Qt::FindDirectChildrenOnly);
-    return {found.begin(), found.end()};
+    std::vector<IdCardWidget*> all;
+    for (QWidget* sheet : sheets_)
+        for (IdCardWidget* card : sheet->findChildren<IdCardWidget*>(Qt::FindDirectChildrenOnly))
+            all.push_back(card);
+    return all;
+}
+
+void IdCardPreviewScreen::printSheets() {
+    const std::shared_ptr<PrintingPlugin> printing = container_.read(printingPluginProvider);
+    if (!printing) return showSnackBar(*this, QStringLiteral("Printing failed: there is no print dialog"));
+    const FailureOr<QByteArray> document = a4SheetPdf(sheets_, idCardTitle, idCardPdfFailure);
+    if (!document) return showSnackBar(*this, QStringLiteral("Printing failed: ") + document.failure().message);
+    const PlatformResult<PrintOutcome> printed = printing->printPdf(idCardFileName, *document);
+    if (!printed) showSnackBar(*this, QStringLiteral("Printing failed: ") + printed.error().message());
+}
+
+void IdCardPreviewScreen::exportPdf() {
+    if (sheets_.empty()) return showSnackBar(*this, QStringLiteral("Export failed: ") + idCardPdfFailure);
+    const std::optional<QString> path = pickSaveFile(container_, idCardFileName, {QStringLiteral("pdf")});
+    if (!path) return;
+    const FailureOr<QByteArray> document = a4SheetPdf(sheets_, idCardTitle, idCardPdfFailure);
+    if (!document) return showSnackBar(*this, QStringLiteral("Export failed: ") + document.failure().message);
+    if (const auto written = writeFileAtomically(*path, *document); !written)
+        return showSnackBar(*this, QStringLiteral("Export failed: ") + written.error().detail());
+    showSnackBar(*this, QStringLiteral("Saved ") + *path);
 }
 
 } // namespace morvik

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QtCore/QMap>
+#include "app/features/id_cards/domain/id_card_person.h"
+#include "app/features/id_cards/presentation/widgets/id_card_widget.h"
+
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
 
@@ -10,13 +12,14 @@ class QAbstractButton;
 
 namespace morvik {
 
-class IdCardWidget;
 class ProviderContainer;
 
-// Four sample identity cards on a white A4 sheet of 595 by 842 logical pixels, each marked "SAMPLE",
-// beside the "Layout Options": "Show Front Side" turns every card to its front or back, and the other
-// options open the pages the feature navigation names for them. Pane and sheet sit side by side from
-// 650 logical pixels of width, stacked below.
+// The identity cards of the chosen people, four to a white A4 sheet of 595 by 842 logical pixels, each
+// with the school's name and the person's class and section by name, beside the "Layout Options": "Show
+// Front Side" turns every card to its front or back, "Print Sheet" hands the sheets to the print dialog,
+// "Bulk PDF Export" saves them, a page per sheet, to the file the user picks, and the other options open
+// the pages the feature navigation names for them. Without anybody chosen it says so. Pane and sheets
+// sit side by side from 650 logical pixels of width, stacked below.
 class IdCardPreviewScreen final : public QWidget {
     Q_OBJECT
 
@@ -26,20 +29,22 @@ public:
     static constexpr int sheetHeight = 842;
     static constexpr int cardsOnSheet = 4;
 
-    explicit IdCardPreviewScreen(ProviderContainer& container, QWidget* parent = nullptr);
+    IdCardPreviewScreen(ProviderContainer& container, std::vector<IdCardPerson> people, QWidget* parent = nullptr);
 
     QAbstractButton* frontSwitch() const { return frontSwitch_; }
     std::vector<IdCardWidget*> cards() const;
+    const std::vector<QWidget*>& sheets() const { return sheets_; }
 
 private:
-    QWidget* optionPane(ProviderContainer& container);
+    QWidget* optionPane();
     void showCards(bool front);
+    void printSheets();
+    void exportPdf();
 
+    ProviderContainer& container_;
+    std::vector<IdCardWidget::Data> cardData_;
+    std::vector<QWidget*> sheets_;
     QAbstractButton* frontSwitch_ = nullptr;
-    QWidget* sheet_ = nullptr;
 };
-
-// The card the preview shows: a sample student's values.
-QMap<QString, QString> sampleIdCardData();
 
 } // namespace morvik

@@ -63,6 +63,7 @@ void IdCardPersonDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const AppThemeData& theme = ActiveTheme::data();
     const QRect row = option.rect;
     painter->save();
+    if (option.state & QStyle::State_Selected) painter->fillRect(row, theme.colors.primaryContainer);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::TextAntialiasing);
 
@@ -141,7 +142,7 @@ QListView* idCardPeopleListView(IdCardPeopleModel* model, IdCardPersonDelegate* 
     // Rows of one height let the view lay out a whole school without asking each.
     list->setUniformItemSizes(true);
     list->setFrameShape(QFrame::NoFrame);
-    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setSelectionMode(QAbstractItemView::MultiSelection);
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));

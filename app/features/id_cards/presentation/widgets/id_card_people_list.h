@@ -31,7 +31,8 @@ private:
 };
 
 // Paints a row: a round avatar with a person icon, the name over its "ID: " line and the "Generate Single"
-// button at the end (its print icon alone in a narrow row, with the text as its tip), which a click asks for.
+// button at the end (its print icon alone in a narrow row, with the text as its tip), which a click asks for;
+// a chosen row on the primary container colour.
 class IdCardPersonDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 
@@ -56,7 +57,8 @@ protected:
                      const QModelIndex& index) override;
 };
 
-// A frameless list of such rows over `model`, repainted when the theme changes; the delegate is its own.
+// A frameless list of such rows over `model`, repainted when the theme changes, in which a click chooses a
+// row or leaves it again; the delegate is its own.
 QListView* idCardPeopleListView(IdCardPeopleModel* model, IdCardPersonDelegate* delegate);
 
 } // namespace morvik

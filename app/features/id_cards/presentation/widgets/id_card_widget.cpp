@@ -2,6 +2,7 @@
 
 #include "app/core/presentation/elided_text_label.h"
 #include "app/core/presentation/widgets/list_tile.h"
+#include "app/core/presentation/widgets/photo_avatar.h"
 #include "app/core/reporting/qr_symbol.h"
 
 #include <QtGui/QPainter>
@@ -67,11 +68,13 @@ private:
 // The school's band across the card's top: white bold text on blue, its top corners rounded.
 class IdCardBand final : public QWidget {
 public:
-    IdCardBand() {
+    explicit IdCardBand(const QString& school) {
         setFixedHeight(idCardBandHeight);
         auto* layout = new QHBoxLayout(this);
-        layout->addWidget(idCardLabel(QStringLiteral("SCHOOL NAME"),
-                                      {.pixelSize = 18, .bold = true, .color = Qt::white}, Qt::AlignHCenter));
+        QLabel* name = idCardLabel(school, {.pixelSize = 18, .bold = true, .color = Qt::white}, Qt::AlignHCenter);
+        name->setObjectName(QStringLiteral("idCardSchool"));
+        name->setWordWrap(true);
+        layout->addWidget(name);
     }
 
 protected:
@@ -85,7 +88,9 @@ protected:
     }
 };
 
-QWidget* idCardPhoto() {
+// The stored photo, else a grey placeholder with a person icon.
+QWidget* idCardPhoto(const QString& address) {
+    if (!address.isEmpty()) return new PhotoAvatar(address, 40, 48);
     auto* photo = new QFrame;
     photo->setObjectName(QStringLiteral("idCardPhoto"));
     photo->setFixedSize(80, 80);
@@ -100,8 +105,8 @@ QHBoxLayout* idCardRow(const QString& label, const QString& value) {
     auto* row = new QHBoxLayout;
     row->setSpacing(4);
     QLabel* caption = idCardLabel(label, {.bold = true});
-    caption->setMaximumWidth(idCardLabelWidth);
     caption->setMinimumWidth(idCardLabelWidth);
+    if (caption->sizeHint().width() <= idCardLabelWidth) caption->setMaximumWidth(idCardLabelWidth);
     row->addWidget(caption);
     row->addWidget(idCardLabel(value, {}), 1);
     return row;
@@ -134,11 +139,11 @@ void IdCardWidget::buildFront() {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(2, 2, 2, 2);
     column->setSpacing(0);
-    column->addWidget(new IdCardBand);
+    column->addWidget(new IdCardBand(value("school", QStringLiteral("SCHOOL NAME"))));
     auto* body = new QVBoxLayout;
     body->setContentsMargins(14, 10, 14, 10);
     body->setSpacing(3);
-    body->addWidget(idCardPhoto(), 0, Qt::AlignHCenter);
+    body->addWidget(idCardPhoto(value("photo")), 0, Qt::AlignHCenter);
     body->addSpacing(4);
     QLabel* name =
         idCardLabel(value("name", QStringLiteral("Unknown")), {.pixelSize = 15, .bold = true}, Qt::AlignHCenter);
@@ -147,7 +152,10 @@ void IdCardWidget::buildFront() {
     body->addWidget(idCardLabel(value("type", QStringLiteral("Student")), {.color = idCardBlue}, Qt::AlignHCenter));
     body->addSpacing(6);
     body->addLayout(idCardRow(QStringLiteral("ID No:"), value("admissionNumber")));
-    body->addLayout(idCardRow(QStringLiteral("Class:"), value("class") + QStringLiteral(" - ") + value("section")));
+    if (data_.contains(QStringLiteral("designation")) && !data_.contains(QStringLiteral("class")))
+        body->addLayout(idCardRow(QStringLiteral("Designation:"), value("designation")));
+    else
+        body->addLayout(idCardRow(QStringLiteral("Class:"), value("class") + QStringLiteral(" - ") + value("section")));
     body->addLayout(idCardRow(QStringLiteral("DOB:"), value("dob")));
     body->addLayout(idCardRow(QStringLiteral("Blood Gp:"), value("bloodGroup")));
     body->addStretch(1);

@@ -8,6 +8,8 @@
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/theme/active_theme.h"
 #include "app/core/theme/app_theme_data.h"
+#include "app/core/router/app_router.h"
+#include "app/core/router/app_router_provider.h"
 #include "app/core/session/session_providers.h"
 #include "app/features/school_structure/presentation/widgets/structure_choice_fields.h"
 #include "app/features/students/presentation/student_lifecycle_providers.h"
@@ -51,6 +53,9 @@ struct DepartureKind {
 };
 const DepartureKind departureKinds[] = {
     {"Transfer", "transfer"}, {"Withdraw", "withdrawal"}, {"Migration", "migration"}};
+
+// Where the filled transfer certificate of a recorded transfer is shown for printing.
+const QString lifecycleTransferCertificateLocation = QStringLiteral("/dashboard/certificates/preview");
 
 QString lifecycleYesNo(bool value) {
     return value ? QStringLiteral("yes") : QStringLiteral("no");
@@ -140,7 +145,14 @@ StudentLifecycleHubScreen::StudentLifecycleHubScreen(ProviderContainer& containe
     dismiss_->setObjectName(QStringLiteral("lifecycleDismiss"));
     dismiss_->setProperty("buttonStyle", QStringLiteral("text"));
     connect(dismiss_, &QPushButton::clicked, this, [this] { setMessage(std::nullopt); });
+    certificate_ = new QPushButton(QStringLiteral("Print Transfer Certificate"));
+    certificate_->setObjectName(QStringLiteral("lifecycleTransferCertificate"));
+    certificate_->setProperty("buttonStyle", QStringLiteral("text"));
+    connect(certificate_, &QPushButton::clicked, this, [this] {
+        if (offer_) container_.read(appRouterProvider)->push(lifecycleTransferCertificateLocation, *offer_);
+    });
     bannerRow->addWidget(bannerText_, 1);
+    bannerRow->addWidget(certificate_);
     bannerRow->addWidget(dismiss_);
     layout->addWidget(banner_);
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &StudentLifecycleHubScreen::applyTheme);
@@ -393,6 +405,7 @@ void StudentLifecycleHubScreen::chooseSource() {
 
 void StudentLifecycleHubScreen::render() {
     banner_->setVisible(message_.has_value());
+    certificate_->setVisible(offer_.has_value());
     bannerText_->setText(message_.value_or(QString()));
     const qsizetype chosen = container_.read(selectedStudentsProvider).size();
     chosenNote_->setText(QStringLiteral("%1 students chosen on the student list").arg(chosen));
@@ -527,8 +540,10 @@ QWidget* StudentLifecycleHubScreen::transferRows(const std::vector<Student>& stu
     return scaffold;
 }
 
-void StudentLifecycleHubScreen::setMessage(std::optional<QString> message) {
+void StudentLifecycleHubScreen::setMessage(std::optional<QString> message,
+                                           std::optional<TransferCertificateOffer> offer) {
     message_ = std::move(message);
+    offer_ = std::move(offer);
     render();
 }
 
@@ -627,7 +642,10 @@ void StudentLifecycleHubScreen::depart(const Student& student, const QString& ty
     container_.invalidate(promotionRosterProvider);
     container_.invalidate(transferCandidatesProvider);
     if (!self) return;
-    setMessage(type + QStringLiteral(" complete TC=") + recorded->tcNumber);
+    setMessage(type + QStringLiteral(" complete TC=") + recorded->tcNumber,
+               type == QLatin1String("transfer")
+                   ? std::optional<TransferCertificateOffer>(TransferCertificateOffer{student, *recorded})
+                   : std::nullopt);
 }
 
 void StudentLifecycleHubScreen::mutateSession(const QString& action) {

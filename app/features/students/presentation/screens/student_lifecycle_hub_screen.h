@@ -3,6 +3,7 @@
 #include "app/core/state/async_value.h"
 #include "app/core/state/consumer_scope.h"
 #include "app/features/students/domain/student.h"
+#include "app/features/students/domain/transfer_certificate_offer.h"
 #include "app/features/students/presentation/widgets/student_departure_dialog.h"
 
 #include <QtCore/QHash>
@@ -33,8 +34,9 @@ struct PromotionResult;
 // on the student list) into a target year, class and section; a student's transfer, withdrawal or
 // migration, found by name among the whole school; an academic session's states; and class teacher
 // assignments. Years, classes and sections are chosen by name. Every outcome shows in the banner under
-// the tab bar until it is dismissed or replaced. While a call runs, the promotion button, the session
-// buttons and the transfer menus are disabled.
+// the tab bar until it is dismissed or replaced; after a transfer the banner offers to open the child's
+// transfer certificate for printing. While a call runs, the promotion button, the session buttons and the
+// transfer menus are disabled.
 class StudentLifecycleHubScreen final : public QWidget {
     Q_OBJECT
 
@@ -46,6 +48,8 @@ public:
     // The banner's text, empty when no message is set.
     QString message() const { return message_.value_or(QString()); }
     QPushButton* dismissButton() const { return dismiss_; }
+    // "Print Transfer Certificate", shown in the banner after a transfer.
+    QPushButton* certificateButton() const { return certificate_; }
     bool isBusy() const { return busy_; }
 
     QComboBox* sourceClassChoice() const { return sourceClass_; }
@@ -106,7 +110,7 @@ private:
     void depart(const Student& student, const QString& type, const StudentDeparture& departure);
     void mutateSession(const QString& action);
     void assignClassTeacher();
-    void setMessage(std::optional<QString> message);
+    void setMessage(std::optional<QString> message, std::optional<TransferCertificateOffer> offer = std::nullopt);
 
     ProviderContainer& container_;
     ConsumerScope scope_;
@@ -116,11 +120,13 @@ private:
     QSet<QString> leftOut_;
     bool busy_ = false;
     std::optional<QString> message_;
+    std::optional<TransferCertificateOffer> offer_;
 
     QTabBar* tabs_ = nullptr;
     QWidget* banner_ = nullptr;
     QLabel* bannerText_ = nullptr;
     QPushButton* dismiss_ = nullptr;
+    QPushButton* certificate_ = nullptr;
     QStackedWidget* pages_ = nullptr;
 
     QComboBox* sourceClass_ = nullptr;

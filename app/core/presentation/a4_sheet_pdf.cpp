@@ -1,4 +1,4 @@
-#include "app/features/certificates/presentation/widgets/certificate_sheet_pdf.h"
+#include "app/core/presentation/a4_sheet_pdf.h"
 
 #include "app/core/reporting/pdf_document_fixes.h"
 
@@ -11,7 +11,8 @@
 
 namespace morvik {
 
-FailureOr<QByteArray> certificateSheetPdf(QWidget& sheet, const QString& title) {
+FailureOr<QByteArray> a4SheetPdf(const std::vector<QWidget*>& sheets, const QString& title, const QString& failure) {
+    if (sheets.empty()) return GenericFailure(failure);
     QBuffer bytes;
     bytes.open(QIODevice::WriteOnly);
     {
@@ -22,10 +23,12 @@ FailureOr<QByteArray> certificateSheetPdf(QWidget& sheet, const QString& title) 
         writer.setPageLayout(
             QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
         QPainter painter;
-        if (!painter.begin(&writer))
-            return GenericFailure(QStringLiteral("The certificate could not be drawn as a PDF"));
-        sheet.render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-        if (!painter.end()) return GenericFailure(QStringLiteral("The certificate could not be drawn as a PDF"));
+        if (!painter.begin(&writer)) return GenericFailure(failure);
+        for (std::size_t index = 0; index < sheets.size(); ++index) {
+            if (index > 0 && !writer.newPage()) return GenericFailure(failure);
+            sheets[index]->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        }
+        if (!painter.end()) return GenericFailure(failure);
     }
     return withExactA4Box(bytes.data());
 }

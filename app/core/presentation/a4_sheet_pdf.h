@@ -1,0 +1,19 @@
+#pragma once
+
+#include "app/core/errors/failure_or.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+#include <vector>
+
+class QWidget;
+
+namespace morvik {
+
+// `sheets` as they are shown, one A4 page each, in a PDF document titled `title`: one logical pixel of a
+// sheet to one point of the page, from its top left corner, without margins. `failure` is the message
+// when the document cannot be drawn.
+FailureOr<QByteArray> a4SheetPdf(const std::vector<QWidget*>& sheets, const QString& title, const QString& failure);
+
+} // namespace morvik
