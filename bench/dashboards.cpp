@@ -1,8 +1,8 @@
-// The executive analytics load of one school among 100,000 documents of the embedded cloud, beside its 14
-// counts and 15 queries issued directly; and the school summary refresh over 2,000 students, 40,000
-// attendance records and 2,000 ledgers, beside the plain counts and the ledger query it is made of. Each
-// is run as the school's administrator under the application's rules; the ratios and the longest turn of
-// the event loop during each are printed.
+// The executive analytics load of one school (2,000 students, 600 ledgers and a term of attendance) among
+// 100,000 other documents of the embedded cloud, beside the same counts and whole reads issued directly; and the school
+// summary refresh over 2,000 students, 40,000 attendance records and 2,000 ledgers, beside the plain counts and the
+// ledger query it is made of. Each is run as the school's administrator under the application's rules; the ratios and
+// the longest turn of the event loop during each are printed.
 #include "app/core/logging/audit_logger.h"
 #include "app/core/session/app_user.h"
 #include "app/features/dashboard/data/dashboard_summary_refresh.h"
@@ -35,8 +35,12 @@ constexpr int dashBenchStudents = 2000;
 constexpr int dashBenchDays = 20;
 constexpr int dashBenchRuns = 5;
 
-const QStringList dashBenchCounted{"students",
-                                   "teachers",
+constexpr int dashBenchTermDays = 60;
+constexpr int dashBenchStaff = 100;
+constexpr int dashBenchLedgers = 600;
+
+// What the load counts whole, and what it reads whole for sums and the tests of fields.
+const QStringList dashBenchCounted{"teachers",
                                    "staff",
                                    "admissions",
                                    "hr_employees",
@@ -48,11 +52,10 @@ const QStringList dashBenchCounted{"students",
                                    "examinations",
                                    "notices",
                                    "student_promotion_runs"};
-const std::vector<std::pair<QString, qint64>> dashBenchSampled{
-    {"fee_payments", 200},         {"fee_ledgers", 200},           {"attendance", 300},
-    {"student_marks", 300},        {"hr_leave_requests", 200},     {"hr_payslips", 200},
-    {"library_transactions", 200}, {"communication_logs", 200},    {"accounting_transactions", 200},
-    {"fin_journal_entries", 200},  {"transport_maintenance", 200}, {"hr_employees", 200}};
+const QStringList dashBenchReadWhole{
+    "fee_payments",          "student_marks",      "hr_leave_requests",       "hr_payslips",
+    "library_transactions",  "communication_logs", "accounting_transactions", "fin_journal_entries",
+    "transport_maintenance", "hr_employees"};
 const QStringList dashBenchUnderSchool{"inventory_items", "inventory_transactions", "purchase_entries"};
 
 // One document in 20 is the measured school's.
@@ -137,12 +140,12 @@ void dashBenchPrint(const char* what, double measuredMs, double baseMs, double l
 
 void benchExecutiveLoad() {
     DashBenchCloud cloud;
+    const QDateTime now = QDateTime::currentDateTime();
     QStringList collections = dashBenchCounted;
-    for (const auto& [name, limit] : dashBenchSampled)
+    for (const QString& name : dashBenchReadWhole)
         if (!collections.contains(name)) collections << name;
     // Every school holds an equal share of each collection; the inventory lies under each school's document.
     const int perCollection = dashBenchDocuments / int(collections.size() + dashBenchUnderSchool.size());
-    const QDateTime now = QDateTime::currentDateTime();
     for (const QString& name : collections)
         cloud.write(
             [&](const DocumentDatabase& db, int i) { return db.collection(name).doc(QStringLiteral("d%1").arg(i)); },
@@ -163,27 +166,81 @@ void benchExecutiveLoad() {
             },
             perCollection,
             [](int i) {
-                return DocumentMap{{"quantity", i % 9}, {"minStock", 4}, {"total", 50}};
+                return DocumentMap{{"currentStock", i % 9}, {"minStock", 4}, {"total", 50}};
             });
+    // The measured school: 2,000 students (one in 16 archived), 600 ledgers (150 pending) and a term of
+    // attendance of its students with its staff's marks mixed in.
+    cloud.write(
+        [&](const DocumentDatabase& db, int i) { return db.collection("students").doc(QStringLiteral("st%1").arg(i)); },
+        dashBenchStudents,
+        [](int i) {
+            return DocumentMap{{"schoolId", dashBenchSchool}, {"archived", i % 16 == 0}};
+        });
+    cloud.write([&](const DocumentDatabase& db,
+                    int i) { return db.collection("fee_ledgers").doc(QStringLiteral("l%1").arg(i)); },
+                dashBenchLedgers,
+                [](int i) {
+                    return DocumentMap{{"schoolId", dashBenchSchool},
+                                       {"totalAmount", 12000},
+                                       {"pendingAmount", i % 4 == 0 ? 2950.0 : 0.0}};
+                });
+    const int people = dashBenchStudents + dashBenchStaff;
+    const QDateTime morning(now.date(), QTime(8, 0));
+    cloud.write([&](const DocumentDatabase& db,
+                    int i) { return db.collection("attendance").doc(QStringLiteral("at%1").arg(i)); },
+                people * dashBenchTermDays,
+                [&](int i) {
+                    return DocumentMap{{"schoolId", dashBenchSchool},
+                                       {"targetType", i % people < dashBenchStudents ? "student" : "staff"},
+                                       {"status", i % 10 ? "present" : "absent"},
+                                       {"date", Timestamp::fromDateTime(morning.addDays(-(i / people)))}};
+                });
 
+    // The plain counts and reads of the same records, issued directly: each count, the students and the
+    // archived ones, the students' marks (all, present, late; three windows and 14 days in both date
+    // forms), the stock and every document of each collection read whole in one query.
     const auto direct = [&] {
         const DocumentDatabase& db = *cloud.asAdmin;
+        const auto ofSchool = [&](const QString& name) {
+            return db.collection(name).whereEqualTo("schoolId", dashBenchSchool);
+        };
         for (const QString& name : dashBenchCounted)
-            (void)db.collection(name).whereEqualTo("schoolId", dashBenchSchool).count();
-        (void)db.collection("schools").doc(dashBenchSchool).collection("inventory_items").count();
-        for (const auto& [name, limit] : dashBenchSampled)
-            (void)db.collection(name).whereEqualTo("schoolId", dashBenchSchool).limit(limit).get();
+            (void)ofSchool(name).count();
+        (void)ofSchool("students").count();
+        (void)ofSchool("students").whereEqualTo("archived", true).count();
+        const Query marks = ofSchool("attendance").whereEqualTo("targetType", "student");
+        (void)marks.count();
+        for (const char* status : {"present", "late"})
+            (void)marks.whereEqualTo("status", status).count();
+        const QDateTime today(now.date(), QTime(0, 0));
+        for (int day = 0; day < 14 + 3; ++day) {
+            const QDateTime start = today.addDays(-day);
+            (void)marks.whereGreaterThanOrEqualTo("date", Timestamp::fromDateTime(start))
+                .whereLessThan("date", Timestamp::fromDateTime(start.addDays(1)))
+                .count();
+            (void)marks.whereGreaterThanOrEqualTo("date", start.date().toString(Qt::ISODate))
+                .whereLessThan("date", start.date().addDays(1).toString(Qt::ISODate))
+                .count();
+        }
+        for (const QString& name : dashBenchReadWhole)
+            (void)ofSchool(name).get();
+        (void)ofSchool("fee_ledgers").get();
         for (const QString& name : dashBenchUnderSchool)
-            (void)db.collection("schools").doc(dashBenchSchool).collection(name).limit(200).get();
+            (void)db.collection("schools").doc(dashBenchSchool).collection(name).get();
+        (void)db.collection("schools").doc(dashBenchSchool).collection("inventory_items").get();
     };
     direct(); // the store declares the index of a field on its first query
     const ExecutiveAnalyticsService service(cloud.asAdmin, Clock::system(),
                                             [](const QString&) { return Json::object(); });
-    const auto load = [&] { dashBenchWait(service.load(QStringLiteral("monthly"), dashBenchSchool)); };
+    const auto load = [&] {
+        const auto loaded = service.load(QStringLiteral("monthly"), dashBenchSchool);
+        dashBenchWait(loaded);
+        if (!loaded.result()) qFatal("the load failed: %s", qPrintable(loaded.result().failure().toString()));
+    };
     load();
     const double baseMs = dashBenchMedianMs(direct);
     const double loadMs = dashBenchMedianMs(load);
-    dashBenchPrint("executive load (14 counts, 15 samples) / direct reads", loadMs, baseMs,
+    dashBenchPrint("executive load (every record of the school) / plain counts and reads", loadMs, baseMs,
                    dashBenchLongestTurnMs(load));
 }
 

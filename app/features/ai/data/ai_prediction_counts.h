@@ -1,8 +1,7 @@
 #pragma once
 
 #include "app/core/utils/json.h"
-
-#include "morvik/platform/document_database.h"
+#include "app/features/dashboard/data/school_record_counts.h"
 
 #include <QtCore/QString>
 
@@ -20,11 +19,7 @@ public:
     Json read(const QString& schoolId) const;
 
 private:
-    Json pendingLedgers(const QString& schoolId) const;
-    Json openLeads(const QString& schoolId) const;
-    Json lowStockItems(const QString& schoolId) const;
-
-    DocumentDatabase documents_;
+    SchoolRecordCounts counts_;
 };
 
 } // namespace morvik

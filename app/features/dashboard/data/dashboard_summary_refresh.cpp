@@ -13,6 +13,7 @@
 #include "app/features/attendance/data/attendance_collections.h"
 #include "app/features/attendance/domain/attendance_record.h"
 #include "app/features/dashboard/data/dashboard_collections.h"
+#include "app/features/dashboard/data/school_record_counts.h"
 #include "app/features/fees/data/fee_collections.h"
 #include "app/features/students/data/student_collections.h"
 #include "app/features/teachers/data/teacher_collections.h"
@@ -63,17 +64,6 @@ FailureOr<qint64> refreshCount(const Query& query) {
     return asFailureOr(query.count());
 }
 
-// The school's students on roll: those archived (transferred, withdrawn) are left out. A record stored
-// without the field counts as on roll, as the register reads it.
-FailureOr<qint64> refreshStudentsOnRoll(const DocumentDatabase& db, const QString& schoolId) {
-    const Query school = db.collection(collections::students).whereEqualTo(refreshSchoolField, schoolId);
-    const auto all = refreshCount(school);
-    if (!all) return all;
-    const auto archived = refreshCount(school.whereEqualTo(QStringLiteral("archived"), true));
-    if (!archived) return archived;
-    return *all - *archived;
-}
-
 Money refreshAmount(const DocumentSnapshot& document, const char* field) {
     const DocumentValue value = document.get(QString::fromLatin1(field));
     return value.isNumber() ? Money::fromRupees(value.toNumber()) : Money();
@@ -108,9 +98,9 @@ FailureOr<void> refreshActivities(const RefreshRun& run, const std::optional<QSt
 void planSchoolPart(const std::shared_ptr<RefreshRun>& run) {
     RefreshRun& r = *run;
     r.then(RefreshPart::school, [run]() -> FailureOr<void> {
-        auto counted = refreshStudentsOnRoll(run->db(), run->schoolId);
-        if (!counted) return counted.failure();
-        run->students = *counted;
+        const auto counted = SchoolRecordCounts(run->db()).studentsOnRoll(run->schoolId);
+        if (!counted) return failureOf(counted.error());
+        run->students = counted->count;
         return {};
     });
     r.then(RefreshPart::school, [run]() -> FailureOr<void> {
@@ -252,15 +242,16 @@ void planPlatformPart(const std::shared_ptr<RefreshRun>& run) {
     *counts = [run, weak = std::weak_ptr<std::function<FailureOr<void>()>>(counts)]() -> FailureOr<void> {
         if (run->nextSchool >= run->schoolIds.size()) return {};
         const QString school = run->schoolIds[run->nextSchool++];
-        auto students = refreshStudentsOnRoll(run->db(), school);
-        if (!students) return students.failure();
+        const auto students = SchoolRecordCounts(run->db()).studentsOnRoll(school);
+        if (!students) return failureOf(students.error());
         auto teachers =
             refreshCount(run->db().collection(collections::teachers).whereEqualTo(refreshSchoolField, school));
         if (!teachers) return teachers.failure();
-        auto written = run->db()
-                           .collection(collections::schoolStats)
-                           .doc(school)
-                           .set({{"totalStudents", *students}, {"totalTeachers", *teachers}}, SetOptions::merged());
+        auto written =
+            run->db()
+                .collection(collections::schoolStats)
+                .doc(school)
+                .set({{"totalStudents", students->count}, {"totalTeachers", *teachers}}, SetOptions::merged());
         if (!written) return failureOf(written.error());
         if (run->nextSchool < run->schoolIds.size())
             if (auto next = weak.lock()) run->again(RefreshPart::platform, [next] { return (*next)(); });

@@ -1,6 +1,7 @@
 #include "app/features/dashboard/data/executive_analytics_service.h"
 
 #include "app/core/async/step_per_turn.h"
+#include "app/core/registers/document_pages.h"
 #include "app/core/logging/app_log.h"
 #include "app/core/reporting/report_value.h"
 #include "app/core/utils/date_time_text.h"
@@ -11,7 +12,9 @@
 #include "app/features/admissions/data/admission_collections.h"
 #include "app/features/attendance/data/attendance_collections.h"
 #include "app/features/communication/data/communication_collections.h"
+#include "app/features/attendance/domain/attendance_record.h"
 #include "app/features/dashboard/data/dashboard_collections.h"
+#include "app/features/dashboard/data/school_record_counts.h"
 #include "app/features/examination/data/examination_collections.h"
 #include "app/features/fees/data/fee_collections.h"
 #include "app/features/hr/data/hr_collections.h"
@@ -25,6 +28,7 @@
 
 #include <QtCore/QStringList>
 
+#include <deque>
 #include <initializer_list>
 #include <map>
 
@@ -49,10 +53,6 @@ PlatformResult<Query> executiveSchoolQuery(const DocumentDatabase& documents, co
     if (schoolId.contains(QLatin1Char('/')))
         return PlatformError(QStringLiteral("invalid-argument"), QStringLiteral("a school id holds \"/\""));
     return Query(documents.collection(collections::schools).doc(schoolId).collection(collection));
-}
-
-void executiveWarn(const QString& message, const QString& collection, const QString& error) {
-    AppLog::warn(message, Json{{"collection", toStd(collection)}, {"error", toStd(error)}}, executiveModule);
 }
 
 const Json& executiveFirstPresent(const Json& row, std::initializer_list<const char*> fields) {
@@ -80,10 +80,15 @@ bool executiveIsTrue(const Json& value) {
     return value.is_boolean() && value.get<bool>();
 }
 
-// What one load has read so far, by collection.
+// What one load has read so far: counts by collection, every document of the collections whose figures are
+// sums or tests of fields, the school's students and stock, and the counts of students' attendance marks.
 struct ExecutiveReads {
     std::map<QString, qint64> counts;
-    std::map<QString, std::vector<Json>> samples;
+    std::map<QString, std::vector<Json>> rows;
+    SchoolRecordCount students, lowStock;
+    qint64 studentMarks = 0, attendedMarks = 0;
+    std::map<QString, qint64> marksInWindow; // by window name
+    std::vector<AnalyticsTrendPoint> attendanceTrend;
 
     qint64 countOf(const QString& name) const {
         const auto found = counts.find(name);
@@ -91,50 +96,47 @@ struct ExecutiveReads {
     }
     const std::vector<Json>& rowsOf(const QString& name) const {
         static const std::vector<Json> none;
-        const auto found = samples.find(name);
-        return found == samples.end() ? none : found->second;
+        const auto found = rows.find(name);
+        return found == rows.end() ? none : found->second;
     }
 };
 
 const QString executivePromotionRuns = collections::studentPromotionRuns;
-// The counts made together at the start of a load; "staffs" of the overview is the landed staff register.
-const QStringList executiveFirstCounts{collections::students,        collections::teachers,
-                                       collections::staff,           collections::admissions,
-                                       collections::hrEmployees,     collections::hrDepartments,
-                                       collections::libraryBooks,    collections::transportVehicles,
-                                       collections::transportRoutes, collections::transportAssignments,
-                                       collections::inventoryItems,  collections::examinations,
-                                       collections::notices};
-const std::vector<std::pair<QString, qint64>> executiveSamples{
-    {collections::feePayments, ExecutiveAnalyticsService::sampleLimit},
-    {collections::feeLedgers, ExecutiveAnalyticsService::sampleLimit},
-    {collections::attendance, ExecutiveAnalyticsService::largeSampleLimit},
-    {collections::studentMarks, ExecutiveAnalyticsService::largeSampleLimit},
-    {collections::hrLeaveRequests, ExecutiveAnalyticsService::sampleLimit},
-    {collections::hrPayslips, ExecutiveAnalyticsService::sampleLimit},
-    {collections::libraryTransactions, ExecutiveAnalyticsService::sampleLimit},
-    {collections::inventoryTransactions, ExecutiveAnalyticsService::sampleLimit},
-    {collections::purchaseEntries, ExecutiveAnalyticsService::sampleLimit},
-    {collections::inventoryItems, ExecutiveAnalyticsService::sampleLimit},
-    {collections::communicationLogs, ExecutiveAnalyticsService::sampleLimit},
-    {collections::accountingTransactions, ExecutiveAnalyticsService::sampleLimit},
-    {collections::finJournalEntries, ExecutiveAnalyticsService::sampleLimit},
-    {collections::transportMaintenance, ExecutiveAnalyticsService::sampleLimit},
-};
+// The collections counted whole; "staffs" of the overview is the landed staff register.
+const QStringList executiveCounted{
+    collections::teachers,          collections::staff,           collections::admissions,
+    collections::hrEmployees,       collections::hrDepartments,   collections::libraryBooks,
+    collections::transportVehicles, collections::transportRoutes, collections::transportAssignments,
+    collections::examinations,      collections::notices,         executivePromotionRuns};
+// The collections read whole, a page a turn, for their sums and the tests of their fields.
+const QStringList executiveRead{collections::feePayments,
+                                collections::feeLedgers,
+                                collections::studentMarks,
+                                collections::hrLeaveRequests,
+                                collections::hrPayslips,
+                                collections::libraryTransactions,
+                                collections::inventoryTransactions,
+                                collections::purchaseEntries,
+                                collections::inventoryItems,
+                                collections::communicationLogs,
+                                collections::accountingTransactions,
+                                collections::finJournalEntries,
+                                collections::transportMaintenance,
+                                collections::hrEmployees};
+constexpr int executiveTrendDays = 14;
 
 // The period strip of one window.
-Json executiveStrip(const ExecutiveAnalyticsEngine& engine, const ExecutiveReads& reads,
-                    const AnalyticsWindow& window) {
+Json executiveStrip(const ExecutiveAnalyticsEngine& engine, const ExecutiveReads& reads, const QString& name,
+                    const QDateTime& generatedAt) {
+    const AnalyticsWindow window = engine.periodWindow(name, generatedAt);
     ReportSum fees;
     for (const Json& row : reads.rowsOf(collections::feePayments))
         if (engine.inWindow(engine.parseDate(executiveFirstPresent(row, {"paymentDate", "date", "createdAt"})),
                             window.start, window.end))
             fees.add(executiveNumber(reportField(row, "amount")));
-    const qint64 events = engine.countWhere(reads.rowsOf(collections::attendance), [&engine, &window](const Json& row) {
-        return engine.inWindow(engine.parseDate(executiveFirstPresent(row, {"dateKey", "date", "createdAt"})),
-                               window.start, window.end);
-    });
-    return Json{{"fee_collection", fees.value()}, {"attendance_events", events}};
+    const auto events = reads.marksInWindow.find(name);
+    return Json{{"fee_collection", fees.value()},
+                {"attendance_events", events == reads.marksInWindow.end() ? 0 : events->second}};
 }
 
 // The eight maps, the strips and the trends of what a load has read.
@@ -152,13 +154,9 @@ ExecutiveAnalyticsBundle executiveBundleOf(const ExecutiveAnalyticsEngine& engin
     const double feesCollected = executiveSum(payments, {"amount"});
     ReportSum outstanding;
     for (const Json& row : reads.rowsOf(c::feeLedgers))
-        outstanding.add(executiveNumber(executiveFirstPresent(row, {"balance", "outstanding", "amountDue"})));
-    const std::vector<Json>& attendance = reads.rowsOf(c::attendance);
-    const double attendancePct = engine.pct(engine.countWhere(attendance,
-                                                              [&](const Json& row) {
-                                                                  return statusIs(row, "status", {"present", "p"});
-                                                              }),
-                                            qint64(attendance.size()));
+        outstanding.add(
+            executiveNumber(executiveFirstPresent(row, {"pendingAmount", "balance", "outstanding", "amountDue"})));
+    const double attendancePct = engine.pct(reads.attendedMarks, reads.studentMarks);
 
     ReportSum expenses;
     ReportSum otherIncome;
@@ -180,7 +178,7 @@ ExecutiveAnalyticsBundle executiveBundleOf(const ExecutiveAnalyticsEngine& engin
     const double revenue = revenueSum.value();
 
     const AnalyticsExamOutcomes exams = engine.examOutcomes(reads.rowsOf(c::studentMarks));
-    const qint64 students = reads.countOf(c::students);
+    const qint64 students = reads.students.count;
     const qint64 promotionRuns = reads.countOf(executivePromotionRuns);
     const double promotionPct = engine.pct(promotionRuns, students > 0 ? students : promotionRuns);
 
@@ -190,12 +188,11 @@ ExecutiveAnalyticsBundle executiveBundleOf(const ExecutiveAnalyticsEngine& engin
     const qint64 approvedLeaves =
         engine.countWhere(leaves, [&](const Json& row) { return statusIs(row, "status", {"approved"}); });
     const qint64 employees = reads.countOf(c::hrEmployees);
-    qint64 activeEmployees = engine.countWhere(reads.rowsOf(c::hrEmployees), [](const Json& row) {
+    const qint64 activeEmployees = engine.countWhere(reads.rowsOf(c::hrEmployees), [](const Json& row) {
         const Json& status = reportField(row, "status");
         const QString text = status.is_null() ? QStringLiteral("active") : reportStatusText(status);
         return text != QLatin1String("inactive") && text != QLatin1String("terminated");
     });
-    if (activeEmployees == 0) activeEmployees = employees;
 
     qint64 issues = 0, returns = 0, overdue = 0;
     for (const Json& row : reads.rowsOf(c::libraryTransactions)) {
@@ -216,11 +213,6 @@ ExecutiveAnalyticsBundle executiveBundleOf(const ExecutiveAnalyticsEngine& engin
     });
 
     const std::vector<Json>& items = reads.rowsOf(c::inventoryItems);
-    const qint64 lowStock = engine.countWhere(items, [](const Json& row) {
-        const double quantity = executiveNumber(executiveFirstPresent(row, {"quantity", "stock", "currentStock"}));
-        const double minimum = executiveNumber(executiveFirstPresent(row, {"minStock", "reorderLevel"}));
-        return quantity <= (minimum > 0 ? minimum : 0);
-    });
     const qint64 warrantyExpiring = engine.countWhere(items, [&](const Json& row) {
         const auto ends = engine.parseDate(executiveFirstPresent(row, {"warrantyExpiry", "warrantyEnd"}));
         if (!ends) return false;
@@ -284,8 +276,8 @@ ExecutiveAnalyticsBundle executiveBundleOf(const ExecutiveAnalyticsEngine& engin
                                                   .maintenanceDue = maintenanceDue,
                                                   .vehicles = vehicles,
                                                   .occupancyPct = engine.pct(assignments, capacity)});
-    bundle.inventory = engine.inventoryDashboard({.assets = reads.countOf(c::inventoryItems),
-                                                  .lowStock = lowStock,
+    bundle.inventory = engine.inventoryDashboard({.assets = reads.lowStock.of,
+                                                  .lowStock = reads.lowStock.count,
                                                   .maintenanceItems = maintenanceItems,
                                                   .warrantyExpiring = warrantyExpiring,
                                                   .purchaseTotal = purchaseTotal});
@@ -299,17 +291,11 @@ ExecutiveAnalyticsBundle executiveBundleOf(const ExecutiveAnalyticsEngine& engin
     if (kpiValues.is_object() && kpiValues.contains("local_db_students"))
         bundle.overview["local_db_students"] = kpiValues["local_db_students"];
 
-    bundle.daily = executiveStrip(engine, reads, engine.periodWindow(QStringLiteral("daily"), generatedAt));
-    bundle.weekly = executiveStrip(engine, reads, engine.periodWindow(QStringLiteral("weekly"), generatedAt));
-    bundle.monthly = executiveStrip(engine, reads, engine.periodWindow(QStringLiteral("monthly"), generatedAt));
+    bundle.daily = executiveStrip(engine, reads, QStringLiteral("daily"), generatedAt);
+    bundle.weekly = executiveStrip(engine, reads, QStringLiteral("weekly"), generatedAt);
+    bundle.monthly = executiveStrip(engine, reads, QStringLiteral("monthly"), generatedAt);
     bundle.trends[QStringLiteral("fees")] = engine.trendSeries(payments, QStringLiteral("paymentDate"));
-    std::vector<Json> attendanceEvents;
-    attendanceEvents.reserve(attendance.size());
-    for (Json row : attendance) {
-        row["amount"] = 1;
-        attendanceEvents.push_back(std::move(row));
-    }
-    bundle.trends[QStringLiteral("attendance")] = engine.trendSeries(attendanceEvents, QStringLiteral("dateKey"));
+    bundle.trends[QStringLiteral("attendance")] = reads.attendanceTrend;
     return bundle;
 }
 
@@ -321,56 +307,115 @@ ExecutiveAnalyticsService::ExecutiveAnalyticsService(std::shared_ptr<const Docum
 
 namespace {
 
-qint64 executiveCount(const DocumentDatabase* documents, const QString& collection, const QString& schoolId) {
-    if (!documents) {
-        executiveWarn(QStringLiteral("count failed, fallback 0"), collection, QStringLiteral("no document database"));
-        return 0;
-    }
-    const PlatformResult<Query> query = executiveSchoolQuery(*documents, collection, schoolId);
-    const PlatformResult<qint64> counted = query ? query->count() : PlatformResult<qint64>(query.error());
-    if (!counted) {
-        executiveWarn(QStringLiteral("count failed, fallback 0"), collection, counted.error().message());
-        return 0;
-    }
-    return *counted;
-}
+// One read of a load: true once it is over, false when it has more to read on a later turn.
+using ExecutiveStep = std::function<PlatformResult<bool>(ExecutiveReads&)>;
 
-std::vector<Json> executiveSample(const DocumentDatabase* documents, const QString& collection, const QString& schoolId,
-                                  qint64 limit) {
-    if (!documents) {
-        executiveWarn(QStringLiteral("sample failed"), collection, QStringLiteral("no document database"));
-        return {};
-    }
-    const PlatformResult<Query> query = executiveSchoolQuery(*documents, collection, schoolId);
-    const PlatformResult<QuerySnapshot> snapshot =
-        query ? query->limit(limit).get() : PlatformResult<QuerySnapshot>(query.error());
-    if (!snapshot) {
-        executiveWarn(QStringLiteral("sample failed"), collection, snapshot.error().message());
-        return {};
-    }
+Json executiveRowOf(const DocumentSnapshot& document) {
     const auto isoText = [](const Timestamp& time) {
         return Json(toStd(isoDateTimeText(time.toDateTime(), time.extraMicroseconds())));
     };
-    std::vector<Json> rows;
-    rows.reserve(size_t(snapshot->size()));
-    for (const DocumentSnapshot& document : *snapshot) {
-        Json row = documentMapToJson(document.data(), isoText);
-        row["id"] = toStd(document.id());
-        rows.push_back(std::move(row));
-    }
-    return rows;
+    Json row = documentMapToJson(document.data(), isoText);
+    row["id"] = toStd(document.id());
+    return row;
+}
+
+ExecutiveStep executiveCountStep(std::shared_ptr<const DocumentDatabase> documents, QString collection,
+                                 QString schoolId) {
+    return [documents, collection, schoolId](ExecutiveReads& reads) -> PlatformResult<bool> {
+        const PlatformResult<Query> query = executiveSchoolQuery(*documents, collection, schoolId);
+        if (!query) return query.error();
+        const PlatformResult<qint64> counted = query->count();
+        if (!counted) return counted.error();
+        reads.counts[collection] = *counted;
+        return true;
+    };
+}
+
+// Every document of the school in `collection`, a page a turn in document id order.
+ExecutiveStep executivePagesStep(std::shared_ptr<const DocumentDatabase> documents, QString collection,
+                                 QString schoolId) {
+    auto pages = std::make_shared<std::optional<DocumentPages>>();
+    return [documents, collection, schoolId, pages](ExecutiveReads& reads) -> PlatformResult<bool> {
+        if (!*pages) {
+            const PlatformResult<Query> query = executiveSchoolQuery(*documents, collection, schoolId);
+            if (!query) return query.error();
+            pages->emplace(*query);
+        }
+        const PlatformResult<QuerySnapshot> page = (*pages)->next();
+        if (!page) return page.error();
+        std::vector<Json>& rows = reads.rows[collection];
+        for (const DocumentSnapshot& document : *page)
+            rows.push_back(executiveRowOf(document));
+        return (*pages)->finished();
+    };
+}
+
+// The school's students' attendance marks (staff marks are left out).
+Query executiveStudentMarks(const DocumentDatabase& documents, const QString& schoolId) {
+    return documents.collection(collections::attendance)
+        .whereEqualTo(executiveSchoolField, schoolId)
+        .whereEqualTo(QStringLiteral("targetType"), attendanceStudentTarget);
+}
+
+// The students' marks dated from `start` (included) to `end` (excluded), stored with a timestamp or as
+// ISO-8601 text: the two counts added.
+PlatformResult<qint64> executiveMarksBetween(const DocumentDatabase& documents, const QString& schoolId,
+                                             const QDateTime& start, const QDateTime& end) {
+    const Query marks = executiveStudentMarks(documents, schoolId);
+    const QString date = QStringLiteral("date");
+    const auto stamped = marks.whereGreaterThanOrEqualTo(date, Timestamp::fromDateTime(start))
+                             .whereLessThan(date, Timestamp::fromDateTime(end))
+                             .count();
+    if (!stamped) return stamped.error();
+    const auto texts = marks.whereGreaterThanOrEqualTo(date, calendarDateText(start))
+                           .whereLessThan(date, calendarDateText(end))
+                           .count();
+    if (!texts) return texts.error();
+    return *stamped + *texts;
+}
+
+// The attendance reads: every student mark, those present or late, each period window and each of the
+// trend's days ending today (the days without marks left out).
+void executiveAttendanceSteps(std::vector<ExecutiveStep>& steps,
+                              const std::shared_ptr<const DocumentDatabase>& documents, const QString& schoolId,
+                              const QDateTime& generatedAt) {
+    steps.push_back([documents, schoolId](ExecutiveReads& reads) -> PlatformResult<bool> {
+        const auto all = executiveStudentMarks(*documents, schoolId).count();
+        if (!all) return all.error();
+        reads.studentMarks = *all;
+        return true;
+    });
+    for (const AttendanceStatus status : {AttendanceStatus::present, AttendanceStatus::late})
+        steps.push_back([documents, schoolId, status](ExecutiveReads& reads) -> PlatformResult<bool> {
+            const auto counted = executiveStudentMarks(*documents, schoolId)
+                                     .whereEqualTo(QStringLiteral("status"), attendanceStatusNames().name(status))
+                                     .count();
+            if (!counted) return counted.error();
+            reads.attendedMarks += *counted;
+            return true;
+        });
+    const ExecutiveAnalyticsEngine engine;
+    for (const char* period : {"daily", "weekly", "monthly"})
+        steps.push_back([documents, schoolId, name = QString::fromLatin1(period),
+                         window = engine.periodWindow(QString::fromLatin1(period), generatedAt)](
+                            ExecutiveReads& reads) -> PlatformResult<bool> {
+            const auto counted = executiveMarksBetween(*documents, schoolId, window.start, window.end);
+            if (!counted) return counted.error();
+            reads.marksInWindow[name] = *counted;
+            return true;
+        });
+    const QDate today = generatedAt.date();
+    for (int back = executiveTrendDays - 1; back >= 0; --back)
+        steps.push_back([documents, schoolId, day = QDateTime(today.addDays(-back), QTime(0, 0))](
+                            ExecutiveReads& reads) -> PlatformResult<bool> {
+            const auto counted = executiveMarksBetween(*documents, schoolId, day, day.addDays(1));
+            if (!counted) return counted.error();
+            if (*counted > 0) reads.attendanceTrend.push_back({calendarDateText(day), double(*counted)});
+            return true;
+        });
 }
 
 } // namespace
-
-qint64 ExecutiveAnalyticsService::count(const QString& collection, const QString& schoolId) const {
-    return executiveCount(documents_.get(), collection, schoolId);
-}
-
-std::vector<Json> ExecutiveAnalyticsService::sample(const QString& collection, const QString& schoolId,
-                                                    qint64 limit) const {
-    return executiveSample(documents_.get(), collection, schoolId, limit);
-}
 
 ExecutiveAnalyticsBundle ExecutiveAnalyticsService::zeroBundle(const QString& period) const {
     ExecutiveAnalyticsBundle bundle;
@@ -390,47 +435,63 @@ ExecutiveAnalyticsBundle ExecutiveAnalyticsService::zeroBundle(const QString& pe
 QFuture<FailureOr<ExecutiveAnalyticsBundle>> ExecutiveAnalyticsService::load(const QString& period,
                                                                              const QString& schoolId) const {
     if (schoolId.isEmpty()) return QtFuture::makeReadyFuture(FailureOr<ExecutiveAnalyticsBundle>(zeroBundle(period)));
-    // One read per turn: the counts, the samples, the promotion runs and the employees, then the figures.
-    // The steps hold the database themselves: a load outlives no reader, but may outlive the service.
+    if (!documents_)
+        return QtFuture::makeReadyFuture(
+            FailureOr<ExecutiveAnalyticsBundle>(ServerFailure(QStringLiteral("The school's records are not open"))));
+    // One read per turn: the counts, the students and the stock, the attendance counts, then every page of
+    // the collections read whole; the figures once all are in. The steps hold the database themselves: a
+    // load outlives no reader, but may outlive the service.
     std::shared_ptr<const DocumentDatabase> documents = documents_;
-    std::vector<std::function<void(ExecutiveReads&)>> steps;
-    for (const QString& name : executiveFirstCounts)
-        steps.push_back([documents, name, schoolId](ExecutiveReads& reads) {
-            reads.counts[name] = executiveCount(documents.get(), name, schoolId);
-        });
-    for (const auto& [name, limit] : executiveSamples)
-        steps.push_back([documents, name = name, limit = limit, schoolId](ExecutiveReads& reads) {
-            reads.samples[name] = executiveSample(documents.get(), name, schoolId, limit);
-        });
-    steps.push_back([documents, schoolId](ExecutiveReads& reads) {
-        reads.counts[executivePromotionRuns] = executiveCount(documents.get(), executivePromotionRuns, schoolId);
+    const QDateTime generatedAt = clock_.now();
+    std::vector<ExecutiveStep> steps;
+    for (const QString& name : executiveCounted)
+        steps.push_back(executiveCountStep(documents, name, schoolId));
+    steps.push_back([documents, schoolId](ExecutiveReads& reads) -> PlatformResult<bool> {
+        const auto students = SchoolRecordCounts(*documents).studentsOnRoll(schoolId);
+        if (!students) return students.error();
+        reads.students = *students;
+        return true;
     });
-    steps.push_back([documents, schoolId](ExecutiveReads& reads) {
-        reads.samples[collections::hrEmployees] =
-            executiveSample(documents.get(), collections::hrEmployees, schoolId, sampleLimit);
+    steps.push_back([documents, schoolId](ExecutiveReads& reads) -> PlatformResult<bool> {
+        const auto low = SchoolRecordCounts(*documents).lowStockItems(schoolId);
+        if (!low) return low.error();
+        reads.lowStock = *low;
+        return true;
     });
+    executiveAttendanceSteps(steps, documents, schoolId, generatedAt);
+    for (const QString& name : executiveRead)
+        steps.push_back(executivePagesStep(documents, name, schoolId));
     struct Load {
         ExecutiveReads reads;
-        std::vector<std::function<void(ExecutiveReads&)>> steps;
+        std::vector<ExecutiveStep> steps;
         size_t next = 0;
-        QDateTime generatedAt;
+        std::optional<PlatformError> error;
     };
     auto state = std::make_shared<Load>();
     state->steps = std::move(steps);
-    state->generatedAt = clock_.now();
     return stepPerTurnFuture<ExecutiveAnalyticsBundle>(
         [state] {
-            state->steps[state->next++](state->reads);
+            const PlatformResult<bool> over = state->steps[state->next](state->reads);
+            if (!over) {
+                state->error = over.error();
+                return true;
+            }
+            if (*over) ++state->next;
             return state->next == state->steps.size();
         },
-        [state, period, schoolId, kpiSnapshot = kpiSnapshot_]() -> FailureOr<ExecutiveAnalyticsBundle> {
+        [state, period, schoolId, generatedAt, kpiSnapshot = kpiSnapshot_]() -> FailureOr<ExecutiveAnalyticsBundle> {
+            if (state->error) {
+                AppLog::warn(QStringLiteral("read failed"), Json{{"error", toStd(state->error->message())}},
+                             executiveModule);
+                return failureOf(*state->error);
+            }
             Json kpis = Json::object();
             try {
                 if (kpiSnapshot) kpis = kpiSnapshot(schoolId);
             } catch (...) {
                 kpis = Json::object(); // the snapshot is optional: none when it cannot be had
             }
-            return executiveBundleOf(ExecutiveAnalyticsEngine(), state->reads, state->generatedAt, period, kpis);
+            return executiveBundleOf(ExecutiveAnalyticsEngine(), state->reads, generatedAt, period, kpis);
         });
 }
 

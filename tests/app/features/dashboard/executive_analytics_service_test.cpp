@@ -24,6 +24,7 @@ public:
 
     PlatformResult<std::vector<StoredDocument>> runQuery(const CallerIdentity& caller,
                                                          const QuerySpec& query) override {
+        if (failing(query)) return PlatformError(QStringLiteral("unavailable"), query.collectionPath);
         auto result = inner_->runQuery(caller, query);
         ++queries;
         if (result) documents += qint64(result->size());
@@ -31,8 +32,16 @@ public:
     }
     PlatformResult<qint64> runCount(const CallerIdentity& caller, const QuerySpec& query) override {
         ++counts;
+        if (failing(query)) return PlatformError(QStringLiteral("unavailable"), query.collectionPath);
         return inner_->runCount(caller, query);
     }
+    // Whether a read of `query` is one made to fail: of the collection named, or on its page after the first.
+    bool failing(const QuerySpec& query) const {
+        return query.collectionPath.endsWith(failCollection) && (!failLaterPage || query.startAfter.has_value());
+    }
+
+    QString failCollection = QStringLiteral("\n"); // no collection path ends so
+    bool failLaterPage = false;
 
     int queries = 0;
     int counts = 0;
@@ -63,11 +72,14 @@ struct AnalyticsFixture {
         ASSERT_TRUE(target.add(data));
     }
 
-    ExecutiveAnalyticsBundle load(const QString& schoolId = analyticsSchool) {
+    FailureOr<ExecutiveAnalyticsBundle> tryLoad(const QString& schoolId = analyticsSchool) {
         QFuture<FailureOr<ExecutiveAnalyticsBundle>> future = service.load(QStringLiteral("monthly"), schoolId);
         EXPECT_TRUE(testing::processEventsUntil([&future] { return future.isFinished(); }));
-        const FailureOr<ExecutiveAnalyticsBundle> bundle = future.result();
-        EXPECT_TRUE(bundle.hasValue());
+        return future.result();
+    }
+    ExecutiveAnalyticsBundle load(const QString& schoolId = analyticsSchool) {
+        const FailureOr<ExecutiveAnalyticsBundle> bundle = tryLoad(schoolId);
+        EXPECT_TRUE(bundle.hasValue()) << bundle.failure().toString().toStdString();
         return bundle.hasValue() ? *bundle : ExecutiveAnalyticsBundle{};
     }
 };
@@ -145,17 +157,28 @@ INSTANTIATE_TEST_SUITE_P(
                             analyticsMany(3, "communication_logs", {{"status", "read"}}), &B::communication,
                             "delivery_pct", 0.0},
         AnalyticsFigureCase{"low at its minimum",
-                            {{"inventory_items", {{"quantity", 5}, {"minStock", 5}}}},
+                            {{"inventory_items", {{"currentStock", 5}, {"minStock", 5}}}},
                             &B::inventory,
                             "low_stock",
                             1},
         AnalyticsFigureCase{"not low above it",
-                            {{"inventory_items", {{"quantity", 6}, {"minStock", 5}}}},
+                            {{"inventory_items", {{"currentStock", 6}, {"minStock", 5}}}},
                             &B::inventory,
                             "low_stock",
                             0},
         AnalyticsFigureCase{
-            "no minimum and none left", {{"inventory_items", {{"quantity", 0}}}}, &B::inventory, "low_stock", 1},
+            "no reorder level is not low", {{"inventory_items", {{"currentStock", 0}}}}, &B::inventory, "low_stock", 0},
+        AnalyticsFigureCase{"the pending amount is outstanding",
+                            {{"fee_ledgers", {{"totalAmount", 12000}, {"pendingAmount", 2950.5}}},
+                             {"fee_ledgers", {{"totalAmount", 12000}, {"pendingAmount", 0}}}},
+                            &B::overview,
+                            "fee_outstanding",
+                            2950.5},
+        AnalyticsFigureCase{"archived students are not on roll",
+                            {{"students", {{"archived", true}}}, {"students", {{"archived", false}}}, {"students", {}}},
+                            &B::overview,
+                            "students",
+                            2},
         AnalyticsFigureCase{
             "warranties within 0 to 90 whole days",
             {{"inventory_items", {{"quantity", 9}, {"warrantyExpiry", analyticsIso(analyticsNow.addDays(90))}}},
@@ -167,13 +190,14 @@ INSTANTIATE_TEST_SUITE_P(
             2},
         AnalyticsFigureCase{"promotion runs without students", analyticsMany(2, "student_promotion_runs", {}),
                             &B::academic, "promotion_pct", 100.0},
-        AnalyticsFigureCase{"a sample of inactive employees counts them all",
-                            analyticsMany(200, "hr_employees", {{"status", "Inactive"}}), &B::hr, "active_employees",
-                            200},
-        AnalyticsFigureCase{"P and present are present",
-                            {{"attendance", {{"status", "P"}}},
-                             {"attendance", {{"status", "present"}}},
-                             {"attendance", {{"status", "absent"}}}},
+        AnalyticsFigureCase{"inactive employees are not active",
+                            analyticsMany(3, "hr_employees", {{"status", "Inactive"}}), &B::hr, "active_employees", 0},
+        AnalyticsFigureCase{"students present or late attended; staff marks are left out",
+                            {{"attendance", {{"status", "late"}, {"targetType", "student"}}},
+                             {"attendance", {{"status", "present"}, {"targetType", "student"}}},
+                             {"attendance", {{"status", "absent"}, {"targetType", "student"}}},
+                             {"attendance", {{"status", "absent"}, {"targetType", "staff"}}},
+                             {"attendance", {{"status", "absent"}, {"targetType", "staff"}}}},
                             &B::overview,
                             "attendance_pct",
                             66.7},
@@ -182,11 +206,12 @@ INSTANTIATE_TEST_SUITE_P(
                             &B::daily,
                             "fee_collection",
                             300.0},
-        AnalyticsFigureCase{"attendance dated by a document timestamp counts this week",
-                            {{"attendance", {{"status", "present"}, {"date", analyticsHourAgo}}}},
-                            &B::weekly,
-                            "attendance_events",
-                            1},
+        AnalyticsFigureCase{
+            "attendance dated by a document timestamp counts this week",
+            {{"attendance", {{"status", "present"}, {"targetType", "student"}, {"date", analyticsHourAgo}}}},
+            &B::weekly,
+            "attendance_events",
+            1},
         AnalyticsFigureCase{"the staff register is counted", analyticsMany(2, "staff", {}), &B::overview, "staff", 2},
         AnalyticsFigureCase{"purchases add total and amount",
                             {{"purchase_entries", {{"total", 100.5}}}, {"purchase_entries", {{"amount", 20}}}},
@@ -207,23 +232,26 @@ TEST(ExecutiveAnalyticsService, ATimestampDatedPaymentMakesItsTrendDay) {
     EXPECT_EQ(bundle.monthly["fee_collection"], 300.0); // 0 for the unreadable amount
 }
 
-TEST(ExecutiveAnalyticsService, OneLoadMakesFourteenCountsAndReadsAtMost3200Documents) {
+TEST(ExecutiveAnalyticsService, OneLoadReadsEveryDocumentOfTheCollectionsReadWhole) {
     AnalyticsFixture fixture;
-    for (const char* collection :
-         {"fee_payments", "fee_ledgers", "attendance", "student_marks", "hr_leave_requests", "hr_payslips",
-          "library_transactions", "inventory_transactions", "purchase_entries", "inventory_items", "communication_logs",
-          "accounting_transactions", "fin_journal_entries", "transport_maintenance", "hr_employees"})
-        for (int i = 0; i < 320; ++i)
-            fixture.add(collection, {{"n", i}});
+    const QStringList readWhole{
+        "fee_payments",          "fee_ledgers",          "student_marks",           "hr_leave_requests",
+        "hr_payslips",           "library_transactions", "inventory_transactions",  "purchase_entries",
+        "inventory_items",       "communication_logs",   "accounting_transactions", "fin_journal_entries",
+        "transport_maintenance", "hr_employees"};
+    for (const QString& collection : readWhole)
+        for (int i = 0; i < 620; ++i)
+            fixture.add(collection, {{"amount", 10}, {"pendingAmount", 5}, {"netPay", 1}});
     fixture.recording->counts = fixture.recording->queries = 0;
     fixture.recording->documents = 0;
     const ExecutiveAnalyticsBundle bundle = fixture.load();
-    EXPECT_EQ(fixture.recording->counts, 14);
-    EXPECT_EQ(fixture.recording->queries, 15);
-    EXPECT_EQ(fixture.recording->documents, 3200);
-    EXPECT_EQ(bundle.overview["fee_collection"], 0.0);
-    EXPECT_EQ(bundle.inventory["assets"], 320);
-    EXPECT_EQ(bundle.hr["employees"], 320);
+    // Each collection in two pages, the inventory items once more for their stock.
+    EXPECT_EQ(fixture.recording->documents, 620 * (readWhole.size() + 1));
+    EXPECT_EQ(bundle.overview["fee_collection"], 6200.0);
+    EXPECT_EQ(bundle.overview["fee_outstanding"], 3100.0);
+    EXPECT_EQ(bundle.hr["payroll_total"], 620.0);
+    EXPECT_EQ(bundle.inventory["assets"], 620);
+    EXPECT_EQ(bundle.hr["employees"], 620);
 }
 
 TEST(ExecutiveAnalyticsService, AnEmptySchoolGivesTheZeroBundleWithoutARead) {
@@ -262,19 +290,41 @@ TEST(ExecutiveAnalyticsService, TheLocalStudentsComeLastOnlyFromASnapshotThatHol
     EXPECT_FALSE(bundle.overview.contains("local_db_students"));
 }
 
-TEST(ExecutiveAnalyticsService, AFailedCountIsWarnedAndReadsZero) {
+struct AnalyticsFailedReadCase {
+    const char* name;
+    const char* collection;
+    bool laterPage;
+};
+
+// A read that fails at any step fails the load with its error: no figure is shown as zero.
+class ExecutiveAnalyticsFailedRead : public ::testing::TestWithParam<AnalyticsFailedReadCase> {};
+
+TEST_P(ExecutiveAnalyticsFailedRead, ShowsItsErrorAndNoFigures) {
+    const AnalyticsFailedReadCase& c = GetParam();
     AnalyticsFixture fixture;
+    for (int i = 0; i < 510; ++i)
+        fixture.add("fee_ledgers", {{"pendingAmount", 100}});
     fixture.add("students", {});
-    fixture.add("teachers", {});
+    fixture.add("attendance", {{"targetType", "student"}, {"status", "present"}});
+    fixture.recording->failCollection = QString::fromLatin1(c.collection);
+    fixture.recording->failLaterPage = c.laterPage;
     testing::ConsoleCapture console;
-    fixture.memory->failNextOperations(1, "unavailable");
-    const ExecutiveAnalyticsBundle bundle = fixture.load();
-    EXPECT_EQ(bundle.overview["students"], 0);
-    EXPECT_EQ(bundle.overview["teachers"], 1);
-    const QStringList warnings = console.matching("[Morvik][WARN][executive_analytics] count failed, fallback 0");
-    ASSERT_EQ(warnings.size(), 1);
-    EXPECT_TRUE(warnings.first().contains("collection=students error=unavailable")) << warnings.first().toStdString();
+    const FailureOr<ExecutiveAnalyticsBundle> loaded = fixture.tryLoad();
+    ASSERT_FALSE(loaded.hasValue()) << c.name;
+    EXPECT_TRUE(loaded.failure().message.contains("unavailable")) << c.name;
+    EXPECT_TRUE(loaded.failure().message.contains(QString::fromLatin1(c.collection))) << c.name;
+    EXPECT_EQ(console.matching("[Morvik][WARN][executive_analytics] read failed").size(), 1) << c.name;
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, ExecutiveAnalyticsFailedRead,
+                         ::testing::Values(AnalyticsFailedReadCase{"a whole count", "teachers", false},
+                                           AnalyticsFailedReadCase{"the students on roll", "students", false},
+                                           AnalyticsFailedReadCase{"the attendance marks", "attendance", false},
+                                           AnalyticsFailedReadCase{"the stock", "inventory_items", false},
+                                           AnalyticsFailedReadCase{"a later page of ledgers", "fee_ledgers", true}),
+                         [](const ::testing::TestParamInfo<AnalyticsFailedReadCase>& info) {
+                             return "Case" + std::to_string(info.index);
+                         });
 
 TEST(ExecutiveAnalyticsService, OtherSchoolsAreNeitherCountedNorSampled) {
     AnalyticsFixture fixture;
