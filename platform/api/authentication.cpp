@@ -25,6 +25,34 @@ QFuture<PlatformResult<AuthSession>> AuthenticationBackend::signInAsync(const QS
     return QtFuture::makeReadyFuture(signIn(email, password));
 }
 
+QFuture<PlatformResult<AuthSession>> AuthenticationBackend::createAccountAsync(const QString& email,
+                                                                               const QString& password, QObject*) {
+    return QtFuture::makeReadyFuture(createAccount(email, password));
+}
+
+QFuture<PlatformResult<void>> AuthenticationBackend::reauthenticateAsync(const QString& sessionToken,
+                                                                         const QString& password, QObject*) {
+    return QtFuture::makeReadyFuture(reauthenticate(sessionToken, password));
+}
+
+QFuture<PlatformResult<void>> AuthenticationBackend::updatePasswordAsync(const QString& sessionToken,
+                                                                         const QString& newPassword, QObject*) {
+    return QtFuture::makeReadyFuture(updatePassword(sessionToken, newPassword));
+}
+
+QFuture<PlatformResult<QString>>
+AuthenticationBackend::createAdministeredAccountAsync(const QString& sessionToken, const AdministeredAccount& account,
+                                                      QObject*) {
+    return QtFuture::makeReadyFuture(createAdministeredAccount(sessionToken, account));
+}
+
+QFuture<PlatformResult<void>> AuthenticationBackend::resetPasswordAsAdministratorAsync(const QString& sessionToken,
+                                                                                       const QString& uid,
+                                                                                       const QString& newPassword,
+                                                                                       QObject*) {
+    return QtFuture::makeReadyFuture(resetPasswordAsAdministrator(sessionToken, uid, newPassword));
+}
+
 PlatformResult<void> AuthenticationBackend::resetPasswordAsAdministrator(const QString&, const QString&,
                                                                          const QString&) {
     return noAdministration();
@@ -58,6 +86,13 @@ PlatformResult<AuthUser> Authentication::createUserWithEmailAndPassword(const QS
     return adopt(backend_->createAccount(email, password));
 }
 
+QFuture<PlatformResult<AuthUser>> Authentication::createUserWithEmailAndPasswordAsync(const QString& email,
+                                                                                      const QString& password) {
+    return backend_->createAccountAsync(email, password, this).then(this, [this](PlatformResult<AuthSession> session) {
+        return adopt(std::move(session));
+    });
+}
+
 PlatformResult<void> Authentication::signOut() {
     if (!currentUser_) return {};
     // The user is signed out here whatever the backend answers; an unended session only lingers there.
@@ -74,9 +109,22 @@ PlatformResult<void> Authentication::reauthenticateWithPassword(const QString& p
     return watchSession(backend_->reauthenticate(sessionToken_, password));
 }
 
+QFuture<PlatformResult<void>> Authentication::reauthenticateWithPasswordAsync(const QString& password) {
+    if (!currentUser_) return QtFuture::makeReadyFuture(PlatformResult<void>(noCurrentUser()));
+    return backend_->reauthenticateAsync(sessionToken_, password, this).then(this, [this](PlatformResult<void> result) {
+        return watchSession(std::move(result));
+    });
+}
+
 PlatformResult<void> Authentication::updatePassword(const QString& newPassword) {
     if (!currentUser_) return noCurrentUser();
     return watchSession(backend_->updatePassword(sessionToken_, newPassword));
+}
+
+QFuture<PlatformResult<void>> Authentication::updatePasswordAsync(const QString& newPassword) {
+    if (!currentUser_) return QtFuture::makeReadyFuture(PlatformResult<void>(noCurrentUser()));
+    return backend_->updatePasswordAsync(sessionToken_, newPassword, this)
+        .then(this, [this](PlatformResult<void> result) { return watchSession(std::move(result)); });
 }
 
 PlatformResult<IdentityToken> Authentication::getIdToken() {
@@ -89,9 +137,22 @@ PlatformResult<QString> Authentication::createAdministeredAccount(const Administ
     return watchSession(backend_->createAdministeredAccount(sessionToken_, account));
 }
 
+QFuture<PlatformResult<QString>> Authentication::createAdministeredAccountAsync(const AdministeredAccount& account) {
+    if (!currentUser_) return QtFuture::makeReadyFuture(PlatformResult<QString>(noCurrentUser()));
+    return backend_->createAdministeredAccountAsync(sessionToken_, account, this)
+        .then(this, [this](PlatformResult<QString> result) { return watchSession(std::move(result)); });
+}
+
 PlatformResult<void> Authentication::resetPasswordAsAdministrator(const QString& uid, const QString& newPassword) {
     if (!currentUser_) return noCurrentUser();
     return watchAdministrativeCall(backend_->resetPasswordAsAdministrator(sessionToken_, uid, newPassword));
+}
+
+QFuture<PlatformResult<void>> Authentication::resetPasswordAsAdministratorAsync(const QString& uid,
+                                                                                const QString& newPassword) {
+    if (!currentUser_) return QtFuture::makeReadyFuture(PlatformResult<void>(noCurrentUser()));
+    return backend_->resetPasswordAsAdministratorAsync(sessionToken_, uid, newPassword, this)
+        .then(this, [this](PlatformResult<void> result) { return watchAdministrativeCall(std::move(result)); });
 }
 
 PlatformResult<void> Authentication::deleteAccountAsAdministrator(const QString& uid) {

@@ -48,6 +48,14 @@ PlatformError emailAlreadyInUse() {
     return PlatformError(codes::emailAlreadyInUse, QStringLiteral("Another account already uses this e-mail address"));
 }
 
+template <class T> QFuture<PlatformResult<T>> authReadyFailure(const PlatformError& error) {
+    return QtFuture::makeReadyFuture(PlatformResult<T>(error));
+}
+
+PlatformError serviceClosed() {
+    return PlatformError(codes::internalError, QStringLiteral("The sign-in service has closed"));
+}
+
 } // namespace
 
 AuthUser authUserOf(const AccountRecord& account) {
@@ -71,24 +79,39 @@ PlatformResult<AuthSession> AuthenticationService::signIn(const QString& email, 
 QFuture<PlatformResult<AuthSession>> AuthenticationService::signInAsync(const QString& email, const QString& password,
                                                                         QObject* context) {
     auto attempt = beginSignIn(email);
-    if (!attempt) return QtFuture::makeReadyFuture(PlatformResult<AuthSession>(attempt.error()));
+    if (!attempt) return authReadyFailure<AuthSession>(attempt.error());
     // The worker gets copies only: the hasher (its cost and decoy), the stored hash and the password.
     std::optional<QByteArray> storedHash;
     if (attempt->account) storedHash = attempt->account->passwordHash;
-    const PasswordHasher hasher = hasher_;
-    return QtConcurrent::run([hasher, storedHash, password] {
-               if (storedHash) return hasher.verify(*storedHash, password);
-               hasher.verifyNothing(password);
-               return false;
-           })
-        .then(context, [service = weak_from_this(), attempt = *std::move(attempt)](bool matches) {
-            const std::shared_ptr<AuthenticationService> alive = service.lock();
-            if (!alive) {
-                return PlatformResult<AuthSession>(
-                    PlatformError(codes::internalError, QStringLiteral("The sign-in service has closed")));
-            }
-            return alive->finishSignIn(attempt, matches);
+    return offTheCallingThread<AuthSession, bool>(
+        context,
+        [hasher = hasher_, storedHash, password] {
+            if (storedHash) return hasher.verify(*storedHash, password);
+            hasher.verifyNothing(password);
+            return false;
+        },
+        [attempt = *std::move(attempt)](AuthenticationService& service, bool matches) {
+            return service.finishSignIn(attempt, matches);
         });
+}
+
+template <class T, class Answer>
+QFuture<PlatformResult<T>>
+AuthenticationService::offTheCallingThread(QObject* context, std::function<Answer()> work,
+                                           std::function<PlatformResult<T>(AuthenticationService&, Answer)> finish) {
+    return QtConcurrent::run(std::move(work)).then(context, [service = weak_from_this(), finish](Answer answer) {
+        const std::shared_ptr<AuthenticationService> alive = service.lock();
+        if (!alive) return PlatformResult<T>(serviceClosed());
+        return finish(*alive, std::move(answer));
+    });
+}
+
+template <class T>
+QFuture<PlatformResult<T>> AuthenticationService::hashedOffTheCallingThread(
+    QObject* context, const QString& password, std::function<PlatformResult<T>(AuthenticationService&, Hash)> finish) {
+    // The worker gets copies only: the hasher (its cost) and the password.
+    return offTheCallingThread<T, Hash>(
+        context, [hasher = hasher_, password] { return hasher.hash(password); }, std::move(finish));
 }
 
 PlatformResult<AuthenticationService::SignInAttempt> AuthenticationService::beginSignIn(const QString& email) {
@@ -112,9 +135,25 @@ PlatformResult<AuthSession> AuthenticationService::finishSignIn(const SignInAtte
 }
 
 PlatformResult<AuthSession> AuthenticationService::createAccount(const QString& email, const QString& password) {
-    auto account = newAccount(QString(), email, password);
-    if (!account) return account.error();
-    return openSession(*account);
+    auto checked = beginNewAccount(QString(), email, password);
+    if (!checked) return checked.error();
+    return finishAccountCreation(*checked, hasher_.hash(password));
+}
+
+QFuture<PlatformResult<AuthSession>>
+AuthenticationService::createAccountAsync(const QString& email, const QString& password, QObject* context) {
+    auto checked = beginNewAccount(QString(), email, password);
+    if (!checked) return authReadyFailure<AuthSession>(checked.error());
+    return hashedOffTheCallingThread<AuthSession>(
+        context, password, [checked = *std::move(checked)](AuthenticationService& service, Hash hash) {
+            return service.finishAccountCreation(checked, std::move(hash));
+        });
+}
+
+PlatformResult<AuthSession> AuthenticationService::finishAccountCreation(const NewAccount& account, Hash hash) {
+    auto stored = insertNewAccount(account, std::move(hash));
+    if (!stored) return stored.error();
+    return openSession(*stored);
 }
 
 PlatformResult<AuthUser> AuthenticationService::resumeSession(const QString& sessionToken) {
@@ -130,21 +169,63 @@ PlatformResult<void> AuthenticationService::endSession(const QString& sessionTok
 }
 
 PlatformResult<void> AuthenticationService::reauthenticate(const QString& sessionToken, const QString& password) {
+    auto signedIn = beginReauthentication(sessionToken);
+    if (!signedIn) return signedIn.error();
+    return finishReauthentication(*signedIn, hasher_.verify(signedIn->account.passwordHash, password));
+}
+
+QFuture<PlatformResult<void>> AuthenticationService::reauthenticateAsync(const QString& sessionToken,
+                                                                         const QString& password, QObject* context) {
+    auto signedIn = beginReauthentication(sessionToken);
+    if (!signedIn) return authReadyFailure<void>(signedIn.error());
+    return offTheCallingThread<void, bool>(
+        context,
+        [hasher = hasher_, storedHash = signedIn->account.passwordHash, password] {
+            return hasher.verify(storedHash, password);
+        },
+        [signedIn = *std::move(signedIn)](AuthenticationService& service, bool matches) {
+            return service.finishReauthentication(signedIn, matches);
+        });
+}
+
+PlatformResult<AuthenticationService::SignedIn>
+AuthenticationService::beginReauthentication(const QString& sessionToken) {
     auto signedIn = validSession(sessionToken);
     if (!signedIn) return signedIn.error();
-    const QString& email = signedIn->account.email;
-    if (auto open = checkNotLockedOut(email); !open) return open.error();
-    if (!hasher_.verify(signedIn->account.passwordHash, password)) {
+    if (auto open = checkNotLockedOut(signedIn->account.email); !open) return open.error();
+    return signedIn;
+}
+
+PlatformResult<void> AuthenticationService::finishReauthentication(const SignedIn& signedIn, bool passwordMatches) {
+    const QString& email = signedIn.account.email;
+    if (!passwordMatches) {
         if (auto noted = noteFailedSignIn(email); !noted) return noted.error();
         return PlatformError(codes::wrongPassword, QStringLiteral("The password is incorrect"));
     }
     if (auto cleared = store_->clearFailedSignIns(email); !cleared) return serviceError(cleared.error());
-    auto renewed = store_->setSessionAuthenticatedAt(signedIn->session.tokenDigest, nowMs());
+    auto renewed = store_->setSessionAuthenticatedAt(signedIn.session.tokenDigest, nowMs());
     if (!renewed) return serviceError(renewed.error());
     return {};
 }
 
 PlatformResult<void> AuthenticationService::updatePassword(const QString& sessionToken, const QString& newPassword) {
+    auto signedIn = beginPasswordUpdate(sessionToken, newPassword);
+    if (!signedIn) return signedIn.error();
+    return finishPasswordUpdate(*signedIn, hasher_.hash(newPassword));
+}
+
+QFuture<PlatformResult<void>> AuthenticationService::updatePasswordAsync(const QString& sessionToken,
+                                                                         const QString& newPassword, QObject* context) {
+    auto signedIn = beginPasswordUpdate(sessionToken, newPassword);
+    if (!signedIn) return authReadyFailure<void>(signedIn.error());
+    return hashedOffTheCallingThread<void>(
+        context, newPassword, [signedIn = *std::move(signedIn)](AuthenticationService& service, Hash hash) {
+            return service.finishPasswordUpdate(signedIn, std::move(hash));
+        });
+}
+
+PlatformResult<AuthenticationService::SignedIn> AuthenticationService::beginPasswordUpdate(const QString& sessionToken,
+                                                                                           const QString& newPassword) {
     auto signedIn = validSession(sessionToken);
     if (!signedIn) return signedIn.error();
     if (nowMs() - signedIn->session.authenticatedAtMs > recentLoginSeconds * 1000) {
@@ -152,12 +233,15 @@ PlatformResult<void> AuthenticationService::updatePassword(const QString& sessio
                              QStringLiteral("Changing the password needs a recent sign-in; sign in again first"));
     }
     if (accountRules::isWeakPassword(newPassword)) return weakPassword();
-    auto hash = hasher_.hash(newPassword);
+    return signedIn;
+}
+
+PlatformResult<void> AuthenticationService::finishPasswordUpdate(const SignedIn& signedIn, Hash hash) {
     if (!hash) return hash.error();
-    const QString& uid = signedIn->account.uid;
+    const QString& uid = signedIn.account.uid;
     if (auto stored = store_->setPasswordHash(uid, *hash); !stored) return serviceError(stored.error());
     // Whoever else knew the old password loses their sessions; this one stays signed in.
-    if (auto ended = store_->deleteSessionsOf(uid, signedIn->session.tokenDigest); !ended)
+    if (auto ended = store_->deleteSessionsOf(uid, signedIn.session.tokenDigest); !ended)
         return serviceError(ended.error());
     // A temporary password is gone once its holder has chosen another; a failed record (the document
     // database's error, as the profile write reports it) leaves the profile asking for a change, and
@@ -192,21 +276,60 @@ PlatformResult<IdentityToken> AuthenticationService::issueIdentityToken(const QS
 
 PlatformResult<QString> AuthenticationService::createAdministeredAccount(const QString& sessionToken,
                                                                          const AdministeredAccount& account) {
+    auto checked = beginAdministeredAccount(sessionToken, account);
+    if (!checked) return checked.error();
+    return finishAccountWithProfile(*checked, account, hasher_.hash(account.password));
+}
+
+QFuture<PlatformResult<QString>>
+AuthenticationService::createAdministeredAccountAsync(const QString& sessionToken, const AdministeredAccount& account,
+                                                      QObject* context) {
+    auto checked = beginAdministeredAccount(sessionToken, account);
+    if (!checked) return authReadyFailure<QString>(checked.error());
+    return hashedOffTheCallingThread<QString>(
+        context, account.password, [checked = *std::move(checked), account](AuthenticationService& service, Hash hash) {
+            return service.finishAccountWithProfile(checked, account, std::move(hash));
+        });
+}
+
+PlatformResult<AuthenticationService::NewAdministeredAccount>
+AuthenticationService::beginAdministeredAccount(const QString& sessionToken, const AdministeredAccount& account) {
     auto caller = validSession(sessionToken);
     if (!caller) return caller.error();
     if (auto allowed = checkMayAdminister(*caller, account); !allowed) return allowed.error();
-    return createAccountWithProfile(account);
+    return beginAccountWithProfile(account);
 }
 
 PlatformResult<void> AuthenticationService::resetPasswordAsAdministrator(const QString& sessionToken,
                                                                          const QString& uid,
                                                                          const QString& newPassword) {
+    auto account = beginAdministratorReset(sessionToken, uid, newPassword);
+    if (!account) return account.error();
+    return storePasswordOf(*account, hasher_.hash(newPassword));
+}
+
+QFuture<PlatformResult<void>> AuthenticationService::resetPasswordAsAdministratorAsync(const QString& sessionToken,
+                                                                                       const QString& uid,
+                                                                                       const QString& newPassword,
+                                                                                       QObject* context) {
+    auto account = beginAdministratorReset(sessionToken, uid, newPassword);
+    if (!account) return authReadyFailure<void>(account.error());
+    return hashedOffTheCallingThread<void>(context, newPassword,
+                                           [account = *std::move(account)](AuthenticationService& service, Hash hash) {
+                                               return service.storePasswordOf(account, std::move(hash));
+                                           });
+}
+
+PlatformResult<AccountRecord> AuthenticationService::beginAdministratorReset(const QString& sessionToken,
+                                                                             const QString& uid,
+                                                                             const QString& newPassword) {
     auto caller = validSession(sessionToken);
     if (!caller) return caller.error();
     if (auto allowed = checkIsSuperAdministrator(*caller); !allowed) return allowed.error();
     auto account = existingAccountByUid(uid);
     if (!account) return account.error();
-    return setPasswordOf(*account, newPassword);
+    if (accountRules::isWeakPassword(newPassword)) return weakPassword();
+    return account;
 }
 
 PlatformResult<void> AuthenticationService::deleteAccountAsAdministrator(const QString& sessionToken,
@@ -227,21 +350,34 @@ PlatformResult<void> AuthenticationService::deleteAccountAsAdministrator(const Q
 }
 
 PlatformResult<QString> AuthenticationService::createAccountWithProfile(const AdministeredAccount& account) {
+    auto checked = beginAccountWithProfile(account);
+    if (!checked) return checked.error();
+    return finishAccountWithProfile(*checked, account, hasher_.hash(account.password));
+}
+
+PlatformResult<AuthenticationService::NewAdministeredAccount>
+AuthenticationService::beginAccountWithProfile(const AdministeredAccount& account) {
     const QString role = accountRules::storedRoleText(account.role);
     if (role.isEmpty()) return PlatformError(codes::invalidRole, QStringLiteral("Unknown role: ") + account.role);
     if (account.schoolId.trimmed().isEmpty() && role != accountRules::superAdminRole)
         return PlatformError(errorCodes::invalidArgument, QStringLiteral("The role %1 needs a school").arg(role));
     if (!account.uid.isEmpty() && !accountRules::isValidUid(account.uid))
         return PlatformError(codes::invalidUid, QStringLiteral("A uid has 1 to 128 characters and no \"/\""));
+    auto checked = beginNewAccount(account.uid, account.email, account.password);
+    if (!checked) return checked.error();
+    return NewAdministeredAccount{*std::move(checked), role};
+}
 
-    auto created = newAccount(account.uid, account.email, account.password);
+PlatformResult<QString> AuthenticationService::finishAccountWithProfile(const NewAdministeredAccount& checked,
+                                                                        const AdministeredAccount& account, Hash hash) {
+    auto created = insertNewAccount(checked.account, std::move(hash));
     if (!created) return created.error();
 
     AccountProfile profile{created->uid,
                            created->email,
                            account.firstName.trimmed(),
                            account.lastName.trimmed(),
-                           role,
+                           checked.role,
                            account.schoolId.trimmed(),
                            true,
                            account.mustChangePassword};
@@ -284,7 +420,10 @@ PlatformResult<void> AuthenticationService::setAccountPassword(const QString& em
 
 PlatformResult<void> AuthenticationService::setPasswordOf(const AccountRecord& account, const QString& newPassword) {
     if (accountRules::isWeakPassword(newPassword)) return weakPassword();
-    auto hash = hasher_.hash(newPassword);
+    return storePasswordOf(account, hasher_.hash(newPassword));
+}
+
+PlatformResult<void> AuthenticationService::storePasswordOf(const AccountRecord& account, Hash hash) {
     if (!hash) return hash.error();
     if (auto stored = store_->setPasswordHash(account.uid, *hash); !stored) return serviceError(stored.error());
     if (auto ended = store_->deleteSessionsOf(account.uid); !ended) return serviceError(ended.error());
@@ -383,8 +522,8 @@ PlatformResult<AccountRecord> AuthenticationService::existingAccountByUid(const 
     return **found;
 }
 
-PlatformResult<AccountRecord> AuthenticationService::newAccount(const QString& uid, const QString& email,
-                                                                const QString& password) {
+PlatformResult<AuthenticationService::NewAccount>
+AuthenticationService::beginNewAccount(const QString& uid, const QString& email, const QString& password) {
     const QString normalized = accountRules::normalizedEmail(email);
     if (!accountRules::isValidEmail(normalized)) return invalidEmail();
     if (accountRules::isWeakPassword(password)) return weakPassword();
@@ -396,13 +535,17 @@ PlatformResult<AccountRecord> AuthenticationService::newAccount(const QString& u
         if (!byUid) return serviceError(byUid.error());
         if (*byUid) return uidAlreadyExists();
     }
-    auto hash = hasher_.hash(password);
+    return NewAccount{uid, normalized};
+}
+
+PlatformResult<AccountRecord> AuthenticationService::insertNewAccount(const NewAccount& checked, Hash hash) {
     if (!hash) return hash.error();
     const AccountRecord account{
-        uid.isEmpty() ? secrets::randomUid() : uid, normalized, *hash, false, QString(), nowMs()};
+        checked.uid.isEmpty() ? secrets::randomUid() : checked.uid, checked.email, *hash, false, QString(), nowMs()};
     if (auto inserted = store_->insertAccount(account); !inserted) {
-        // Another process may have taken the e-mail or the uid between the look-up and the insert.
-        if (auto taken = store_->accountByEmail(normalized); taken && *taken) return emailAlreadyInUse();
+        // Another caller may have taken the e-mail or the uid between the look-up and the insert (the
+        // password is hashed in between).
+        if (auto taken = store_->accountByEmail(checked.email); taken && *taken) return emailAlreadyInUse();
         if (auto taken = store_->accountByUid(account.uid); taken && *taken) return uidAlreadyExists();
         return serviceError(inserted.error());
     }

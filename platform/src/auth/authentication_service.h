@@ -43,19 +43,33 @@ public:
     QFuture<PlatformResult<AuthSession>> signInAsync(const QString& email, const QString& password,
                                                      QObject* context) override;
     PlatformResult<AuthSession> createAccount(const QString& email, const QString& password) override;
+    // The calls below that name a `context` hash or check the password on the thread pool and decide
+    // the rest on the thread of `context`, as `signInAsync` does.
+    QFuture<PlatformResult<AuthSession>> createAccountAsync(const QString& email, const QString& password,
+                                                            QObject* context) override;
     PlatformResult<AuthUser> resumeSession(const QString& sessionToken) override;
     PlatformResult<void> endSession(const QString& sessionToken) override;
     PlatformResult<void> reauthenticate(const QString& sessionToken, const QString& password) override;
+    QFuture<PlatformResult<void>> reauthenticateAsync(const QString& sessionToken, const QString& password,
+                                                      QObject* context) override;
     PlatformResult<void> updatePassword(const QString& sessionToken, const QString& newPassword) override;
+    QFuture<PlatformResult<void>> updatePasswordAsync(const QString& sessionToken, const QString& newPassword,
+                                                      QObject* context) override;
     PlatformResult<void> sendPasswordResetEmail(const QString& email) override;
     PlatformResult<IdentityToken> issueIdentityToken(const QString& sessionToken) override;
     // Allowed to a super administrator, and to a school administrator for their own school (never
     // for a super administrator's account).
     PlatformResult<QString> createAdministeredAccount(const QString& sessionToken,
                                                       const AdministeredAccount& account) override;
+    QFuture<PlatformResult<QString>> createAdministeredAccountAsync(const QString& sessionToken,
+                                                                    const AdministeredAccount& account,
+                                                                    QObject* context) override;
     // Allowed to a super administrator only; sets the password as setAccountPassword does.
     PlatformResult<void> resetPasswordAsAdministrator(const QString& sessionToken, const QString& uid,
                                                       const QString& newPassword) override;
+    QFuture<PlatformResult<void>> resetPasswordAsAdministratorAsync(const QString& sessionToken, const QString& uid,
+                                                                    const QString& newPassword,
+                                                                    QObject* context) override;
     // Allowed to a super administrator only, and never for the caller's own account.
     PlatformResult<void> deleteAccountAsAdministrator(const QString& sessionToken, const QString& uid) override;
 
@@ -85,8 +99,44 @@ private:
         std::optional<AccountRecord> account;
     };
 
+    // An account about to be made, checked before its password is hashed.
+    struct NewAccount {
+        QString uid; // empty: one is drawn when it is stored
+        QString email;
+    };
+
+    // An administered account about to be made: its checked account and the stored role text.
+    struct NewAdministeredAccount {
+        NewAccount account;
+        QString role;
+    };
+
+    using Hash = PlatformResult<QByteArray>;
+
+    // Runs `work` (which holds copies only) on the thread pool and `finish` with its answer on the thread
+    // of `context` while the service lives: the one way a password hash or check leaves the calling thread.
+    template <class T, class Answer>
+    QFuture<PlatformResult<T>>
+    offTheCallingThread(QObject* context, std::function<Answer()> work,
+                        std::function<PlatformResult<T>(AuthenticationService&, Answer)> finish);
+    // Hashes `password` off the calling thread, then `finish` as above.
+    template <class T>
+    QFuture<PlatformResult<T>>
+    hashedOffTheCallingThread(QObject* context, const QString& password,
+                              std::function<PlatformResult<T>(AuthenticationService&, Hash)> finish);
+
     PlatformResult<SignInAttempt> beginSignIn(const QString& email);
     PlatformResult<AuthSession> finishSignIn(const SignInAttempt& attempt, bool passwordMatches);
+    PlatformResult<AuthSession> finishAccountCreation(const NewAccount& account, Hash hash);
+    // The valid, not locked-out session whose password is to be proved again.
+    PlatformResult<SignedIn> beginReauthentication(const QString& sessionToken);
+    PlatformResult<void> finishReauthentication(const SignedIn& signedIn, bool passwordMatches);
+    PlatformResult<SignedIn> beginPasswordUpdate(const QString& sessionToken, const QString& newPassword);
+    PlatformResult<void> finishPasswordUpdate(const SignedIn& signedIn, Hash hash);
+    PlatformResult<NewAdministeredAccount> beginAdministeredAccount(const QString& sessionToken,
+                                                                    const AdministeredAccount& account);
+    PlatformResult<AccountRecord> beginAdministratorReset(const QString& sessionToken, const QString& uid,
+                                                          const QString& newPassword);
     QDateTime now() const;
     qint64 nowMs() const;
     PlatformResult<SignedIn> validSession(const QString& sessionToken);
@@ -98,7 +148,13 @@ private:
     PlatformResult<AccountRecord> existingAccount(const QString& email);
     PlatformResult<AccountRecord> existingAccountByUid(const QString& uid);
     PlatformResult<void> setPasswordOf(const AccountRecord& account, const QString& newPassword);
-    PlatformResult<AccountRecord> newAccount(const QString& uid, const QString& email, const QString& password);
+    // Stores a new password's hash, ends every session and lifts a lock-out.
+    PlatformResult<void> storePasswordOf(const AccountRecord& account, Hash hash);
+    PlatformResult<NewAccount> beginNewAccount(const QString& uid, const QString& email, const QString& password);
+    PlatformResult<AccountRecord> insertNewAccount(const NewAccount& account, Hash hash);
+    PlatformResult<NewAdministeredAccount> beginAccountWithProfile(const AdministeredAccount& account);
+    PlatformResult<QString> finishAccountWithProfile(const NewAdministeredAccount& checked,
+                                                     const AdministeredAccount& account, Hash hash);
     // The caller's profile while it is active; none otherwise.
     PlatformResult<std::optional<AccountProfile>> activeProfileOf(const SignedIn& caller);
     static bool isSuperAdministrator(const std::optional<AccountProfile>& profile);

@@ -4,11 +4,15 @@
 #include "support/temporary_folder.h"
 
 #include "sign_in_fixture.h"
+#include "support/event_loop.h"
+#include "support/platform_result_code.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace morvik {
 namespace {
@@ -134,6 +138,82 @@ TEST_F(AuthenticationClientTest, ASessionThatCannotBeKeptIsRefused) {
     EXPECT_EQ(signedIn.error().code(), codes::internalError);
     EXPECT_FALSE(auth->currentUser());
 }
+
+// The calls whose password work runs off the client's thread: their result, and whether
+// the client still has its signed-in user afterwards.
+struct ClientAsyncCase {
+    const char* name;
+    bool signedIn;
+    // The call, its answer reduced to its code; `adminUid` is the signed-in administrator's.
+    std::function<QFuture<QString>(Authentication&, testing::SignInFixture&, const QString& adminUid)> call;
+    QString expectedCode;
+    bool keepsTheUser;
+
+    friend void PrintTo(const ClientAsyncCase& c, std::ostream* os) { *os << c.name; }
+};
+
+template <class T> QFuture<QString> clientCodeOf(QFuture<PlatformResult<T>> answer) {
+    return answer.then([](PlatformResult<T> result) { return testing::codeOf(result); });
+}
+
+class ClientAsyncCalls : public AuthenticationClientTest, public ::testing::WithParamInterface<ClientAsyncCase> {};
+
+TEST_P(ClientAsyncCalls, AnswerAndWatchTheSession) {
+    const ClientAsyncCase& c = GetParam();
+    Authentication auth(QStringLiteral("default"), fixture.service);
+    if (c.signedIn) ASSERT_TRUE(auth.signInWithEmailAndPassword(clientAdminEmail, clientAdminPassword));
+    EXPECT_EQ(testing::finishedResult(c.call(auth, fixture, adminUid)), c.expectedCode);
+    EXPECT_EQ(auth.currentUser().has_value(), c.keepsTheUser);
+}
+
+const QString clientNewPassword = QStringLiteral("new-front-office");
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, ClientAsyncCalls,
+    ::testing::Values(
+        ClientAsyncCase{"new account signs in", false,
+                        [](Authentication& auth, testing::SignInFixture&, const QString&) {
+                            return clientCodeOf(auth.createUserWithEmailAndPasswordAsync(
+                                QStringLiteral("new@school.in"), clientNewPassword));
+                        },
+                        QStringLiteral("ok"), true},
+        ClientAsyncCase{
+            "password update", true,
+            [](Authentication& auth, testing::SignInFixture& fixture, const QString&) {
+                return clientCodeOf(auth.updatePasswordAsync(clientNewPassword)).then([&fixture](const QString& code) {
+                    return fixture.service->signIn(clientAdminEmail, clientNewPassword) ? code : QString();
+                });
+            },
+            QStringLiteral("ok"), true},
+        ClientAsyncCase{"update without a user", false,
+                        [](Authentication& auth, testing::SignInFixture&, const QString&) {
+                            return clientCodeOf(auth.updatePasswordAsync(clientNewPassword));
+                        },
+                        codes::noCurrentUser, false},
+        ClientAsyncCase{"re-authentication of a session ended elsewhere", true,
+                        [](Authentication& auth, testing::SignInFixture& fixture, const QString& adminUid) {
+                            (void)fixture.store->deleteSessionsOf(adminUid);
+                            return clientCodeOf(auth.reauthenticateWithPasswordAsync(clientAdminPassword));
+                        },
+                        codes::userTokenExpired, false},
+        ClientAsyncCase{"administered account", true,
+                        [](Authentication& auth, testing::SignInFixture&, const QString&) {
+                            return clientCodeOf(auth.createAdministeredAccountAsync({QStringLiteral("clerk-1"),
+                                                                                     QStringLiteral("clerk@school.in"),
+                                                                                     clientNewPassword,
+                                                                                     QStringLiteral("teacher"),
+                                                                                     QStringLiteral("s1"),
+                                                                                     {},
+                                                                                     {},
+                                                                                     false}));
+                        },
+                        QStringLiteral("ok"), true},
+        ClientAsyncCase{"reset of an unknown account keeps the administrator", true,
+                        [](Authentication& auth, testing::SignInFixture&, const QString&) {
+                            return clientCodeOf(
+                                auth.resetPasswordAsAdministratorAsync(QStringLiteral("nobody"), clientNewPassword));
+                        },
+                        codes::userNotFound, true}));
 
 } // namespace
 } // namespace morvik

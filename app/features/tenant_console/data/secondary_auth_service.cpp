@@ -13,13 +13,16 @@ PlatformResult<Authentication*> SecondaryAuthService::signedOutInstance() const 
     return instance;
 }
 
-PlatformResult<void> SecondaryAuthService::verifySignIn(const QString& email, const QString& password) const {
+QFuture<PlatformResult<void>> SecondaryAuthService::verifySignIn(const QString& email, const QString& password) const {
     auto instance = signedOutInstance();
-    if (!instance) return instance.error();
-    auto signedIn = (*instance)->signInWithEmailAndPassword(email.trimmed(), password);
-    (void)(*instance)->signOut();
-    if (!signedIn) return signedIn.error();
-    return {};
+    if (!instance) return QtFuture::makeReadyFuture(PlatformResult<void>(instance.error()));
+    Authentication* secondary = *instance;
+    return secondary->signInWithEmailAndPasswordAsync(email.trimmed(), password)
+        .then(secondary, [secondary](PlatformResult<AuthUser> signedIn) -> PlatformResult<void> {
+            (void)secondary->signOut();
+            if (!signedIn) return signedIn.error();
+            return {};
+        });
 }
 
 } // namespace morvik

@@ -2,6 +2,7 @@
 
 #include "morvik/platform/platform_result.h"
 
+#include <QtCore/QFuture>
 #include <QtCore/QString>
 
 #include <functional>
@@ -21,8 +22,9 @@ public:
 
     explicit SecondaryAuthService(InstanceLookup instance);
 
-    // Succeeds when the e-mail and password sign in (the second app is signed out again at once).
-    PlatformResult<void> verifySignIn(const QString& email, const QString& password) const;
+    // Succeeds when the e-mail and password sign in (the second app is signed out again at once). The
+    // password is checked off the event loop; the answer comes on the second app's client's thread.
+    QFuture<PlatformResult<void>> verifySignIn(const QString& email, const QString& password) const;
 
 private:
     PlatformResult<Authentication*> signedOutInstance() const;

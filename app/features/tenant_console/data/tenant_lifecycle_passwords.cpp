@@ -13,7 +13,34 @@ namespace morvik {
 
 using namespace tenant_lifecycle;
 
-FailureOr<QString> TenantLifecycleService::resetAdminPassword(const QString& tenantId) const {
+QFuture<FailureOr<QString>> TenantLifecycleService::resetAdminPassword(const QString& tenantId) const {
+    const auto ready = [](FailureOr<QString> answer) { return QtFuture::makeReadyFuture(std::move(answer)); };
+    auto admin = prepareAdminPasswordReset(tenantId);
+    if (!admin) return ready(admin.failure());
+    if (!dependencies_.secondaryAuth) return ready(failureOf(noSignInService()));
+    const QString email = admin->first;
+    const QString adminUid = admin->second;
+    const QString password = TenantCredentialFactory::temporaryPassword();
+    Authentication* operatorAuthentication = dependencies_.operatorAuthentication;
+    return operatorAuthentication->resetPasswordAsAdministratorAsync(adminUid, password)
+        .then(operatorAuthentication,
+              [ready, secondaryAuth = dependencies_.secondaryAuth, email, password](PlatformResult<void> reset) {
+                  if (!reset) {
+                      return ready(ServerFailure(QStringLiteral("Password reset failed: ") + reset.error().message()));
+                  }
+                  return secondaryAuth->verifySignIn(email, password).then([password](PlatformResult<void> works) {
+                      if (!works) {
+                          return FailureOr<QString>(ServerFailure(
+                              QStringLiteral("The new password does not sign in: ") + works.error().message()));
+                      }
+                      return FailureOr<QString>(password);
+                  });
+              })
+        .unwrap();
+}
+
+FailureOr<std::pair<QString, QString>>
+TenantLifecycleService::prepareAdminPasswordReset(const QString& tenantId) const {
     if (auto allowed = requireOperator(); !allowed) return allowed.failure();
     auto bootstrap = bootstrapOf(tenantId);
     if (!bootstrap) return bootstrap.failure();
@@ -37,14 +64,7 @@ FailureOr<QString> TenantLifecycleService::resetAdminPassword(const QString& ten
               SetOptions::merged());
     flags.set(db.collection(collections::users).doc(adminUid), {{"mustChangePassword", true}}, SetOptions::merged());
     if (auto written = flags.commit(); !written) return failureOf(written.error());
-
-    const QString password = TenantCredentialFactory::temporaryPassword();
-    if (auto reset = dependencies_.operatorAuthentication->resetPasswordAsAdministrator(adminUid, password); !reset)
-        return ServerFailure(QStringLiteral("Password reset failed: ") + reset.error().message());
-    if (!dependencies_.secondaryAuth) return failureOf(noSignInService());
-    if (auto works = dependencies_.secondaryAuth->verifySignIn(email, password); !works)
-        return ServerFailure(QStringLiteral("The new password does not sign in: ") + works.error().message());
-    return password;
+    return std::pair{email, adminUid};
 }
 
 FailureOr<void> TenantLifecycleService::markPasswordChanged(const QString& userId) const {

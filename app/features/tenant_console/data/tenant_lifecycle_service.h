@@ -10,9 +10,12 @@
 
 #include "morvik/platform/document_database.h"
 
+#include <QtCore/QFuture>
+
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace morvik {
@@ -68,8 +71,9 @@ public:
 
     // Gives the administrator a new random temporary password through the sign-in service's administrative
     // reset and succeeds only once a sign-in with it has worked. The password is returned once and stored
-    // nowhere; the administrator must change it at the next sign-in.
-    FailureOr<QString> resetAdminPassword(const QString& tenantId) const;
+    // nowhere; the administrator must change it at the next sign-in. The password is hashed and checked off
+    // the event loop; the answer comes on the operator's sign-in client's thread.
+    QFuture<FailureOr<QString>> resetAdminPassword(const QString& tenantId) const;
     // The user has chosen their own password: the users document no longer asks for a change.
     FailureOr<void> markPasswordChanged(const QString& userId) const;
 
@@ -96,6 +100,9 @@ private:
     FailureOr<std::optional<DocumentMap>> bootstrapOf(const QString& tenantId) const;
     FailureOr<std::vector<DocumentMap>> documentsWhere(const QString& collection, const QString& schoolId,
                                                        std::optional<qint64> limit) const;
+
+    // Asks for the change on the administrator's documents and gives the account's e-mail and uid.
+    FailureOr<std::pair<QString, QString>> prepareAdminPasswordReset(const QString& tenantId) const;
 
     Dependencies dependencies_;
 };

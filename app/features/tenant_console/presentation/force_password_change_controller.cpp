@@ -23,13 +23,18 @@ std::optional<QString> ForcePasswordChangeController::confirmationError(const QS
 
 ForcePasswordChangeController::ForcePasswordChangeController(ProviderContainer& container) : container_(container) {}
 
-FailureOr<QString> ForcePasswordChangeController::save(const QString& newPassword) {
+QFuture<FailureOr<QString>> ForcePasswordChangeController::save(const QString& newPassword, QObject* context) {
     Authentication* authentication = container_.read(authenticationProvider);
     if (!authentication || !authentication->currentUser())
-        return ServerFailure(QStringLiteral("Exception: Not signed in"));
+        return QtFuture::makeReadyFuture(FailureOr<QString>(ServerFailure(QStringLiteral("Exception: Not signed in"))));
     const QString uid = authentication->currentUser()->uid;
-    if (auto changed = authentication->updatePassword(newPassword); !changed) return failureOf(changed.error());
+    return authentication->updatePasswordAsync(newPassword).then(context, [this, uid](PlatformResult<void> changed) {
+        if (!changed) return FailureOr<QString>(failureOf(changed.error()));
+        return recordChange(uid);
+    });
+}
 
+FailureOr<QString> ForcePasswordChangeController::recordChange(const QString& uid) {
     auto service = container_.read(tenantLifecycleServiceProvider);
     if (!service) return ServerFailure(QStringLiteral("The document database is not open"));
     if (auto recorded = service->markPasswordChanged(uid); !recorded) return recorded.failure();

@@ -2,6 +2,7 @@
 
 #include "app/core/errors/failure_or.h"
 
+#include <QtCore/QFuture>
 #include <QtCore/QString>
 
 #include <optional>
@@ -28,10 +29,14 @@ public:
 
     // The home route of the signed-in user's role on success, else the error's text. The password is used
     // as typed, never trimmed. A step that succeeded stays done when a later one fails: saving again sets
-    // the password again and retries the rest.
-    FailureOr<QString> save(const QString& newPassword);
+    // the password again and retries the rest. The password is hashed off the event loop; the answer
+    // comes on the thread of `context` while it lives.
+    QFuture<FailureOr<QString>> save(const QString& newPassword, QObject* context);
 
 private:
+    // Records the changed password of `uid` on its users document and in the signed-in state.
+    FailureOr<QString> recordChange(const QString& uid);
+
     ProviderContainer& container_;
 };
 

@@ -95,16 +95,16 @@ void ForcePasswordChangeScreen::save() {
     if (!passwordValid || !confirmationValid) return;
 
     setBusy(true);
-    const QPointer<ForcePasswordChangeScreen> page(this);
-    const FailureOr<QString> home = controller_->save(newPassword_->text());
-    if (!page) return;
-    if (!home) {
-        SnackBar::showOn(*this, {.message = QStringLiteral("Password update failed: ") + home.failure().message});
-        setBusy(false);
-        return;
-    }
-    container_.read(appRouterProvider)->go(*home);
-    if (page) setBusy(false);
+    controller_->save(newPassword_->text(), this).then(this, [this](const FailureOr<QString>& home) {
+        if (!home) {
+            SnackBar::showOn(*this, {.message = QStringLiteral("Password update failed: ") + home.failure().message});
+            setBusy(false);
+            return;
+        }
+        const QPointer<ForcePasswordChangeScreen> page(this);
+        container_.read(appRouterProvider)->go(*home);
+        if (page) setBusy(false);
+    });
 }
 
 void ForcePasswordChangeScreen::setBusy(bool busy) {

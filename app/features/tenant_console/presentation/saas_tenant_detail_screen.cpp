@@ -249,19 +249,23 @@ void SaasTenantDetailScreen::loginAsSchoolAdmin(const SaasTenant& tenant) {
 
 void SaasTenantDetailScreen::resetPassword() {
     auto lifecycle = service();
-    const FailureOr<QString> password =
-        lifecycle ? (*lifecycle)->resetAdminPassword(tenantId_) : FailureOr<QString>(lifecycle.failure());
-    if (!password) {
-        showSnackBar(*this, password.failure().message);
+    if (!lifecycle) {
+        showSnackBar(*this, lifecycle.failure().message);
         return;
     }
-    load();
-    auto* dialog =
-        new SelectableTextDialog(QStringLiteral("Password reset"),
-                                 QStringLiteral("New temporary password:\n") + *password, passwordDialogWidth, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->addClosingButton(QStringLiteral("Close"), QDialog::Accepted);
-    dialog->open();
+    (*lifecycle)->resetAdminPassword(tenantId_).then(this, [this](const FailureOr<QString>& password) {
+        if (!password) {
+            showSnackBar(*this, password.failure().message);
+            return;
+        }
+        load();
+        auto* dialog = new SelectableTextDialog(QStringLiteral("Password reset"),
+                                                QStringLiteral("New temporary password:\n") + *password,
+                                                passwordDialogWidth, this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->addClosingButton(QStringLiteral("Close"), QDialog::Accepted);
+        dialog->open();
+    });
 }
 
 void SaasTenantDetailScreen::changeStatus(bool suspend) {

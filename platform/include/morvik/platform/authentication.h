@@ -83,22 +83,37 @@ public:
                                                              QObject* context);
     // Creates the account and signs it in.
     virtual PlatformResult<AuthSession> createAccount(const QString& email, const QString& password) = 0;
+    // The calls named "...Async" are the calls of the same name with their long CPU work (hashing or
+    // checking the password) off the calling thread, answered on the thread of `context` as
+    // `signInAsync` is. Each default answers at once.
+    virtual QFuture<PlatformResult<AuthSession>> createAccountAsync(const QString& email, const QString& password,
+                                                                    QObject* context);
     // The user of a session that is still valid.
     virtual PlatformResult<AuthUser> resumeSession(const QString& sessionToken) = 0;
     virtual PlatformResult<void> endSession(const QString& sessionToken) = 0;
     // Proves the password again, which makes the sign-in recent.
     virtual PlatformResult<void> reauthenticate(const QString& sessionToken, const QString& password) = 0;
+    virtual QFuture<PlatformResult<void>> reauthenticateAsync(const QString& sessionToken, const QString& password,
+                                                              QObject* context);
     virtual PlatformResult<void> updatePassword(const QString& sessionToken, const QString& newPassword) = 0;
+    virtual QFuture<PlatformResult<void>> updatePasswordAsync(const QString& sessionToken, const QString& newPassword,
+                                                              QObject* context);
     virtual PlatformResult<void> sendPasswordResetEmail(const QString& email) = 0;
     virtual PlatformResult<IdentityToken> issueIdentityToken(const QString& sessionToken) = 0;
     // Creates an account (with its users/<uid> profile) on behalf of the session's user; gives the uid.
     virtual PlatformResult<QString> createAdministeredAccount(const QString& sessionToken,
                                                               const AdministeredAccount& account) = 0;
+    virtual QFuture<PlatformResult<QString>>
+    createAdministeredAccountAsync(const QString& sessionToken, const AdministeredAccount& account, QObject* context);
     // Sets a new password on the account with this uid without its old one, on behalf of the session's
     // user, and ends that account's sessions. Only a super administrator may; a backend without
     // administration answers "operation-not-allowed".
     virtual PlatformResult<void> resetPasswordAsAdministrator(const QString& sessionToken, const QString& uid,
                                                               const QString& newPassword);
+    virtual QFuture<PlatformResult<void>> resetPasswordAsAdministratorAsync(const QString& sessionToken,
+                                                                            const QString& uid,
+                                                                            const QString& newPassword,
+                                                                            QObject* context);
     // Deletes another account with its sessions, on behalf of the session's user; the same rule applies.
     virtual PlatformResult<void> deleteAccountAsAdministrator(const QString& sessionToken, const QString& uid);
 };
@@ -134,16 +149,24 @@ public:
     QFuture<PlatformResult<AuthUser>> signInWithEmailAndPasswordAsync(const QString& email, const QString& password);
     // Creates the account and signs it in on this instance.
     PlatformResult<AuthUser> createUserWithEmailAndPassword(const QString& email, const QString& password);
+    // The calls named "...Async" are the calls of the same name answered later on this instance's thread,
+    // the password hashed or checked off it.
+    QFuture<PlatformResult<AuthUser>> createUserWithEmailAndPasswordAsync(const QString& email,
+                                                                          const QString& password);
     PlatformResult<void> signOut();
 
     // Operations on the signed-in user; "no-current-user" without one.
     PlatformResult<void> reauthenticateWithPassword(const QString& password);
+    QFuture<PlatformResult<void>> reauthenticateWithPasswordAsync(const QString& password);
     PlatformResult<void> updatePassword(const QString& newPassword);
+    QFuture<PlatformResult<void>> updatePasswordAsync(const QString& newPassword);
     // A new token for the signed-in user, valid for an hour.
     PlatformResult<IdentityToken> getIdToken();
     PlatformResult<QString> createAdministeredAccount(const AdministeredAccount& account);
+    QFuture<PlatformResult<QString>> createAdministeredAccountAsync(const AdministeredAccount& account);
     // The signed-in super administrator sets the password of the account with this uid (as given).
     PlatformResult<void> resetPasswordAsAdministrator(const QString& uid, const QString& newPassword);
+    QFuture<PlatformResult<void>> resetPasswordAsAdministratorAsync(const QString& uid, const QString& newPassword);
     // The signed-in super administrator deletes another account (one made by mistake, for example).
     PlatformResult<void> deleteAccountAsAdministrator(const QString& uid);
 

@@ -224,7 +224,8 @@ TEST_F(TenantLifecycleServiceTest, AccountsThatCannotBeCreatedBecomeWarningsAndN
     const auto users = lifecycle().listTenantUsers(result.schoolId);
     ASSERT_TRUE(users);
     EXPECT_TRUE(users->empty());
-    EXPECT_FALSE(lifecycle().resetAdminPassword(result.tenantId)) << "no account to reset";
+    EXPECT_FALSE(morvik::testing::finishedResult(lifecycle().resetAdminPassword(result.tenantId)))
+        << "no account to reset";
 }
 
 TEST_F(TenantLifecycleServiceTest, OnlyThePlatformOperatorProvisionsAndAdministers) {
@@ -239,7 +240,7 @@ TEST_F(TenantLifecycleServiceTest, OnlyThePlatformOperatorProvisionsAndAdministe
     const QString denied = "Permission denied: platformManage";
     EXPECT_EQ(service.provisionSchool(request).failure().message, denied);
     EXPECT_EQ(service.suspendTenant(school.tenantId).failure().message, denied);
-    EXPECT_EQ(service.resetAdminPassword(school.tenantId).failure().message, denied);
+    EXPECT_EQ(morvik::testing::finishedResult(service.resetAdminPassword(school.tenantId)).failure().message, denied);
     EXPECT_EQ(service.schoolAdminPreview(school.tenantId).failure().message, denied);
     EXPECT_EQ(accountCount(), accountsBefore);
     (void)defaultInstance().signOut();
@@ -409,7 +410,7 @@ TEST_F(TenantLifecycleServiceTest, PasswordResetWorksAtTheNextSignInAndAsksForAC
     ASSERT_TRUE(service.markPasswordChanged(adminUid));
     EXPECT_FALSE(stored("users", adminUid).get("mustChangePassword").toBool());
 
-    const auto password = service.resetAdminPassword(school.tenantId);
+    const auto password = morvik::testing::finishedResult(service.resetAdminPassword(school.tenantId));
     ASSERT_TRUE(password) << password.failure().message.toStdString();
     EXPECT_NE(*password, school.adminTempPassword);
     EXPECT_TRUE(signsIn(school.adminEmail, *password));
@@ -428,7 +429,7 @@ TEST_F(TenantLifecycleServiceTest, PasswordResetReportsWhatStoppedItAndTouchesNo
     addAccount("admin@gps01.sign-in.example.org", "someone-else", "teacher", "other-school");
     const TenantProvisionResult withoutAccount = provision();
     const TenantLifecycleService service = lifecycle();
-    const auto refused = service.resetAdminPassword(withoutAccount.tenantId);
+    const auto refused = morvik::testing::finishedResult(service.resetAdminPassword(withoutAccount.tenantId));
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.failure().message, "Admin account missing") << "no account was made, so none is named";
     EXPECT_TRUE(signsIn("admin@gps01.sign-in.example.org", "someone-else"));
@@ -448,7 +449,8 @@ TEST_F(TenantLifecycleServiceTest, PasswordResetReportsWhatStoppedItAndTouchesNo
         if (!c.bootstrap.isEmpty()) {
             ASSERT_TRUE(documents->collection(collections::saasTenantBootstrap).doc(c.tenantId).set(c.bootstrap));
         }
-        EXPECT_EQ(service.resetAdminPassword(c.tenantId).failure().message, c.message) << c.tenantId;
+        EXPECT_EQ(morvik::testing::finishedResult(service.resetAdminPassword(c.tenantId)).failure().message, c.message)
+            << c.tenantId;
     }
 }
 

@@ -113,7 +113,12 @@ protected:
         QTest::keyClicks(screen->confirmPasswordField()->lineEdit(), confirmation);
         pressSave();
     }
-    void pressSave() { QTest::mouseClick(screen->saveButton(), Qt::LeftButton); }
+    // Presses the button and lets the event loop run until the save has answered.
+    void pressSave() {
+        QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
+        busyAfterPress = screen->isBusy();
+        ASSERT_TRUE(processEventsUntil([&] { return !screen->isBusy(); }));
+    }
     QString snackBarText() const {
         const SnackBar* bar = SnackBar::of(*screen);
         return bar ? bar->message() : QString();
@@ -124,6 +129,7 @@ protected:
     TenantProvisionResult school;
     QString adminUid;
     std::unique_ptr<ForcePasswordChangeScreen> screen;
+    bool busyAfterPress = false;
 };
 
 TEST(ForcePasswordChangePage, BuildsTheScreen) {
@@ -145,6 +151,7 @@ TEST_F(ForcePasswordChangeScreenTest, InvalidFieldsShowTheirMessagesAndChangeNot
 TEST_F(ForcePasswordChangeScreenTest, ASavedChangeClearsTheFlagGoesHomeAndWorksAtTheNextSignIn) {
     const QString chosen = QStringLiteral(" river-banks-2026");
     submit(chosen, chosen);
+    EXPECT_TRUE(busyAfterPress) << "the new password is hashed off the event loop while the page waits";
 
     EXPECT_EQ(snackBarText(), QString());
     const DocumentSnapshot user = stored("users", adminUid);
