@@ -1,13 +1,13 @@
 // The library's catalogue and loan reads against the embedded SQLite cloud, in one run: the workflow's
-// catalogue search over 20,000 books, the repository's read of those books and of 20,000 loans, each
-// beside a plain query of the same documents that decodes every document and nothing more, and one
-// keystroke into the catalogue screen over the 20,000 loaded books (its filter and its list redrawn),
-// whose longest turn of the event loop is the counter "longest turn ms" (and the longest turn of its
-// reading the books a page per turn, "longest load turn ms"); the same keystroke into the student
-// portal's library page over those books, beside the plain query of the books; and each click of the
-// circulation desk over them ("Search catalog", "Inventory", "Overdue reminders", "Issue"), whose longest
-// turn from the click until the desk is done is the counter "longest turn ms". Each cloud is read once
-// before it is measured, so that every measure finds it equally warm.
+// catalogue search over 20,000 books (its longest page step the counter "longest step ms"), the repository's
+// read of those books and of 20,000 loans, each beside a plain query of the same documents that decodes every
+// document and nothing more, and one keystroke into the catalogue screen over the 20,000 loaded books (its
+// filter and its list redrawn), whose longest turn of the event loop is the counter "longest turn ms" (and
+// the longest turn of its reading the books a page per turn, "longest load turn ms"); the same keystroke into
+// the student portal's library page over those books, beside the plain query of the books; and each click of
+// the circulation desk over them ("Search catalog", "Inventory", "Overdue reminders", "Issue"), whose longest
+// turn from the click until the desk is done is the counter "longest turn ms". Each cloud is read once before
+// it is measured, so that every measure finds it equally warm.
 #include "bench/bench_main.h"
 
 #include "app/features/library/data/library_record_json.h"
@@ -137,11 +137,20 @@ void LibraryWorkflowSearch(benchmark::State& state) {
     LibraryCloud& cloud = libraryCloud();
     LibraryWorkflowService workflow(LibraryWorkflowService::Sources{
         *cloud.db, cloud.repository, nullptr, nullptr, {}, &Clock::system(), [] { return newUuidV4(); }});
+    qint64 longest = 0;
     for (auto _ : state) {
-        auto found = workflow.search(QStringLiteral("  JUNGLE "), benchSchool);
+        LibraryPagedRun<std::vector<Book>> run = workflow.search(QStringLiteral("  JUNGLE "), benchSchool);
+        for (bool over = false; !over;) {
+            QElapsedTimer step;
+            step.start();
+            over = run.step();
+            longest = std::max(longest, step.nsecsElapsed());
+        }
+        auto found = run.result();
         if (!found || found->size() != (benchRecords + 6) / 7) state.SkipWithError("unexpected search");
         benchmark::DoNotOptimize(found);
     }
+    state.counters["longest step ms"] = double(longest) / 1e6;
     reportRecords(state);
 }
 BENCHMARK(LibraryWorkflowSearch)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
