@@ -120,7 +120,11 @@ struct LibraryCloud {
         }
         flush(true);
         repository = std::make_shared<LibraryRepositoryImpl>(*db, Clock::system());
-        if (!repository->getBooks(benchSchool) || !repository->getTransactions(benchSchool)) std::abort();
+        // A member's loans are read by a query on their member: the store indexes that field from its first
+        // query on (once in a store's life, about 160 ms over these loans), which is made here.
+        if (!repository->getBooks(benchSchool) || !repository->getTransactions(benchSchool) ||
+            !repository->getMemberTransactions(benchSchool, QStringLiteral("st-1")))
+            std::abort();
     }
 };
 
