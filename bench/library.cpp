@@ -1,11 +1,13 @@
 // The library's catalogue and loan reads against the embedded SQLite cloud, in one run: the workflow's
-// catalogue search over 20,000 books, the repository's read of those books and of 20,000 loans, each
-// beside a plain query of the same documents that decodes every document and nothing more, and one
-// keystroke into the catalogue screen over the 20,000 loaded books (its filter and its list redrawn),
-// whose longest turn of the event loop is the counter "longest turn ms" (and the longest turn of its
-// reading the books a page per turn, "longest load turn ms"); the same keystroke into the student
-// portal's library page over those books, beside the plain query of the books. Each cloud is
-// read once before it is measured, so that every measure finds it equally warm.
+// catalogue search over 20,000 books (its longest page step the counter "longest step ms"), the repository's
+// read of those books and of 20,000 loans, each beside a plain query of the same documents that decodes every
+// document and nothing more, and one keystroke into the catalogue screen over the 20,000 loaded books (its
+// filter and its list redrawn), whose longest turn of the event loop is the counter "longest turn ms" (and
+// the longest turn of its reading the books a page per turn, "longest load turn ms"); the same keystroke into
+// the student portal's library page over those books, beside the plain query of the books; and each click of
+// the circulation desk over them ("Search catalog", "Inventory", "Overdue reminders", "Issue"), whose longest
+// turn from the click until the desk is done is the counter "longest turn ms". Each cloud is read once before
+// it is measured, so that every measure finds it equally warm.
 #include "bench/bench_main.h"
 
 #include "app/features/library/data/library_record_json.h"
@@ -13,6 +15,7 @@
 #include "app/features/library/data/library_workflow_service.h"
 #include "app/features/library/presentation/library_books_screen.h"
 #include "app/features/library/presentation/library_providers.h"
+#include "app/features/library/presentation/library_workflow_screen.h"
 #include "app/features/portals/presentation/shared/portal_list.h"
 #include "app/features/portals/presentation/student/student_portal_library_screen.h"
 #include "app/core/plugins/platform_providers.h"
@@ -29,6 +32,8 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 
 #include <benchmark/benchmark.h>
 
@@ -115,7 +120,11 @@ struct LibraryCloud {
         }
         flush(true);
         repository = std::make_shared<LibraryRepositoryImpl>(*db, Clock::system());
-        if (!repository->getBooks(benchSchool) || !repository->getTransactions(benchSchool)) std::abort();
+        // A member's loans are read by a query on their member: the store indexes that field from its first
+        // query on (once in a store's life, about 160 ms over these loans), which is made here.
+        if (!repository->getBooks(benchSchool) || !repository->getTransactions(benchSchool) ||
+            !repository->getMemberTransactions(benchSchool, QStringLiteral("st-1")))
+            std::abort();
     }
 };
 
@@ -132,11 +141,20 @@ void LibraryWorkflowSearch(benchmark::State& state) {
     LibraryCloud& cloud = libraryCloud();
     LibraryWorkflowService workflow(LibraryWorkflowService::Sources{
         *cloud.db, cloud.repository, nullptr, nullptr, {}, &Clock::system(), [] { return newUuidV4(); }});
+    qint64 longest = 0;
     for (auto _ : state) {
-        auto found = workflow.search(QStringLiteral("  JUNGLE "), benchSchool);
+        LibraryPagedRun<std::vector<Book>> run = workflow.search(QStringLiteral("  JUNGLE "), benchSchool);
+        for (bool over = false; !over;) {
+            QElapsedTimer step;
+            step.start();
+            over = run.step();
+            longest = std::max(longest, step.nsecsElapsed());
+        }
+        auto found = run.result();
         if (!found || found->size() != (benchRecords + 6) / 7) state.SkipWithError("unexpected search");
         benchmark::DoNotOptimize(found);
     }
+    state.counters["longest step ms"] = double(longest) / 1e6;
     reportRecords(state);
 }
 BENCHMARK(LibraryWorkflowSearch)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -268,6 +286,66 @@ void StudentLibraryPageKeystroke(benchmark::State& state) {
                     [](const StudentPortalLibraryScreen& shown) { return shown.shownBooks().size(); });
 }
 BENCHMARK(StudentLibraryPageKeystroke)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+enum class DeskClick { search, inventory, reminders, issue };
+
+// One click of the circulation desk over the 20,000 books and loans, a librarian's: each iteration
+// fills the fields the click needs, clicks and turns the event loop until the desk is done (no action
+// running, the loans read again, the stock line shown), timing every turn from the click on. An issue
+// takes a copy of another three-copy book each time, for another member.
+void LibraryDeskClick(benchmark::State& state) {
+    const auto click = DeskClick(state.range(0));
+    LibraryCloud& cloud = libraryCloud();
+    const auto container = libraryBenchContainer(
+        cloud, AppUser{.uid = QStringLiteral("lib-1"), .role = UserRole::librarian, .schoolId = benchSchool});
+    LibraryWorkflowScreen screen(*container);
+    screen.resize(1000, 700);
+    screen.show();
+    const auto settled = [&] {
+        return !screen.isBusy() && !container->read(transactionsProvider).isLoading() &&
+               (click != DeskClick::inventory || screen.stockLine()->isVisible());
+    };
+    while (container->read(transactionsProvider).isLoading())
+        QApplication::processEvents();
+    qint64 longest = 0;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        screen.stockLine()->setVisible(false);
+        screen.queryField()->setText(QStringLiteral("jungle"));
+        screen.memberIdField()->setText(QStringLiteral("desk-%1").arg(round));
+        screen.bookIdField()->setText(benchBook(4 * round + 3).id);
+        ++round;
+        QPushButton* button = click == DeskClick::search      ? screen.searchButton()
+                              : click == DeskClick::inventory ? screen.inventoryButton()
+                              : click == DeskClick::reminders ? screen.remindersButton()
+                                                              : screen.issueButton();
+        state.ResumeTiming();
+        QElapsedTimer turn;
+        turn.start();
+        button->click();
+        longest = std::max(longest, turn.nsecsElapsed());
+        while (!settled()) {
+            turn.start();
+            QApplication::processEvents();
+            longest = std::max(longest, turn.nsecsElapsed());
+        }
+    }
+    const QString shown = screen.message().value_or(QString());
+    const bool expected = click == DeskClick::search      ? screen.searchResults().size() == (benchRecords + 6) / 7
+                          : click == DeskClick::inventory ? screen.stockLine()->text().startsWith("Titles 20000")
+                          : click == DeskClick::reminders ? shown == QStringLiteral("Sent 25 overdue notices")
+                                                          : shown.startsWith(QStringLiteral("Issued "));
+    if (!expected) state.SkipWithError("unexpected desk result");
+    state.counters["longest turn ms"] = double(longest) / 1e6;
+    reportRecords(state);
+}
+BENCHMARK(LibraryDeskClick)
+    ->ArgName("search0_inventory1_reminders2_issue3")
+    ->DenseRange(0, 3)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace morvik

@@ -67,6 +67,10 @@ int LazyRowList::rowCount() const {
     return model_->rowCount();
 }
 
+void LazyRowList::rebuildRow(int row) {
+    if (built_.contains(row)) setIndexWidget(model_->index(row), build_(row));
+}
+
 QWidget* LazyRowList::rowWidget(int row) const {
     return built_.contains(row) ? indexWidget(model_->index(row)) : nullptr;
 }

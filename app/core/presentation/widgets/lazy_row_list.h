@@ -25,6 +25,9 @@ public:
     // The rows shown start again from the top; the old row widgets go.
     void setRowCount(int count);
     int rowCount() const;
+    // Builds the row's widget again where it is built (its record changed); one not built is built from
+    // its record when it scrolls in. The scroll position stays.
+    void rebuildRow(int row);
     // The widget of a row that is built, else null.
     QWidget* rowWidget(int row) const;
     // The rows whose widgets exist, in order.

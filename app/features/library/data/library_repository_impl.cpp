@@ -55,6 +55,13 @@ FailureOr<std::vector<BookTransaction>> LibraryRepositoryImpl::getTransactions(c
     return loans_.list(loans_.documents().queryOfSchool(schoolId));
 }
 
+FailureOr<std::vector<BookTransaction>> LibraryRepositoryImpl::getMemberTransactions(const QString& schoolId,
+                                                                                     const QString& memberId) {
+    CloudRegisterListQuery query = loans_.documents().queryOfSchool(schoolId);
+    query.equalTo.emplace_back(QStringLiteral("memberId"), DocumentValue(memberId));
+    return loans_.list(query);
+}
+
 FailureOr<std::optional<std::vector<BookTransaction>>>
 LibraryRepositoryImpl::getTransactionsPage(const QString& schoolId, const std::optional<QString>& afterId,
                                            qint64 limit) {

@@ -23,6 +23,8 @@ public:
     FailureOr<void> saveBook(const Book& book) override;
     FailureOr<QString> addBook(const Book& book) override;
     FailureOr<std::vector<BookTransaction>> getTransactions(const QString& schoolId) override;
+    FailureOr<std::vector<BookTransaction>> getMemberTransactions(const QString& schoolId,
+                                                                  const QString& memberId) override;
     FailureOr<std::optional<std::vector<BookTransaction>>>
     getTransactionsPage(const QString& schoolId, const std::optional<QString>& afterId, qint64 limit) override;
     FailureOr<void> issueBook(const BookTransaction& loan) override;

@@ -11,6 +11,8 @@
 #include "app/features/library/data/library_collections.h"
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
 #include <utility>
 
 namespace morvik {
@@ -36,6 +38,15 @@ QString libraryDueText(const PreciseDateTime& due) {
     return text;
 }
 
+// A run refused before its first read: over at its first step.
+template <class T> LibraryPagedRun<T> libraryRefusedRun(Failure failure) {
+    return {[] { return true; }, [failure] { return FailureOr<T>(failure); }};
+}
+
+Failure libraryRunUnfinished() {
+    return GenericFailure(QStringLiteral("The operation has not finished"));
+}
+
 QString libraryDayText(const PreciseDateTime& time) {
     return time.dateTime.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
 }
@@ -53,7 +64,7 @@ FailureOr<std::optional<LibraryActor>> LibraryWorkflowService::deskActor() const
     return actor;
 }
 
-FailureOr<Book> LibraryWorkflowService::bookOfSchool(const QString& bookId, const QString& schoolId) const {
+FailureOr<Book> LibraryWorkflowService::book(const QString& bookId, const QString& schoolId) const {
     auto book = sources_.repository->getBookById(bookId);
     if (!book) return book.failure();
     if (!*book || (*book)->schoolId != schoolId) return libraryBookNotFound();
@@ -70,21 +81,22 @@ FailureOr<BookTransaction> LibraryWorkflowService::issueValidated(const QString&
                                                                   const QString& memberType, const QString& schoolId) {
     auto actor = deskActor();
     if (!actor) return actor.failure();
-    auto book = bookOfSchool(bookId, schoolId);
-    if (!book) return book.failure();
-    auto loans = sources_.repository->getTransactions(schoolId);
+    auto stored = book(bookId, schoolId);
+    if (!stored) return stored.failure();
+    const Book& shelved = *stored;
+    auto loans = sources_.repository->getMemberTransactions(schoolId, memberId);
     if (!loans) return loans.failure();
     std::vector<BookTransaction> memberOpen;
     for (const BookTransaction& loan : *loans)
         if (loan.memberId == memberId && loan.isOpen() && !loan.returnDate) memberOpen.push_back(loan);
-    if (auto refused = engine_.validateIssue(memberOpen, *book, memberId)) return ServerFailure(*refused);
+    if (auto refused = engine_.validateIssue(memberOpen, shelved, memberId)) return ServerFailure(*refused);
 
     const PreciseDateTime now = engine_.now();
     BookTransaction loan;
     loan.id = sources_.newId();
     loan.schoolId = schoolId;
-    loan.bookId = book->id;
-    loan.bookTitle = book->title;
+    loan.bookId = shelved.id;
+    loan.bookTitle = shelved.title;
     loan.memberId = memberId;
     loan.memberType = memberType;
     loan.issueDate = now;
@@ -170,16 +182,17 @@ FailureOr<LibraryReservation> LibraryWorkflowService::reserve(const QString& boo
                                                               const QString& memberType, const QString& schoolId) {
     auto actor = deskActor();
     if (!actor) return actor.failure();
-    auto book = bookOfSchool(bookId, schoolId);
-    if (!book) return book.failure();
+    auto stored = book(bookId, schoolId);
+    if (!stored) return stored.failure();
+    const Book& shelved = *stored;
     const LibraryReservation reservation{sources_.newId(),
                                          schoolId,
-                                         book->id,
+                                         shelved.id,
                                          memberId,
                                          memberType,
                                          engine_.now(),
-                                         book->availableCopies < 1 ? QStringLiteral("waiting")
-                                                                   : QStringLiteral("ready")};
+                                         shelved.availableCopies < 1 ? QStringLiteral("waiting")
+                                                                     : QStringLiteral("ready")};
     if (auto stored = asFailureOr(sources_.documents.collection(collections::libraryReservations)
                                       .doc(reservation.id)
                                       .set(reservation.toMap()));
@@ -189,35 +202,84 @@ FailureOr<LibraryReservation> LibraryWorkflowService::reserve(const QString& boo
     return reservation;
 }
 
-FailureOr<qint64> LibraryWorkflowService::sendOverdueReminders(const QString& schoolId) {
+LibraryPagedRun<qint64> LibraryWorkflowService::sendOverdueReminders(const QString& schoolId) {
     auto actor = deskActor();
-    if (!actor) return actor.failure();
-    auto loans = sources_.repository->getTransactions(schoolId);
-    if (!loans) return loans.failure();
-    const std::vector<BookTransaction> late = engine_.overdue(*loans);
-    const std::size_t told = std::min(late.size(), remindersPerRun);
-    for (std::size_t i = 0; i < told; ++i) {
-        const BookTransaction& loan = late[i];
-        (void)notifyMember(loan, QStringLiteral("Library book overdue"),
-                           loan.bookTitle + QStringLiteral(" issued to ") + loan.memberId +
-                               QStringLiteral(" was due ") + libraryDayText(loan.dueDate) +
-                               QStringLiteral(". Please return."),
-                           libraryPriorityHigh);
-    }
-    log(*actor, QStringLiteral("library.overdue.reminders"), QStringLiteral("count=%1").arg(static_cast<qint64>(told)));
-    return static_cast<qint64>(told);
+    if (!actor) return libraryRefusedRun<qint64>(actor.failure());
+    auto late = std::make_shared<std::vector<BookTransaction>>();
+    const std::shared_ptr<LibraryRepository> repository = sources_.repository;
+    auto pass = std::make_shared<LibraryPagePass<BookTransaction>>(
+        [repository, schoolId](const std::optional<QString>& after) {
+            return repository->getTransactionsPage(schoolId, after, LibraryPagePass<BookTransaction>::pageSize);
+        },
+        [this, late](std::vector<BookTransaction>& page) -> FailureOr<bool> {
+            for (BookTransaction& loan : engine_.overdue(page))
+                if (late->size() < remindersPerRun) late->push_back(std::move(loan));
+            return late->size() >= remindersPerRun;
+        },
+        [late] { late->clear(); });
+    auto told = std::make_shared<std::optional<FailureOr<qint64>>>();
+    return {[this, pass, late, told, teller = *actor] {
+                if (!pass->step()) return false;
+                if (pass->failure()) {
+                    *told = *pass->failure();
+                    return true;
+                }
+                for (const BookTransaction& loan : *late)
+                    (void)notifyMember(loan, QStringLiteral("Library book overdue"),
+                                       loan.bookTitle + QStringLiteral(" issued to ") + loan.memberId +
+                                           QStringLiteral(" was due ") + libraryDayText(loan.dueDate) +
+                                           QStringLiteral(". Please return."),
+                                       libraryPriorityHigh);
+                const auto count = static_cast<qint64>(late->size());
+                log(teller, QStringLiteral("library.overdue.reminders"), QStringLiteral("count=%1").arg(count));
+                *told = count;
+                return true;
+            },
+            [told]() -> FailureOr<qint64> { return told->value_or(libraryRunUnfinished()); }};
 }
 
-FailureOr<std::vector<Book>> LibraryWorkflowService::search(const QString& query, const QString& schoolId) {
-    auto books = sources_.repository->getBooks(schoolId);
-    if (!books) return books.failure();
-    return LibraryEngine::searchBooks(*books, query);
+LibraryPagePass<Book>::ReadPage LibraryWorkflowService::bookPages(const QString& schoolId) const {
+    return [repository = sources_.repository, schoolId](const std::optional<QString>& after) {
+        return repository->getBooksPage(schoolId, after, LibraryPagePass<Book>::pageSize);
+    };
 }
 
-FailureOr<LibraryStockSummary> LibraryWorkflowService::inventory(const QString& schoolId) {
-    auto books = sources_.repository->getBooks(schoolId);
-    if (!books) return books.failure();
-    return LibraryEngine::inventorySummary(*books);
+LibraryPagedRun<std::vector<Book>> LibraryWorkflowService::search(const QString& query, const QString& schoolId) {
+    auto found = std::make_shared<std::vector<Book>>();
+    auto pass = std::make_shared<LibraryPagePass<Book>>(
+        bookPages(schoolId),
+        [found, query](std::vector<Book>& page) -> FailureOr<bool> {
+            std::vector<Book> hits = LibraryEngine::searchBooks(page, query);
+            found->insert(found->end(), std::make_move_iterator(hits.begin()), std::make_move_iterator(hits.end()));
+            return false;
+        },
+        [found] { found->clear(); });
+    return {[pass] { return pass->step(); },
+            [pass, found]() -> FailureOr<std::vector<Book>> {
+                if (pass->failure()) return *pass->failure();
+                return *found;
+            }};
+}
+
+LibraryPagedRun<LibraryStockSummary> LibraryWorkflowService::inventory(const QString& schoolId) {
+    auto stock = std::make_shared<LibraryStockSummary>();
+    auto pass = std::make_shared<LibraryPagePass<Book>>(
+        bookPages(schoolId),
+        [stock](std::vector<Book>& page) -> FailureOr<bool> {
+            auto part = LibraryEngine::inventorySummary(page);
+            if (!part) return part.failure();
+            stock->titles += part->titles;
+            stock->copies += part->copies;
+            stock->available += part->available;
+            stock->issued += part->issued;
+            return false;
+        },
+        [stock] { *stock = LibraryStockSummary(); });
+    return {[pass] { return pass->step(); },
+            [pass, stock]() -> FailureOr<LibraryStockSummary> {
+                if (pass->failure()) return *pass->failure();
+                return *stock;
+            }};
 }
 
 // One in-app notification to the member, whose account carries the member id as uid.

@@ -2,6 +2,7 @@
 
 #include "app/core/errors/failure_or.h"
 #include "app/core/session/app_user.h"
+#include "app/features/library/data/library_page_pass.h"
 #include "app/features/library/domain/library_engine.h"
 #include "app/features/library/domain/library_repository.h"
 #include "morvik/platform/document_database.h"
@@ -29,7 +30,9 @@ struct LibraryActor {
 // the engine, writes, leaves an audit entry of module "library" and, for returns and overdue loans,
 // tells the member in an in-app notification. Every change needs "libraryIssue" or "libraryManage"
 // ("Permission denied: libraryIssue" otherwise, nothing written); a book or loan of another school is
-// not found. Audit entries, notifications and the fine's ledger posting never change a result.
+// not found. Audit entries, notifications and the fine's ledger posting never change a result. The reads
+// over the whole catalogue or all the loans (search, stock, reminders) go a page per step, for a caller
+// on the event loop to take a step per turn; the others read only the records they need.
 class LibraryWorkflowService {
 public:
     struct Sources {
@@ -50,6 +53,7 @@ public:
 
     explicit LibraryWorkflowService(Sources sources);
 
+    // The member's open loans are counted against their limit, read by member.
     FailureOr<BookTransaction> issueValidated(const QString& bookId, const QString& memberId, const QString& memberType,
                                               const QString& schoolId);
     // The loan as stored after the return, its fine collected at the desk ("Paid"); the fine is posted
@@ -60,14 +64,17 @@ public:
     FailureOr<LibraryReservation> reserve(const QString& bookId, const QString& memberId, const QString& memberType,
                                           const QString& schoolId);
     // The number of members told of an overdue loan: the first 25 in the store's order, a notification
-    // that fails counted too.
-    FailureOr<qint64> sendOverdueReminders(const QString& schoolId);
-    FailureOr<std::vector<Book>> search(const QString& query, const QString& schoolId);
-    FailureOr<LibraryStockSummary> inventory(const QString& schoolId);
+    // that fails counted too. The loans are read only until 25 are found; the notices go in the last step.
+    LibraryPagedRun<qint64> sendOverdueReminders(const QString& schoolId);
+    // The school's books that hold the query in one of their texts, in the store's order.
+    LibraryPagedRun<std::vector<Book>> search(const QString& query, const QString& schoolId);
+    LibraryPagedRun<LibraryStockSummary> inventory(const QString& schoolId);
+    // The book as stored now, "Book not found" when it is not of the school.
+    FailureOr<Book> book(const QString& bookId, const QString& schoolId) const;
 
 private:
     FailureOr<std::optional<LibraryActor>> deskActor() const;
-    FailureOr<Book> bookOfSchool(const QString& bookId, const QString& schoolId) const;
+    LibraryPagePass<Book>::ReadPage bookPages(const QString& schoolId) const;
     FailureOr<void> loanOfDesk(const LibraryActor& actor, const BookTransaction& loan) const;
     FailureOr<qint64> renewalCount(const BookTransaction& loan) const;
     FailureOr<void> notifyMember(const BookTransaction& loan, const QString& title, const QString& message,

@@ -29,7 +29,10 @@ public:
     virtual FailureOr<QString> addBook(const Book& book) = 0;
     // The school's loans, open and returned, in the store's order.
     virtual FailureOr<std::vector<BookTransaction>> getTransactions(const QString& schoolId) = 0;
-    // A page of those loans, as `getBooksPage`.
+    // The school's loans of one member, open and returned, in the store's order.
+    virtual FailureOr<std::vector<BookTransaction>> getMemberTransactions(const QString& schoolId,
+                                                                          const QString& memberId) = 0;
+    // A page of the school's loans, as `getBooksPage`.
     virtual FailureOr<std::optional<std::vector<BookTransaction>>>
     getTransactionsPage(const QString& schoolId, const std::optional<QString>& afterId, qint64 limit) = 0;
     // Creates the loan and takes one copy of its book of the same school: "Book not found" or "No copies

@@ -1,10 +1,12 @@
 #include "app/features/library/presentation/library_workflow_screen.h"
 
 #include "app/core/presentation/morvik_primary_button.h"
+#include "app/core/async/step_per_turn.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/flow_layout.h"
 #include "app/core/presentation/widgets/labelled_choice.h"
+#include "app/core/presentation/widgets/lazy_row_list.h"
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/core/presentation/widgets/result_banner.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
@@ -14,7 +16,6 @@
 #include "app/core/theme/app_theme_data.h"
 #include "app/features/library/presentation/library_figures.h"
 #include "app/features/library/presentation/library_providers.h"
-#include "app/core/presentation/widgets/lazy_row_list.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QComboBox>
@@ -23,6 +24,8 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
 
 namespace morvik {
 
@@ -152,12 +155,46 @@ void LibraryWorkflowScreen::runAction(bool marksBusy, Step step, Done done) {
     const QPointer<LibraryWorkflowScreen> self(this);
     FailureOr<Result> result = step(*service);
     if (!self) return;
+    if (!result) return finishAction(marksBusy, result.failure());
     if (marksBusy) setBusy(false);
-    if (!result) {
-        setMessage(result.failure().message);
+    done(*service, *result);
+}
+
+// As runAction for an operation read a page per step: the first step in this turn, the others one per
+// turn after it (none once the screen is gone). The service stays alive until the operation is over.
+template <class Result, class Start, class Done>
+void LibraryWorkflowScreen::runPaged(bool marksBusy, Start start, Done done) {
+    const std::shared_ptr<LibraryWorkflowService> service = container_.read(libraryWorkflowServiceProvider);
+    if (!service) {
+        setMessage(documentDatabaseUnavailable().message);
         return;
     }
-    done(*result);
+    if (marksBusy) setBusy(true);
+    LibraryPagedRun<Result> run = start(*service);
+    auto finish = [this, marksBusy, service, result = run.result, done] {
+        FailureOr<Result> answer = result();
+        if (!answer) return finishAction(marksBusy, answer.failure());
+        if (marksBusy) setBusy(false);
+        done(*answer);
+    };
+    if (run.step()) return finish();
+    runStepPerTurn(this, std::move(run.step), std::move(finish));
+}
+
+void LibraryWorkflowScreen::finishAction(bool marksBusy, const Failure& failure) {
+    if (marksBusy) setBusy(false);
+    setMessage(failure.message);
+}
+
+// The listed book of that id read again, its row redrawn: the copies an issue or a return moved.
+void LibraryWorkflowScreen::refreshResultOf(LibraryWorkflowService& service, const QString& bookId) {
+    const auto listed =
+        std::find_if(results_.begin(), results_.end(), [&](const Book& book) { return book.id == bookId; });
+    if (listed == results_.end()) return;
+    auto stored = service.book(bookId, actionSchool());
+    if (!stored) return;
+    *listed = std::move(*stored);
+    resultList_->rebuildRow(static_cast<int>(listed - results_.begin()));
 }
 
 void LibraryWorkflowScreen::issueBook() {
@@ -171,9 +208,10 @@ void LibraryWorkflowScreen::issueBook() {
         [&](LibraryWorkflowService& service) {
             return service.issueValidated(bookId, memberId, memberTypeValue_, school);
         },
-        [this](const BookTransaction& loan) {
+        [this](LibraryWorkflowService& service, const BookTransaction& loan) {
             setMessage(QStringLiteral("Issued ") + loan.bookTitle + QStringLiteral(" due ") +
                        libraryLocalDate(loan.dueDate));
+            refreshResultOf(service, loan.bookId);
             container_.invalidate(booksProvider);
             container_.invalidate(transactionsProvider);
         });
@@ -187,14 +225,14 @@ void LibraryWorkflowScreen::reserveBook() {
     runAction<LibraryReservation>(
         true,
         [&](LibraryWorkflowService& service) { return service.reserve(bookId, memberId, memberTypeValue_, school); },
-        [this](const LibraryReservation& reservation) {
+        [this](LibraryWorkflowService&, const LibraryReservation& reservation) {
             setMessage(QStringLiteral("Reservation ") + reservation.status);
         });
 }
 
 void LibraryWorkflowScreen::showInventory() {
     const QString school = actionSchool();
-    runAction<LibraryStockSummary>(
+    runPaged<LibraryStockSummary>(
         false, [&](LibraryWorkflowService& service) { return service.inventory(school); },
         [this](const LibraryStockSummary& stock) {
             stockLine_->setText(QStringLiteral("Titles %1 \u00B7 Copies %2 \u00B7 Available %3 \u00B7 Issued %4")
@@ -209,7 +247,7 @@ void LibraryWorkflowScreen::showInventory() {
 void LibraryWorkflowScreen::sendReminders() {
     if (busy_) return;
     const QString school = actionSchool();
-    runAction<qint64>(
+    runPaged<qint64>(
         true, [&](LibraryWorkflowService& service) { return service.sendOverdueReminders(school); },
         [this](qint64 sent) { setMessage(QStringLiteral("Sent %1 overdue notices").arg(sent)); });
 }
@@ -218,7 +256,7 @@ void LibraryWorkflowScreen::searchCatalogue() {
     if (busy_) return;
     const QString query = query_->text().trimmed();
     const QString school = actionSchool();
-    runAction<std::vector<Book>>(
+    runPaged<std::vector<Book>>(
         true, [&](LibraryWorkflowService& service) { return service.search(query, school); },
         [this](std::vector<Book>& found) {
             results_ = std::move(found);
@@ -232,9 +270,10 @@ void LibraryWorkflowScreen::returnLoan(const BookTransaction& loan) {
     if (busy_) return;
     runAction<BookTransaction>(
         true, [&](LibraryWorkflowService& service) { return service.returnValidated(loan); },
-        [this](const BookTransaction& returned) {
+        [this](LibraryWorkflowService& service, const BookTransaction& returned) {
             setMessage(QStringLiteral("Returned. Fine ") + libraryRupees(returned.fineAmount) + QStringLiteral(" (") +
                        returned.fineStatus + QStringLiteral(")"));
+            refreshResultOf(service, returned.bookId);
             container_.invalidate(booksProvider);
             container_.invalidate(transactionsProvider);
         });
@@ -244,7 +283,7 @@ void LibraryWorkflowScreen::renewLoan(const BookTransaction& loan) {
     if (busy_) return;
     runAction<BookTransaction>(
         true, [&](LibraryWorkflowService& service) { return service.renew(loan); },
-        [this](const BookTransaction& renewed) {
+        [this](LibraryWorkflowService&, const BookTransaction& renewed) {
             setMessage(QStringLiteral("Renewed until ") + libraryLocalDate(renewed.dueDate));
             container_.invalidate(transactionsProvider);
         });
@@ -282,6 +321,8 @@ QWidget* LibraryWorkflowScreen::buildLoanRow(int row) {
 
 void LibraryWorkflowScreen::renderOpenLoans() {
     const AsyncValue<std::vector<BookTransaction>> loans = container_.read(transactionsProvider);
+    // Read again after an issue or a return, the loans shown stay until the new list comes.
+    if (loans.isLoading() && !openLoans_.empty()) return;
     openLoans_.clear();
     loans.when([this] { openState_->setContent(thinProgressBar()); },
                [this](const Failure& failure) { openState_->setContent(centredMessage(failure.message)); },

@@ -16,6 +16,7 @@ namespace morvik {
 
 class ContentSlot;
 class LazyRowList;
+class LibraryWorkflowService;
 class MorvikTextField;
 class ResultBanner;
 
@@ -23,6 +24,8 @@ class ResultBanner;
 // return and renew the open loans, send overdue reminders, search the catalogue and show the stock
 // summary, all through the library workflow service of the school in effect. The last result shows in
 // a banner with "OK"; while an action runs its buttons are off (the "Use" buttons and "OK" stay on).
+// A search, the stock summary and the reminders read a page per turn of the event loop (a catalogue of
+// one page answers at once); after an issue or a return the listed book shows its copies as stored.
 class LibraryWorkflowScreen final : public QWidget {
     Q_OBJECT
 
@@ -66,6 +69,9 @@ private:
     void renewLoan(const BookTransaction& loan);
 
     template <class Result, class Step, class Done> void runAction(bool marksBusy, Step step, Done done);
+    template <class Result, class Start, class Done> void runPaged(bool marksBusy, Start start, Done done);
+    void finishAction(bool marksBusy, const Failure& failure);
+    void refreshResultOf(LibraryWorkflowService& service, const QString& bookId);
     QWidget* buildResultRow(int row);
     QWidget* buildLoanRow(int row);
     void renderOpenLoans();

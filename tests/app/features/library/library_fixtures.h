@@ -1,8 +1,15 @@
 #pragma once
 
+#include "app/features/library/data/library_record_json.h"
 #include "app/features/library/domain/library_records.h"
+#include "app/features/library/data/library_collections.h"
+#include "morvik/platform/document_database.h"
 
 #include <QtCore/QDateTime>
+
+#include <algorithm>
+#include <type_traits>
+#include <vector>
 
 // Header only: the library's tests share these records.
 namespace morvik::testing {
@@ -54,6 +61,25 @@ inline BookTransaction sampleLoan(const QString& id = QStringLiteral("t-1"),
     loan.createdAt = libraryTime(1);
     loan.updatedAt = libraryTime(1);
     return loan;
+}
+
+// Stores the books, or the loans, in commits of at most `maxWritesPerCommit` writes; false when one fails.
+template <class Record> bool storeLibraryRecords(const DocumentDatabase& database, const std::vector<Record>& records) {
+    constexpr bool books = std::is_same_v<Record, Book>;
+    constexpr auto perCommit = static_cast<std::size_t>(maxWritesPerCommit);
+    for (std::size_t first = 0; first < records.size(); first += perCommit) {
+        WriteBatch batch = database.batch();
+        for (std::size_t i = first; i < std::min(records.size(), first + perCommit); ++i) {
+            if constexpr (books)
+                batch.set(database.collection(collections::libraryBooks).doc(records[i].id),
+                          bookToDocument(records[i]));
+            else
+                batch.set(database.collection(collections::libraryTransactions).doc(records[i].id),
+                          bookTransactionToDocument(records[i]));
+        }
+        if (!batch.commit()) return false;
+    }
+    return true;
 }
 
 } // namespace morvik::testing

@@ -53,6 +53,9 @@ public:
     FailureOr<void> saveBook(const Book&) override { return refused(); }
     FailureOr<QString> addBook(const Book&) override { return refused(); }
     FailureOr<std::vector<BookTransaction>> getTransactions(const QString&) override { return refused(); }
+    FailureOr<std::vector<BookTransaction>> getMemberTransactions(const QString&, const QString&) override {
+        return refused();
+    }
     FailureOr<std::optional<std::vector<BookTransaction>>>
     getTransactionsPage(const QString&, const std::optional<QString>&, qint64) override {
         return refused();

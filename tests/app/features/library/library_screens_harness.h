@@ -57,6 +57,12 @@ public:
         if (loanReadFailure) return *loanReadFailure;
         return hooked(&LibraryRepository::getTransactions, schoolId);
     }
+    FailureOr<std::vector<BookTransaction>> getMemberTransactions(const QString& schoolId,
+                                                                  const QString& memberId) override {
+        if (loanReadFailure) return *loanReadFailure;
+        if (inside) inside();
+        return real_.getMemberTransactions(schoolId, memberId);
+    }
     FailureOr<std::optional<std::vector<BookTransaction>>>
     getTransactionsPage(const QString& schoolId, const std::optional<QString>& afterId, qint64 limit) override {
         if (loanReadFailure) return *loanReadFailure;

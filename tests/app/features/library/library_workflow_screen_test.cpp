@@ -155,6 +155,51 @@ TEST_F(LibraryWorkflowScreenTest, AFailedLoanReadShowsItsErrorNotAnEmptyList) {
     EXPECT_FALSE(screen()->openLoanList()->isVisible());
 }
 
+TEST_F(LibraryWorkflowScreenTest, AListedBookShowsItsCopiesAsStoredAfterAnIssueAndAReturn) {
+    env_.storeBook(sampleBook(QStringLiteral("b-2"), 3));
+    screen()->searchButton()->click();
+    ASSERT_EQ(screen()->resultList()->rowCount(), 2);
+    const auto subtitle = [this](int row) {
+        auto* tile = qobject_cast<ListTile*>(screen()->resultList()->rowWidget(row));
+        return tile ? tile->subtitle().section(QStringLiteral(" \u00B7 "), 2) : QString();
+    };
+    EXPECT_EQ(subtitle(0), QStringLiteral("avail 2/2"));
+    issue(QStringLiteral("b-1"), QStringLiteral("st-1"));
+    ASSERT_EQ(message(), QStringLiteral("Issued The Jungle Book due 2026-06-15"));
+    EXPECT_EQ(screen()->searchResults().at(0).availableCopies, 1);
+    EXPECT_EQ(subtitle(0), QStringLiteral("avail 1/2"));
+    EXPECT_EQ(subtitle(1), QStringLiteral("avail 3/3"));
+    clickLoan(0, QStringLiteral("Return"));
+    EXPECT_EQ(subtitle(0), QStringLiteral("avail 2/2"));
+    EXPECT_EQ(screen()->resultList()->rowCount(), 2);
+}
+
+TEST_F(LibraryWorkflowScreenTest, ASearchAndTheStockOfALongCatalogueComeAfterTheirPagesWithTheDeskBusy) {
+    std::vector<Book> catalogue;
+    for (int n = 0; n < 1200; ++n) {
+        Book book = sampleBook(QStringLiteral("c-%1").arg(n, 5, 10, QLatin1Char('0')), 1);
+        if (n % 4 == 0) book.title = QStringLiteral("River %1").arg(n);
+        catalogue.push_back(book);
+    }
+    ASSERT_TRUE(testing::storeLibraryRecords(env_.service(), catalogue));
+    screen()->queryField()->setText(QStringLiteral("river"));
+    screen()->searchButton()->click();
+    EXPECT_TRUE(screen()->isBusy());
+    EXPECT_FALSE(screen()->issueButton()->isEnabled());
+    EXPECT_FALSE(screen()->message());
+    drainEvents();
+    EXPECT_FALSE(screen()->isBusy());
+    EXPECT_EQ(message(), QStringLiteral("300 matches"));
+    EXPECT_EQ(screen()->resultList()->rowCount(), 300);
+    EXPECT_EQ(screen()->searchResults().back().id, QStringLiteral("c-01196"));
+
+    screen()->inventoryButton()->click();
+    EXPECT_FALSE(screen()->stockLine()->isVisible());
+    drainEvents();
+    EXPECT_EQ(screen()->stockLine()->text(),
+              QStringLiteral("Titles 1201 \u00B7 Copies 1202 \u00B7 Available 1202 \u00B7 Issued 0"));
+}
+
 TEST_F(LibraryWorkflowScreenTest, TheActionButtonsAreOffWhileAnActionRunsButUseAndOkStayOn) {
     env_.storeLoan(sampleLoan());
     env_.reopen(QStringLiteral("/dashboard/library/workflow"));

@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 namespace morvik {
 namespace {
 
@@ -25,6 +28,15 @@ using testing::sampleBook;
 using testing::sampleLoan;
 
 const QString deskSchoolA = QStringLiteral("school-a");
+
+// The run's answer once every step is taken, and how many steps it took.
+template <class T> FailureOr<T> deskRunResult(LibraryPagedRun<T> run, int* steps = nullptr) {
+    int taken = 1;
+    while (!run.step())
+        ++taken;
+    if (steps) *steps = taken;
+    return run.result();
+}
 
 AppUser libraryUser(UserRole role, const QString& uid = QStringLiteral("desk-1")) {
     return AppUser{.uid = uid, .role = role, .schoolId = deskSchoolA};
@@ -178,7 +190,7 @@ TEST_F(LibraryWorkflowTest, ThirtyOverdueLoansRemindTheFirstTwentyFiveInStoreOrd
                         .doc(loan.id)
                         .set(bookTransactionToDocument(loan)));
     }
-    const auto told = env_.desk().sendOverdueReminders(deskSchoolA);
+    const auto told = deskRunResult(env_.desk().sendOverdueReminders(deskSchoolA));
     ASSERT_TRUE(told) << told.failure().message.toStdString();
     EXPECT_EQ(*told, 25);
 
@@ -205,9 +217,9 @@ TEST_F(LibraryWorkflowTest, AReminderThatCannotBeWrittenStillCounts) {
     loan.dueDate = testing::libraryTime(1).dateTime.addDays(-1);
     ASSERT_TRUE(
         env_.service().collection(collections::libraryTransactions).doc(loan.id).set(bookTransactionToDocument(loan)));
-    EXPECT_EQ(env_.desk().sendOverdueReminders(deskSchoolA).value(), 1);
+    EXPECT_EQ(deskRunResult(env_.desk().sendOverdueReminders(deskSchoolA)).value(), 1);
     EXPECT_TRUE(env_.all(collections::notifications).empty());
-    EXPECT_EQ(env_.desk().sendOverdueReminders(QStringLiteral("school-none")).failure().message.left(17),
+    EXPECT_EQ(deskRunResult(env_.desk().sendOverdueReminders(QStringLiteral("school-none"))).failure().message.left(17),
               QStringLiteral("permission-denied"));
 }
 
@@ -244,16 +256,124 @@ TEST_F(LibraryWorkflowTest, ARenewalIsAuditedWithItsNewDueTime) {
 }
 
 TEST_F(LibraryWorkflowTest, SearchAndStockReadTheSchoolsCatalogue) {
-    const auto found = env_.desk().search("  jungle ", deskSchoolA);
+    const auto found = deskRunResult(env_.desk().search("  jungle ", deskSchoolA));
     ASSERT_TRUE(found);
     ASSERT_EQ(found->size(), 1u);
-    EXPECT_EQ(env_.desk().inventory(deskSchoolA).value(), (LibraryStockSummary{1, 5, 5, 0}));
+    EXPECT_EQ(deskRunResult(env_.desk().inventory(deskSchoolA)).value(), (LibraryStockSummary{1, 5, 5, 0}));
     Book broken = sampleBook("b-9", 1);
     broken.quantity = -4;
     ASSERT_TRUE(env_.service().collection(collections::libraryBooks).doc("b-9").set(bookToDocument(broken)));
-    const auto refused = env_.desk().inventory(deskSchoolA);
+    const auto refused = deskRunResult(env_.desk().inventory(deskSchoolA));
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.failure().message, QStringLiteral("Invalid argument: book b-9 has a negative quantity (-4)"));
+}
+
+// A catalogue of `books` books besides "b-1" (five copies), every third a "river" title with one copy out.
+struct DeskCatalogueCase {
+    int books;
+    int steps;
+};
+
+class LibraryWorkflowCatalogue : public LibraryWorkflowTest, public ::testing::WithParamInterface<DeskCatalogueCase> {
+protected:
+    void SetUp() override {
+        std::vector<Book> catalogue;
+        for (int n = 0; n < GetParam().books; ++n) {
+            Book book = sampleBook(QStringLiteral("c-%1").arg(n, 5, 10, QLatin1Char('0')), 2);
+            book.schoolId = deskSchoolA;
+            if (n % 3 == 0) {
+                book.title = QStringLiteral("River %1").arg(n);
+                book.availableCopies = 1;
+            }
+            catalogue.push_back(book);
+        }
+        ASSERT_TRUE(testing::storeLibraryRecords(env_.service(), catalogue));
+    }
+    int rivers() const { return (GetParam().books + 2) / 3; }
+};
+
+TEST_P(LibraryWorkflowCatalogue, SearchAndStockReadEveryPageOncePerStep) {
+    const DeskCatalogueCase& c = GetParam();
+    int steps = 0;
+    const auto found = deskRunResult(env_.desk().search(QStringLiteral("RIVER"), deskSchoolA), &steps);
+    ASSERT_TRUE(found) << found.failure().message.toStdString();
+    EXPECT_EQ(steps, c.steps);
+    ASSERT_EQ(found->size(), std::size_t(rivers()));
+    EXPECT_TRUE(std::is_sorted(found->begin(), found->end(), [](const Book& a, const Book& b) { return a.id < b.id; }));
+    EXPECT_EQ(found->back().title, QStringLiteral("River %1").arg((c.books - 1) / 3 * 3));
+
+    const auto stock = deskRunResult(env_.desk().inventory(deskSchoolA), &steps);
+    ASSERT_TRUE(stock);
+    EXPECT_EQ(steps, c.steps);
+    EXPECT_EQ(*stock, (LibraryStockSummary{c.books + 1, 2LL * c.books + 5, 2LL * c.books + 5 - rivers(), rivers()}));
+}
+
+// Catalogues of more than one page.
+class LibraryWorkflowLongCatalogue : public LibraryWorkflowCatalogue {};
+
+TEST_P(LibraryWorkflowLongCatalogue, ABookGoneBetweenPagesStartsTheSearchAgainWithoutDoubles) {
+    LibraryPagedRun<std::vector<Book>> run = env_.desk().search(QStringLiteral("river"), deskSchoolA);
+    ASSERT_FALSE(run.step());
+    // "c-00498" closes the first page (after "b-1"); the next page starts after it.
+    ASSERT_TRUE(env_.service().collection(collections::libraryBooks).doc(QStringLiteral("c-00498")).remove());
+    const auto found = deskRunResult(std::move(run));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->size(), std::size_t(rivers() - 1));
+    EXPECT_TRUE(std::adjacent_find(found->begin(), found->end(),
+                                   [](const Book& a, const Book& b) { return a.id >= b.id; }) == found->end());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, LibraryWorkflowCatalogue,
+                         ::testing::Values(DeskCatalogueCase{10, 1}, DeskCatalogueCase{498, 1},
+                                           DeskCatalogueCase{499, 2}, DeskCatalogueCase{1203, 3}));
+INSTANTIATE_TEST_SUITE_P(Pages, LibraryWorkflowLongCatalogue,
+                         ::testing::Values(DeskCatalogueCase{499, 2}, DeskCatalogueCase{1203, 3}));
+
+TEST_F(LibraryWorkflowTest, RemindersReadPastReturnedLoansOnlyUntilTwentyFiveAreFound) {
+    std::vector<BookTransaction> loans;
+    for (int i = 0; i < 1100; ++i) {
+        BookTransaction loan = sampleLoan(QStringLiteral("t-%1").arg(i, 4, 10, QLatin1Char('0')));
+        loan.schoolId = deskSchoolA;
+        loan.dueDate = testing::libraryTime(1).dateTime.addDays(-3);
+        // The first 600 are back; of the others every loan is overdue.
+        if (i < 600) {
+            loan.status = loanStatusReturned;
+            loan.returnDate = testing::libraryTime(1);
+        }
+        loans.push_back(loan);
+    }
+    ASSERT_TRUE(testing::storeLibraryRecords(env_.service(), loans));
+    int steps = 0;
+    const auto told = deskRunResult(env_.desk().sendOverdueReminders(deskSchoolA), &steps);
+    ASSERT_TRUE(told) << told.failure().message.toStdString();
+    EXPECT_EQ(*told, 25);
+    EXPECT_EQ(steps, 2);
+    QStringList messages;
+    for (const DocumentSnapshot& notification : env_.all(collections::notifications))
+        messages << notification.get("message").toText();
+    EXPECT_EQ(messages.size(), 25);
+}
+
+TEST_F(LibraryWorkflowTest, AnIssueCountsOnlyTheMembersOwnOpenLoans) {
+    for (const auto& [id, member, status] :
+         {std::tuple{"t-1", "st-1", loanStatusIssued}, std::tuple{"t-2", "st-1", loanStatusOverdue},
+          std::tuple{"t-3", "st-1", loanStatusReturned}, std::tuple{"t-4", "st-2", loanStatusIssued},
+          std::tuple{"t-5", "st-2", loanStatusIssued}}) {
+        BookTransaction loan = sampleLoan(QString::fromUtf8(id), QString::fromUtf8(member));
+        loan.schoolId = deskSchoolA;
+        loan.status = status;
+        if (status == loanStatusReturned) loan.returnDate = testing::libraryTime(1);
+        ASSERT_TRUE(env_.service()
+                        .collection(collections::libraryTransactions)
+                        .doc(loan.id)
+                        .set(bookTransactionToDocument(loan)));
+    }
+    // Two open of three allowed: st-1 takes a third, then is refused a fourth; st-2's loans count for st-2.
+    ASSERT_TRUE(env_.desk().issueValidated("b-1", "st-1", "Student", deskSchoolA));
+    const auto fourth = env_.desk().issueValidated("b-1", "st-1", "Student", deskSchoolA);
+    ASSERT_FALSE(fourth);
+    EXPECT_EQ(fourth.failure().message, QStringLiteral("Member has reached max active issues (3)"));
+    EXPECT_TRUE(env_.desk().issueValidated("b-1", "st-2", "Student", deskSchoolA));
 }
 
 struct DeskRoleCase {
