@@ -3,6 +3,7 @@
 #include "app/core/reporting/pdf_document_fixes.h"
 
 #include <QtCore/QBuffer>
+#include <QtGui/QFont>
 #include <QtGui/QPageLayout>
 #include <QtGui/QPageSize>
 #include <QtGui/QPainter>
@@ -31,6 +32,11 @@ FailureOr<QByteArray> a4SheetPdf(const std::vector<QWidget*>& sheets, const QStr
         if (!painter.end()) return GenericFailure(failure);
     }
     return withExactA4Box(bytes.data());
+}
+
+QFont searchableSheetFont(QFont font) {
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
 }
 
 } // namespace morvik

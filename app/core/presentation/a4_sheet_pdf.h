@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class QFont;
 class QWidget;
 
 namespace morvik {
@@ -15,5 +16,10 @@ namespace morvik {
 // sheet to one point of the page, from its top left corner, without margins. `failure` is the message
 // when the document cannot be drawn.
 FailureOr<QByteArray> a4SheetPdf(const std::vector<QWidget*>& sheets, const QString& title, const QString& failure);
+
+// `font` for the text of a sheet drawn by a4SheetPdf, so that the text can be searched and copied: its Latin
+// without contextual alternates (Inter turns "-" between capitals and digits into a glyph that maps back to
+// no character), while the scripts whose letters join are shaped still.
+QFont searchableSheetFont(QFont font);
 
 } // namespace morvik

@@ -16,6 +16,7 @@
 #include "support/memory_file_selector_plugin.h"
 #include "support/memory_printing_plugin.h"
 #include "support/routed_screens.h"
+#include "support/scoped_program_font.h"
 #include "support/ruled_signed_in_container.h"
 #include "support/school_classes.h"
 
@@ -100,6 +101,8 @@ public:
     std::shared_ptr<MemoryFileSelectorPlugin> files = std::make_shared<MemoryFileSelectorPlugin>();
 
 private:
+    // The sheets are drawn in the program's own font, as on a desk.
+    testing::ScopedProgramFont programFont_;
     PluginRegistry plugins_;
 };
 

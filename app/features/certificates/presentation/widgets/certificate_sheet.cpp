@@ -1,5 +1,6 @@
 #include "app/features/certificates/presentation/widgets/certificate_sheet.h"
 
+#include "app/core/presentation/a4_sheet_pdf.h"
 #include "app/core/presentation/widgets/list_tile.h"
 
 #include <QtGui/QPainter>
@@ -34,7 +35,7 @@ QLabel* certificateLabel(const QString& text, const char* name, const Certificat
     font.setBold(style.bold);
     font.setItalic(style.italic);
     font.setUnderline(style.underline);
-    label->setFont(font);
+    label->setFont(searchableSheetFont(font));
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(style.color.name()));
     return label;
 }
@@ -50,7 +51,7 @@ QLabel* certificateBody(const QString& text) {
     label->setAccessibleDescription(text);
     QFont font = label->font();
     font.setPixelSize(16);
-    label->setFont(font);
+    label->setFont(searchableSheetFont(font));
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(certificateInk.name()));
     return label;
 }

@@ -1,5 +1,6 @@
 #include "app/features/id_cards/presentation/widgets/id_card_widget.h"
 
+#include "app/core/presentation/a4_sheet_pdf.h"
 #include "app/core/presentation/elided_text_label.h"
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/core/presentation/widgets/photo_avatar.h"
@@ -38,7 +39,7 @@ QLabel* idCardLabel(const QString& text, const IdCardTextStyle& style, Qt::Align
     font.setPixelSize(style.pixelSize);
     font.setBold(style.bold);
     font.setItalic(style.italic);
-    label->setFont(font);
+    label->setFont(searchableSheetFont(font));
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(style.color.name()));
     return label;
 }
@@ -205,7 +206,7 @@ void IdCardWidget::buildBack() {
     address->setObjectName(QStringLiteral("idCardAddress"));
     QFont font = address->font();
     font.setPixelSize(12);
-    address->setTextFont(font);
+    address->setTextFont(searchableSheetFont(font));
     address->setColor(idCardInk);
     detail(QStringLiteral("Address:"), address);
     column->addStretch(1);
