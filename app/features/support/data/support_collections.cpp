@@ -5,8 +5,12 @@
 namespace morvik {
 
 CollectionSpecs supportCollections() {
-    // Read by the desk's users; nothing of the school writes them.
-    return {notBackedUpCollection(platformRow(collections::supportTickets, {AppPermission::supportView})),
+    // Read by the desk's users, who raise tickets of their own school: they create a ticket and never
+    // change nor remove one, theirs or another's. The questions are the platform's. A school's backup
+    // holds neither: a restore would rewrite what no member may.
+    TenantAccessRule tickets = schoolRow(collections::supportTickets, {AppPermission::supportView}, {});
+    tickets.createPermissions = {appPermissionName(AppPermission::supportView)};
+    return {notBackedUpCollection(tickets),
             notBackedUpCollection(platformRow(collections::faqs, {AppPermission::supportView}))};
 }
 

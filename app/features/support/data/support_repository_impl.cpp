@@ -7,10 +7,12 @@ namespace morvik {
 
 namespace {
 
-// Read only: nothing in the system writes these collections.
-CloudRegisterRules supportListRules(const QString& collection) {
+// The desk's users write tickets (the access rules let them create one, never change one); nothing in
+// the system writes the questions.
+CloudRegisterRules supportListRules(const QString& collection, std::vector<AppPermission> writers = {}) {
     return {.collection = collection,
             .notFound = NotFoundFailure(QStringLiteral("Record not found")),
+            .writers = std::move(writers),
             .listScope = ListScope::schoolInEffectRequired,
             .byIdSchoolCheck = ByIdSchoolCheck::sameAsLists,
             .archivable = false,
@@ -27,12 +29,18 @@ template <class T> FailureOr<T> asSupportFailure(FailureOr<T> result) {
 
 SupportRepositoryImpl::SupportRepositoryImpl(DocumentDatabase database, RegisterAccessSources access)
     : tickets_(database, access,
-               {.rules = supportListRules(collections::supportTickets), .fromDocument = supportTicketFromDocument}),
+               {.rules = supportListRules(collections::supportTickets, {AppPermission::supportView}),
+                .fromDocument = supportTicketFromDocument,
+                .toDocument = documentOfJsonForm<SupportTicket, supportTicketToJson>}),
       faqs_(std::move(database), std::move(access),
             {.rules = supportListRules(collections::faqs), .fromDocument = faqItemFromDocument}) {}
 
 FailureOr<std::vector<SupportTicket>> SupportRepositoryImpl::getTickets(const TicketQueryParams&) {
     return asSupportFailure(tickets_.list());
+}
+
+FailureOr<void> SupportRepositoryImpl::createTicket(const SupportTicket& ticket) {
+    return asSupportFailure(tickets_.replace(ticket));
 }
 
 FailureOr<std::vector<FaqItem>> SupportRepositoryImpl::getFaqs() {

@@ -1,5 +1,6 @@
 #include "app/features/support/presentation/support_dashboard_screen.h"
 
+#include "app/core/navigation/feature_navigation.h"
 #include "app/core/presentation/hub_dashboard_card.h"
 #include "app/core/presentation/widgets/flow_layout.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
@@ -62,7 +63,8 @@ SupportDashboardScreen::SupportDashboardScreen(ProviderContainer& container, QWi
          {{QStringLiteral("Support Tickets"), QStringLiteral("support_agent"),
            go(QStringLiteral("/dashboard/support/tickets"))},
           {QStringLiteral("Feedback / Bugs"), QStringLiteral("bug_report"),
-           [this] { showSnackBar(*this, QStringLiteral("Opening Bug Reporting Tool...")); }},
+           // The program has no bug reporting tool; problems are raised as support tickets.
+           [this] { showSnackBar(*this, FeatureNavigation::notAvailableText()); }},
           {QStringLiteral("App Info"), QStringLiteral("info"), [this] { openApplicationAboutBox(*this, logoPath); }}}},
     };
 

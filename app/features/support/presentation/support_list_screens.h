@@ -7,10 +7,11 @@ class QPushButton;
 namespace morvik {
 
 class ProviderContainer;
+class RegisterEntryDialog;
 class RegisterListScreen;
 
-// The school's tickets as three-line cards with a chevron; a tap or the floating plus button only shows
-// a snack bar.
+// The school's tickets as three-line cards, each opening on a click to show its description below it;
+// the floating plus button opens the form that raises a new ticket of the school, listed once saved.
 class TicketListScreen final : public QWidget {
     Q_OBJECT
 
@@ -18,11 +19,14 @@ public:
     explicit TicketListScreen(ProviderContainer& container, QWidget* parent = nullptr);
     RegisterListScreen* list() const { return list_; }
     QPushButton* newTicketButton() const { return newTicket_; }
+    // The form of a new ticket: title, description and priority; stamped now, open, of the school.
+    RegisterEntryDialog* openEntryForm();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    ProviderContainer& container_;
     RegisterListScreen* list_;
     QPushButton* newTicket_;
 };

@@ -36,4 +36,12 @@ const FutureProvider<std::vector<FaqItem>> faqListProvider = FutureProvider<std:
     },
     "faqListProvider");
 
+FailureOr<void> createSupportTicket(ProviderContainer& container, const SupportTicket& ticket) {
+    const std::shared_ptr<SupportRepository> repository = container.read(supportRepositoryProvider);
+    if (!repository) return documentDatabaseUnavailable();
+    if (FailureOr<void> written = repository->createTicket(ticket); !written) return written;
+    container.invalidate(ticketListProvider);
+    return {};
+}
+
 } // namespace morvik

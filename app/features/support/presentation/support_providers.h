@@ -23,4 +23,8 @@ extern const NotifierProvider<TicketQueryParamsNotifier> ticketQueryParamsProvid
 extern const FutureProvider<std::vector<SupportTicket>> ticketListProvider;
 extern const FutureProvider<std::vector<FaqItem>> faqListProvider;
 
+// Writes a new ticket of the school, then has the ticket list read again; nothing is read again when
+// the write fails.
+FailureOr<void> createSupportTicket(ProviderContainer& container, const SupportTicket& ticket);
+
 } // namespace morvik

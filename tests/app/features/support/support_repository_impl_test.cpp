@@ -27,7 +27,25 @@ protected:
     void store(const QString& collection, const QString& id, const DocumentMap& data) {
         ASSERT_TRUE(service().collection(collection).doc(id).set(data));
     }
+    std::optional<DocumentMap> stored(const QString& id) {
+        auto snapshot = service().collection("support_tickets").doc(id).get();
+        if (!snapshot || !snapshot->exists()) return std::nullopt;
+        return snapshot->data();
+    }
+    // A write straight to the database as `user`, under the application's rules alone.
+    bool writesDirectly(const AppUser& user, const QString& id, const QString& school) {
+        const DocumentDatabase caller(
+            backend_, CallerIdentity{user.uid, userRoleString(user.role), user.schoolId.value_or(QString())});
+        return bool(caller.collection("support_tickets").doc(id).set(storedTicket(school, "2026-06-01T10:15:00.000")));
+    }
 };
+
+const SupportTicket raisedTicket{.id = "1780300500000",
+                                 .title = "Printer jams",
+                                 .description = "The office printer jams\non every second page.",
+                                 .status = "Open",
+                                 .priority = "High",
+                                 .createdAt = QDateTime(QDate(2026, 6, 1), QTime(10, 15))};
 
 TEST_P(SupportRepositoryCloud, ListsEveryTicketOfTheSchoolWhateverTheFormOfItsTime) {
     const testing::ScopedTimeZone zone("Asia/Kolkata");
@@ -77,6 +95,39 @@ TEST_P(SupportRepositoryCloud, ReadsTheSchoolsFaqsOnlyForTheDeskAndNothingWithou
     signIn(registerUser(UserRole::schoolAdmin, "admin-a"));
     store("faqs", "f2", {{"schoolId", "school-a"}, {"question", "No answer"}, {"category", "Login"}});
     EXPECT_EQ(repository_->getFaqs().failure(), ServerFailure("\"answer\" is not a text"));
+}
+
+TEST_P(SupportRepositoryCloud, DeskUsersCreateTicketsOfTheirOwnSchoolAndChangeNone) {
+    ASSERT_TRUE(repository_->createTicket(raisedTicket));
+    EXPECT_EQ(repository_->getTickets({}).value(), std::vector<SupportTicket>{raisedTicket}) << "read back whole";
+    const std::optional<DocumentMap> written = stored(raisedTicket.id);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->value("schoolId"), DocumentValue("school-a"));
+    EXPECT_EQ(written->value("createdAt"), DocumentValue("2026-06-01T10:15:00.000"));
+
+    SupportTicket changed = raisedTicket;
+    changed.title = "Someone else's words";
+    const auto overwrite = repository_->createTicket(changed);
+    ASSERT_FALSE(overwrite) << "a stored ticket is never written over";
+    EXPECT_EQ(overwrite.failure().kind, Failure::Kind::server);
+    EXPECT_EQ(stored(raisedTicket.id)->value("title"), DocumentValue("Printer jams"));
+
+    signIn(registerUser(UserRole::schoolAdmin, "admin-a"), QStringLiteral("school-b"));
+    SupportTicket elsewhere = raisedTicket;
+    elsewhere.id = "t-b";
+    EXPECT_FALSE(repository_->createTicket(elsewhere)) << "not into a previewed school";
+    EXPECT_FALSE(stored("t-b"));
+    EXPECT_FALSE(writesDirectly(registerUser(UserRole::schoolAdmin, "admin-a"), "t-b2", "school-b"));
+    EXPECT_FALSE(stored("t-b2"));
+    EXPECT_TRUE(writesDirectly(registerUser(UserRole::schoolAdmin, "admin-a"), "t-a2", "school-a"));
+
+    const AppUser teacher = registerUser(UserRole::teacher, "teacher-a");
+    signIn(teacher);
+    SupportTicket teachers = raisedTicket;
+    teachers.id = "t-teacher";
+    EXPECT_EQ(repository_->createTicket(teachers).failure(), ServerFailure("Permission denied: supportView"));
+    EXPECT_FALSE(writesDirectly(teacher, "t-teacher", "school-a")) << "the rules refuse it too";
+    EXPECT_FALSE(stored("t-teacher"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SupportRepositoryCloud,

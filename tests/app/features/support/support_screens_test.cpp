@@ -1,3 +1,4 @@
+#include "app/core/presentation/registers/register_entry_dialog.h"
 #include "app/features/support/presentation/support_dashboard_screen.h"
 #include "app/features/support/presentation/support_list_screens.h"
 
@@ -6,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPlainTextEdit>
 
 namespace morvik {
 namespace {
@@ -18,7 +21,7 @@ DocumentMap desk(const QString& title, const DocumentValue& createdAt) {
             {"status", "Open"}, {"priority", "High"}, {"createdAt", createdAt}};
 }
 
-TEST(SupportDashboardScreen, TilesLeadToTheListsAndTheFeedbackTileOnlyShowsItsSnackBar) {
+TEST(SupportDashboardScreen, TilesLeadToTheListsAndTheFeedbackTileSaysItIsNotAvailable) {
     FrontOfficeEnvironment env(frontOfficeAdmin);
     const struct {
         const char* title;
@@ -37,7 +40,7 @@ TEST(SupportDashboardScreen, TilesLeadToTheListsAndTheFeedbackTileOnlyShowsItsSn
     env.go("/dashboard/support");
     for (HubDashboardCard* each : env.page<SupportDashboardScreen>()->findChildren<HubDashboardCard*>())
         if (each->options().title == "Feedback / Bugs") tap(*each);
-    EXPECT_EQ(env.snackMessage(), "Opening Bug Reporting Tool...");
+    EXPECT_EQ(env.snackMessage(), "Not available in this program");
     EXPECT_EQ(env.location(), "/dashboard/support");
 }
 
@@ -57,7 +60,7 @@ TEST(SupportDashboardScreen, TheAboutBoxShowsTheLogoOrTheSchoolIconAt48) {
     EXPECT_FALSE(QPixmap(SupportDashboardScreen::logoPath).isNull()) << "the branded logo is a resource";
 }
 
-TEST(TicketListScreen, ListsEveryTicketWithItsDateAndShowsItsSnackBars) {
+TEST(TicketListScreen, ListsEveryTicketWithItsDateAndOpensItsDescription) {
     const ScopedTimeZone zone("Asia/Kolkata");
     FrontOfficeEnvironment env(frontOfficeAdmin);
     env.go("/dashboard/support/tickets");
@@ -76,19 +79,101 @@ TEST(TicketListScreen, ListsEveryTicketWithItsDateAndShowsItsSnackBars) {
     EXPECT_EQ(cards.front(), "Stamped / Status: Open | Priority: High\nCreated: 2026-03-05");
     EXPECT_EQ(cards.back(), "Text / Status: Open | Priority: High\nCreated: 2026-03-07");
 
+    EXPECT_EQ(cardData(*screen->list(), 1, recordCardDetailRole), "Details");
     clickCard(*screen->list(), 1);
-    EXPECT_EQ(env.snackMessage(), "Viewing ticket t-01");
+    EXPECT_EQ(cardData(*screen->list(), 1, recordCardExpandedRole), true) << "the description shows";
     clickTrailing(*screen->list(), 60);
-    EXPECT_EQ(env.snackMessage(), "Viewing ticket t-60") << "the chevron opens the ticket as the card does";
+    EXPECT_EQ(cardData(*screen->list(), 60, recordCardExpandedRole), true) << "the icon opens it as the card does";
+    EXPECT_EQ(env.snackMessage(), "") << "no internal id on screen";
     screen->newTicketButton()->click();
     drainEvents();
-    EXPECT_EQ(env.snackMessage(), "Opening Ticket Form...");
-    EXPECT_EQ(env.storedIds("support_tickets").size(), 61);
+    auto* form = screen->findChild<RegisterEntryDialog*>();
+    ASSERT_NE(form, nullptr);
+    form->reject();
+    drainEvents();
+    EXPECT_EQ(env.storedIds("support_tickets").size(), 61) << "a form closed unsaved writes nothing";
 
     env.store("support_tickets", "t-bad", desk("Bad", "soon"));
     env.go("/dashboard/support");
     env.go("/dashboard/support/tickets");
     EXPECT_TRUE(shownListText(*env.page<TicketListScreen>()->list()).startsWith("Error: ServerFailure: "));
+}
+
+void ticketFormType(RegisterEntryDialog& form, const QString& key, const QString& text) {
+    MorvikTextField* field = form.textField(key);
+    ASSERT_NE(field, nullptr) << key.toStdString();
+    if (field->lineEdit())
+        QTest::keyClicks(field->lineEdit(), text);
+    else
+        field->plainTextEdit()->setPlainText(text);
+}
+
+RegisterEntryDialog* ticketFormOpen(FrontOfficeEnvironment& env) {
+    env.page<TicketListScreen>()->newTicketButton()->click();
+    drainEvents();
+    return env.page<TicketListScreen>()->findChild<RegisterEntryDialog*>();
+}
+
+TEST(TicketListScreen, ThePlusRaisesATicketOfTheSchoolListedAtOnceWithItsDate) {
+    FrontOfficeEnvironment env(frontOfficeAdmin);
+    env.go("/dashboard/support/tickets");
+    RegisterEntryDialog* form = ticketFormOpen(env);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->title(), "New Ticket");
+    ASSERT_NE(form->choiceField("priority"), nullptr);
+    EXPECT_EQ(form->choiceField("priority")->value(), std::optional<QString>("Medium"));
+
+    form->saveButton()->click();
+    drainEvents();
+    EXPECT_EQ(form->errorOf("title"), "Required");
+    EXPECT_EQ(form->errorOf("description"), "Required");
+    ticketFormType(*form, "description", "The office printer jams\non every second page.");
+    form->saveButton()->click();
+    drainEvents();
+    EXPECT_EQ(form->errorOf("title"), "Required") << "an empty title alone refuses too";
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(env.storedIds("support_tickets").isEmpty());
+
+    ticketFormType(*form, "title", "Printer jams");
+    form->choiceField("priority")->setValue(QStringLiteral("High"));
+    QPointer<RegisterEntryDialog> open = form;
+    EXPECT_TRUE(form->submit());
+    EXPECT_FALSE(form->submit()) << "a second press writes nothing more";
+    drainEvents();
+    EXPECT_TRUE(open.isNull() || !open->isVisible());
+
+    const QString id = QString::number(env.clock.now().toMSecsSinceEpoch());
+    ASSERT_EQ(env.storedIds("support_tickets"), QStringList({id}));
+    const DocumentMap stored = env.service().collection("support_tickets").doc(id).get()->data();
+    const DocumentMap expected{{"id", id},
+                               {"title", "Printer jams"},
+                               {"description", "The office printer jams\non every second page."},
+                               {"status", "Open"},
+                               {"priority", "High"},
+                               {"createdAt", "2026-06-01T10:15:00.000"},
+                               {"schoolId", "A"}};
+    for (const auto& [key, value] : expected)
+        EXPECT_EQ(stored.value(key), value) << key.toStdString();
+    RegisterListScreen& list = *env.page<TicketListScreen>()->list();
+    EXPECT_EQ(shownCards(list), QStringList({"Printer jams / Status: Open | Priority: High\nCreated: 2026-06-01"}))
+        << "listed at once";
+    EXPECT_EQ(cardData(list, 0, recordCardDetailRole), "The office printer jams\non every second page.");
+    EXPECT_EQ(env.snackMessage(), "Ticket raised");
+}
+
+TEST(TicketListScreen, AUserWithoutTheDeskIsRefusedAndTheFormKeepsTheTicket) {
+    FrontOfficeEnvironment env(frontOfficeReceptionist);
+    env.go("/dashboard/support/tickets");
+    RegisterEntryDialog* form = ticketFormOpen(env);
+    ASSERT_NE(form, nullptr);
+    ticketFormType(*form, "title", "Printer jams");
+    ticketFormType(*form, "description", "Jams daily.");
+    EXPECT_FALSE(form->submit());
+    drainEvents();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->failureText(), "Permission denied: supportView");
+    EXPECT_EQ(form->textField("title")->text(), "Printer jams");
+    EXPECT_TRUE(env.storedIds("support_tickets").isEmpty());
 }
 
 TEST(FaqListScreen, RowsExpandToTheirAnswerAndAFailedReadShowsItsError) {
