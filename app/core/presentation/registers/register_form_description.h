@@ -77,6 +77,8 @@ struct RegisterFieldShape {
     bool checksEmpty = false;
     std::optional<int> maxLength{};
     RegisterLinkedChoice linked{};
+    // A date of birth: a day before today, its picker opening ten years back.
+    bool birthDate = false;
 
     const QString& name() const { return key.isEmpty() ? label : key; }
 };

@@ -20,8 +20,10 @@
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/session/session_providers.h"
+#include "app/core/state/clock_provider.h"
 #include "app/core/theme/active_theme.h"
 #include "app/core/theme/app_theme_data.h"
+#include "morvik/platform/clock.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -345,10 +347,15 @@ RegisterFormScreen::Built RegisterFormScreen::buildDate(const RegisterFieldShape
     column->setSpacing(4);
     date->row = new DateRow(shape.label, date->value);
     date->row->setObjectName(shape.name());
+    if (shape.birthDate) date->row->limitToBirthDates(container_.read(clockProvider)->now().date());
     column->addWidget(date->row);
     date->error = registerErrorLine(QString());
     date->error->hide();
     column->addWidget(date->error);
+    // A message shown goes as soon as the date is one the check lets through.
+    connect(date->row, &DateRow::valueChanged, this, [this, date] {
+        if (!date->error->isHidden()) validateDate(*date);
+    });
     return {holder, [this, date] { return validateDate(*date); }};
 }
 

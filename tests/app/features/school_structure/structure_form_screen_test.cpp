@@ -41,7 +41,8 @@ class StructureFormRequired : public StructureScreensTest, public ::testing::Wit
 TEST_P(StructureFormRequired, EmptyIsRefusedAndSpacesPassWhereTheFormDoesNotTrim) {
     ASSERT_TRUE(initialized);
     const RequiredCase& c = GetParam();
-    putYear(QStringLiteral("y1"), schoolOne, QStringLiteral("2026-27"), 2026);
+    // Its days lie years back, clear of a new year's, which starts today: a year over another's is refused.
+    putYear(QStringLiteral("y1"), schoolOne, QStringLiteral("2026-27"), 2020);
     putClass(QStringLiteral("c1"), schoolOne, QStringLiteral("Class I"));
     const QStringList before = storedIds(c.collection);
     open(QString::fromLatin1(c.location), adminEmail, accountPassword);

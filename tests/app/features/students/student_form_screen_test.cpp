@@ -324,6 +324,9 @@ TEST(StudentFormScreen, EachFieldShowsItsMessageAndNothingIsSaved) {
         {"no date of birth",
          [](StudentFormEnv&, StudentFormScreen& form) { form.dateOfBirthRow()->setValue(QDateTime()); },
          [](StudentFormScreen& form) { return form.dateOfBirthError(); }, "Date of Birth is required"},
+        {"born today",
+         [](StudentFormEnv& env, StudentFormScreen& form) { form.dateOfBirthRow()->setValue(env.formClock.now()); },
+         [](StudentFormScreen& form) { return form.dateOfBirthError(); }, "Date of Birth cannot be in the future"},
         {"the chosen session no longer active",
          [](StudentFormEnv& env, StudentFormScreen&) {
              env.container().set(studentFormYears, std::vector<AcademicYear>{studentFormYear("ay-1", "2026-27", false),
@@ -549,6 +552,27 @@ TEST(StudentFormScreen, TheDateOfBirthIsRequiredAndSavedAsPicked) {
     EXPECT_EQ(saved.dateOfBirth, PreciseDateTime(QDateTime(QDate(2014, 11, 20), QTime(0, 0), Qt::LocalTime)));
     EXPECT_EQ(saved.admissionDate, PreciseDateTime(opened)) << "the moment the form opened";
     EXPECT_EQ(saved.updatedAt, PreciseDateTime(env.formClock.now()));
+}
+
+// The picker opens ten years back and offers no day from today; the message goes once a valid date is
+// picked, before another press of Save.
+TEST(StudentFormScreen, TheDateOfBirthPickerOpensYearsBackAndAStaleMessageGoes) {
+    StudentFormEnv env;
+    StudentFormScreen& form = env.openNew();
+    const QDate today = env.formClock.now().date();
+    studentFormFillValid(form);
+    form.dateOfBirthRow()->setValue(QDateTime());
+    DatePickerDialog* picker = form.dateOfBirthRow()->openPicker();
+    EXPECT_EQ(picker->selectedDate(), today.addYears(-10));
+    EXPECT_EQ(picker->calendar()->maximumDate(), today.addDays(-1));
+    picker->reject();
+
+    form.dateOfBirthRow()->setValue(env.formClock.now().addDays(3));
+    studentFormSave(form);
+    EXPECT_EQ(form.dateOfBirthError(), QStringLiteral("Date of Birth cannot be in the future"));
+    form.dateOfBirthRow()->setValue(env.formClock.now().addYears(-9));
+    EXPECT_EQ(form.dateOfBirthError(), QString()) << "the stale message is cleared";
+    EXPECT_TRUE(env.students->written.empty()) << "nothing saved until Save";
 }
 
 TEST(StudentFormScreen, ANewStudentAndItsUploadsShareTheFormsIdWhichTheOfflineFirstRegisterKeeps) {
