@@ -701,8 +701,8 @@ TEST(StudentFormScreen, AnEditShowsTheRecordAndKeepsWhatTheFormDoesNotShow) {
     EXPECT_EQ(env.location(), QStringLiteral("/dashboard/students/st-7")) << "back to the details";
 }
 
-// Stored numbers such as a roll number "12A" or a mobile "+91 ...", which the digits-only fields cannot
-// show; the admission number field shows and keeps any text ("ADM-" and digits from an admission).
+// Stored numbers such as a roll number "12A" or a mobile "+91 ...", which the digits-only fields would
+// not take as typed; the admission number field shows and keeps any text ("ADM-" and digits from an admission).
 TEST(StudentFormScreen, StoredNumbersTheFieldsCannotShowStayUntilTheUserChangesThem) {
     StudentFormEnv env;
     Student approved = sampleStudent(QStringLiteral("st-8"), QStringLiteral("A"));
@@ -717,7 +717,7 @@ TEST(StudentFormScreen, StoredNumbersTheFieldsCannotShowStayUntilTheUserChangesT
     drainEvents();
     EXPECT_EQ(form.textField(FormText::admissionNumber)->text(), QStringLiteral("ADM-1765870000000"))
         << "shown as stored";
-    EXPECT_EQ(form.textField(FormText::rollNumber)->text(), QStringLiteral("12")) << "what the digits field keeps";
+    EXPECT_EQ(form.textField(FormText::rollNumber)->text(), QStringLiteral("12A")) << "shown as stored, not cut";
 
     studentFormSet(form, FormText::rollNumber, "13");
     studentFormSave(form);
