@@ -111,6 +111,14 @@ bool holdsAddress(const RegisterFormPlan::Section& section) {
     return false;
 }
 
+// The label a typed field shows: marked " *" when it must be filled (required, or its own check refuses
+// the empty text where it decides on it), unless its label already is.
+QString registerShownLabel(const RegisterFieldShape& shape) {
+    const bool mustFill = shape.checksEmpty ? shape.check && shape.check(QString()).has_value() : shape.required;
+    if (!mustFill || shape.label.endsWith(QLatin1Char('*'))) return shape.label;
+    return shape.label + QStringLiteral(" *");
+}
+
 } // namespace
 
 FieldValidator registerFieldValidator(const RegisterFieldShape& shape) {
@@ -257,7 +265,7 @@ RegisterFormScreen::Built RegisterFormScreen::buildText(const RegisterFieldShape
     MorvikTextField* box = nullptr;
     Built built{nullptr};
     if (shape.kind == Kind::numeric) {
-        auto* field = new NumericField({.label = shape.label,
+        auto* field = new NumericField({.label = registerShownLabel(shape),
                                         .controller = text,
                                         .maxLength = shape.maxLength,
                                         .validator = registerFieldValidator(shape)});
@@ -270,7 +278,7 @@ RegisterFormScreen::Built RegisterFormScreen::buildText(const RegisterFieldShape
         built = {field, [field] { return field->validate(); }};
     } else {
         const bool email = shape.kind == Kind::email;
-        box = new MorvikTextField({.label = shape.label,
+        box = new MorvikTextField({.label = registerShownLabel(shape),
                                    .validator = registerFieldValidator(shape),
                                    .inputHints = email ? Qt::ImhEmailCharactersOnly : Qt::ImhNone});
         box->setObjectName(shape.name());

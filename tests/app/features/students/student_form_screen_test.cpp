@@ -532,6 +532,25 @@ TEST(StudentFormScreen, APinCodeFillsTheAddressAndSeveralPostOfficesOfferAChoice
     EXPECT_EQ(address(), (QStringList{"New Delhi", "Delhi", "New Delhi"}));
 }
 
+// A field that must be filled says so with " *" after its label; an optional one has no mark.
+TEST(StudentFormScreen, FieldsThatMustBeFilledAreMarked) {
+    const struct {
+        FormText text;
+        const char* label;
+    } cases[] = {
+        {FormText::firstName, "First Name *"},   {FormText::lastName, "Last Name *"},
+        {FormText::fatherName, "Father Name *"}, {FormText::motherName, "Mother Name *"},
+        {FormText::address, "Address *"},        {FormText::email, "Email"},
+        {FormText::aadhaarNumber, "Aadhaar"},
+    };
+    StudentFormEnv env;
+    StudentFormScreen& form = env.openNew();
+    for (const auto& c : cases) {
+        ASSERT_NE(form.textField(c.text), nullptr) << c.label;
+        EXPECT_EQ(form.textField(c.text)->label(), QString::fromLatin1(c.label));
+    }
+}
+
 TEST(StudentFormScreen, TheDateOfBirthIsRequiredAndSavedAsPicked) {
     StudentFormEnv env;
     StudentFormScreen& form = env.openNew();
