@@ -87,7 +87,7 @@ ValidationEngine::Message ValidationEngine::duplicate(const QString& value, cons
 
 ValidationEngine::Message ValidationEngine::dateOfBirth(const QDate& born, const QDate& today) {
     if (!born.isValid()) return QStringLiteral("Date of Birth is required");
-    if (born > today) return QStringLiteral("Date of Birth cannot be in the future");
+    if (born >= today) return QStringLiteral("Date of Birth cannot be in the future");
     return std::nullopt;
 }
 

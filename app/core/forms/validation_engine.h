@@ -37,8 +37,8 @@ public:
     // "<label> already exists" for a text that is not blank: the form calls it once it has found the
     // value on another record.
     static Message duplicate(const QString& value, const QString& label);
-    // "Date of Birth is required" for no date, "Date of Birth cannot be in the future" for a day after
-    // `today`.
+    // "Date of Birth is required" for no date, "Date of Birth cannot be in the future" for `today` or a
+    // day after it: a child is born before the day it is registered.
     static Message dateOfBirth(const QDate& born, const QDate& today);
 
     // One or more of the characters 0 to 9 and nothing else.

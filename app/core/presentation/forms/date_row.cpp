@@ -3,14 +3,17 @@
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/core/utils/date_time_text.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace morvik {
 
@@ -24,6 +27,9 @@ DatePickerDialog::DatePickerDialog(const QDate& initial, QWidget* parent, const 
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(calendar_, &QCalendarWidget::activated, this, &QDialog::accept);
+    connect(calendar_, &QCalendarWidget::currentPageChanged, this, &DatePickerDialog::followPage);
+    for (QSpinBox* year : calendar_->findChildren<QSpinBox*>())
+        year->installEventFilter(this);
     auto* column = new QVBoxLayout(this);
     column->addWidget(calendar_);
     column->addWidget(buttons);
@@ -31,6 +37,31 @@ DatePickerDialog::DatePickerDialog(const QDate& initial, QWidget* parent, const 
 
 QDate DatePickerDialog::selectedDate() const {
     return calendar_->selectedDate();
+}
+
+bool DatePickerDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        yearEntered_ = key == Qt::Key_Return || key == Qt::Key_Enter;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void DatePickerDialog::keyPressEvent(QKeyEvent* event) {
+    if (std::exchange(yearEntered_, false)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// The same day of the month shown (its last day where the month is shorter), within the range.
+void DatePickerDialog::followPage(int year, int month) {
+    const QDate chosen = calendar_->selectedDate();
+    if (chosen.year() == year && chosen.month() == month) return;
+    const QDate first(year, month, 1);
+    const QDate day(year, month, std::min(chosen.isValid() ? chosen.day() : 1, first.daysInMonth()));
+    calendar_->setSelectedDate(std::clamp(day, calendar_->minimumDate(), calendar_->maximumDate()));
 }
 
 DateRow::DateRow(const QString& label, const QDateTime& value, QWidget* parent)
@@ -64,13 +95,22 @@ void DateRow::setRange(const QDate& first, const QDate& last) {
     last_ = last;
 }
 
+void DateRow::setOpensOn(const QDate& day) {
+    opensOn_ = day;
+}
+
+void DateRow::limitToBirthDates(const QDate& today) {
+    setRange(today.addYears(-100), today.addDays(-1));
+    setOpensOn(today.addYears(-10));
+}
+
 void DateRow::setTextFormat(std::function<QString(const QDateTime&)> format) {
     format_ = std::move(format);
     text_->setText(shownText());
 }
 
 DatePickerDialog* DateRow::openPicker() {
-    auto* picker = new DatePickerDialog(value_.date(), this, first_, last_);
+    auto* picker = new DatePickerDialog(value_.isValid() ? value_.date() : opensOn_, this, first_, last_);
     picker->setAttribute(Qt::WA_DeleteOnClose);
     connect(picker, &QDialog::accepted, this,
             [this, picker] { setValue(QDateTime(picker->selectedDate(), QTime(0, 0), Qt::LocalTime)); });

@@ -1,5 +1,6 @@
 #include "app/core/presentation/forms/dropdown_field_base.h"
 
+#include "app/core/presentation/forms/focus_wheel_combo_box.h"
 #include "app/core/theme/active_theme.h"
 
 #include <QtCore/QSignalBlocker>
@@ -10,7 +11,7 @@
 namespace morvik {
 
 DropdownFieldBase::DropdownFieldBase(const QString& label, QWidget* parent)
-    : QWidget(parent), label_(new QLabel(label, this)), box_(new QComboBox(this)), error_(new QLabel(this)) {
+    : QWidget(parent), label_(new QLabel(label, this)), box_(new FocusWheelComboBox(this)), error_(new QLabel(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);

@@ -18,14 +18,15 @@ struct NumericFieldOptions {
     // The form's controller of the text; it outlives the field.
     TextController* controller = nullptr;
     std::optional<int> maxLength{};
-    // Replaces the digits rule that follows from `required`.
+    // Replaces the required rule that follows from `required`; digits only is checked after it.
     FieldValidator validator{};
     std::function<void(const QString&)> onChanged{};
     bool required = false;
 };
 
-// A digits-only field (an id, a count, a PIN code): "<label> *" when required, a numeric keyboard, and
-// only the digits of what is typed or pasted kept, up to the maximum length.
+// A digits-only field (an id, a count, a PIN code): "<label> *" when required, a numeric keyboard, at most
+// the maximum length typed or pasted, and "<label> must contain digits only (no letters or symbols)" under
+// it as soon as anything else is typed (it does not save).
 class NumericField final : public QWidget {
     Q_OBJECT
 

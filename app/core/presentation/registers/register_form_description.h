@@ -27,9 +27,9 @@ using RegisterFieldValues = std::vector<std::pair<QString, QString>>;
 // Calls back whenever something a part of the form is built from changes, while the scope lives.
 using RegisterFormFollow = std::function<void(ConsumerScope&, std::function<void()>)>;
 
-// What a field is typed or chosen with. A digits-only kind keeps the digits of what is typed (numeric up
-// to its `maxLength`, phone, PIN code). A PIN code fills the section's city, state and district fields
-// from master data, whose entries city, state, district and country offer; a section holding them is
+// What a field is typed or chosen with. A phone keeps the digits of what is typed; numeric (up to its
+// `maxLength`) and PIN code refuse anything but digits with a message. A PIN code fills the section's city, state and
+// district fields from master data, whose entries city, state, district and country offer; a section holding them is
 // built again once master data is ready. A date's text is its ISO form, empty for none.
 enum class RegisterFieldKind {
     text,
@@ -77,6 +77,8 @@ struct RegisterFieldShape {
     bool checksEmpty = false;
     std::optional<int> maxLength{};
     RegisterLinkedChoice linked{};
+    // A date of birth: a day before today, its picker opening ten years back.
+    bool birthDate = false;
 
     const QString& name() const { return key.isEmpty() ? label : key; }
 };

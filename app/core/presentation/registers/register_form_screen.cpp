@@ -20,8 +20,10 @@
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/session/session_providers.h"
+#include "app/core/state/clock_provider.h"
 #include "app/core/theme/active_theme.h"
 #include "app/core/theme/app_theme_data.h"
+#include "morvik/platform/clock.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -107,6 +109,14 @@ bool holdsAddress(const RegisterFormPlan::Section& section) {
         for (const RegisterFieldShape& shape : line)
             if (isAddressKind(shape.kind)) return true;
     return false;
+}
+
+// The label a typed field shows: marked " *" when it must be filled (required, or its own check refuses
+// the empty text where it decides on it), unless its label already is.
+QString registerShownLabel(const RegisterFieldShape& shape) {
+    const bool mustFill = shape.checksEmpty ? shape.check && shape.check(QString()).has_value() : shape.required;
+    if (!mustFill || shape.label.endsWith(QLatin1Char('*'))) return shape.label;
+    return shape.label + QStringLiteral(" *");
 }
 
 } // namespace
@@ -255,7 +265,7 @@ RegisterFormScreen::Built RegisterFormScreen::buildText(const RegisterFieldShape
     MorvikTextField* box = nullptr;
     Built built{nullptr};
     if (shape.kind == Kind::numeric) {
-        auto* field = new NumericField({.label = shape.label,
+        auto* field = new NumericField({.label = registerShownLabel(shape),
                                         .controller = text,
                                         .maxLength = shape.maxLength,
                                         .validator = registerFieldValidator(shape)});
@@ -268,7 +278,7 @@ RegisterFormScreen::Built RegisterFormScreen::buildText(const RegisterFieldShape
         built = {field, [field] { return field->validate(); }};
     } else {
         const bool email = shape.kind == Kind::email;
-        box = new MorvikTextField({.label = shape.label,
+        box = new MorvikTextField({.label = registerShownLabel(shape),
                                    .validator = registerFieldValidator(shape),
                                    .inputHints = email ? Qt::ImhEmailCharactersOnly : Qt::ImhNone});
         box->setObjectName(shape.name());
@@ -345,10 +355,15 @@ RegisterFormScreen::Built RegisterFormScreen::buildDate(const RegisterFieldShape
     column->setSpacing(4);
     date->row = new DateRow(shape.label, date->value);
     date->row->setObjectName(shape.name());
+    if (shape.birthDate) date->row->limitToBirthDates(container_.read(clockProvider)->now().date());
     column->addWidget(date->row);
     date->error = registerErrorLine(QString());
     date->error->hide();
     column->addWidget(date->error);
+    // A message shown goes as soon as the date is one the check lets through.
+    connect(date->row, &DateRow::valueChanged, this, [this, date] {
+        if (!date->error->isHidden()) validateDate(*date);
+    });
     return {holder, [this, date] { return validateDate(*date); }};
 }
 

@@ -1,13 +1,14 @@
 #include "app/core/presentation/widgets/labelled_choice.h"
 
-#include <QtWidgets/QComboBox>
+#include "app/core/presentation/forms/focus_wheel_combo_box.h"
+
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
 namespace morvik {
 
 LabelledChoice::LabelledChoice(const QString& label, QWidget* parent)
-    : QWidget(parent), label_(new QLabel(label, this)), combo_(new QComboBox(this)) {
+    : QWidget(parent), label_(new QLabel(label, this)), combo_(new FocusWheelComboBox(this)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);

@@ -91,13 +91,18 @@ FormDialog* InventoryMasterListScreen::openAddDialog() {
                 if (text.trimmed().isEmpty()) return QStringLiteral("Required");
                 return std::nullopt;
             };
+        for (const auto& [label, check] : form->checks)
+            if (label == form->fieldLabels[index]) validator = check;
         auto* field = new MorvikTextField({.label = form->fieldLabels[index], .validator = std::move(validator)});
         dialog->content()->addWidget(field);
         fields.push_back(field);
     }
     dialog->addClosingButton(QStringLiteral("Cancel"), QDialog::Rejected);
     dialog->addButton(QStringLiteral("Save"), [dialog, fields, save = form->save] {
-        if (!fields.front()->validate()) return;
+        bool valid = true;
+        for (MorvikTextField* field : fields)
+            valid = field->validate() && valid;
+        if (!valid) return;
         QStringList texts;
         for (const MorvikTextField* field : fields)
             texts.push_back(field->text().trimmed());

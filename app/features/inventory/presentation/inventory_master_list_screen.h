@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/errors/failure_or.h"
+#include "app/core/presentation/morvik_text_field.h"
 #include "app/core/state/consumer_scope.h"
 #include "app/features/inventory/presentation/inventory_master_rows.h"
 
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QPushButton;
@@ -52,11 +54,14 @@ public:
 protected:
     InventoryMasterListScreen(ProviderContainer& container, Options options, QWidget* parent);
 
-    // The dialog with its fields, the first the name; `save` stores what they hold.
+    // The dialog with its fields, the first the name (required); `save` stores what they hold once every
+    // field's check passes.
     struct AddDialog {
         QString title;
         QStringList fieldLabels;
         std::function<FailureOr<void>(const QStringList& trimmedTexts)> save;
+        // The own checks of the fields after the name, by label.
+        std::vector<std::pair<QString, FieldValidator>> checks{};
     };
     virtual std::optional<AddDialog> addDialog() = 0;
     virtual FailureOr<void> remove(const QString& id) = 0;

@@ -1,5 +1,6 @@
 #include "app/features/inventory/presentation/inventory_vendors_screen.h"
 
+#include "app/core/forms/validation_engine.h"
 #include "app/core/presentation/erp_empty_state.h"
 #include "app/core/presentation/widgets/list_refresh.h"
 #include "app/core/presentation/widgets/screen_states.h"
@@ -49,7 +50,14 @@ std::optional<InventoryMasterListScreen::AddDialog> InventoryVendorsScreen::addD
                          vendor.createdAt = inventoryMasterNow(container_);
                          vendor.updatedAt = vendor.createdAt;
                          return container_.notifier(inventoryVendorsProvider).save(vendor);
-                     }};
+                     },
+                     // A vendor's phone, where given, is a mobile number; an e-mail, where given, is one.
+                     {{QStringLiteral("Phone"),
+                       [](const QString& text) -> ValidationEngine::Message {
+                           if (text.trimmed().isEmpty()) return std::nullopt;
+                           return ValidationEngine::mobile10(text);
+                       }},
+                      {QStringLiteral("Email"), [](const QString& text) { return ValidationEngine::email(text); }}}};
 }
 
 FailureOr<void> InventoryVendorsScreen::remove(const QString& id) {

@@ -170,6 +170,64 @@ FailureOr<void> structureRemove(const StructureAccess& access, CloudRegisterForm
     return store->remove(id);
 }
 
+// Whether two names read the same to a person: the same letters once trimmed, in any case.
+bool structureSameName(const QString& a, const QString& b) {
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+// The stored records of the register under the same parent (`parentField` equal to `parentId`, and of
+// `schoolId` where given), and the refusal when one other than `record` has its name.
+template <class Record>
+FailureOr<void> structureNameFree(const StructureAccess& access, CloudRegisterForm<Record> form, const Record& record,
+                                  const std::optional<QString>& schoolId, const QString& parentField,
+                                  const QString& parentId, const QString& refusal) {
+    StructureQueryParams params;
+    if (!parentField.isEmpty()) params.parentId = parentId;
+    const FailureOr<std::vector<Record>> siblings =
+        structureList(access, std::move(form), params, schoolId, parentField);
+    if (!siblings) return siblings.failure();
+    for (const Record& other : *siblings)
+        if (other.id != record.id && structureSameName(other.name, record.name)) return ServerFailure(refusal);
+    return {};
+}
+
+FailureOr<void> classNameFree(const StructureAccess& access, const ClassEntity& entity) {
+    return structureNameFree(access, classForm(), entity, entity.schoolId, QStringLiteral("academicYearId"),
+                             entity.academicYearId,
+                             QStringLiteral("%1 already exists in this academic year").arg(entity.name.trimmed()));
+}
+
+// The sections of the class, of its school (as the access rules ask a list to say).
+FailureOr<void> sectionNameFree(const StructureAccess& access, const Section& section, const QString& school) {
+    return structureNameFree(access, sectionForm(), section, school, QStringLiteral("classId"), section.classId,
+                             QStringLiteral("Section %1 already exists in this class").arg(section.name.trimmed()));
+}
+
+FailureOr<void> subjectNameFree(const StructureAccess& access, const Subject& subject) {
+    return structureNameFree(access, subjectForm(), subject, subject.schoolId, QString(), QString(),
+                             QStringLiteral("Subject %1 already exists").arg(subject.name.trimmed()));
+}
+
+// The refusal of a year whose days (start to end, both included) meet those of another of its school's.
+FailureOr<void> academicYearFree(const StructureAccess& access, const AcademicYear& year) {
+    const FailureOr<std::vector<AcademicYear>> years =
+        structureList(access, academicYearForm(), StructureQueryParams{}, year.schoolId);
+    if (!years) return years.failure();
+    const QDate start = year.startDate.date();
+    const QDate end = year.endDate.date();
+    for (const AcademicYear& other : *years) {
+        if (other.id == year.id) continue;
+        if (structureSameName(other.name, year.name))
+            return ServerFailure(QStringLiteral("Academic year %1 already exists").arg(year.name.trimmed()));
+        const QDate otherStart = other.startDate.date();
+        const QDate otherEnd = other.endDate.date();
+        if (start.isValid() && end.isValid() && otherStart.isValid() && otherEnd.isValid() && start <= otherEnd &&
+            otherStart <= end)
+            return ServerFailure(QStringLiteral("These dates overlap academic year %1").arg(other.name));
+    }
+    return {};
+}
+
 // The class a section is written for, which must exist and be of the school in effect, and the sections'
 // register to write it in.
 struct SectionWrite {
@@ -236,10 +294,12 @@ FailureOr<AcademicYear> AcademicYearRepositoryImpl::getAcademicYearById(const QS
 }
 
 FailureOr<AcademicYear> AcademicYearRepositoryImpl::createAcademicYear(const AcademicYear& year) {
+    if (auto free = academicYearFree(access_, year); !free) return free.failure();
     return structureCreate(access_, academicYearForm(), year);
 }
 
 FailureOr<AcademicYear> AcademicYearRepositoryImpl::updateAcademicYear(const AcademicYear& year) {
+    if (auto free = academicYearFree(access_, year); !free) return free.failure();
     return structureUpdate(access_, academicYearForm(), year);
 }
 
@@ -261,10 +321,12 @@ FailureOr<ClassEntity> ClassRepositoryImpl::getClassById(const QString& id) {
 }
 
 FailureOr<ClassEntity> ClassRepositoryImpl::createClass(const ClassEntity& entity) {
+    if (auto free = classNameFree(access_, entity); !free) return free.failure();
     return structureCreate(access_, classForm(), entity);
 }
 
 FailureOr<ClassEntity> ClassRepositoryImpl::updateClass(const ClassEntity& entity) {
+    if (auto free = classNameFree(access_, entity); !free) return free.failure();
     return structureUpdate(access_, classForm(), entity);
 }
 
@@ -288,6 +350,7 @@ FailureOr<Section> SectionRepositoryImpl::getSectionById(const QString& id) {
 FailureOr<Section> SectionRepositoryImpl::createSection(const Section& section) {
     const FailureOr<SectionWrite> write = sectionWriteOf(access_, section);
     if (!write) return write.failure();
+    if (auto free = sectionNameFree(access_, section, write->owner.schoolId); !free) return free.failure();
     auto id = write->sections.documents().create(sectionToDocument(section, write->owner.schoolId), std::nullopt);
     if (!id) return id.failure();
     Section created = section;
@@ -298,6 +361,7 @@ FailureOr<Section> SectionRepositoryImpl::createSection(const Section& section) 
 FailureOr<Section> SectionRepositoryImpl::updateSection(const Section& section) {
     const FailureOr<SectionWrite> write = sectionWriteOf(access_, section);
     if (!write) return write.failure();
+    if (auto free = sectionNameFree(access_, section, write->owner.schoolId); !free) return free.failure();
     if (auto updated =
             write->sections.documents().update(section.id, sectionToDocument(section, write->owner.schoolId));
         !updated)
@@ -323,10 +387,12 @@ FailureOr<Subject> SubjectRepositoryImpl::getSubjectById(const QString& id) {
 }
 
 FailureOr<Subject> SubjectRepositoryImpl::createSubject(const Subject& subject) {
+    if (auto free = subjectNameFree(access_, subject); !free) return free.failure();
     return structureCreate(access_, subjectForm(), subject);
 }
 
 FailureOr<Subject> SubjectRepositoryImpl::updateSubject(const Subject& subject) {
+    if (auto free = subjectNameFree(access_, subject); !free) return free.failure();
     return structureUpdate(access_, subjectForm(), subject);
 }
 

@@ -458,25 +458,31 @@ TEST(AdmissionFormScreen, AsksTheDateOfBirthAndSavesTheEnquiryAsTyped) {
     EXPECT_TRUE(saved.enquiryNumber.startsWith(QStringLiteral("ENQ-")));
 }
 
-// The enquiry form refuses a mobile that is not 10 digits and a date of birth after today, with the
-// message under the field, and saves nothing.
-TEST(AdmissionFormScreen, RefusesABadMobileOrAFutureDateOfBirthUnderTheField) {
+// The enquiry form refuses an enquiry without the child's name, a mobile that is not 10 digits and a date
+// of birth of today or later, with the message under the field, and saves nothing.
+TEST(AdmissionFormScreen, RefusesNoNameABadMobileOrAFutureDateOfBirthUnderTheField) {
     const QDate today(2026, 7, 1); // the harness's clock
     const struct {
         const char* name;
+        const char* firstName;
         const char* mobile;
         QDate born;
+        const char* nameError;
         const char* mobileError;
         const char* birthError;
     } cases[] = {
-        {"letters", "abc", QDate(2019, 5, 1), "Mobile number must contain digits only (no letters or symbols)", ""},
-        {"eight digits", "98765432", QDate(2019, 5, 1), "Mobile number must be exactly 10 digits", ""},
-        {"no mobile", "", QDate(2019, 5, 1), "Mobile number is required", ""},
-        {"born tomorrow", "9876543210", today.addDays(1), "", "Date of Birth cannot be in the future"},
-        {"no date of birth", "9876543210", QDate(), "", "Date of Birth is required"},
-        {"both wrong", "12", today.addYears(1), "Mobile number must be exactly 10 digits",
+        {"letters", "Kiran", "abc", QDate(2019, 5, 1), "",
+         "Mobile number must contain digits only (no letters or symbols)", ""},
+        {"eight digits", "Kiran", "98765432", QDate(2019, 5, 1), "", "Mobile number must be exactly 10 digits", ""},
+        {"no mobile", "Kiran", "", QDate(2019, 5, 1), "", "Mobile number is required", ""},
+        {"born tomorrow", "Kiran", "9876543210", today.addDays(1), "", "", "Date of Birth cannot be in the future"},
+        {"born today", "Kiran", "9876543210", today, "", "", "Date of Birth cannot be in the future"},
+        {"no date of birth", "Kiran", "9876543210", QDate(), "", "", "Date of Birth is required"},
+        {"both wrong", "Kiran", "12", today.addYears(1), "", "Mobile number must be exactly 10 digits",
          "Date of Birth cannot be in the future"},
-        {"born today", "9876543210", today, "", ""},
+        {"no child's name", "", "9876543210", QDate(2019, 5, 1), "First Name is required", "", ""},
+        {"a name of blanks", "   ", "9876543210", QDate(2019, 5, 1), "First Name is required", "", ""},
+        {"born yesterday", "Kiran", "9876543210", today.addDays(-1), "", "", ""},
     };
     for (const auto& c : cases) {
         AdmissionScreensHarness env;
@@ -485,16 +491,18 @@ TEST(AdmissionFormScreen, RefusesABadMobileOrAFutureDateOfBirthUnderTheField) {
         drainEvents();
         auto* form = env.page<AdmissionFormScreen>();
         ASSERT_NE(form, nullptr) << c.name;
-        form->field("First Name")->setText(QStringLiteral("Kiran"));
+        form->field("First Name")->setText(QString::fromLatin1(c.firstName));
         form->field("Mobile")->setText(QString::fromLatin1(c.mobile));
         form->dateOfBirth()->setValue(c.born.isValid() ? c.born.startOfDay() : QDateTime());
         admissionScreensClick(*form->saveButton());
-        const bool valid = QString::fromLatin1(c.mobileError).isEmpty() && QString::fromLatin1(c.birthError).isEmpty();
+        const bool valid = QString::fromLatin1(c.nameError).isEmpty() && QString::fromLatin1(c.mobileError).isEmpty() &&
+                           QString::fromLatin1(c.birthError).isEmpty();
         if (valid) {
             EXPECT_EQ(env.location(), AdmissionPaths::dashboard) << c.name;
             EXPECT_EQ(env.stored()->size(), 1u) << c.name;
             continue;
         }
+        EXPECT_EQ(form->field("First Name")->errorText(), QString::fromLatin1(c.nameError)) << c.name;
         EXPECT_EQ(form->field("Mobile")->errorText(), QString::fromLatin1(c.mobileError)) << c.name;
         EXPECT_EQ(form->dateOfBirthError()->isVisibleTo(form) ? form->dateOfBirthError()->text() : QString(),
                   QString::fromLatin1(c.birthError))
@@ -502,6 +510,24 @@ TEST(AdmissionFormScreen, RefusesABadMobileOrAFutureDateOfBirthUnderTheField) {
         EXPECT_EQ(env.admissions().changes, 0) << c.name;
         EXPECT_EQ(env.page<AdmissionFormScreen>(), form) << c.name << ": the form stays";
     }
+}
+
+// The date of birth's message goes once a valid date is picked, without another press of Save.
+TEST(AdmissionFormScreen, TheDateOfBirthMessageGoesWhenTheDateBecomesValid) {
+    AdmissionScreensHarness env;
+    env.go(AdmissionPaths::dashboard);
+    env.router().push(AdmissionPaths::create);
+    drainEvents();
+    auto* form = env.page<AdmissionFormScreen>();
+    ASSERT_NE(form, nullptr);
+    form->field("First Name")->setText(QStringLiteral("Kiran"));
+    form->field("Mobile")->setText(QStringLiteral("9876543210"));
+    form->dateOfBirth()->setValue(QDate(2026, 7, 1).startOfDay());
+    admissionScreensClick(*form->saveButton());
+    ASSERT_TRUE(form->dateOfBirthError()->isVisibleTo(form));
+    form->dateOfBirth()->setValue(QDate(2016, 7, 1).startOfDay());
+    EXPECT_FALSE(form->dateOfBirthError()->isVisibleTo(form)) << "the stale message is cleared";
+    EXPECT_EQ(env.admissions().changes, 0) << "nothing saved until Save";
 }
 
 TEST(AdmissionFormScreen, AFailedSaveShowsItsMessageAndKeepsTheInput) {

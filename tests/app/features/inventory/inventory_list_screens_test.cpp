@@ -92,6 +92,43 @@ TEST_F(InventoryMasterListsTest, UnitsAreStoredTrimmedSortedWithoutCaseAndABlank
     dialog->reject();
 }
 
+// A vendor's phone, where given, is a ten-digit mobile number and an e-mail a valid one: a bad one shows
+// its message under the field, the dialog stays and nothing is stored.
+TEST_F(InventoryMasterListsTest, AVendorsPhoneAndEmailAreCheckedBeforeItIsStored) {
+    const struct {
+        const char* name;
+        const char* phone;
+        const char* email;
+        const char* phoneError;
+        const char* emailError;
+    } cases[] = {
+        {"letters for a phone", "abcd", "", "Mobile number must contain digits only (no letters or symbols)", ""},
+        {"a short phone", "98765", "", "Mobile number must be exactly 10 digits", ""},
+        {"a broken e-mail", "9876543210", "acme@", "", "Enter a valid email address"},
+        {"both wrong", "12ab", "x", "Mobile number must contain digits only (no letters or symbols)",
+         "Enter a valid email address"},
+        {"a mobile number", "9876543210", "sales@acme.in", "", ""},
+        {"neither given", "", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        auto* vendors = open<InventoryVendorsScreen>(QStringLiteral("/dashboard/inventory/vendors"));
+        ASSERT_NE(vendors, nullptr) << c.name;
+        const std::size_t before = env_.stored(collections::inventoryVendors).size();
+        FormDialog* dialog = addEntry(*vendors, {QStringLiteral("Acme"), QStringLiteral("Ravi"),
+                                                 QString::fromLatin1(c.phone), QString::fromLatin1(c.email)});
+        ASSERT_NE(dialog, nullptr) << c.name;
+        const bool valid = QString::fromLatin1(c.phoneError).isEmpty() && QString::fromLatin1(c.emailError).isEmpty();
+        EXPECT_EQ(env_.stored(collections::inventoryVendors).size(), before + (valid ? 1U : 0U)) << c.name;
+        if (valid) continue;
+        const auto fields = dialog->findChildren<MorvikTextField*>();
+        ASSERT_EQ(fields.size(), 5) << c.name;
+        EXPECT_EQ(fields[2]->errorText(), QString::fromLatin1(c.phoneError)) << c.name;
+        EXPECT_EQ(fields[3]->errorText(), QString::fromLatin1(c.emailError)) << c.name;
+        EXPECT_TRUE(dialog->isVisible()) << c.name << ": the dialog stays";
+        dialog->reject();
+    }
+}
+
 TEST_F(InventoryMasterListsTest, CategoriesWithoutASchoolSayTheSchoolContextIsMissing) {
     testing::InventoryScreens schoolless(AppUser{.uid = QStringLiteral("root"), .role = UserRole::inventoryManager},
                                          std::nullopt);

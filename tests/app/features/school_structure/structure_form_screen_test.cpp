@@ -41,7 +41,8 @@ class StructureFormRequired : public StructureScreensTest, public ::testing::Wit
 TEST_P(StructureFormRequired, EmptyIsRefusedAndSpacesPassWhereTheFormDoesNotTrim) {
     ASSERT_TRUE(initialized);
     const RequiredCase& c = GetParam();
-    putYear(QStringLiteral("y1"), schoolOne, QStringLiteral("2026-27"), 2026);
+    // Its days lie years back, clear of a new year's, which starts today: a year over another's is refused.
+    putYear(QStringLiteral("y1"), schoolOne, QStringLiteral("2026-27"), 2020);
     putClass(QStringLiteral("c1"), schoolOne, QStringLiteral("Class I"));
     const QStringList before = storedIds(c.collection);
     open(QString::fromLatin1(c.location), adminEmail, accountPassword);
@@ -122,10 +123,13 @@ TEST_F(StructureForms, DefaultsOfTheClassAndSectionForms) {
     EXPECT_FALSE(school->comboBox()->isEnabled());
     EXPECT_TRUE(classes->switchField(QStringLiteral("Active"))->isChecked());
 
-    // Digits only, and an emptied order is "Required".
+    // Digits only: a letter is refused with its message, not dropped; an emptied order is "Required".
     MorvikTextField* order = classes->textField(QStringLiteral("Display Order"));
     type(*order, QStringLiteral("4a2"));
-    EXPECT_EQ(order->text(), QStringLiteral("42"));
+    EXPECT_EQ(order->text(), QStringLiteral("4a2"));
+    press(*classes->saveButton());
+    EXPECT_EQ(order->errorText(), QStringLiteral("Display Order must contain digits only (no letters or symbols)"));
+    EXPECT_EQ(location(), QStringLiteral("/dashboard/structure/classes/new")) << "not saved";
     type(*order, QString());
     press(*classes->saveButton());
     EXPECT_EQ(order->errorText(), QStringLiteral("Required"));
@@ -249,6 +253,62 @@ TEST_F(StructureForms, ADoubleClickOnSaveCreatesOneClass) {
     QTest::mouseClick(form->saveButton(), Qt::LeftButton);
     drainEvents();
     EXPECT_EQ(storedIds(collections::classes).size(), 1);
+}
+
+// A name the parent already holds (a class of the year, a section of the class, a subject of the school)
+// and a year over another's days are refused on save with the reason; the form stays, nothing is stored.
+TEST_F(StructureForms, TheSameNameTwiceOrAnOverlappingYearIsRefusedOnSave) {
+    const struct {
+        const char* name;
+        const char* location;
+        std::vector<Entry> entries;
+        QString collection;
+        const char* message;
+    } cases[] = {
+        {"a second class of the year",
+         "/dashboard/structure/classes/new",
+         {{"Name (e.g. Class 1)", "class i"}, {"Academic Year", "2026-27"}},
+         collections::classes,
+         "class i already exists in this academic year"},
+        {"a second section of the class",
+         "/dashboard/structure/sections/new",
+         {{"Name (e.g. A)", "A"}, {"Class", "Class I"}},
+         collections::sections,
+         "Section A already exists in this class"},
+        {"a year over the stored one's days",
+         "/dashboard/structure/academic-years/new",
+         {{"Name (e.g. 2025-2026)", "2026-2027"}},
+         collections::academicYears,
+         "These dates overlap academic year 2026-27"},
+    };
+    ASSERT_TRUE(initialized);
+    putYear(QStringLiteral("y1"), schoolOne, QStringLiteral("2026-27"), 2026);
+    putClass(QStringLiteral("c1"), schoolOne, QStringLiteral("Class I"));
+    ASSERT_TRUE(inspector.collection(collections::sections)
+                    .doc(QStringLiteral("s1"))
+                    .set({{"schoolId", schoolOne}, {"classId", "c1"}, {"name", "A"}, {"active", true}}));
+    bool signedIn = false;
+    for (const auto& c : cases) {
+        const QStringList before = storedIds(c.collection);
+        if (signedIn)
+            go(QString::fromLatin1(c.location));
+        else
+            open(QString::fromLatin1(c.location), adminEmail, accountPassword);
+        signedIn = true;
+        auto* form = page<StructureFormScreen>();
+        ASSERT_NE(form, nullptr) << c.name;
+        for (const Entry& entry : c.entries) {
+            const QString label = QString::fromLatin1(entry.label);
+            if (MorvikTextField* field = form->textField(label))
+                type(*field, QString::fromLatin1(entry.text));
+            else
+                ASSERT_TRUE(choose(*choiceField(*form, label), QString::fromLatin1(entry.text))) << c.name;
+        }
+        press(*form->saveButton());
+        EXPECT_EQ(snackMessage(), QString::fromLatin1(c.message)) << c.name;
+        EXPECT_EQ(page<StructureFormScreen>(), form) << c.name << ": the form stays";
+        EXPECT_EQ(storedIds(c.collection), before) << c.name;
+    }
 }
 
 // A save the server cannot receive keeps the form as typed, says that nothing was saved, and can be tried

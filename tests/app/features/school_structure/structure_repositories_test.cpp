@@ -67,6 +67,12 @@ protected:
         return snapshot->data();
     }
     QStringList storedIds(const QString& collection) const { return idsOf(service().collection(collection).get()); }
+    std::vector<std::pair<QString, DocumentMap>> contents(const QString& collection) const {
+        std::vector<std::pair<QString, DocumentMap>> documents;
+        for (const QString& id : storedIds(collection))
+            documents.emplace_back(id, *stored(collection, id));
+        return documents;
+    }
 
     // Two schools with one record of each register.
     void seedTwoSchools() const {
@@ -377,6 +383,132 @@ TEST_P(StructureRepositories, WritesWithoutThePermissionAreRefusedAndWriteNothin
     EXPECT_EQ(stored(collections::schools, schoolA)->value("schoolName"), DocumentValue("School a"));
     // The administrator of the school may change its structure.
     EXPECT_TRUE(ClassRepositoryImpl(as(adminOfA)).deleteClass("class-a"));
+}
+
+// A write the school's administrator makes over the seeded schools (see the test below), and what it
+// comes to: "success" or the failure.
+struct StructureNameCase {
+    const char* name;
+    QString collection;
+    std::function<QString(const StructureAccess&)> write;
+    const char* outcome;
+    // How many records the write adds to the collection.
+    int added = 0;
+};
+
+QDateTime structureNameDay(int year, int month, int day) {
+    return QDateTime(QDate(year, month, day), QTime(0, 0));
+}
+
+const std::vector<StructureNameCase>& structureNameCases() {
+    using Y = AcademicYearRepositoryImpl;
+    static const std::vector<StructureNameCase> cases{
+        {"a second class of the name in the year, in another case", collections::classes,
+         [](const StructureAccess& a) {
+             return failureText(ClassRepositoryImpl(a).createClass({"", schoolA, "year-1", " class A ", 2, true}));
+         },
+         "ServerFailure: class A already exists in this academic year"},
+        {"a class renamed to another's name", collections::classes,
+         [](const StructureAccess& a) {
+             return failureText(
+                 ClassRepositoryImpl(a).updateClass({"class-a2", schoolA, "year-1", "Class a", 2, true}));
+         },
+         "ServerFailure: Class a already exists in this academic year"},
+        {"the name in another year", collections::classes,
+         [](const StructureAccess& a) {
+             return failureText(ClassRepositoryImpl(a).createClass({"", schoolA, "year-2", "Class a", 1, true}));
+         },
+         "success", 1},
+        {"a class saved again under its own name", collections::classes,
+         [](const StructureAccess& a) {
+             return failureText(ClassRepositoryImpl(a).updateClass({"class-a", schoolA, "year-1", "Class a", 3, true}));
+         },
+         "success"},
+        {"a second section of the name in the class", collections::sections,
+         [](const StructureAccess& a) {
+             return failureText(SectionRepositoryImpl(a).createSection({"", "class-a", "a", true}));
+         },
+         "ServerFailure: Section a already exists in this class"},
+        {"a section of the name in another class", collections::sections,
+         [](const StructureAccess& a) {
+             return failureText(SectionRepositoryImpl(a).createSection({"", "class-a2", "A", true}));
+         },
+         "success", 1},
+        {"a section saved again under its own name", collections::sections,
+         [](const StructureAccess& a) {
+             return failureText(SectionRepositoryImpl(a).updateSection({"section-a", "class-a", "A", false}));
+         },
+         "success"},
+        {"a second subject of the name", collections::subjects,
+         [](const StructureAccess& a) {
+             return failureText(SubjectRepositoryImpl(a).createSubject({"", schoolA, "MATHS", "M2", 2, false, true}));
+         },
+         "ServerFailure: Subject MATHS already exists"},
+        {"another subject", collections::subjects,
+         [](const StructureAccess& a) {
+             return failureText(SubjectRepositoryImpl(a).createSubject({"", schoolA, "Science", "SC", 2, false, true}));
+         },
+         "success", 1},
+        {"a year starting before the last ends", collections::academicYears,
+         [](const StructureAccess& a) {
+             return failureText(Y(a).createAcademicYear(
+                 {"", schoolA, "2027-28", structureNameDay(2027, 3, 1), structureNameDay(2028, 2, 28), true}));
+         },
+         "ServerFailure: These dates overlap academic year 2026-27"},
+        {"a year starting on the last one's final day", collections::academicYears,
+         [](const StructureAccess& a) {
+             return failureText(Y(a).createAcademicYear(
+                 {"", schoolA, "2027-28", structureNameDay(2027, 3, 31), structureNameDay(2028, 3, 30), true}));
+         },
+         "ServerFailure: These dates overlap academic year 2026-27"},
+        {"a year within another", collections::academicYears,
+         [](const StructureAccess& a) {
+             return failureText(Y(a).createAcademicYear(
+                 {"", schoolA, "Term", structureNameDay(2026, 6, 1), structureNameDay(2026, 9, 30), true}));
+         },
+         "ServerFailure: These dates overlap academic year 2026-27"},
+        {"a second year of the name", collections::academicYears,
+         [](const StructureAccess& a) {
+             return failureText(Y(a).createAcademicYear(
+                 {"", schoolA, "2026-27", structureNameDay(2030, 4, 1), structureNameDay(2031, 3, 31), true}));
+         },
+         "ServerFailure: Academic year 2026-27 already exists"},
+        {"the next year", collections::academicYears,
+         [](const StructureAccess& a) {
+             return failureText(Y(a).createAcademicYear(
+                 {"", schoolA, "2027-28", structureNameDay(2027, 4, 1), structureNameDay(2028, 3, 31), true}));
+         },
+         "success", 1},
+        {"a year's own dates changed", collections::academicYears,
+         [](const StructureAccess& a) {
+             return failureText(Y(a).updateAcademicYear(
+                 {"year-a", schoolA, "2026-27", structureNameDay(2026, 4, 2), structureNameDay(2027, 3, 31), true}));
+         },
+         "success"},
+    };
+    return cases;
+}
+
+// The same name twice under one parent, and an academic year over another's days, are refused and write
+// nothing; another school's records do not count.
+TEST_P(StructureRepositories, TheSameNameTwiceAndOverlappingYearsAreRefused) {
+    for (const StructureNameCase& c : structureNameCases()) {
+        SCOPED_TRACE(c.name);
+        for (const QString& collection : {collections::schools, collections::academicYears, collections::classes,
+                                          collections::sections, collections::subjects})
+            for (const QString& id : storedIds(collection))
+                ASSERT_TRUE(service().collection(collection).doc(id).remove());
+        seedTwoSchools();
+        // School B holds the same names and days, which school A's records may repeat.
+        put(collections::classes, "class-b", classDocument(schoolB, "Class a"));
+        put(collections::classes, "class-a2", classDocument(schoolA, "Class 2"));
+        const std::vector<std::pair<QString, DocumentMap>> before = contents(c.collection);
+        EXPECT_EQ(c.write(as(adminOfA)), QString::fromLatin1(c.outcome));
+        const std::vector<std::pair<QString, DocumentMap>> after = contents(c.collection);
+        EXPECT_EQ(after.size(), before.size() + std::size_t(c.added));
+        if (QString::fromLatin1(c.outcome) != QStringLiteral("success"))
+            EXPECT_TRUE(after == before) << "a refused write changes nothing";
+    }
 }
 
 TEST_P(StructureRepositories, WithoutTheDocumentDatabaseEveryOperationFails) {

@@ -324,6 +324,9 @@ TEST(StudentFormScreen, EachFieldShowsItsMessageAndNothingIsSaved) {
         {"no date of birth",
          [](StudentFormEnv&, StudentFormScreen& form) { form.dateOfBirthRow()->setValue(QDateTime()); },
          [](StudentFormScreen& form) { return form.dateOfBirthError(); }, "Date of Birth is required"},
+        {"born today",
+         [](StudentFormEnv& env, StudentFormScreen& form) { form.dateOfBirthRow()->setValue(env.formClock.now()); },
+         [](StudentFormScreen& form) { return form.dateOfBirthError(); }, "Date of Birth cannot be in the future"},
         {"the chosen session no longer active",
          [](StudentFormEnv& env, StudentFormScreen&) {
              env.container().set(studentFormYears, std::vector<AcademicYear>{studentFormYear("ay-1", "2026-27", false),
@@ -529,6 +532,25 @@ TEST(StudentFormScreen, APinCodeFillsTheAddressAndSeveralPostOfficesOfferAChoice
     EXPECT_EQ(address(), (QStringList{"New Delhi", "Delhi", "New Delhi"}));
 }
 
+// A field that must be filled says so with " *" after its label; an optional one has no mark.
+TEST(StudentFormScreen, FieldsThatMustBeFilledAreMarked) {
+    const struct {
+        FormText text;
+        const char* label;
+    } cases[] = {
+        {FormText::firstName, "First Name *"},   {FormText::lastName, "Last Name *"},
+        {FormText::fatherName, "Father Name *"}, {FormText::motherName, "Mother Name *"},
+        {FormText::address, "Address *"},        {FormText::email, "Email"},
+        {FormText::aadhaarNumber, "Aadhaar"},
+    };
+    StudentFormEnv env;
+    StudentFormScreen& form = env.openNew();
+    for (const auto& c : cases) {
+        ASSERT_NE(form.textField(c.text), nullptr) << c.label;
+        EXPECT_EQ(form.textField(c.text)->label(), QString::fromLatin1(c.label));
+    }
+}
+
 TEST(StudentFormScreen, TheDateOfBirthIsRequiredAndSavedAsPicked) {
     StudentFormEnv env;
     StudentFormScreen& form = env.openNew();
@@ -549,6 +571,27 @@ TEST(StudentFormScreen, TheDateOfBirthIsRequiredAndSavedAsPicked) {
     EXPECT_EQ(saved.dateOfBirth, PreciseDateTime(QDateTime(QDate(2014, 11, 20), QTime(0, 0), Qt::LocalTime)));
     EXPECT_EQ(saved.admissionDate, PreciseDateTime(opened)) << "the moment the form opened";
     EXPECT_EQ(saved.updatedAt, PreciseDateTime(env.formClock.now()));
+}
+
+// The picker opens ten years back and offers no day from today; the message goes once a valid date is
+// picked, before another press of Save.
+TEST(StudentFormScreen, TheDateOfBirthPickerOpensYearsBackAndAStaleMessageGoes) {
+    StudentFormEnv env;
+    StudentFormScreen& form = env.openNew();
+    const QDate today = env.formClock.now().date();
+    studentFormFillValid(form);
+    form.dateOfBirthRow()->setValue(QDateTime());
+    DatePickerDialog* picker = form.dateOfBirthRow()->openPicker();
+    EXPECT_EQ(picker->selectedDate(), today.addYears(-10));
+    EXPECT_EQ(picker->calendar()->maximumDate(), today.addDays(-1));
+    picker->reject();
+
+    form.dateOfBirthRow()->setValue(env.formClock.now().addDays(3));
+    studentFormSave(form);
+    EXPECT_EQ(form.dateOfBirthError(), QStringLiteral("Date of Birth cannot be in the future"));
+    form.dateOfBirthRow()->setValue(env.formClock.now().addYears(-9));
+    EXPECT_EQ(form.dateOfBirthError(), QString()) << "the stale message is cleared";
+    EXPECT_TRUE(env.students->written.empty()) << "nothing saved until Save";
 }
 
 TEST(StudentFormScreen, ANewStudentAndItsUploadsShareTheFormsIdWhichTheOfflineFirstRegisterKeeps) {
@@ -677,8 +720,8 @@ TEST(StudentFormScreen, AnEditShowsTheRecordAndKeepsWhatTheFormDoesNotShow) {
     EXPECT_EQ(env.location(), QStringLiteral("/dashboard/students/st-7")) << "back to the details";
 }
 
-// Stored numbers such as a roll number "12A" or a mobile "+91 ...", which the digits-only fields cannot
-// show; the admission number field shows and keeps any text ("ADM-" and digits from an admission).
+// Stored numbers such as a roll number "12A" or a mobile "+91 ...", which the digits-only fields would
+// not take as typed; the admission number field shows and keeps any text ("ADM-" and digits from an admission).
 TEST(StudentFormScreen, StoredNumbersTheFieldsCannotShowStayUntilTheUserChangesThem) {
     StudentFormEnv env;
     Student approved = sampleStudent(QStringLiteral("st-8"), QStringLiteral("A"));
@@ -693,7 +736,7 @@ TEST(StudentFormScreen, StoredNumbersTheFieldsCannotShowStayUntilTheUserChangesT
     drainEvents();
     EXPECT_EQ(form.textField(FormText::admissionNumber)->text(), QStringLiteral("ADM-1765870000000"))
         << "shown as stored";
-    EXPECT_EQ(form.textField(FormText::rollNumber)->text(), QStringLiteral("12")) << "what the digits field keeps";
+    EXPECT_EQ(form.textField(FormText::rollNumber)->text(), QStringLiteral("12A")) << "shown as stored, not cut";
 
     studentFormSet(form, FormText::rollNumber, "13");
     studentFormSave(form);

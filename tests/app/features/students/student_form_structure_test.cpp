@@ -157,7 +157,7 @@ TEST(StudentFormWholeStructure, OffersTheChosenSessionsTwelveClassesAndSavesInto
     EXPECT_EQ(saved->schoolId, wholeStructureSchool);
 }
 
-TEST(StudentFormWholeStructure, ADateOfBirthAfterTodayIsRefusedAndNothingSaved) {
+TEST(StudentFormWholeStructure, ADateOfBirthOfTodayOrLaterIsRefusedAndNothingSaved) {
     StudentFormWholeStructure env;
     StudentFormScreen* form =
         env.open(QStringLiteral("/dashboard/students"), QStringLiteral("/dashboard/students/new"));
@@ -171,7 +171,13 @@ TEST(StudentFormWholeStructure, ADateOfBirthAfterTodayIsRefusedAndNothingSaved) 
 
     form->dateOfBirthRow()->setValue(env.now());
     studentFormSave(*form);
-    EXPECT_EQ(env.location(), QStringLiteral("/dashboard/students")) << "born today is allowed: saved and closed";
+    ASSERT_EQ(env.form(), form) << "born today is refused too";
+    EXPECT_EQ(form->dateOfBirthError(), QStringLiteral("Date of Birth cannot be in the future"));
+    EXPECT_TRUE(env.stored().empty());
+
+    form->dateOfBirthRow()->setValue(env.now().addDays(-1));
+    studentFormSave(*form);
+    EXPECT_EQ(env.location(), QStringLiteral("/dashboard/students")) << "born yesterday: saved and closed";
     EXPECT_EQ(env.stored().size(), 1u);
 }
 

@@ -53,7 +53,11 @@ AdmissionFormScreen::AdmissionFormScreen(ProviderContainer& container, QWidget* 
         fields_.emplace(QString::fromLatin1(label), field);
         column->addWidget(field);
     };
-    for (const char* label : {admissionFirstName, admissionLastName, admissionFatherName, admissionMotherName})
+    // The child's name: an enquiry without one names nobody.
+    addField(admissionFirstName, [](const QString& text) {
+        return ValidationEngine::required(text, QString::fromLatin1(admissionFirstName));
+    });
+    for (const char* label : {admissionLastName, admissionFatherName, admissionMotherName})
         addField(label);
 
     // Entered by the user: there is no date of birth to assume.
@@ -67,6 +71,10 @@ AdmissionFormScreen::AdmissionFormScreen(ProviderContainer& container, QWidget* 
                     ActiveTheme::data().input.errorBorder);
     dateOfBirthError_->hide();
     column->addWidget(dateOfBirthError_);
+    dateOfBirth_->limitToBirthDates(container_.read(clockProvider)->now().date());
+    connect(dateOfBirth_, &DateRow::valueChanged, this, [this] {
+        if (!dateOfBirthError_->isHidden()) showDateOfBirthProblem();
+    });
     gender_ = new AppDropdownField<QString>({.label = QStringLiteral("Gender"),
                                              .value = chosenGender_,
                                              .items = {{QStringLiteral("Male"), QStringLiteral("Male")},
@@ -125,13 +133,19 @@ std::optional<QString> AdmissionFormScreen::dateOfBirthProblem(const QDate& toda
     return ValidationEngine::dateOfBirth(dateOfBirth_->value().date(), today);
 }
 
+bool AdmissionFormScreen::showDateOfBirthProblem() {
+    const std::optional<QString> problem = dateOfBirthProblem(container_.read(clockProvider)->now().date());
+    dateOfBirthError_->setText(problem.value_or(QString()));
+    dateOfBirthError_->setVisible(problem.has_value());
+    return !problem;
+}
+
 void AdmissionFormScreen::save() {
     const Clock& clock = *container_.read(clockProvider);
-    const std::optional<QString> birthProblem = dateOfBirthProblem(clock.now().date());
-    dateOfBirthError_->setText(birthProblem.value_or(QString()));
-    dateOfBirthError_->setVisible(birthProblem.has_value());
+    const bool birthValid = showDateOfBirthProblem();
+    const bool nameValid = field(QString::fromLatin1(admissionFirstName))->validate();
     const bool mobileValid = field(QString::fromLatin1(admissionMobile))->validate();
-    if (birthProblem || !mobileValid) return;
+    if (!nameValid || !birthValid || !mobileValid) return;
     const Admission enquiry = newEnquiry(typed(), clock.now());
     save_->setEnabled(false);
     QPointer<AdmissionFormScreen> self(this);

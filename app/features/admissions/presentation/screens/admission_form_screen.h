@@ -39,8 +39,10 @@ public:
 
 private:
     void save();
-    // The message under the date of birth: none given, or one after `today`.
+    // The message under the date of birth: none given, or `today` or later.
     std::optional<QString> dateOfBirthProblem(const QDate& today) const;
+    // Shows the date of birth's message, or hides it when there is none; whether the date is valid.
+    bool showDateOfBirthProblem();
     EnquiryFields typed() const;
 
     ProviderContainer& container_;

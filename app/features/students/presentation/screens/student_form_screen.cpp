@@ -196,7 +196,8 @@ StudentField studentBirth(ProviderContainer& container) {
                                                                    container.read(clockProvider)->now().date());
                           },
                       .kind = Kind::date,
-                      .checksEmpty = true},
+                      .checksEmpty = true,
+                      .birthDate = true},
             .bind = {[](const Student& student) { return registerDateText(student.dateOfBirth.dateTime); },
                      [](Student& student, const QString& text) {
                          const QDateTime born = registerDateOf(text);

@@ -10,7 +10,7 @@
 namespace morvik {
 namespace {
 
-TEST(NumericField, KeepsOnlyTheDigitsTypedOrPastedUpToItsLength) {
+TEST(NumericField, KeepsWhatIsTypedOrPastedUpToItsLength) {
     TextController roll;
     QStringList changes;
     NumericField field({.label = QStringLiteral("Roll number"),
@@ -18,9 +18,8 @@ TEST(NumericField, KeepsOnlyTheDigitsTypedOrPastedUpToItsLength) {
                         .maxLength = 4,
                         .onChanged = [&](const QString& text) { changes << text; }});
     field.show();
-    QTest::keyClicks(field.lineEdit(), QStringLiteral("1a2"));
-    EXPECT_EQ(roll.text(), QStringLiteral("12"));
-    field.lineEdit()->insert(QStringLiteral("-3 4-5")); // a paste
+    QTest::keyClicks(field.lineEdit(), QStringLiteral("12"));
+    field.lineEdit()->insert(QStringLiteral("345")); // a paste
     EXPECT_EQ(roll.text(), QStringLiteral("1234"));
     EXPECT_EQ(field.lineEdit()->cursorPosition(), 4);
     QTest::keyClick(field.lineEdit(), Qt::Key_9);
@@ -28,6 +27,48 @@ TEST(NumericField, KeepsOnlyTheDigitsTypedOrPastedUpToItsLength) {
     EXPECT_EQ(changes, (QStringList{"1", "12", "1234"}));
     EXPECT_TRUE(field.lineEdit()->inputMethodHints().testFlag(Qt::ImhDigitsOnly));
     EXPECT_TRUE(field.isEnabled());
+}
+
+// A letter or symbol typed stays in sight with the message under the field, which goes once the text
+// is digits again; whatever rule the field is given, digits only is checked after it.
+TEST(NumericField, ALetterTypedShowsItsMessageAtOnceAndItGoesWhenMended) {
+    const struct {
+        const char* name;
+        bool required;
+        bool givenRule;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {"a letter", false, false, "1a", "Display Order must contain digits only (no letters or symbols)"},
+        {"a minus sign", false, false, "-3", "Display Order must contain digits only (no letters or symbols)"},
+        {"a space between digits", true, false, "1 2",
+         "Display Order must contain digits only (no letters or symbols)"},
+        {"letters under a rule of its own", true, true, "ab",
+         "Display Order must contain digits only (no letters or symbols)"},
+        {"digits", true, false, "12", ""},
+        {"digits under a rule of its own", true, true, "7", ""},
+    };
+    for (const auto& c : cases) {
+        TextController text;
+        NumericField field({.label = QStringLiteral("Display Order"),
+                            .controller = &text,
+                            .maxLength = 5,
+                            .validator = c.givenRule
+                                             ? FieldValidator([](const QString& value) -> std::optional<QString> {
+                                                   if (value.trimmed().isEmpty()) return QStringLiteral("Required");
+                                                   return std::nullopt;
+                                               })
+                                             : FieldValidator(),
+                            .required = c.required});
+        field.show();
+        QTest::keyClicks(field.lineEdit(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(text.text(), QString::fromLatin1(c.typed)) << c.name << ": nothing is dropped unseen";
+        EXPECT_EQ(field.errorText(), QString::fromLatin1(c.message)) << c.name << ": shown as typed";
+        EXPECT_EQ(field.validate(), QString::fromLatin1(c.message).isEmpty()) << c.name;
+        field.lineEdit()->selectAll();
+        QTest::keyClicks(field.lineEdit(), QStringLiteral("3"));
+        EXPECT_EQ(field.errorText(), QString()) << c.name << ": the message goes once mended";
+    }
 }
 
 TEST(NumericField, ItsRuleFollowsTheRequiredFlagUnlessAValidatorIsGiven) {

@@ -89,11 +89,17 @@ TEST_F(PinCodeFieldTest, ACodeMasterDataDoesNotKnowLeavesTheAddressAsItIs) {
     EXPECT_TRUE(field.postOfficeField()->isHidden());
 }
 
-TEST_F(PinCodeFieldTest, TypedLettersAreDroppedAndTheCodeIsCheckedOnValidation) {
+TEST_F(PinCodeFieldTest, TypedLettersAreRefusedWithTheirMessageAndTheCodeIsCheckedOnValidation) {
     PinCodeField& field = makeField();
     ASSERT_TRUE(data.load());
     type(field, QStringLiteral("1a1-000"));
-    EXPECT_EQ(pin.text(), QStringLiteral("11000"));
+    EXPECT_EQ(pin.text(), QStringLiteral("1a1-00")) << "kept in sight, at most six characters";
+    EXPECT_EQ(field.pinField()->errorText(),
+              QStringLiteral("PIN code must contain digits only (no letters or symbols)"));
+    EXPECT_FALSE(field.validate());
+    EXPECT_TRUE(field.records().empty()) << "no look-up of a code that is not one";
+    field.lineEdit()->selectAll();
+    QTest::keyClicks(field.lineEdit(), QStringLiteral("11000"));
     EXPECT_FALSE(field.validate());
     EXPECT_EQ(field.pinField()->errorText(), QStringLiteral("PIN code must be exactly 6 digits"));
     QTest::keyClicks(field.lineEdit(), QStringLiteral("17"));
