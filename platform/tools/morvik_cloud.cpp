@@ -68,14 +68,25 @@ QByteArray readAllInput() {
     return input.readAll();
 }
 
-// The application's rules table, from the application library beside this program (the one the
-// program loads); the library stays loaded, as the table's texts may lie in it.
-std::optional<morvik::TenantAccessRuleTable> applicationRules(QLibrary& library, QTextStream& err) {
+// The application library beside this program (the one the program loads), or why it cannot be loaded; it
+// stays loaded, as the texts and routines it hands over lie in it.
+bool loadApplicationLibrary(QLibrary& library, QString& problem) {
     library.setFileName(QCoreApplication::applicationDirPath() + QStringLiteral("/data/app.so"));
-    const auto entry = reinterpret_cast<MorvikTenantAccessRulesEntry>(library.resolve(morvikTenantAccessRulesSymbol));
+    if (library.load()) return true;
+    problem = library.errorString();
+    return false;
+}
+
+// The application's rules table, from the application library.
+std::optional<morvik::TenantAccessRuleTable> applicationRules(QLibrary& library, QTextStream& err) {
+    QString problem;
+    const auto entry =
+        loadApplicationLibrary(library, problem)
+            ? reinterpret_cast<MorvikTenantAccessRulesEntry>(library.resolve(morvikTenantAccessRulesSymbol))
+            : nullptr;
     if (!entry) {
-        err << "morvik-cloud: the rules table cannot be read from the application library: " << library.errorString()
-            << Qt::endl;
+        err << "morvik-cloud: the rules table cannot be read from the application library: "
+            << (problem.isEmpty() ? library.errorString() : problem) << Qt::endl;
         return std::nullopt;
     }
     morvik::TenantAccessRuleTable table;
@@ -83,14 +94,35 @@ std::optional<morvik::TenantAccessRuleTable> applicationRules(QLibrary& library,
     return table;
 }
 
+// The application's checks of what the tool writes; when the library does not give them, checks that
+// refuse every checked write with the reason, so that nothing unchecked is written unless forced.
+morvik::CloudAdminChecks applicationChecks(QLibrary& library) {
+    QString problem;
+    if (loadApplicationLibrary(library, problem)) {
+        if (const auto entry =
+                reinterpret_cast<MorvikCloudAdminChecksEntry>(library.resolve(morvikCloudAdminChecksSymbol))) {
+            morvik::CloudAdminChecks checks;
+            entry(&checks);
+            return checks;
+        }
+        problem = QStringLiteral("it has no routine ") + QString::fromLatin1(morvikCloudAdminChecksSymbol);
+    }
+    const QString refusal =
+        QStringLiteral("the program's checks cannot be read from the application library: ") + problem;
+    return {.document = [refusal](const QString&, const QString&, const morvik::DocumentMap&,
+                                  const morvik::DocumentDatabase&) { return std::optional<QString>(refusal); },
+            .account = [refusal](const QString&, const QString&, const QString&,
+                                 const morvik::DocumentDatabase&) { return std::optional<QString>(refusal); }};
+}
+
 // On a PostgreSQL server the tool, as the database's owner, prepares the database (init), then makes
 // accounts and reads and writes documents.
 int runOnServer(const morvik::CloudLocation& location, const QString& dataFolder, const QStringList& arguments,
                 QTextStream& out, QTextStream& err) {
-    if (arguments != QStringList{QStringLiteral("init")})
-        return morvik::runCloudAdminAsOwner(location.connectionInfo(), arguments, {readPasswordLine, readAllInput}, out,
-                                            err);
     QLibrary library;
+    if (arguments != QStringList{QStringLiteral("init")})
+        return morvik::runCloudAdminAsOwner(location.connectionInfo(), arguments, {readPasswordLine, readAllInput},
+                                            applicationChecks(library), out, err);
     auto rules = applicationRules(library, err);
     if (!rules) return 1;
     morvik::PostgresCloudSetup setup({location.connectionInfo(), std::move(*rules),
@@ -145,5 +177,7 @@ int main(int argc, char* argv[]) {
     morvik::CloudAdminTool tool(*service,
                                 morvik::DocumentDatabase(database->backend(), morvik::serviceCallerIdentity()),
                                 dataFolder, {readPasswordLine, readAllInput}, out, err);
+    QLibrary library;
+    tool.checkWith(applicationChecks(library));
     return tool.run(arguments);
 }

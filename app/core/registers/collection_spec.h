@@ -2,11 +2,13 @@
 
 #include "app/core/offline/store/local_entity_type.h"
 #include "app/core/offline/sync/sync_entity_uploads.h"
+#include "app/core/errors/failure_or.h"
 #include "app/core/utils/json.h"
 #include "morvik/platform/tenant_access_rule_table.h"
 
 #include <QtCore/QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -54,6 +56,29 @@ struct CollectionReportSource {
     void (*columns)(Json& row) = nullptr;
 };
 
+// A field of a collection's records that names a record of another collection of the school by its id
+// ("studentId" in "students").
+struct RecordLink {
+    QString field;
+    QString collection;
+};
+
+// Why `record` (a stored document in its record form, "id" included) cannot be read as a record of its
+// collection; none when it can.
+using CollectionRecordCheck = std::function<std::optional<QString>(const Json& record)>;
+
+// The check that decodes a record with the feature's own `decode`, then applies `rules` to what it read
+// (amounts the record's form refuses, say).
+template <typename Record>
+CollectionRecordCheck decodedRecordCheck(FailureOr<Record> (*decode)(const Json&),
+                                         std::function<std::optional<QString>(const Record&)> rules = {}) {
+    return [decode, rules = std::move(rules)](const Json& record) -> std::optional<QString> {
+        auto decoded = decode(record);
+        if (!decoded) return decoded.failure().message;
+        return rules ? rules(*decoded) : std::nullopt;
+    };
+}
+
 // Everything the system knows of one collection, declared once by the feature that owns it (its
 // data/<feature>_collections.cpp) and assembled by the shell in the access table's order. Core's tables
 // (the access rules, sync targets, backup set, report sources) are read from the assembly. A new kind of
@@ -77,6 +102,10 @@ struct CollectionSpec {
     // between users), and the deletion log.
     bool inSchoolBackup = false;
     std::optional<CollectionReportSource> reportSource{};
+    // What the operator's tool checks of a document written into the collection by hand: that the program
+    // reads it as the collection's record, and that the records it names exist. Unset: nothing of it.
+    CollectionRecordCheck recordCheck{};
+    std::vector<RecordLink> references{};
 };
 
 using CollectionSpecs = std::vector<CollectionSpec>;

@@ -26,7 +26,7 @@ struct CloudAdminTool::Arguments {
 
 namespace {
 
-const QSet<QString> flagNames{QStringLiteral("generate-password"), QStringLiteral("merge")};
+const QSet<QString> flagNames{QStringLiteral("generate-password"), QStringLiteral("merge"), QStringLiteral("force")};
 
 } // namespace
 
@@ -61,14 +61,16 @@ QString CloudAdminTool::usage() {
     return QStringLiteral(
         "usage: morvik-cloud [--data-dir <folder>] <command> [options]\n"
         "  create-account --email <e-mail> --role <role> [--school <school id>] [--uid <uid>]\n"
-        "                 [--first-name <name>] [--last-name <name>] [--generate-password]\n"
-        "      the password is read from standard input, or generated and printed once\n"
+        "                 [--first-name <name>] [--last-name <name>] [--generate-password] [--force]\n"
+        "      the password is read from standard input, or generated and printed once; a uid must be the\n"
+        "      id of the school's record of the role's kind (a teacher's, a student's...) unless forced\n"
         "  list\n"
         "  disable --email <e-mail>\n"
         "  enable --email <e-mail>\n"
         "  reset-password --email <e-mail> [--generate-password]\n"
         "  get-doc <collection>/<document id>\n"
-        "  set-doc <collection>/<document id> [--merge]     (the document as JSON on standard input)\n"
+        "  set-doc <collection>/<document id> [--merge] [--force]   (the document as JSON on standard input)\n"
+        "      a document of the program's collections must read as its record unless forced\n"
         "  ensure-initial-admin\n"
         "      on a cloud without accounts, creates the super administrator (MORVIK_ADMIN_EMAIL, default\n"
         "      admin@morvik.local) and writes its generated password to <data folder>/initial-admin-password\n"
@@ -115,12 +117,17 @@ int CloudAdminTool::createAccount(const Arguments& arguments) {
     bool generated = false;
     const auto secret = password(arguments, generated);
     if (!secret) return 1;
-    AdministeredAccount account{
-        arguments.option(QStringLiteral("uid")), arguments.option(QStringLiteral("email")), *secret,
-        arguments.option(QStringLiteral("role")), arguments.option(QStringLiteral("school")),
-        arguments.option(QStringLiteral("first-name")), arguments.option(QStringLiteral("last-name")),
-        // A password that passed through the operator's hands is changed at first use.
-        generated};
+    const QString givenUid = arguments.option(QStringLiteral("uid"));
+    if (!givenUid.isEmpty() && checks_.account &&
+        !passesCheck(arguments, checks_.account(arguments.option(QStringLiteral("role")),
+                                                arguments.option(QStringLiteral("school")), givenUid, documents_)))
+        return 1;
+    AdministeredAccount account{givenUid, arguments.option(QStringLiteral("email")), *secret,
+                                arguments.option(QStringLiteral("role")), arguments.option(QStringLiteral("school")),
+                                arguments.option(QStringLiteral("first-name")),
+                                arguments.option(QStringLiteral("last-name")),
+                                // A password that passed through the operator's hands is changed at first use.
+                                generated};
     auto uid = createAccount_(account);
     if (!uid) return fail(uid.error());
     err_ << "Created the account " << accountRules::normalizedEmail(account.email) << " (uid " << *uid << ", role "
@@ -181,10 +188,26 @@ int CloudAdminTool::setDocument(const Arguments& arguments) {
     if (json.is_discarded() || !json.is_object())
         return fail(QStringLiteral("Standard input must hold one JSON object"));
     const SetOptions options{arguments.flag(QStringLiteral("merge"))};
-    if (auto written =
-            documents_.documentAt(arguments.positional.front()).set(documentMapFromTaggedJson(json), options);
-        !written)
-        return fail(written.error());
+    const QString& path = arguments.positional.front();
+    DocumentReference document = documents_.documentAt(path);
+    const DocumentMap fields = documentMapFromTaggedJson(json);
+    if (checks_.document) {
+        // A merge is checked as the document it leaves behind.
+        DocumentMap stored = fields;
+        if (options.merge) {
+            auto current = document.get();
+            if (!current) return fail(current.error());
+            if (current->exists()) {
+                stored = current->data();
+                for (const DocumentMap::Entry& field : fields)
+                    stored.set(field.name, field.value);
+            }
+        }
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        if (!passesCheck(arguments, checks_.document(path.left(slash), path.mid(slash + 1), stored, documents_)))
+            return 1;
+    }
+    if (auto written = document.set(fields, options); !written) return fail(written.error());
     err_ << (options.merge ? "Merged into " : "Wrote ") << arguments.positional.front() << Qt::endl;
     return 0;
 }
@@ -232,6 +255,16 @@ std::optional<QString> CloudAdminTool::password(const Arguments& arguments, bool
         return std::nullopt;
     }
     return line;
+}
+
+bool CloudAdminTool::passesCheck(const Arguments& arguments, const std::optional<QString>& why) {
+    if (!why) return true;
+    if (!arguments.flag(QStringLiteral("force"))) {
+        fail(*why + QStringLiteral(" (--force writes it all the same)"));
+        return false;
+    }
+    err_ << "morvik-cloud: forced past the program's check: " << *why << Qt::endl;
+    return true;
 }
 
 int CloudAdminTool::fail(const PlatformError& error) {

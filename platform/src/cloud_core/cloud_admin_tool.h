@@ -1,6 +1,7 @@
 #pragma once
 
 #include "auth/authentication_service.h"
+#include "morvik/platform/cloud_admin_checks.h"
 #include "morvik/platform/document_database.h"
 
 #include <QtCore/QByteArray>
@@ -45,6 +46,10 @@ public:
     CloudAdminTool(AccountCreation createAccount, DocumentDatabase documents, CloudAdminInput input, QTextStream& out,
                    QTextStream& err);
 
+    // The program's checks of the documents set-doc writes and of the uid create-account is given;
+    // "--force" writes past a refusal, saying so.
+    void checkWith(CloudAdminChecks checks) { checks_ = std::move(checks); }
+
     // Runs one command line (without the program name); gives the exit code: 0 done, 1 failed,
     // 2 not understood.
     int run(const QStringList& arguments);
@@ -78,6 +83,8 @@ private:
     std::optional<QString> password(const Arguments& arguments, bool& generated);
     int fail(const PlatformError& error);
     int fail(const QString& message);
+    // Whether a write the checks refused for `why` goes ahead: only when forced, and then it says so.
+    bool passesCheck(const Arguments& arguments, const std::optional<QString>& why);
 
     // The embedded cloud's service; none on a shared cloud.
     std::shared_ptr<AuthenticationService> service_;
@@ -85,6 +92,7 @@ private:
     DocumentDatabase documents_;
     QString dataFolder_;
     CloudAdminInput input_;
+    CloudAdminChecks checks_;
     QTextStream& out_;
     QTextStream& err_;
 };

@@ -8,7 +8,7 @@
 namespace morvik {
 
 int runCloudAdminAsOwner(const QString& ownerInfo, const QStringList& arguments, CloudAdminInput input,
-                         QTextStream& out, QTextStream& err) {
+                         CloudAdminChecks checks, QTextStream& out, QTextStream& err) {
     // Opening the documents on a bare database would make its tables without row security.
     auto prepared = PostgresCloudSetup::isPrepared(ownerInfo);
     if (!prepared) {
@@ -31,6 +31,7 @@ int runCloudAdminAsOwner(const QString& ownerInfo, const QStringList& arguments,
         },
         DocumentDatabase(std::shared_ptr<DocumentDatabaseBackend>(std::move(*documents)), serviceCallerIdentity()),
         std::move(input), out, err);
+    tool.checkWith(std::move(checks));
     return tool.run(arguments);
 }
 

@@ -29,6 +29,7 @@ protected:
         CloudAdminTool tool(service, documents, folder.path(),
                             {[&] { return lines.isEmpty() ? QString() : lines.takeFirst(); }, [&] { return input; }},
                             outStream, errStream);
+        tool.checkWith(checks);
         return tool.run(arguments);
     }
 
@@ -44,6 +45,7 @@ protected:
     std::shared_ptr<AuthenticationService> service = std::make_shared<AuthenticationService>(
         AccountStore::openInMemory(), std::make_shared<DocumentAccountDirectory>(documents),
         AuthenticationServiceOptions{PasswordHashCost::fastestForTests(), {}});
+    CloudAdminChecks checks;
     QString out;
     QString err;
 };
@@ -163,6 +165,64 @@ TEST_F(CloudAdminToolTest, ReadsAndWritesOneDocumentAsJsonKeepingTimestamps) {
     EXPECT_EQ(run({QStringLiteral("set-doc"), QStringLiteral("parents/pa1")}, "{broken"), 1);
     EXPECT_EQ(run({QStringLiteral("get-doc"), QStringLiteral("parents//pa1")}), 1);
     EXPECT_TRUE(err.contains(QStringLiteral("invalid-argument")));
+}
+
+// The checks refuse a fee below zero and a uid other than "t-1"; what they are given is what would be stored.
+TEST_F(CloudAdminToolTest, AWriteTheChecksRefuseIsMadeOnlyWhenForcedAndSaysSo) {
+    std::vector<DocumentMap> checked;
+    checks.document = [&](const QString& collection, const QString& id, const DocumentMap& fields,
+                          const DocumentDatabase&) -> std::optional<QString> {
+        checked.push_back(fields);
+        if (collection == QStringLiteral("fee_ledgers") && id == QStringLiteral("led-1") &&
+            fields.value(QStringLiteral("totalAmount")).toInteger() < 0)
+            return QStringLiteral("\"totalAmount\" must not be negative");
+        return std::nullopt;
+    };
+    checks.account = [](const QString& role, const QString& school, const QString& uid,
+                        const DocumentDatabase&) -> std::optional<QString> {
+        if (role == QStringLiteral("teacher") && school == QStringLiteral("s1") && uid == QStringLiteral("t-1"))
+            return std::nullopt;
+        return QStringLiteral("there is no teachers/") + uid;
+    };
+    const QStringList setLedger{QStringLiteral("set-doc"), QStringLiteral("fee_ledgers/led-1")};
+    const auto stored = [&] { return documents.documentAt(QStringLiteral("fee_ledgers/led-1")).get().value(); };
+
+    EXPECT_EQ(run(setLedger, R"({"totalAmount": -500})"), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("\"totalAmount\" must not be negative (--force writes it all the same)")))
+        << err.toStdString();
+    EXPECT_FALSE(stored().exists());
+
+    ASSERT_EQ(run(setLedger, R"({"totalAmount": 500, "paidAmount": 0})"), 0) << err.toStdString();
+    // A merge is checked as the document it leaves.
+    EXPECT_EQ(run(setLedger + QStringList{QStringLiteral("--merge")}, R"({"paidAmount": 100})"), 0);
+    EXPECT_EQ(checked.back(), (DocumentMap{{QStringLiteral("totalAmount"), 500}, {QStringLiteral("paidAmount"), 100}}));
+    EXPECT_EQ(run(setLedger + QStringList{QStringLiteral("--merge")}, R"({"totalAmount": -1})"), 1);
+    EXPECT_EQ(stored().data().value(QStringLiteral("totalAmount")).toInteger(), 500);
+
+    ASSERT_EQ(run(setLedger + QStringList{QStringLiteral("--force")}, R"({"totalAmount": -500})"), 0);
+    EXPECT_TRUE(err.contains(QStringLiteral("forced past the program's check: \"totalAmount\" must not be negative")));
+    EXPECT_EQ(stored().data().value(QStringLiteral("totalAmount")).toInteger(), -500);
+
+    const QStringList teacher{QStringLiteral("create-account"),
+                              QStringLiteral("--email"),
+                              QStringLiteral("t@school.in"),
+                              QStringLiteral("--role"),
+                              QStringLiteral("teacher"),
+                              QStringLiteral("--school"),
+                              QStringLiteral("s1"),
+                              QStringLiteral("--uid")};
+    EXPECT_EQ(run(teacher + QStringList{QStringLiteral("NO-SUCH-ID")}, "first-secret-1\n"), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("there is no teachers/NO-SUCH-ID")));
+    EXPECT_FALSE(profile(QStringLiteral("NO-SUCH-ID")).exists());
+    EXPECT_FALSE(service->signIn(QStringLiteral("t@school.in"), QStringLiteral("first-secret-1")));
+    ASSERT_EQ(run(teacher + QStringList{QStringLiteral("t-1")}, "first-secret-1\n"), 0) << err.toStdString();
+    EXPECT_TRUE(profile(QStringLiteral("t-1")).exists());
+    ASSERT_EQ(run({QStringLiteral("create-account"), QStringLiteral("--email"), QStringLiteral("u@school.in"),
+                   QStringLiteral("--role"), QStringLiteral("teacher"), QStringLiteral("--school"),
+                   QStringLiteral("s1"), QStringLiteral("--uid"), QStringLiteral("t-9"), QStringLiteral("--force")},
+                  "second-secret-2\n"),
+              0);
+    EXPECT_TRUE(err.contains(QStringLiteral("forced past the program's check: there is no teachers/t-9")));
 }
 
 TEST_F(CloudAdminToolTest, CreatesTheInitialSuperAdministratorOnceWithThePasswordOnlyInItsFile) {

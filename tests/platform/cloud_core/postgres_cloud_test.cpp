@@ -588,7 +588,7 @@ OwnerToolRun runOwnerTool(const QString& ownerInfo, const QStringList& arguments
     QTextStream err(&run.err);
     run.code = runCloudAdminAsOwner(
         ownerInfo, arguments,
-        {[input] { return QString::fromUtf8(input).section(u'\n', 0, 0); }, [input] { return input; }}, out, err);
+        {[input] { return QString::fromUtf8(input).section(u'\n', 0, 0); }, [input] { return input; }}, {}, out, err);
     return run;
 }
 

@@ -5,6 +5,7 @@
 #include "app/core/session/tenant_access_rule_builders.h"
 #include "app/features/fees/data/fee_dto.h"
 #include "app/features/fees/data/fee_repository_impl.h"
+#include "app/features/students/data/student_collections.h"
 
 namespace morvik {
 
@@ -42,6 +43,26 @@ CollectionSyncSpec feeSync(const char* entityType, const char* kind,
             .conflictStrategy = std::move(strategy)};
 }
 
+// The first of the named amounts that is below zero, as the refusal; none when none is.
+std::optional<QString> feeNegativeAmount(std::initializer_list<std::pair<const char*, Money>> amounts) {
+    for (const auto& [field, amount] : amounts)
+        if (amount.isNegative()) return QStringLiteral("\"%1\" must not be negative").arg(QLatin1String(field));
+    return std::nullopt;
+}
+
+std::optional<QString> feeLedgerAmounts(const FeeLedger& ledger) {
+    return feeNegativeAmount({{"totalAmount", ledger.totalAmount},
+                              {"paidAmount", ledger.paidAmount},
+                              {"pendingAmount", ledger.pendingAmount},
+                              {"discountApplied", ledger.discountApplied},
+                              {"fineApplied", ledger.fineApplied}});
+}
+
+std::optional<QString> feePaymentAmount(const FeePayment& payment) {
+    if (!payment.amount.isPositive()) return QStringLiteral("\"amount\" must be more than zero");
+    return std::nullopt;
+}
+
 } // namespace
 
 CollectionSpecs feeCollections() {
@@ -49,6 +70,7 @@ CollectionSpecs feeCollections() {
     CollectionSpec structures = backedUpCollection(schoolRow(
         collections::feeStructures, {P::feesView, P::feesViewOwn, P::feesCollect, P::feesManage}, {P::feesManage}));
     structures.sync = feeSync("fee_structure", "structure", std::make_shared<ServerWinsStrategy>());
+    structures.recordCheck = decodedRecordCheck<FeeStructure>(feeStructureFromJson);
     // Fee ledgers and payments: school-wide for the fee staff; a parent reads those of their linked
     // students and a student their own, found by the record's `studentId`.
     const auto ownStudentsRow = [](const QString& collection) {
@@ -59,9 +81,15 @@ CollectionSpecs feeCollections() {
     CollectionSpec ledgers = ownStudentsRow(collections::feeLedgers);
     ledgers.sync = feeSync("fee_ledger", "ledger", std::make_shared<NewestTimestampStrategy>());
     ledgers.sync->upload = uploadFeeLedger;
+    ledgers.recordCheck = decodedRecordCheck<FeeLedger>(feeLedgerFromJson, feeLedgerAmounts);
+    ledgers.references = {{QStringLiteral("studentId"), collections::students},
+                          {QStringLiteral("feeStructureId"), collections::feeStructures}};
     CollectionSpec payments = ownStudentsRow(collections::feePayments);
     payments.sync = feeSync("fee_payment", "payment", std::make_shared<ServerWinsStrategy>());
     payments.sync->upload = uploadFeePayment;
+    payments.recordCheck = decodedRecordCheck<FeePayment>(feePaymentFromJson, feePaymentAmount);
+    payments.references = {{QStringLiteral("studentId"), collections::students},
+                           {QStringLiteral("ledgerId"), collections::feeLedgers}};
     CollectionSpecs specs{structures, ledgers, payments};
     // Fee collection: receipts and the daily receipt counters by the collectors, concessions and the
     // late-fee markers by the fee managers.

@@ -1,6 +1,7 @@
 #include "app/features/staff/data/staff_collections.h"
 
 #include "app/core/session/tenant_access_rule_builders.h"
+#include "app/features/staff/data/staff_dto.h"
 
 namespace morvik {
 
@@ -8,8 +9,10 @@ CollectionSpecs staffCollections() {
     using P = AppPermission;
     // Read by those who see or manage staff and by the library desk, which lends to staff; written by those
     // who manage it.
-    return {backedUpCollection(
-        schoolRow(collections::staff, {P::staffView, P::staffManage, P::libraryIssue}, {P::staffManage}))};
+    CollectionSpec staff = backedUpCollection(
+        schoolRow(collections::staff, {P::staffView, P::staffManage, P::libraryIssue}, {P::staffManage}));
+    staff.recordCheck = decodedRecordCheck<Staff>(staffFromJson);
+    return {staff};
 }
 
 } // namespace morvik

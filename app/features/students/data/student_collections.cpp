@@ -2,6 +2,7 @@
 
 #include "app/core/offline/sync/conflict_strategies.h"
 #include "app/core/session/tenant_access_rule_builders.h"
+#include "app/features/students/data/student_dto.h"
 
 namespace morvik {
 
@@ -20,6 +21,7 @@ CollectionSpecs studentCollections() {
                                        .download = SyncDownloadStage::records,
                                        .plainUpload = true,
                                        .conflictStrategy = std::make_shared<FieldMergeStrategy>()};
+    students.recordCheck = decodedRecordCheck<Student>(studentFromJson);
     return {students};
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/core/offline/sync/conflict_strategies.h"
 #include "app/core/session/tenant_access_rule_builders.h"
+#include "app/features/teachers/data/teacher_dto.h"
 
 namespace morvik {
 
@@ -17,6 +18,7 @@ CollectionSpecs teacherCollections() {
                                        .download = SyncDownloadStage::records,
                                        .plainUpload = true,
                                        .conflictStrategy = std::make_shared<FieldMergeStrategy>()};
+    teachers.recordCheck = decodedRecordCheck<Teacher>(teacherFromJson);
     return {teachers};
 }
 
