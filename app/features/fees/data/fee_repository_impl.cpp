@@ -280,26 +280,19 @@ FailureOr<FeeDashboardMetrics> FeeRepositoryImpl::getDashboardMetrics(const QStr
     if (!own) return own.failure();
     if (*own) return FeeDashboardMetrics(Json::object());
 
-    std::vector<DocumentSnapshot> ledgers;
-    for (const QString& year : academicYearNameForms(academicYear)) {
-        auto ofYear = database_.collection(collections::feeLedgers)
-                          .whereEqualTo(schoolIdField, schoolId)
-                          .whereEqualTo(academicYearField, year)
-                          .get();
-        if (!ofYear) return failureOf(ofYear.error());
-        ledgers.insert(ledgers.end(), ofYear->begin(), ofYear->end());
-    }
+    // The ledgers the list shows: one that cannot be read is marked there and counted in neither.
+    const auto ledgers = feeRegister<FeeLedger>(database_, collections::feeLedgers, feeLedgerFromDocument);
     Money totalCollected;
     Money totalPending;
     qint64 defaulters = 0;
-    for (const DocumentSnapshot& ledger : ledgers) {
-        auto paid = figure(ledger, "paidAmount");
-        if (!paid) return paid.failure();
-        auto pending = figure(ledger, "pendingAmount");
-        if (!pending) return pending.failure();
-        totalCollected += *paid;
-        totalPending += *pending;
-        if (pending->isPositive()) ++defaulters;
+    for (const QString& year : academicYearNameForms(academicYear)) {
+        auto ofYear = ledgers.listReadable(feeQuery({{schoolIdField, schoolId}, {academicYearField, year}}));
+        if (!ofYear) return ofYear.failure();
+        for (const FeeLedger& ledger : ofYear->records) {
+            totalCollected += ledger.paidAmount;
+            totalPending += ledger.pendingAmount;
+            if (ledger.pendingAmount.isPositive()) ++defaulters;
+        }
     }
 
     const QDateTime now = clock_.now().toLocalTime();

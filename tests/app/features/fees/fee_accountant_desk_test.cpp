@@ -168,6 +168,29 @@ TEST_P(FeeAccountantDeskTest, AStoredRoundingErrorReadsAsTheExactAmountAndHealsO
     EXPECT_EQ(stored->get(QStringLiteral("status")).toText(), feeStatusPaid);
 }
 
+// A ledger whose total is no number is marked on the list and counted in none of the desk's figures.
+TEST_P(FeeAccountantDeskTest, AnUnreadableLedgerIsCountedNeitherInTheListNorInTheFigures) {
+    FeeDeskEnvironment& env = *env_;
+    DocumentMap broken = feeLedgerToDocument(withEngineFigures(FeeLedger{.id = QStringLiteral("led-x"),
+                                                                         .schoolId = deskSchool,
+                                                                         .studentId = QStringLiteral("st-2"),
+                                                                         .academicYear = QStringLiteral("2026-27"),
+                                                                         .feeStructureId = QStringLiteral("fs-5"),
+                                                                         .totalAmount = rupees(900)}));
+    broken.set(QStringLiteral("totalAmount"), QStringLiteral("abc"));
+    ASSERT_TRUE(env.service().collection(collections::feeLedgers).doc(QStringLiteral("led-x")).set(broken));
+
+    const auto list = env.fees().getStudentLedgerList(deskSchool, QStringLiteral("2026-27"));
+    ASSERT_TRUE(list) << list.failure().message.toStdString();
+    ASSERT_EQ(list->records.size(), 1u);
+    EXPECT_EQ(list->records.front().id, QStringLiteral("l-st-1"));
+    EXPECT_EQ(list->unreadable, QStringList{QStringLiteral("led-x")});
+    const auto figures = env.fees().getDashboardMetrics(deskSchool, QStringLiteral("2026-27"));
+    ASSERT_TRUE(figures) << figures.failure().message.toStdString();
+    EXPECT_EQ((*figures)["defaultersCount"].get<qint64>(), 1);
+    EXPECT_EQ((*figures)["totalPending"].get<double>(), 3750.30);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, FeeAccountantDeskTest,
                          ::testing::Values(testing::memoryBackend(), testing::sqliteBackend(),
                                            testing::postgresBackend()),
