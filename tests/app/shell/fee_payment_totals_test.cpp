@@ -180,12 +180,7 @@ TEST_P(FeePaymentTotalsTest, TheFormRefusesMoreThanThePendingAndStoresNothing) {
     EXPECT_EQ(ledger->get(QStringLiteral("pendingAmount")).toNumber(), 29500.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, FeePaymentTotalsTest,
-                         ::testing::Values(testing::memoryBackend(), testing::sqliteBackend(),
-                                           testing::postgresBackend()),
-                         [](const ::testing::TestParamInfo<testing::BackendKind>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Backends, FeePaymentTotalsTest, testing::everyBackend(), testing::backendCaseName);
 
 } // namespace
 } // namespace morvik

@@ -839,11 +839,7 @@ TEST_P(DocumentDatabaseConformance, ThreadsReadOneResultAtOnce) {
     EXPECT_EQ(wrong, std::vector<int>(threads, 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, DocumentDatabaseConformance,
-                         ::testing::Values(memoryBackend(), sqliteBackend(), postgresBackend()),
-                         [](const ::testing::TestParamInfo<BackendKind>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Backends, DocumentDatabaseConformance, testing::everyBackend(), testing::backendCaseName);
 
 } // namespace
 } // namespace morvik::testing

@@ -80,6 +80,16 @@ inline BackendKind postgresBackend() {
             }};
 }
 
+// The backends a suite of cases over the document database runs on, and each case's name after its
+// backend: INSTANTIATE_TEST_SUITE_P(Backends, Suite, testing::everyBackend(), testing::backendCaseName).
+inline auto everyBackend() {
+    return ::testing::Values(memoryBackend(), sqliteBackend(), postgresBackend());
+}
+
+inline std::string backendCaseName(const ::testing::TestParamInfo<BackendKind>& info) {
+    return info.param.name;
+}
+
 // Skips the running test when `kind` needs the PostgreSQL test server and it cannot start; for a fixture's
 // SetUp, so that no body runs over the memory stand-in.
 inline void skipWhereBackendCannotStart(const BackendKind& kind) {

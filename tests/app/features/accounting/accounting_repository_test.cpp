@@ -418,12 +418,7 @@ TEST_P(AccountingLedgerCloudTest, ByIdAnotherSchoolsAccountOrVoucherIsNotFoundAn
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, AccountingLedgerCloudTest,
-                         ::testing::Values(testing::memoryBackend(), testing::sqliteBackend(),
-                                           testing::postgresBackend()),
-                         [](const ::testing::TestParamInfo<testing::BackendKind>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Backends, AccountingLedgerCloudTest, testing::everyBackend(), testing::backendCaseName);
 
 } // namespace
 } // namespace morvik

@@ -119,12 +119,7 @@ TEST_P(AiAssistantRepositoryTest, AnotherMembersConversationIsNeitherListedNorAn
     EXPECT_EQ(service().collection(collections::aiConversations).doc("principals").get()->data(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, AiAssistantRepositoryTest,
-                         ::testing::Values(testing::memoryBackend(), testing::sqliteBackend(),
-                                           testing::postgresBackend()),
-                         [](const ::testing::TestParamInfo<testing::BackendKind>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Backends, AiAssistantRepositoryTest, testing::everyBackend(), testing::backendCaseName);
 
 } // namespace
 } // namespace morvik

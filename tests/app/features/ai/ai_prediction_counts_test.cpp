@@ -90,12 +90,7 @@ TEST_P(AiPredictionCountsTest, ACountTheRulesRefuseShowsItsError) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, AiPredictionCountsTest,
-                         ::testing::Values(testing::memoryBackend(), testing::sqliteBackend(),
-                                           testing::postgresBackend()),
-                         [](const ::testing::TestParamInfo<testing::BackendKind>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Backends, AiPredictionCountsTest, testing::everyBackend(), testing::backendCaseName);
 
 } // namespace
 } // namespace morvik

@@ -359,12 +359,7 @@ TEST_P(SchoolGptServiceTest, TheSuperAdministratorsConversationNamesNoSchool) {
     EXPECT_EQ(stored(*created).value("rolePersona"), DocumentValue("superadmin"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, SchoolGptServiceTest,
-                         ::testing::Values(testing::memoryBackend(), testing::sqliteBackend(),
-                                           testing::postgresBackend()),
-                         [](const ::testing::TestParamInfo<testing::BackendKind>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Backends, SchoolGptServiceTest, testing::everyBackend(), testing::backendCaseName);
 
 } // namespace
 } // namespace morvik

@@ -196,12 +196,7 @@ TEST_P(ExecutiveAnalyticsSchoolFigures, AReadTheRulesRefuseShowsItsErrorNotZero)
     EXPECT_TRUE(loaded.failure().message.contains("permission")) << loaded.failure().message.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ExecutiveAnalyticsSchoolFigures,
-                         ::testing::Values(testing::memoryBackend(), testing::sqliteBackend(),
-                                           testing::postgresBackend()),
-                         [](const ::testing::TestParamInfo<testing::BackendKind>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Backends, ExecutiveAnalyticsSchoolFigures, testing::everyBackend(), testing::backendCaseName);
 
 } // namespace
 } // namespace morvik

@@ -191,12 +191,7 @@ TEST_P(FeeAccountantDeskTest, AnUnreadableLedgerIsCountedNeitherInTheListNorInTh
     EXPECT_EQ((*figures)["totalPending"].get<double>(), 3750.30);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, FeeAccountantDeskTest,
-                         ::testing::Values(testing::memoryBackend(), testing::sqliteBackend(),
-                                           testing::postgresBackend()),
-                         [](const ::testing::TestParamInfo<testing::BackendKind>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Backends, FeeAccountantDeskTest, testing::everyBackend(), testing::backendCaseName);
 
 } // namespace
 } // namespace morvik

@@ -388,12 +388,7 @@ TEST_P(LibraryCloudTest, OneUnreadableBookFailsTheWholeList) {
     EXPECT_EQ(books.failure(), ServerFailure(QStringLiteral("\"quantity\" is not a whole number")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, LibraryCloudTest,
-                         ::testing::Values(testing::memoryBackend(), testing::sqliteBackend(),
-                                           testing::postgresBackend()),
-                         [](const ::testing::TestParamInfo<testing::BackendKind>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Backends, LibraryCloudTest, testing::everyBackend(), testing::backendCaseName);
 
 } // namespace
 } // namespace morvik
