@@ -134,6 +134,9 @@ ComposeMessageScreen::ComposeMessageScreen(ProviderContainer& container, std::op
     const AppThemeData& theme = ActiveTheme::data();
     for (const ComposeChannelChip& entry : composeChannelChips) {
         QPushButton* chip = filterChip(communicationChannelLabel(entry.channel), QStringLiteral("composeChannelChip"));
+        // A click leaves the keyboard in the field being typed in: a chip that took it would hand the next
+        // keys (and Tab, to the recipient field the chip brings) away from the message.
+        chip->setFocusPolicy(Qt::TabFocus);
         chip->setIcon(
             MaterialIcons::icon(QString::fromLatin1(entry.icon), 18, theme.colors.primary, theme.mutedText()));
         connect(chip, &QPushButton::clicked, this,
