@@ -36,4 +36,12 @@ inline void storeSection(const DocumentDatabase& documents, const QString& schoo
     ASSERT_TRUE(documents.collection(collections::sections).doc(id).set(sectionToDocument(section, schoolId)));
 }
 
+// Stores a subject of the school as its register does.
+inline void storeSubject(const DocumentDatabase& documents, const QString& schoolId, const QString& id,
+                         const QString& name, qint64 displayOrder = 0, bool active = true) {
+    const Subject subject{
+        .id = id, .schoolId = schoolId, .name = name, .code = {}, .displayOrder = displayOrder, .active = active};
+    ASSERT_TRUE(documents.collection(collections::subjects).doc(id).set(subjectToDocument(subject)));
+}
+
 } // namespace morvik::testing

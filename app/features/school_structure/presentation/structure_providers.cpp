@@ -112,4 +112,17 @@ const FutureProviderFamily<std::vector<Section>, QString> sectionChoicesProvider
         },
         "sectionChoicesProvider");
 
+const FutureProvider<std::vector<Subject>> subjectChoicesProvider = FutureProvider<std::vector<Subject>>::autoDispose(
+    [](Ref& ref) -> FailureOr<std::vector<Subject>> {
+        FailureOr<std::vector<Subject>> subjects =
+            ref.watch(subjectRepositoryProvider)->getSubjects({}, ref.watch(effectiveSchoolIdProvider));
+        if (!subjects) return subjects;
+        std::stable_sort(subjects->begin(), subjects->end(), [](const Subject& a, const Subject& b) {
+            if (a.displayOrder != b.displayOrder) return a.displayOrder < b.displayOrder;
+            return a.name.localeAwareCompare(b.name) < 0;
+        });
+        return subjects;
+    },
+    "subjectChoicesProvider");
+
 } // namespace morvik

@@ -58,5 +58,7 @@ extern const FutureProvider<std::vector<School>> schoolChoicesProvider;
 extern const FutureProvider<std::vector<AcademicYear>> academicYearChoicesProvider;
 extern const FutureProviderFamily<std::vector<ClassEntity>, QString> classChoicesProvider;
 extern const FutureProviderFamily<std::vector<Section>, QString> sectionChoicesProvider;
+// The school's subjects (the school in effect), by display order and name.
+extern const FutureProvider<std::vector<Subject>> subjectChoicesProvider;
 
 } // namespace morvik

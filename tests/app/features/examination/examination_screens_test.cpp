@@ -12,6 +12,7 @@
 #include "app/core/presentation/hub_dashboard_card.h"
 #include "app/core/presentation/morvik_primary_button.h"
 #include "app/core/presentation/morvik_text_field.h"
+#include "app/core/presentation/widgets/choice_checklist.h"
 #include "app/core/presentation/widgets/class_section_choice.h"
 #include "app/core/presentation/widgets/list_refresh.h"
 #include "app/core/presentation/widgets/list_tile.h"
@@ -28,6 +29,7 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 
 namespace morvik {
@@ -417,6 +419,26 @@ void storeExamFormClasses(ExamPagesHarness& env) {
     testing::storeSection(env.documents(), school, "class-7", "sec-7b", "B");
     testing::storeClass(env.documents(), school, "10", "Class 10", "ay-1", 10);
     testing::storeSection(env.documents(), school, "10", "A", "A");
+    testing::storeSubject(env.documents(), school, "sub-maths", "Maths", 2);
+    testing::storeSubject(env.documents(), school, "sub-hindi", "Hindi", 1);
+    testing::storeSubject(env.documents(), school, "sub-drawing", "Drawing", 3, false);
+}
+
+// The subject names the examination form offers, in their order.
+QStringList examFormSubjectsOffered(const ExaminationFormScreen& form) {
+    QStringList names;
+    for (int row = 0; row < form.subjectsChoice()->list()->count(); ++row)
+        names << form.subjectsChoice()->list()->item(row)->text();
+    return names;
+}
+
+// Ticks or unticks a subject of the examination form as a click on its box does.
+void tickExamFormSubject(ExaminationFormScreen& form, const QString& name, bool ticked = true) {
+    QListWidget* list = form.subjectsChoice()->list();
+    const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << name.toStdString();
+    found.front()->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    drainEvents();
 }
 
 ExaminationFormScreen& openExaminationForm(ExamPagesHarness& env, const QString& location) {
@@ -434,7 +456,8 @@ void fillNewExamination(ExaminationFormScreen& form) {
     form.typeField()->setValue(ExamType::monthlyTest);
     testing::chooseClassAndSection(*form.classSectionChoice(), "Class 7", "B");
     EXPECT_TRUE(testing::pickChoiceShown(*form.academicYearField(), QStringLiteral("2026-2027")));
-    examPagesType(*form.textField("Subjects"), QStringLiteral(" Hindi, ,Maths "));
+    tickExamFormSubject(form, QStringLiteral("Maths"));
+    tickExamFormSubject(form, QStringLiteral("Hindi"));
 }
 
 class ExaminationFormPage : public ::testing::Test {
@@ -459,8 +482,8 @@ TEST_F(ExaminationFormPage, NewExaminationNeedsItsInputsAndFallsBackOnMarks) {
 
     EXPECT_EQ(form.classSectionChoice()->classField()->entries(), (QStringList{"Class 7", "Class 10"}));
     examPagesClick(*form.saveButton());
-    for (const char* label : {"Exam Name", "Subjects"})
-        EXPECT_EQ(form.textField(label)->errorText(), QStringLiteral("Required")) << label;
+    EXPECT_EQ(form.textField("Exam Name")->errorText(), QStringLiteral("Required"));
+    EXPECT_EQ(form.subjectsErrorText(), QStringLiteral("Required"));
     EXPECT_EQ(form.academicYearField()->entries(), (QStringList{"2026-2027", "2025-2026"})) << "newest first";
     EXPECT_EQ(form.academicYearField()->errorText(), QStringLiteral("Required"));
     EXPECT_EQ(form.classSectionChoice()->classField()->errorText(), QStringLiteral("Required"));
@@ -483,7 +506,7 @@ TEST_F(ExaminationFormPage, NewExaminationNeedsItsInputsAndFallsBackOnMarks) {
     EXPECT_EQ(saved.classId, QStringLiteral("class-7"));
     EXPECT_EQ(saved.sectionId, QStringLiteral("sec-7b"));
     EXPECT_EQ(saved.academicYear, QStringLiteral("2026-2027"));
-    EXPECT_EQ(saved.subjects, QStringList({"Hindi", "Maths"}));
+    EXPECT_EQ(saved.subjects, QStringList({"Maths", "Hindi"})) << "in the order ticked";
     EXPECT_EQ(saved.schoolId, testing::examPagesSchool);
     EXPECT_EQ(saved.status, QStringLiteral("Draft"));
     EXPECT_EQ(saved.term, QStringLiteral("Term 1"));
@@ -498,7 +521,7 @@ TEST_F(ExaminationFormPage, EditKeepsTheExaminationsIdentity) {
     drainEvents();
     ASSERT_TRUE(form.edited().has_value());
     EXPECT_TRUE(form.saveButton()->isEnabled());
-    EXPECT_EQ(form.textField("Subjects")->text(), QStringLiteral("Maths, Art"));
+    EXPECT_EQ(form.subjectsChoice()->chosenIds(), QStringList({"Maths", "Art"}));
     EXPECT_EQ(form.textField("Passing Marks")->text(), QStringLiteral("33"));
     EXPECT_EQ(form.classSectionChoice()->classField()->currentText(), QStringLiteral("Class 10"));
     EXPECT_EQ(form.classSectionChoice()->sectionField()->currentText(), QStringLiteral("A"));
@@ -542,6 +565,63 @@ TEST_F(ExaminationFormPage, FailedSaveStaysOpenWithItsMessage) {
     EXPECT_EQ(env.snackMessage(), QStringLiteral("Permission denied: examManage"));
     EXPECT_EQ(env.page<ExaminationFormScreen>(), &form);
     EXPECT_TRUE(form.saveButton()->isEnabled());
+}
+
+struct ExamFormSubjectsCase {
+    const char* name;
+    std::optional<QStringList> stored; // the subjects of the examination edited; none for a new one
+    QStringList offered;
+    QStringList ticked;
+};
+
+class ExaminationFormSubjects : public ExaminationFormPage,
+                                public ::testing::WithParamInterface<ExamFormSubjectsCase> {};
+
+// The school's active subjects by display order, then the names an examination holds that the school no
+// longer offers: an edit shows them ticked and saves them as they were.
+TEST_P(ExaminationFormSubjects, OffersTheSchoolsSubjectsAndKeepsTheExaminations) {
+    const ExamFormSubjectsCase& c = GetParam();
+    if (c.stored) {
+        Examination stored = sampleExamination("e1");
+        stored.subjects = *c.stored;
+        env.store(stored);
+    }
+    ExaminationFormScreen& form = open(c.stored ? QStringLiteral("/dashboard/academics/examination/e1")
+                                                : QStringLiteral("/dashboard/academics/examination/new"));
+    drainEvents();
+    EXPECT_EQ(examFormSubjectsOffered(form), c.offered);
+    EXPECT_EQ(form.subjectsChoice()->chosenIds(), c.ticked);
+    if (!c.stored) return;
+    examPagesClick(*form.saveButton());
+    const std::vector<Examination> after = env.storedExaminations();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after.front().subjects, c.ticked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExaminationFormSubjects,
+    ::testing::Values(
+        ExamFormSubjectsCase{"newOffersTheActiveInOrder", std::nullopt, {"Hindi", "Maths"}, {}},
+        ExamFormSubjectsCase{"editOfTheSchoolsSubjects", QStringList{"Hindi"}, {"Hindi", "Maths"}, {"Hindi"}},
+        ExamFormSubjectsCase{
+            "editKeepsAFormerSubject", QStringList{"Maths", "Art"}, {"Hindi", "Maths", "Art"}, {"Maths", "Art"}},
+        ExamFormSubjectsCase{
+            "editKeepsAClosedSubject", QStringList{"Drawing"}, {"Hindi", "Maths", "Drawing"}, {"Drawing"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ExaminationFormPage, UntickingTheLastSubjectRefusesTheSave) {
+    ExaminationFormScreen& form = open(QStringLiteral("/dashboard/academics/examination/new"));
+    fillNew(form);
+    tickExamFormSubject(form, QStringLiteral("Maths"), false);
+    tickExamFormSubject(form, QStringLiteral("Hindi"), false);
+    examPagesClick(*form.saveButton());
+    EXPECT_EQ(form.subjectsErrorText(), QStringLiteral("Required"));
+    EXPECT_TRUE(env.storedExaminations().empty());
+    tickExamFormSubject(form, QStringLiteral("Hindi"));
+    EXPECT_EQ(form.subjectsErrorText(), QString()) << "the message goes with the first tick";
+    examPagesClick(*form.saveButton());
+    ASSERT_EQ(env.storedExaminations().size(), 1u);
+    EXPECT_EQ(env.storedExaminations().front().subjects, QStringList({"Hindi"}));
 }
 
 struct ExamMarksInputCase {

@@ -247,9 +247,45 @@ TEST_F(MarksEntryScreenTest, MarksOutsideZeroToTheMaximumAreRefusedAndNothingIsS
         entry.saveButton()->click();
         testing::drainEvents();
         EXPECT_EQ(testing::shownSnackMessage(entry),
-                  c.saved ? QString("Marks saved successfully") : QString("Marks must be between 0 and 100"))
+                  c.saved ? QString("Marks saved successfully")
+                          : QString("Pupil s1 (ADM-s1): Marks must be between 0 and 100"))
             << c.typed;
         EXPECT_EQ(fresh.count("student_marks"), c.saved ? 1 : 0) << c.typed << ": the empty field is not entered";
+    }
+}
+
+// The first press names every student whose mark is refused, in the message and under each field.
+TEST_F(MarksEntryScreenTest, TheFirstSaveNamesTheStudentOfEachRefusedMark) {
+    const struct {
+        const char* first;
+        const char* second;
+        const char* message;
+    } cases[] = {
+        {"105", "", "Pupil s1 (ADM-s1): Marks must be between 0 and 100"},
+        {"40", "abc", "Pupil s2 (ADM-s2): Marks must be numbers such as 45 or 45.5"},
+        {"-3", "101",
+         "Pupil s1 (ADM-s1): Marks must be between 0 and 100\nPupil s2 (ADM-s2): Marks must be between 0 and 100"},
+    };
+    for (const auto& c : cases) {
+        ResultScreensEnvironment fresh{resultScreensUser(UserRole::teacher)};
+        MarksEntryScreen entry(fresh.container());
+        testing::drainEvents();
+        resultScreensChoose(*entry.examinationField(), 0);
+        testing::chooseClassAndSection(*entry.classSectionChoice(), "Class 10", "A");
+        entry.loadButton()->click();
+        testing::drainEvents();
+        const auto inputs = entry.body()->findChildren<QLineEdit*>("marksInput");
+        ASSERT_EQ(inputs.size(), 2);
+        inputs[0]->setText(c.first);
+        inputs[1]->setText(c.second);
+        entry.saveButton()->click();
+        testing::drainEvents();
+        EXPECT_EQ(testing::shownSnackMessage(entry), QString(c.message)) << c.first << " " << c.second;
+        QStringList shown;
+        for (const QLabel* label : entry.body()->findChildren<QLabel*>("marksRefusal"))
+            if (!label->text().isEmpty()) shown << label->text();
+        EXPECT_EQ(shown.join('\n'), QString(c.message)) << c.first << " " << c.second;
+        EXPECT_EQ(fresh.count("student_marks"), 0) << "nothing is saved while a mark is refused";
     }
 }
 
@@ -264,11 +300,11 @@ TEST_F(MarksEntryScreenTest, MarksAreWholeOrTwoDecimalNumbersWithinTheMaximumAnd
         {" 72 ", 72, ""},
         {"99.25", 99.25, ""},
         {"100", 100, ""},
-        {"4a", std::nullopt, "Pupil s1: Marks must be numbers such as 45 or 45.5"},
-        {"45.555", std::nullopt, "Pupil s1: Marks must be numbers such as 45 or 45.5"},
-        {"-1", std::nullopt, "Pupil s1: Marks must be between 0 and 100"},
-        {"101", std::nullopt, "Pupil s1: Marks must be between 0 and 100"},
-        {"100.5", std::nullopt, "Pupil s1: Marks must be between 0 and 100"},
+        {"4a", std::nullopt, "Pupil s1 (ADM-s1): Marks must be numbers such as 45 or 45.5"},
+        {"45.555", std::nullopt, "Pupil s1 (ADM-s1): Marks must be numbers such as 45 or 45.5"},
+        {"-1", std::nullopt, "Pupil s1 (ADM-s1): Marks must be between 0 and 100"},
+        {"101", std::nullopt, "Pupil s1 (ADM-s1): Marks must be between 0 and 100"},
+        {"100.5", std::nullopt, "Pupil s1 (ADM-s1): Marks must be between 0 and 100"},
     };
     for (const auto& c : cases) {
         ResultScreensEnvironment fresh{resultScreensUser(UserRole::teacher)};

@@ -163,6 +163,35 @@ TEST_P(RegisterFormScreens, TheChoicesStartAndSaveAsChosen) {
     }
 }
 
+class StaffRoleRecords : public RegisterFormScreens {};
+
+// Every account whose home is the staff portal can have its staff record: the form offers its role by the
+// role's label and saves it so.
+TEST_P(StaffRoleRecords, EveryStaffAccountRoleIsOfferedByItsLabelAndSaved) {
+    const std::vector<std::pair<UserRole, QString>> accounts{{UserRole::accountant, "Accountant"},
+                                                             {UserRole::receptionist, "Receptionist"},
+                                                             {UserRole::librarian, "Librarian"},
+                                                             {UserRole::transportManager, "Transport Manager"},
+                                                             {UserRole::inventoryManager, "Inventory Manager"},
+                                                             {UserRole::hrManager, "HR Manager"}};
+    for (const auto& [role, label] : accounts) {
+        openNew();
+        ASSERT_NE(choice("Role"), nullptr);
+        EXPECT_EQ(choice("Role")->entries(),
+                  (QStringList{"Office Staff", "Accountant", "Receptionist", "Librarian", "Transport Manager",
+                               "Inventory Manager", "HR Manager", "Driver", "Peon", "Cleaner", "Security Guard"}));
+        EXPECT_EQ(choice("Role")->currentText(), QStringLiteral("Office Staff"));
+        EXPECT_EQ(userRoleLabel(role), label);
+        choose(*choice("Role"), label);
+        fillAll(QStringLiteral("x"));
+        save();
+        ASSERT_EQ(store().created.size(), 1u) << label.toStdString();
+        EXPECT_EQ(store().created[0].role, label);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Staff, StaffRoleRecords, ::testing::Values(staffTwin), registerTwinName);
+
 TEST_P(RegisterFormScreens, AnEditedRecordKeepsWhatTheFormDoesNotShow) {
     PersonnelRecord record = registerScreensRecord("e1", "Anita", "Rao");
     record.middleName = QStringLiteral("K");

@@ -22,6 +22,7 @@
 #include "morvik/platform/clock.h"
 
 #include <QtCore/QPointer>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
@@ -134,6 +135,9 @@ ComposeMessageScreen::ComposeMessageScreen(ProviderContainer& container, std::op
     const AppThemeData& theme = ActiveTheme::data();
     for (const ComposeChannelChip& entry : composeChannelChips) {
         QPushButton* chip = filterChip(communicationChannelLabel(entry.channel), QStringLiteral("composeChannelChip"));
+        // A chip is reached by Tab; a click on it gives the keyboard back to the field being typed in
+        // (`toggleChannel`).
+        chip->setFocusPolicy(Qt::TabFocus);
         chip->setIcon(
             MaterialIcons::icon(QString::fromLatin1(entry.icon), 18, theme.colors.primary, theme.mutedText()));
         connect(chip, &QPushButton::clicked, this,
@@ -157,6 +161,10 @@ ComposeMessageScreen::ComposeMessageScreen(ProviderContainer& container, std::op
     column->addWidget(logs_, 0, Qt::AlignLeft);
     column->addStretch(1);
 
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && (now == title_->editor() || now == message_->editor() || now == recipient_->editor())) typing_ = now;
+    });
+
     if (const std::optional<CommunicationChannel> preset = presetChannel(channelArgument_))
         selected_.push_back(*preset);
     renderChannels();
@@ -172,6 +180,11 @@ void ComposeMessageScreen::toggleChannel(CommunicationChannel channel, bool on) 
     std::erase(selected_, channel);
     if (on) selected_.push_back(channel);
     renderChannels();
+    // A click hands the focus to the scrolling page, so that the next keys (and Tab, to the recipient field
+    // the chip brings) would leave the message; they go on in the field typed in. A chip reached by Tab
+    // keeps it.
+    const bool onChip = std::ranges::find(chips_, QApplication::focusWidget()) != chips_.end();
+    if (!onChip && typing_ && typing_->isVisible()) typing_->setFocus(Qt::OtherFocusReason);
 }
 
 void ComposeMessageScreen::renderChannels() {

@@ -3,6 +3,7 @@
 #include "app/features/communication/domain/communication_vocabulary.h"
 #include "app/features/communication/domain/delivery_outcome.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
 #include <optional>
@@ -91,6 +92,8 @@ private:
     AppDropdownField<QString>* audience_;
     AppDropdownField<QString>* priority_;
     std::vector<QPushButton*> chips_;
+    // The text field last typed in, which keeps the keyboard when a chip is clicked.
+    QPointer<QWidget> typing_;
     MorvikTextField* recipient_;
     MorvikTextField* message_;
     MorvikPrimaryButton* send_;

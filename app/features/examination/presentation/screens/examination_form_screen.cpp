@@ -4,12 +4,16 @@
 #include "app/core/presentation/forms/date_row.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/responsive_form_row.h"
+#include "app/core/presentation/widgets/choice_checklist.h"
 #include "app/core/presentation/widgets/class_section_choice.h"
 #include "app/core/session/session_providers.h"
 #include "app/core/state/clock_provider.h"
 #include "app/features/examination/presentation/examination_providers.h"
 #include "app/features/school_structure/presentation/widgets/structure_choice_fields.h"
 #include "morvik/platform/clock.h"
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
 
 namespace morvik {
 
@@ -59,13 +63,6 @@ DateRow* boundedDateRow(const QString& label, const QDateTime& value) {
 
 } // namespace
 
-QStringList examinationSubjectsOf(const QString& text) {
-    QStringList subjects;
-    for (const QString& part : text.split(u','))
-        if (const QString name = part.trimmed(); !name.isEmpty()) subjects << name;
-    return subjects;
-}
-
 ExaminationFormScreen::ExaminationFormScreen(ProviderContainer& container, std::optional<QString> id, QWidget* parent)
     : RecordFormScreen(container, std::move(id), examinationListPath, parent) {
     const QDateTime now = nowOf(container);
@@ -107,14 +104,36 @@ ExaminationFormScreen::ExaminationFormScreen(ProviderContainer& container, std::
     addRow(classSection_);
     academicYear_ = academicYearNameChoiceField(container_, scope_);
     addRow(academicYear_);
-    subjects_ = new MorvikTextField({.label = QStringLiteral("Subjects"),
-                                     .hint = QStringLiteral("Names separated by commas"),
-                                     .validator = [](const QString& text) -> std::optional<QString> {
-                                         if (examinationSubjectsOf(text).isEmpty()) return QStringLiteral("Required");
-                                         return std::nullopt;
-                                     }});
-    addCheckedRow(subjects_, QStringLiteral("Subjects"), subjects_);
+    subjects_ = new ChoiceChecklist(
+        {.heading = QStringLiteral("Subjects"), .emptyText = QStringLiteral("No subjects. Add them under Subjects.")});
+    subjects_->setObjectName(QStringLiteral("examinationSubjects"));
+    subjectsError_ = new QLabel(QStringLiteral("Required"));
+    subjectsError_->setObjectName(QStringLiteral("fieldError"));
+    subjectsError_->hide();
+    auto* subjectsRow = new QWidget;
+    auto* subjectsColumn = new QVBoxLayout(subjectsRow);
+    subjectsColumn->setContentsMargins(0, 0, 0, 0);
+    subjectsColumn->addWidget(subjects_);
+    subjectsColumn->addWidget(subjectsError_);
+    connect(subjects_, &ChoiceChecklist::chosenChanged, this,
+            [this] { subjectsError_->setVisible(!subjectsError_->isHidden() && subjects_->chosenIds().isEmpty()); });
+    addCheckedRow(subjectsRow, [this] {
+        subjectsError_->setVisible(subjects_->chosenIds().isEmpty());
+        return !subjects_->chosenIds().isEmpty();
+    });
+    watchSubjectChoices(scope_, [this] { showSubjects(); });
+    showSubjects();
     finish(QStringLiteral("Save Exam"));
+}
+
+QString ExaminationFormScreen::subjectsErrorText() const {
+    return subjectsError_->isHidden() ? QString() : subjectsError_->text();
+}
+
+// The school's subjects, and those the examination names that the school no longer offers, so that a
+// save keeps them.
+void ExaminationFormScreen::showSubjects() {
+    subjects_->setChoices(subjectNameChoices(container_, edited_ ? edited_->subjects : QStringList()));
 }
 
 FailureOr<void> ExaminationFormScreen::loadRecord(const QString& id) {
@@ -142,7 +161,10 @@ void ExaminationFormScreen::fill(const Examination& examination) {
     type_->setValue(examination.type);
     classSection_->choose(examination.classId, examination.sectionId);
     chooseAcademicYearName(container_, *academicYear_, examination.academicYear);
-    subjects_->setText(examination.subjects.join(QStringLiteral(", ")));
+    showSubjects();
+    subjects_->clearChosen();
+    for (const QString& subject : examination.subjects)
+        subjects_->setChosen(subject, true);
 }
 
 void ExaminationFormScreen::save() {
@@ -179,7 +201,7 @@ FailureOr<void> ExaminationFormScreen::saveRecord() {
     examination.classId = classSection_->classId().value_or(QString());
     examination.sectionId = classSection_->sectionId().value_or(QString());
     examination.academicYear = academicYear_->value().value_or(QString());
-    examination.subjects = examinationSubjectsOf(subjects_->text());
+    examination.subjects = subjects_->chosenIds();
     examination.updatedAt = now;
 
     ExaminationList& list = container_.notifier(examinationListProvider(ExaminationListArgs{}));

@@ -5,15 +5,18 @@
 
 #include <optional>
 
+class QLabel;
+
 namespace morvik {
 
+class ChoiceChecklist;
 class ClassSectionChoice;
 class DateRow;
 template <class T> class AppDropdownField;
 
 // Creates an examination, or edits the one of the id found in the school's examination list (which the
 // form waits for; without such an examination it says "Examination not found" and saves nothing). Every
-// field a new examination needs is asked for, the class and section chosen by name; max and passing
+// field a new examination needs is asked for, the class, section and subjects chosen by name; max and passing
 // marks that are not whole numbers are taken as 100 and 40, and nothing is saved unless the maximum is
 // above 0 and the passing marks lie within it.
 class ExaminationFormScreen final : public RecordFormScreen {
@@ -32,6 +35,10 @@ public:
     ClassSectionChoice* classSectionChoice() const { return classSection_; }
     // The school's academic years by name; the examination stores the chosen year's name.
     AppDropdownField<QString>* academicYearField() const { return academicYear_; }
+    // The school's subjects by name, ticked in the order the examination lists them.
+    ChoiceChecklist* subjectsChoice() const { return subjects_; }
+    // "Required" under the subjects while none is ticked after a save.
+    QString subjectsErrorText() const;
     // The examination being edited, once found.
     const std::optional<Examination>& edited() const { return edited_; }
 
@@ -43,6 +50,7 @@ protected:
 
 private:
     void fill(const Examination& examination);
+    void showSubjects();
 
     std::optional<Examination> edited_;
     MorvikTextField* name_;
@@ -54,10 +62,8 @@ private:
     AppDropdownField<ExamType>* type_;
     ClassSectionChoice* classSection_;
     AppDropdownField<QString>* academicYear_;
-    MorvikTextField* subjects_;
+    ChoiceChecklist* subjects_;
+    QLabel* subjectsError_;
 };
-
-// The names of a comma-separated list, trimmed, empty ones dropped.
-QStringList examinationSubjectsOf(const QString& text);
 
 } // namespace morvik

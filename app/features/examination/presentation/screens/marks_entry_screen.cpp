@@ -57,6 +57,13 @@ QString marksFieldText(const StudentMark& mark, bool entered) {
     return entered ? QString::number(mark.marksObtained) : QString();
 }
 
+// A student as a refusal names them: "Meena Iyer (ADM-7)", the name alone without an admission number.
+QString marksEntryStudentName(const Student& student) {
+    const QString number = student.admissionNumber.trimmed();
+    return number.isEmpty() ? student.fullName()
+                            : student.fullName() + QStringLiteral(" (") + number + QLatin1Char(')');
+}
+
 } // namespace
 
 MarksEntryScreen::MarksEntryScreen(ProviderContainer& container, QWidget* parent)
@@ -304,7 +311,7 @@ void MarksEntryScreen::saveMarks() {
     const QString range = QStringLiteral("Marks must be between 0 and %1").arg(maximum);
     const QString notANumber = QStringLiteral("Marks must be numbers such as 45 or 45.5");
     std::vector<StudentMark> entered;
-    std::optional<QString> refused;
+    QStringList refused;
     for (std::size_t i = 0; i < marks_.size(); ++i) {
         refusals_[i].clear();
         StudentMark mark = marks_[i];
@@ -322,12 +329,13 @@ void MarksEntryScreen::saveMarks() {
             continue;
         }
         const QString& why = typed.marks ? range : notANumber;
-        refusals_[i] = students_[i].fullName() + QStringLiteral(": ") + why;
-        if (!refused || why == range) refused = why;
+        refusals_[i] = marksEntryStudentName(students_[i]) + QStringLiteral(": ") + why;
+        refused << refusals_[i];
     }
-    if (refused) {
+    if (!refused.isEmpty()) {
         showBody();
-        SnackBar::showOn(*this, {.message = *refused});
+        // Every refused mark by its student, so that the first press tells which to mend.
+        SnackBar::showOn(*this, {.message = refused.join(QLatin1Char('\n'))});
         return;
     }
     if (entered.empty()) {

@@ -1,8 +1,23 @@
 #include "app/features/portals/presentation/staff/staff_portal_dashboard_screen.h"
 
 #include "app/features/portals/presentation/shared/portal_colors.h"
+#include "app/features/portals/presentation/shared/portal_greeting.h"
+#include "app/features/staff/presentation/staff_providers.h"
 
 namespace morvik {
+
+namespace {
+
+// The name of the staff record of the signed-in account.
+std::optional<QString> staffPortalRecordName(ProviderContainer& container, const QString& uid) {
+    const std::shared_ptr<StaffRepository> records = container.read(staffRepositoryProvider);
+    if (!records) return std::nullopt;
+    const FailureOr<Staff> own = records->getStaffById(uid);
+    if (!own) return std::nullopt;
+    return own->fullName();
+}
+
+} // namespace
 
 PortalHomeContent staffPortalHome() {
     namespace c = portalColors;
@@ -26,6 +41,7 @@ PortalHomeContent staffPortalHome() {
 StaffPortalDashboardScreen::StaffPortalDashboardScreen(ProviderContainer& container, QWidget* parent)
     : PortalHome(container, staffPortalHome(), parent) {
     setObjectName(QStringLiteral("staffPortalDashboardScreen"));
+    heading()->setText(portalGreeting(container, staffPortalRecordName, heading()->text()));
 }
 
 } // namespace morvik

@@ -4,7 +4,8 @@
 
 namespace morvik {
 
-// The staff portal's home: "Welcome, Staff Member" over its seven tiles.
+// The staff portal's home: "Welcome, Staff Member" over its seven tiles; the screen greets the signed-in
+// person by name (`portalGreeting`, the staff record's name first).
 PortalHomeContent staffPortalHome();
 
 class StaffPortalDashboardScreen final : public PortalHome {

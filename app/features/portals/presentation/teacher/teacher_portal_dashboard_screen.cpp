@@ -1,8 +1,23 @@
 #include "app/features/portals/presentation/teacher/teacher_portal_dashboard_screen.h"
 
 #include "app/features/portals/presentation/shared/portal_colors.h"
+#include "app/features/portals/presentation/shared/portal_greeting.h"
+#include "app/features/teachers/presentation/teacher_providers.h"
 
 namespace morvik {
+
+namespace {
+
+// The name of the teacher record of the signed-in account.
+std::optional<QString> teacherPortalRecordName(ProviderContainer& container, const QString& uid) {
+    const std::shared_ptr<TeacherRepository> records = container.read(teacherRepositoryProvider);
+    if (!records) return std::nullopt;
+    const FailureOr<Teacher> own = records->getTeacherById(uid);
+    if (!own) return std::nullopt;
+    return own->fullName();
+}
+
+} // namespace
 
 PortalHomeContent teacherPortalHome() {
     namespace c = portalColors;
@@ -30,6 +45,7 @@ PortalHomeContent teacherPortalHome() {
 TeacherPortalDashboardScreen::TeacherPortalDashboardScreen(ProviderContainer& container, QWidget* parent)
     : PortalHome(container, teacherPortalHome(), parent) {
     setObjectName(QStringLiteral("teacherPortalDashboardScreen"));
+    heading()->setText(portalGreeting(container, teacherPortalRecordName, heading()->text()));
 }
 
 } // namespace morvik

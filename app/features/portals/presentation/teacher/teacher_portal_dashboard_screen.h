@@ -4,7 +4,8 @@
 
 namespace morvik {
 
-// The teacher portal's home: "Welcome, Teacher" over its eleven tiles.
+// The teacher portal's home: "Welcome, Teacher" over its eleven tiles; the screen greets the signed-in
+// teacher by name (`portalGreeting`, the teacher record's name first).
 PortalHomeContent teacherPortalHome();
 
 class TeacherPortalDashboardScreen final : public PortalHome {

@@ -123,6 +123,23 @@ StructureChoices sectionChoices(ProviderContainer& container, const QString& cla
     });
 }
 
+StructureChoices subjectNameChoices(ProviderContainer& container, const QStringList& kept) {
+    return container.read(subjectChoicesProvider).whenData([&kept](const std::vector<Subject>& subjects) {
+        std::vector<NamedChoice> choices;
+        for (const Subject& subject : subjects)
+            if (subject.active) choices.push_back({subject.name, subject.name});
+        for (const QString& name : kept)
+            if (std::none_of(choices.begin(), choices.end(),
+                             [&name](const NamedChoice& each) { return each.id == name; }))
+                choices.push_back({name, name});
+        return choices;
+    });
+}
+
+void watchSubjectChoices(ConsumerScope& scope, std::function<void()> onChange) {
+    scope.watch(subjectChoicesProvider, [onChange = std::move(onChange)](const auto&) { onChange(); });
+}
+
 QString classChoiceName(ProviderContainer& container, const QString& classId) {
     const StructureChoices classes = classChoices(container);
     if (const std::vector<NamedChoice>* offered = classes.valueOrNull())

@@ -27,6 +27,11 @@ StructureChoices classChoices(ProviderContainer& container, const QString& acade
 StructureChoices sectionChoices(ProviderContainer& container, const QString& classId);
 // The name the class choice offers for `classId`; the id itself while the lists do not name it.
 QString classChoiceName(ProviderContainer& container, const QString& classId);
+// The school's active subjects by name, each holding its name (records store a subject by its name), in
+// display order; `kept` (names a record holds) are offered after them where no active subject has the name.
+StructureChoices subjectNameChoices(ProviderContainer& container, const QStringList& kept = {});
+// Runs `onChange` whenever the school's subjects change, while `scope` lives.
+void watchSubjectChoices(ConsumerScope& scope, std::function<void()> onChange);
 // Runs `onChange` whenever a list that these choices come from changes, while `scope` lives.
 void watchStructureChoices(ConsumerScope& scope, std::function<void()> onChange);
 

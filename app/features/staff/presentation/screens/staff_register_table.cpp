@@ -21,6 +21,15 @@ Staff personnelToStaff(const PersonnelRecord& record) {
     return staff;
 }
 
+QStringList staffRoleChoices() {
+    QStringList roles{QStringLiteral("Office Staff")};
+    for (const UserRole role : staffAccountRoles)
+        roles << userRoleLabel(role);
+    roles << QStringLiteral("Driver") << QStringLiteral("Peon") << QStringLiteral("Cleaner")
+          << QStringLiteral("Security Guard");
+    return roles;
+}
+
 const PersonnelRegister& staffRegister() {
     static const PersonnelRegister table{
         .hub = QStringLiteral("/dashboard/staffs"),
@@ -35,9 +44,7 @@ const PersonnelRegister& staffRegister() {
                   .saveLabel = QStringLiteral("Save Staff"),
                   .loadError = QStringLiteral("Error loading staff")},
         .profession = PersonnelProfession::role,
-        .roles = {QStringLiteral("Office Staff"), QStringLiteral("Accountant"), QStringLiteral("Receptionist"),
-                  QStringLiteral("Librarian"), QStringLiteral("Driver"), QStringLiteral("Peon"),
-                  QStringLiteral("Cleaner"), QStringLiteral("Security Guard")},
+        .roles = staffRoleChoices(),
         .documentsOnDetails = true,
         .data = bindPersonnelRegister(
             PersonnelProviders<Staff, decltype(staffRepositoryProvider), decltype(staffQueryParamsProvider),

@@ -10,6 +10,8 @@
 #include "communication_screens_harness.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
@@ -141,6 +143,40 @@ TEST_F(Compose, ShowsTheFormWithItsChoicesAndTheButtonForTheChannels) {
     testing::drainEvents();
     EXPECT_EQ(env.location(), "/dashboard/communications/logs");
 }
+
+// The message is typed into the field that has the keyboard; a channel chosen on the way keeps it there.
+struct ComposeTypingCase {
+    const char* name;
+    std::vector<CommunicationChannel> chosen;
+};
+
+class ComposeTyping : public Compose, public ::testing::WithParamInterface<ComposeTypingCase> {};
+
+TEST_P(ComposeTyping, TheMessageTypedAfterChoosingAChannelStaysInTheMessage) {
+    open();
+    env.window->activateWindow();
+    QApplication::setActiveWindow(env.window.get());
+    screen->messageField()->editor()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Bring"));
+    for (const CommunicationChannel channel : GetParam().chosen) {
+        QTest::mouseClick(screen->channelChip(channel), Qt::LeftButton);
+        testing::drainEvents();
+    }
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" your kits"));
+    testing::drainEvents();
+    EXPECT_EQ(screen->selectedChannels(), GetParam().chosen) << "no key unticks a chip";
+    EXPECT_FALSE(screen->recipientField()->isHidden());
+    EXPECT_EQ(screen->recipientField()->text(), QString());
+    EXPECT_EQ(screen->messageField()->text(), "Bring your kits");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ComposeTyping,
+                         ::testing::Values(ComposeTypingCase{"sms", {CommunicationChannel::sms}},
+                                           ComposeTypingCase{"email", {CommunicationChannel::email}},
+                                           ComposeTypingCase{
+                                               "pushThenWhatsapp",
+                                               {CommunicationChannel::fcm, CommunicationChannel::whatsapp}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Compose, ABlankRequiredFieldStopsTheSendAndSpacesPass) {
     open();
