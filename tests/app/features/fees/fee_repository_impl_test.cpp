@@ -278,11 +278,21 @@ TEST_F(FeeRepositoryImplTest, DashboardSumsOfAThousandLedgersOfOddPaiseAreExact)
     EXPECT_EQ((*figures)["defaultersCount"], 1000);
 }
 
-TEST_F(FeeRepositoryImplTest, DashboardFailsOnAnAmountThatIsNoNumber) {
+// A ledger whose amount is no number is left out of the figures, as the ledger list leaves it out and
+// marks it; the others are counted.
+TEST_F(FeeRepositoryImplTest, DashboardLeavesOutALedgerWhoseAmountIsNoNumber) {
     DocumentMap broken = feeLedgerToDocument(ledger(QStringLiteral("l1"), 1000, 0, 1000));
     broken.set(QStringLiteral("pendingAmount"), QStringLiteral("1000"));
     ASSERT_TRUE(cloud->collection(collections::feeLedgers).doc(QStringLiteral("l1")).set(broken));
-    EXPECT_FALSE(repository.getDashboardMetrics(feeImplSchool, feeImplYear));
+    storeLedger(ledger(QStringLiteral("l2"), 500, 200, 300));
+    const auto figures = repository.getDashboardMetrics(feeImplSchool, feeImplYear);
+    ASSERT_TRUE(figures) << figures.failure().message.toStdString();
+    EXPECT_EQ((*figures)["totalPending"].get<double>(), 300.0);
+    EXPECT_EQ((*figures)["totalCollected"].get<double>(), 200.0);
+    EXPECT_EQ((*figures)["defaultersCount"], 1);
+    const auto list = repository.getStudentLedgerList(feeImplSchool, feeImplYear);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->unreadable, QStringList{QStringLiteral("l1")});
 }
 
 } // namespace
