@@ -290,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Files, BuiltInReportFileTest,
                                                                  UserRole::accountant,
                                                                  "students.list",
                                                                  ReportOutputFormat::csv,
-                                                                 {"\"Aarav Rao\"", "Diya Rao"},
+                                                                 {"a1,Aarav Rao,A-a1", "Diya Rao"},
                                                                  {"Zoravar"}}),
                          [](const ::testing::TestParamInfo<BuiltInReportFileCase>& info) {
                              return std::string(info.param.name);
@@ -324,7 +324,7 @@ TEST(BuiltInReportsHistoryTest, TheStoredReportListShowsTheSchoolsRunsNewestFirs
     ASSERT_TRUE(students && fees);
     ASSERT_TRUE(env.run(*students, ReportOutputFormat::pdf, env.folder.filePath(QStringLiteral("s.pdf")))
                     .startsWith(ReportFileRun::savedPrefix));
-    env.offline.clock.advance(std::chrono::minutes(5));
+    env.offline.clock.advanceSeconds(300);
     ASSERT_TRUE(env.run(*fees, ReportOutputFormat::csv, env.folder.filePath(QStringLiteral("f.csv")))
                     .startsWith(ReportFileRun::savedPrefix));
 
