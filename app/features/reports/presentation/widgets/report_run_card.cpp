@@ -27,6 +27,8 @@ namespace morvik {
 namespace {
 
 constexpr int reportRunProgressSteps = 100;
+// Wide enough for "XLSX" beside the dropdown's arrow.
+constexpr int reportRunFormatWidth = 110;
 
 DateRow* reportRunDateRow(const QString& label) {
     auto* row = new DateRow(label, QDateTime());
@@ -83,6 +85,7 @@ ReportRunCard::ReportRunCard(ConsumerScope& scope, ReportDefinition definition, 
                                                                   {ReportOutputFormat::xlsx, QStringLiteral("XLSX")},
                                                                   {ReportOutputFormat::ods, QStringLiteral("ODS")},
                                                                   {ReportOutputFormat::csv, QStringLiteral("CSV")}}});
+    format_->setMinimumWidth(reportRunFormatWidth);
     flow->addWidget(format_);
     run_ = new MorvikPrimaryButton(QStringLiteral("Run"), {.onPressed = [this] { startRun(); }});
     run_->setObjectName(QStringLiteral("reportRunButton"));
