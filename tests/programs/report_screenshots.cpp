@@ -3,7 +3,8 @@
 //   reports_<screen>_<width>_<theme>.png for the stored reports' list, one report's page, the reports
 //   dashboard over a school's attendance and fee payments (its pie and bar charts and the export cards),
 //   the export dialog over it and the audit log, over real documents under the access rules; at 1000 and
-//   600 pixels wide in the light and dark themes.
+//   600 pixels wide in the light and dark themes; and reports_builtin_<width>_<theme>.png, an accountant's
+//   dashboard tall enough to show the built-in reports the role may run, by category with their filters.
 #include "app/core/theme/app_theme.h"
 #include "app/core/session/core_collections.h"
 #include "app/features/attendance/data/attendance_collections.h"
@@ -97,6 +98,12 @@ int main(int argc, char** argv) {
             }
             env.go(QStringLiteral("/dashboard/reports/audit"));
             ok &= saveScreenshot(*env.window, out.filePath(QStringLiteral("reports_audit_") + suffix));
+
+            ReportsHarness accountant(morvik::testing::reportsUser(UserRole::accountant), {width, 2200});
+            storeReportShots(accountant);
+            accountant.go(QStringLiteral("/dashboard/reports"));
+            if (!accountant.page<ReportsDashboardScreen>() || !accountant.settleFigures()) return 1;
+            ok &= saveScreenshot(*accountant.window, out.filePath(QStringLiteral("reports_builtin_") + suffix));
         }
     }
     return ok ? 0 : 1;

@@ -330,6 +330,11 @@ std::vector<DesktopStartupStep> DesktopBootstrap::startupSteps() {
     return steps;
 }
 
+ReportingBootstrap* DesktopBootstrap::readyReporting() const {
+    if (!reporting_.isSet() || !reporting_.value()->ready()) return nullptr;
+    return reporting_.value().get();
+}
+
 QFuture<void> DesktopBootstrap::startReporting() {
     ReportingBootstrap& reporting =
         filled(reporting_,

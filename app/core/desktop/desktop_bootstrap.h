@@ -109,6 +109,8 @@ public:
     LocalDatabase& database() const { return *database_.value(); }
     // The reporting stack of this desktop, which the dashboards and the module commands reach.
     ReportingBootstrap& reporting() const { return *reporting_.value(); }
+    // The reporting stack once it is ready; null before.
+    ReportingBootstrap* readyReporting() const;
     DesktopShortcutEngine& shortcuts() const { return *shortcuts_.value(); }
     DesktopMultiWindowManager& multiWindow() const { return *multiWindow_.value(); }
     DesktopWorkspaceManager& workspace() const { return *workspace_.value(); }

@@ -65,12 +65,8 @@ void ReportEngine::followTask(const DesktopJobView& view) {
     if (view.status != DesktopTaskStatus::running && view.status != DesktopTaskStatus::queued) taskTokens_.erase(token);
 }
 
-QFuture<ReportResult> ReportEngine::generate(const ReportRequest& request, ReportProgress onProgress) {
-    return generateWith(request, std::move(onProgress), std::make_shared<ReportCancelToken>());
-}
-
-QFuture<ReportResult> ReportEngine::generateWith(const ReportRequest& request, ReportProgress onProgress,
-                                                 std::shared_ptr<ReportCancelToken> token) {
+QFuture<ReportResult> ReportEngine::generate(const ReportRequest& request, ReportProgress onProgress,
+                                             std::shared_ptr<ReportCancelToken> token) {
     const QDateTime startedAt = services_.clock.now();
     // A short-lived executor over the designer's templates, sharing the base executor's services and cache.
     auto executor = std::make_shared<ReportExecutor>(services_.executor.services(), services_.designer.templatesById());
@@ -121,7 +117,7 @@ QString ReportEngine::generateInBackground(const ReportRequest& request) {
         done->start();
         QFuture<FailureOr<void>> future = done->future();
         whenFinished<ReportResult>(
-            generateWith(
+            generate(
                 request, [progress](double fraction, const QString&) { progress(fraction); }, token),
             context_.get(), [done, token](const QFuture<ReportResult>& run) {
                 const auto outcome = futureOutcome(run);

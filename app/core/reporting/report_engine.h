@@ -61,8 +61,10 @@ public:
     ReportEngine(const ReportEngine&) = delete;
     ReportEngine& operator=(const ReportEngine&) = delete;
 
-    // A run over the designer's templates and the shared cache.
-    QFuture<ReportResult> generate(const ReportRequest& request, ReportProgress onProgress = {});
+    // A run over the designer's templates and the shared cache. A caller that holds `token` and cancels it
+    // ends the run "Cancelled" at its next step (recorded, not notified as an error).
+    QFuture<ReportResult> generate(const ReportRequest& request, ReportProgress onProgress = {},
+                                   std::shared_ptr<ReportCancelToken> token = nullptr);
     // Queues the run as a "report" task and gives its id at once; the task fails with the message of a failed
     // run (a cancelled one stays cancelled).
     QString generateInBackground(const ReportRequest& request);
@@ -72,8 +74,6 @@ public:
     AnalyticsKpiSnapshot kpis(const QString& schoolId) const;
 
 private:
-    QFuture<ReportResult> generateWith(const ReportRequest& request, ReportProgress onProgress,
-                                       std::shared_ptr<ReportCancelToken> token);
     void notifyResult(const ReportResult& result);
     void recordActivity(const ReportResult& result);
     void followTask(const DesktopJobView& view);

@@ -1,9 +1,13 @@
 #include "app/features/reports/presentation/report_providers.h"
 
+#include "app/core/desktop/application_desktop.h"
+#include "app/core/desktop/desktop_bootstrap.h"
 #include "app/core/desktop/folder_lookup.h"
 #include "app/core/plugins/platform_providers.h"
 #include "app/core/session/session_providers.h"
+#include "app/core/reporting/reporting_bootstrap.h"
 #include "app/features/reports/data/report_repository_impl.h"
+#include "app/features/reports/data/report_runs_repository.h"
 #include "app/core/async/step_per_turn.h"
 
 namespace morvik {
@@ -16,12 +20,31 @@ const Provider<QString> reportsSchoolProvider = Provider<QString>::autoDispose(
     },
     "reportsSchoolProvider");
 
+const Provider<ReportingStackSource> reportingStackProvider(
+    [](Ref& ref) -> ReportingStackSource {
+        auto container = std::make_shared<ProviderContainer*>(&ref.container());
+        ref.onDispose([container] { *container = nullptr; });
+        return [container]() -> ReportingBootstrap* {
+            DesktopBootstrap* desktop = *container ? (*container)->read(readyDesktopProvider) : nullptr;
+            return desktop ? desktop->readyReporting() : nullptr;
+        };
+    },
+    "reportingStackProvider");
+
 const Provider<std::shared_ptr<ReportRepository>> reportRepositoryProvider =
     Provider<std::shared_ptr<ReportRepository>>::autoDispose(
         [](Ref& ref) -> std::shared_ptr<ReportRepository> {
             const std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider);
             if (!documents) return nullptr;
-            return std::make_shared<ReportRepositoryImpl>(*documents, ref.watch(reportsSchoolProvider));
+            const QString school = ref.watch(reportsSchoolProvider);
+            const ReportingStackSource reporting = ref.watch(reportingStackProvider);
+            return std::make_shared<ReportRunsRepository>(
+                std::make_shared<ReportRepositoryImpl>(*documents, school),
+                [reporting]() -> const ReportHistory* {
+                    const ReportingBootstrap* stack = reporting ? reporting() : nullptr;
+                    return stack ? &stack->history() : nullptr;
+                },
+                school);
         },
         "reportRepositoryProvider");
 

@@ -4,18 +4,26 @@
 #include "app/features/reports/data/reports_analytics.h"
 #include "app/features/reports/domain/report_repository.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace morvik {
 
 class FolderLookup;
+class ReportingBootstrap;
+
+// The desktop's reporting stack, looked up at each call: null until it is ready (and once the container
+// has gone).
+using ReportingStackSource = std::function<ReportingBootstrap*()>;
+extern const Provider<ReportingStackSource> reportingStackProvider;
 
 // The school the report screens read: the school in effect, else the signed-in user's own, else the
 // empty text (also when nobody is signed in).
 extern const Provider<QString> reportsSchoolProvider;
 
-// The stored report summaries of that school; null without a document database.
+// The stored report summaries of that school with the school's runs of the desk's report history; null
+// without a document database.
 extern const Provider<std::shared_ptr<ReportRepository>> reportRepositoryProvider;
 
 // The listing's query: the defaults, which nothing changes.

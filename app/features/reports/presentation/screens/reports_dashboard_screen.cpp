@@ -16,6 +16,7 @@
 #include "app/core/utils/number_text.h"
 #include "app/features/reports/data/export_service.h"
 #include "app/features/reports/presentation/report_providers.h"
+#include "app/features/reports/presentation/widgets/built_in_reports_section.h"
 #include "app/core/async/step_per_turn.h"
 
 #include <QtCharts/QBarCategoryAxis>
@@ -141,6 +142,11 @@ ReportsDashboardScreen::ReportsDashboardScreen(ProviderContainer& container, QWi
     column->addSpacing(12);
     figures_ = new ContentSlot;
     column->addWidget(figures_);
+    column->addSpacing(24);
+    column->addWidget(sectionHeading(QStringLiteral("Built-in Reports"), 18));
+    column->addSpacing(12);
+    builtIn_ = new BuiltInReportsSection(scope_);
+    column->addWidget(builtIn_);
     column->addSpacing(24);
     column->addWidget(sectionHeading(QStringLiteral("Generate Production Reports"), 18));
     column->addSpacing(12);

@@ -13,15 +13,18 @@ class QLabel;
 
 namespace morvik {
 
+class BuiltInReportsSection;
 class ContentSlot;
 
-// The reports hub of a school: the attendance and fee figures with their charts, the export cards and
-// the link to the audit log.
+// The reports hub of a school: the attendance and fee figures with their charts, the built-in reports the
+// user's role may run, the export cards and the link to the audit log.
 class ReportsDashboardScreen final : public QWidget {
     Q_OBJECT
 
 public:
     explicit ReportsDashboardScreen(ProviderContainer& container, QWidget* parent = nullptr);
+
+    BuiltInReportsSection* builtInReports() const { return builtIn_; }
 
 private:
     void renderHeading();
@@ -39,6 +42,7 @@ private:
     SafeFileIo files_;
     QLabel* heading_;
     ContentSlot* figures_;
+    BuiltInReportsSection* builtIn_;
 };
 
 // The heading's text: "<tenant> — Analytics" with the branding's sender name, else its display name,
