@@ -197,8 +197,9 @@ void benchExecutiveLoad() {
                 });
 
     // The plain counts and reads of the same records, issued directly: each count, the students and the
-    // archived ones, the students' marks (all, present, late; three windows and 14 days in both date
-    // forms), the stock and every document of each collection read whole in one query.
+    // archived ones, the students' marks (all, present, late, each one count; three windows and 14 days in
+    // both date forms), the stock and every document of each collection read whole in one query (the
+    // examinations too, which the marks are judged by).
     const auto direct = [&] {
         const DocumentDatabase& db = *cloud.asAdmin;
         const auto ofSchool = [&](const QString& name) {
@@ -225,6 +226,7 @@ void benchExecutiveLoad() {
         for (const QString& name : dashBenchReadWhole)
             (void)ofSchool(name).get();
         (void)ofSchool("fee_ledgers").get();
+        (void)ofSchool("examinations").get();
         for (const QString& name : dashBenchUnderSchool)
             (void)db.collection("schools").doc(dashBenchSchool).collection(name).get();
         (void)db.collection("schools").doc(dashBenchSchool).collection("inventory_items").get();
