@@ -26,13 +26,18 @@ DatedCountSlices::DatedCountSlices(Query query, QString field, qint64 target, in
 DatedCountSlices DatedCountSlices::between(Query query, QString field, const QDateTime& start, const QDateTime& end,
                                            qint64 target) {
     DatedCountSlices slices(std::move(query), std::move(field), target, 0);
-    slices.from_ = start;
+    slices.start_ = slices.from_ = start;
     slices.end_ = end;
     return slices;
 }
 
 DatedCountSlices DatedCountSlices::wholeHistory(Query query, QString field, qint64 target) {
     return DatedCountSlices(std::move(query), std::move(field), target, 4);
+}
+
+std::optional<std::pair<QDateTime, QDateTime>> DatedCountSlices::span() const {
+    if (boundsToFind_ > 0 || !start_.isValid()) return std::nullopt;
+    return std::pair{start_, end_};
 }
 
 PlatformResult<bool> DatedCountSlices::step() {
@@ -59,7 +64,7 @@ PlatformResult<bool> DatedCountSlices::findBound() {
     }
     if (boundsToFind_ > 0) return false;
     if (!first_) return true; // no dated document
-    from_ = QDateTime(*first_, QTime(0, 0));
+    start_ = from_ = QDateTime(*first_, QTime(0, 0));
     end_ = QDateTime(last_->addDays(1), QTime(0, 0));
     return false;
 }

@@ -6,6 +6,7 @@
 #include <QtCore/QString>
 
 #include <optional>
+#include <utility>
 
 namespace morvik {
 
@@ -26,6 +27,9 @@ public:
     // Takes the next read; true once the count is whole.
     PlatformResult<bool> step();
     qint64 total() const { return total_; }
+    // The span counted over, from its first day's midnight to the midnight after its last: known once the
+    // history's ends are found; none when no document is dated.
+    std::optional<std::pair<QDateTime, QDateTime>> span() const;
 
 private:
     DatedCountSlices(Query query, QString field, qint64 target, int boundsToFind);
@@ -38,8 +42,8 @@ private:
     qint64 target_ = defaultTarget;
     int boundsToFind_ = 0;
     std::optional<QDate> first_, last_;
-    QDateTime from_, end_;  // the next slice begins at `from_`
-    bool textForm_ = false; // the next read counts the slice's dates held as text
+    QDateTime start_, from_, end_; // the next slice begins at `from_`
+    bool textForm_ = false;        // the next read counts the slice's dates held as text
     int sliceDays_ = 1;
     qint64 sliceCount_ = 0, total_ = 0;
 };

@@ -89,7 +89,8 @@ struct ExecutiveReads {
     std::map<QString, std::vector<Json>> rows;
     SchoolRecordCount students, lowStock;
     qint64 studentMarks = 0, attendedMarks = 0;
-    std::map<QString, qint64> marksInWindow; // by window name
+    std::map<QString, qint64> marksInWindow;                  // by window name
+    std::optional<std::pair<QDateTime, QDateTime>> marksSpan; // the days the students' marks are dated on
     std::vector<AnalyticsTrendPoint> attendanceTrend;
     ExamMarkJudge examinations;
     std::vector<AnalyticsJudgedMark> judgedMarks;
@@ -362,31 +363,48 @@ Query executiveStudentMarks(const DocumentDatabase& documents, const QString& sc
         .whereEqualTo(QStringLiteral("targetType"), attendanceStudentTarget);
 }
 
-// A count made in slices, one read a turn, handed to `take` once whole.
-ExecutiveStep executiveSlicedStep(DatedCountSlices slices, std::function<void(ExecutiveReads&, qint64)> take) {
-    auto state = std::make_shared<DatedCountSlices>(std::move(slices));
-    return [state, take](ExecutiveReads& reads) -> PlatformResult<bool> {
-        const PlatformResult<bool> over = state->step();
+// A count made in slices, one read a turn, handed to `take` once whole; `make` gives the slices from what
+// the steps before have read.
+ExecutiveStep executiveSlicedStep(std::function<DatedCountSlices(const ExecutiveReads&)> make,
+                                  std::function<void(ExecutiveReads&, const DatedCountSlices&)> take) {
+    auto state = std::make_shared<std::optional<DatedCountSlices>>();
+    return [state, make, take](ExecutiveReads& reads) -> PlatformResult<bool> {
+        if (!*state) state->emplace(make(reads));
+        const PlatformResult<bool> over = (*state)->step();
         if (!over) return over.error();
-        if (*over) take(reads, state->total());
+        if (*over) take(reads, **state);
         return *over;
     };
 }
 
-// The attendance reads: every student mark, those present or late and each period window, each in slices
-// of a few days; then each of the trend's days ending today (the days without marks left out).
+ExecutiveStep executiveSlicedStep(DatedCountSlices slices, std::function<void(ExecutiveReads&, qint64)> take) {
+    return executiveSlicedStep(
+        [slices](const ExecutiveReads&) { return slices; },
+        [take](ExecutiveReads& reads, const DatedCountSlices& done) { take(reads, done.total()); });
+}
+
+// The attendance reads: every student mark (the span of their dates found first), those present or late
+// over that span and each period window, each in slices of a few days; then each of the trend's days
+// ending today (the days without marks left out).
 void executiveAttendanceSteps(std::vector<ExecutiveStep>& steps,
                               const std::shared_ptr<const DocumentDatabase>& documents, const QString& schoolId,
                               const QDateTime& generatedAt) {
     const Query marks = executiveStudentMarks(*documents, schoolId);
     const QString date = QStringLiteral("date");
-    steps.push_back(executiveSlicedStep(DatedCountSlices::wholeHistory(marks, date),
-                                        [](ExecutiveReads& reads, qint64 all) { reads.studentMarks = all; }));
+    steps.push_back(executiveSlicedStep(
+        [marks, date](const ExecutiveReads&) { return DatedCountSlices::wholeHistory(marks, date); },
+        [](ExecutiveReads& reads, const DatedCountSlices& all) {
+            reads.studentMarks = all.total();
+            reads.marksSpan = all.span();
+        }));
     for (const AttendanceStatus status : {AttendanceStatus::present, AttendanceStatus::late})
         steps.push_back(executiveSlicedStep(
-            DatedCountSlices::wholeHistory(
-                marks.whereEqualTo(QStringLiteral("status"), attendanceStatusNames().name(status)), date),
-            [](ExecutiveReads& reads, qint64 counted) { reads.attendedMarks += counted; }));
+            [of = marks.whereEqualTo(QStringLiteral("status"), attendanceStatusNames().name(status)),
+             date](const ExecutiveReads& reads) {
+                const auto span = reads.marksSpan.value_or(std::pair<QDateTime, QDateTime>{});
+                return DatedCountSlices::between(of, date, span.first, span.second);
+            },
+            [](ExecutiveReads& reads, const DatedCountSlices& counted) { reads.attendedMarks += counted.total(); }));
     const ExecutiveAnalyticsEngine engine;
     for (const char* period : {"daily", "weekly", "monthly"}) {
         const AnalyticsWindow window = engine.periodWindow(QString::fromLatin1(period), generatedAt);

@@ -153,24 +153,24 @@ PlatformResult<SchoolRecordCount> SchoolRecordCounts::studentsUnderAttendance(co
     qint64 counted = 0;
     const QString present = attendanceStatusNames().name(AttendanceStatus::present);
     const QString late = attendanceStatusNames().name(AttendanceStatus::late);
+    const Timestamp from = Timestamp::fromDateTime(start), to = Timestamp::fromDateTime(end);
+    const QString fromText = calendarDateText(start), toText = calendarDateText(end);
+    // Dated in the term, as a timestamp or as ISO-8601 text (compared as text, as a query compares it).
+    const auto inTerm = [&](const DocumentValue& day) {
+        if (day.isTimestamp()) return !(day.toTimestamp() < from) && day.toTimestamp() < to;
+        return day.isText() && day.toText() >= fromText && day.toText() < toText;
+    };
     const auto take = [&](const DocumentSnapshot& mark) {
         const DocumentValue target = mark.get(QStringLiteral("targetId"));
-        if (!target.isText()) return;
+        if (!target.isText() || !inTerm(mark.get(date))) return;
         Tally& tally = students[target.toText()];
         ++tally.marks;
         ++counted;
         const DocumentValue status = mark.get(QStringLiteral("status"));
         if (status.isText() && (status.toText() == present || status.toText() == late)) ++tally.attended;
     };
-    // Both stored forms of the date, each read in date order.
-    for (const auto& [from, to] :
-         {std::pair<DocumentValue, DocumentValue>{Timestamp::fromDateTime(start), Timestamp::fromDateTime(end)},
-          {calendarDateText(start), calendarDateText(end)}})
-        if (const auto failed =
-                recordCountsEach(DocumentPages::inQueryOrder(
-                                     marks.whereGreaterThanOrEqualTo(date, from).whereLessThan(date, to).orderBy(date)),
-                                 take))
-            return *failed;
+    // Every student mark in id order, its date tested here: a range read in date order pages far slower.
+    if (const auto failed = recordCountsEach(DocumentPages(marks), take)) return *failed;
     SchoolRecordCount under{.of = students.size(), .records = counted};
     for (const Tally& tally : students)
         if (double(tally.attended) * 100.0 < attendanceRiskPercent * double(tally.marks)) ++under.count;
