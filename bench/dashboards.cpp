@@ -7,6 +7,7 @@
 #include "app/core/session/app_user.h"
 #include "app/features/dashboard/data/dashboard_summary_refresh.h"
 #include "app/features/dashboard/data/executive_analytics_service.h"
+#include "app/features/dashboard/data/school_record_counts.h"
 #include "app/shell/tenant_access_rule_table.h"
 #include "bench_main.h"
 #include "document_database/sqlite_document_database.h"
@@ -197,8 +198,9 @@ void benchExecutiveLoad() {
                 });
 
     // The plain counts and reads of the same records, issued directly: each count, the students and the
-    // archived ones, the students' marks (all, present, late; three windows and 14 days in both date
-    // forms), the stock and every document of each collection read whole in one query.
+    // archived ones, the students' marks (all, present, late, each one count; three windows and 14 days in
+    // both date forms), the stock and every document of each collection read whole in one query (the
+    // examinations too, which the marks are judged by).
     const auto direct = [&] {
         const DocumentDatabase& db = *cloud.asAdmin;
         const auto ofSchool = [&](const QString& name) {
@@ -225,6 +227,7 @@ void benchExecutiveLoad() {
         for (const QString& name : dashBenchReadWhole)
             (void)ofSchool(name).get();
         (void)ofSchool("fee_ledgers").get();
+        (void)ofSchool("examinations").get();
         for (const QString& name : dashBenchUnderSchool)
             (void)db.collection("schools").doc(dashBenchSchool).collection(name).get();
         (void)db.collection("schools").doc(dashBenchSchool).collection("inventory_items").get();
@@ -242,6 +245,30 @@ void benchExecutiveLoad() {
     const double loadMs = dashBenchMedianMs(load);
     dashBenchPrint("executive load (every record of the school) / plain counts and reads", loadMs, baseMs,
                    dashBenchLongestTurnMs(load));
+
+    // The students under the attendance threshold this term, read in one call (the predictions read it so),
+    // beside the plain read of the term's student marks.
+    cloud.write([&](const DocumentDatabase& db, int) { return db.collection("terms").doc("term"); }, 1,
+                [&](int) {
+                    return DocumentMap{
+                        {"schoolId", dashBenchSchool},
+                        {"startDate", Timestamp::fromDateTime(QDateTime(now.date().addDays(-90), QTime(0, 0)))},
+                        {"endDate", Timestamp::fromDateTime(QDateTime(now.date().addDays(30), QTime(0, 0)))}};
+                });
+    const SchoolRecordCounts counts(*cloud.asAdmin);
+    const auto under = [&] {
+        if (const auto counted = counts.studentsUnderAttendance(dashBenchSchool, now.date()); !counted)
+            qFatal("the count failed: %s", qPrintable(counted.error().message()));
+    };
+    const auto termMarks = [&] {
+        (void)cloud.asAdmin->collection("attendance")
+            .whereEqualTo("schoolId", dashBenchSchool)
+            .whereEqualTo("targetType", "student")
+            .get();
+    };
+    under();
+    dashBenchPrint("students under the attendance threshold (one call) / plain read of the marks",
+                   dashBenchMedianMs(under), dashBenchMedianMs(termMarks), dashBenchMedianMs(under));
 }
 
 void benchSchoolRefresh() {

@@ -77,19 +77,13 @@ double ExecutiveAnalyticsEngine::pct(qint64 part, qint64 whole) const {
     return whole > 0 ? roundedTo(double(part) / double(whole) * 100.0, 1) : 0.0;
 }
 
-AnalyticsExamOutcomes ExecutiveAnalyticsEngine::examOutcomes(const std::vector<Json>& rows) const {
-    qint64 scored = 0;
+AnalyticsExamOutcomes ExecutiveAnalyticsEngine::examOutcomes(const std::vector<AnalyticsJudgedMark>& marks) const {
+    const auto scored = qint64(marks.size());
     qint64 passes = 0;
     double total = 0;
-    for (const Json& row : rows) {
-        const Json* score = &reportField(row, "marks");
-        if (score->is_null()) score = &reportField(row, "percentage");
-        if (score->is_null()) score = &reportField(row, "obtained");
-        const auto value = reportReal(*score);
-        if (!value) continue;
-        ++scored;
-        total += *value;
-        if (*value >= 33) ++passes;
+    for (const AnalyticsJudgedMark& mark : marks) {
+        total += mark.percent;
+        if (mark.passed) ++passes;
     }
     return {scored > 0 ? roundedTo(total / double(scored), 1) : 0.0, pct(scored - passes, scored), pct(passes, scored)};
 }

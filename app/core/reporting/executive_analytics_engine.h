@@ -31,6 +31,12 @@ struct AnalyticsExamOutcomes {
     bool operator==(const AnalyticsExamOutcomes&) const = default;
 };
 
+// One subject mark judged against its examination: its share of the maximum marks and whether it passes.
+struct AnalyticsJudgedMark {
+    double percent = 0;
+    bool passed = false;
+};
+
 // The named figures each dashboard map is built from (counts whole, amounts and percentages real).
 struct SchoolOverviewFigures {
     qint64 admissions = 0, staff = 0, students = 0, teachers = 0;
@@ -78,8 +84,8 @@ public:
     qint64 countWhere(const std::vector<Json>& rows, const std::function<bool(const Json&)>& test) const;
     // Part over whole times 100, one decimal, a tie away from zero; 0 without a whole.
     double pct(qint64 part, qint64 whole) const;
-    // Scores of `marks`, else `percentage`, else `obtained`; 33 passes.
-    AnalyticsExamOutcomes examOutcomes(const std::vector<Json>& rows) const;
+    // The average percentage (one decimal) and the fail and pass percentages of the judged marks.
+    AnalyticsExamOutcomes examOutcomes(const std::vector<AnalyticsJudgedMark>& marks) const;
 
     Json schoolOverview(const SchoolOverviewFigures& figures) const;
     Json academicDashboard(const AcademicFigures& figures) const;

@@ -3,23 +3,27 @@
 #include "app/core/utils/json.h"
 #include "app/features/dashboard/data/school_record_counts.h"
 
+#include "morvik/platform/clock.h"
+
 #include <QtCore/QString>
 
 namespace morvik {
 
 // The counts the predictions stand on, made over every record of one school: the fee ledgers with a
-// pending amount, the open admission leads (enquiries and pending applications) and the inventory items
-// at or below their reorder level, each as {"count": n, "of": records} or {"error": text}. The attendance,
-// marks and workload predictions have no count here and read as no data.
+// pending amount, the students under the attendance threshold this term, the students below the passing
+// marks, the timetable's periods per teacher and day, the inventory items at or below their reorder level
+// and the open admission leads, each as {"count": n, "of": records} (with "records" for the marks a count
+// of students was made from, "teachers" and "days" for the periods) or {"error": text}.
 class AiPredictionCounts {
 public:
-    explicit AiPredictionCounts(DocumentDatabase documents);
+    AiPredictionCounts(DocumentDatabase documents, const Clock& clock);
 
     // The counts of the school; none for no school.
     Json read(const QString& schoolId) const;
 
 private:
     SchoolRecordCounts counts_;
+    const Clock& clock_;
 };
 
 } // namespace morvik

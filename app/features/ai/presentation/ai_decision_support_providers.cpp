@@ -2,6 +2,7 @@
 
 #include "app/core/plugins/platform_providers.h"
 #include "app/core/session/session_providers.h"
+#include "app/core/state/clock_provider.h"
 #include "app/features/ai/data/ai_prediction_counts.h"
 #include "app/features/dashboard/presentation/executive_analytics_providers.h"
 
@@ -15,11 +16,12 @@ const Provider<std::shared_ptr<AiDecisionSupportService>> aiDecisionSupportServi
     [](Ref& ref) {
         std::shared_ptr<ExecutiveAnalyticsService> analytics = ref.watch(executiveAnalyticsServiceProvider);
         const auto documents = ref.watch(documentDatabaseProvider);
+        const Clock* clock = ref.watch(clockProvider);
         return std::make_shared<AiDecisionSupportService>(
             [analytics](const QString& period, const QString& schoolId) { return analytics->load(period, schoolId); },
-            [documents](const QString& schoolId) {
-                if (!documents) return Json::object();
-                return AiPredictionCounts(*documents).read(schoolId);
+            [documents, clock](const QString& schoolId) {
+                if (!documents || !clock) return Json::object();
+                return AiPredictionCounts(*documents, *clock).read(schoolId);
             },
             ref.watch(aiAnalyticsServiceProvider));
     },

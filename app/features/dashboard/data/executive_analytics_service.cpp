@@ -14,6 +14,8 @@
 #include "app/features/communication/data/communication_collections.h"
 #include "app/features/attendance/domain/attendance_record.h"
 #include "app/features/dashboard/data/dashboard_collections.h"
+#include "app/features/dashboard/data/dated_count_slices.h"
+#include "app/features/dashboard/data/exam_mark_judge.h"
 #include "app/features/dashboard/data/school_record_counts.h"
 #include "app/features/examination/data/examination_collections.h"
 #include "app/features/fees/data/fee_collections.h"
@@ -87,8 +89,11 @@ struct ExecutiveReads {
     std::map<QString, std::vector<Json>> rows;
     SchoolRecordCount students, lowStock;
     qint64 studentMarks = 0, attendedMarks = 0;
-    std::map<QString, qint64> marksInWindow; // by window name
+    std::map<QString, qint64> marksInWindow;                  // by window name
+    std::optional<std::pair<QDateTime, QDateTime>> marksSpan; // the days the students' marks are dated on
     std::vector<AnalyticsTrendPoint> attendanceTrend;
+    ExamMarkJudge examinations;
+    std::vector<AnalyticsJudgedMark> judgedMarks;
 
     qint64 countOf(const QString& name) const {
         const auto found = counts.find(name);
@@ -109,19 +114,12 @@ const QStringList executiveCounted{
     collections::transportVehicles, collections::transportRoutes, collections::transportAssignments,
     collections::examinations,      collections::notices,         executivePromotionRuns};
 // The collections read whole, a page a turn, for their sums and the tests of their fields.
-const QStringList executiveRead{collections::feePayments,
-                                collections::feeLedgers,
-                                collections::studentMarks,
-                                collections::hrLeaveRequests,
-                                collections::hrPayslips,
-                                collections::libraryTransactions,
-                                collections::inventoryTransactions,
-                                collections::purchaseEntries,
-                                collections::inventoryItems,
-                                collections::communicationLogs,
-                                collections::accountingTransactions,
-                                collections::finJournalEntries,
-                                collections::transportMaintenance,
+const QStringList executiveRead{collections::feePayments,         collections::feeLedgers,
+                                collections::hrLeaveRequests,     collections::hrPayslips,
+                                collections::libraryTransactions, collections::inventoryTransactions,
+                                collections::purchaseEntries,     collections::inventoryItems,
+                                collections::communicationLogs,   collections::accountingTransactions,
+                                collections::finJournalEntries,   collections::transportMaintenance,
                                 collections::hrEmployees};
 constexpr int executiveTrendDays = 14;
 
@@ -177,7 +175,7 @@ ExecutiveAnalyticsBundle executiveBundleOf(const ExecutiveAnalyticsEngine& engin
     revenueSum.add(otherIncome.value());
     const double revenue = revenueSum.value();
 
-    const AnalyticsExamOutcomes exams = engine.examOutcomes(reads.rowsOf(c::studentMarks));
+    const AnalyticsExamOutcomes exams = engine.examOutcomes(reads.judgedMarks);
     const qint64 students = reads.students.count;
     const qint64 promotionRuns = reads.countOf(executivePromotionRuns);
     const double promotionPct = engine.pct(promotionRuns, students > 0 ? students : promotionRuns);
@@ -331,11 +329,11 @@ ExecutiveStep executiveCountStep(std::shared_ptr<const DocumentDatabase> documen
     };
 }
 
-// Every document of the school in `collection`, a page a turn in document id order.
-ExecutiveStep executivePagesStep(std::shared_ptr<const DocumentDatabase> documents, QString collection,
-                                 QString schoolId) {
+// Every document of the school in `collection`, a page a turn in document id order, handed to `take`.
+ExecutiveStep executiveEachStep(std::shared_ptr<const DocumentDatabase> documents, QString collection, QString schoolId,
+                                std::function<void(ExecutiveReads&, const DocumentSnapshot&)> take) {
     auto pages = std::make_shared<std::optional<DocumentPages>>();
-    return [documents, collection, schoolId, pages](ExecutiveReads& reads) -> PlatformResult<bool> {
+    return [documents, collection, schoolId, pages, take](ExecutiveReads& reads) -> PlatformResult<bool> {
         if (!*pages) {
             const PlatformResult<Query> query = executiveSchoolQuery(*documents, collection, schoolId);
             if (!query) return query.error();
@@ -343,11 +341,19 @@ ExecutiveStep executivePagesStep(std::shared_ptr<const DocumentDatabase> documen
         }
         const PlatformResult<QuerySnapshot> page = (*pages)->next();
         if (!page) return page.error();
-        std::vector<Json>& rows = reads.rows[collection];
         for (const DocumentSnapshot& document : *page)
-            rows.push_back(executiveRowOf(document));
+            take(reads, document);
         return (*pages)->finished();
     };
+}
+
+// Every document of the school in `collection`, a page a turn, kept as its row.
+ExecutiveStep executivePagesStep(std::shared_ptr<const DocumentDatabase> documents, QString collection,
+                                 QString schoolId) {
+    return executiveEachStep(std::move(documents), collection, std::move(schoolId),
+                             [collection](ExecutiveReads& reads, const DocumentSnapshot& document) {
+                                 reads.rows[collection].push_back(executiveRowOf(document));
+                             });
 }
 
 // The school's students' attendance marks (staff marks are left out).
@@ -357,62 +363,65 @@ Query executiveStudentMarks(const DocumentDatabase& documents, const QString& sc
         .whereEqualTo(QStringLiteral("targetType"), attendanceStudentTarget);
 }
 
-// The students' marks dated from `start` (included) to `end` (excluded), stored with a timestamp or as
-// ISO-8601 text: the two counts added.
-PlatformResult<qint64> executiveMarksBetween(const DocumentDatabase& documents, const QString& schoolId,
-                                             const QDateTime& start, const QDateTime& end) {
-    const Query marks = executiveStudentMarks(documents, schoolId);
-    const QString date = QStringLiteral("date");
-    const auto stamped = marks.whereGreaterThanOrEqualTo(date, Timestamp::fromDateTime(start))
-                             .whereLessThan(date, Timestamp::fromDateTime(end))
-                             .count();
-    if (!stamped) return stamped.error();
-    const auto texts = marks.whereGreaterThanOrEqualTo(date, calendarDateText(start))
-                           .whereLessThan(date, calendarDateText(end))
-                           .count();
-    if (!texts) return texts.error();
-    return *stamped + *texts;
+// A count made in slices, one read a turn, handed to `take` once whole; `make` gives the slices from what
+// the steps before have read.
+ExecutiveStep executiveSlicedStep(std::function<DatedCountSlices(const ExecutiveReads&)> make,
+                                  std::function<void(ExecutiveReads&, const DatedCountSlices&)> take) {
+    auto state = std::make_shared<std::optional<DatedCountSlices>>();
+    return [state, make, take](ExecutiveReads& reads) -> PlatformResult<bool> {
+        if (!*state) state->emplace(make(reads));
+        const PlatformResult<bool> over = (*state)->step();
+        if (!over) return over.error();
+        if (*over) take(reads, **state);
+        return *over;
+    };
 }
 
-// The attendance reads: every student mark, those present or late, each period window and each of the
-// trend's days ending today (the days without marks left out).
+ExecutiveStep executiveSlicedStep(DatedCountSlices slices, std::function<void(ExecutiveReads&, qint64)> take) {
+    return executiveSlicedStep(
+        [slices](const ExecutiveReads&) { return slices; },
+        [take](ExecutiveReads& reads, const DatedCountSlices& done) { take(reads, done.total()); });
+}
+
+// The attendance reads: every student mark (the span of their dates found first), those present or late
+// over that span and each period window, each in slices of a few days; then each of the trend's days
+// ending today (the days without marks left out).
 void executiveAttendanceSteps(std::vector<ExecutiveStep>& steps,
                               const std::shared_ptr<const DocumentDatabase>& documents, const QString& schoolId,
                               const QDateTime& generatedAt) {
-    steps.push_back([documents, schoolId](ExecutiveReads& reads) -> PlatformResult<bool> {
-        const auto all = executiveStudentMarks(*documents, schoolId).count();
-        if (!all) return all.error();
-        reads.studentMarks = *all;
-        return true;
-    });
+    const Query marks = executiveStudentMarks(*documents, schoolId);
+    const QString date = QStringLiteral("date");
+    steps.push_back(executiveSlicedStep(
+        [marks, date](const ExecutiveReads&) { return DatedCountSlices::wholeHistory(marks, date); },
+        [](ExecutiveReads& reads, const DatedCountSlices& all) {
+            reads.studentMarks = all.total();
+            reads.marksSpan = all.span();
+        }));
     for (const AttendanceStatus status : {AttendanceStatus::present, AttendanceStatus::late})
-        steps.push_back([documents, schoolId, status](ExecutiveReads& reads) -> PlatformResult<bool> {
-            const auto counted = executiveStudentMarks(*documents, schoolId)
-                                     .whereEqualTo(QStringLiteral("status"), attendanceStatusNames().name(status))
-                                     .count();
-            if (!counted) return counted.error();
-            reads.attendedMarks += *counted;
-            return true;
-        });
+        steps.push_back(executiveSlicedStep(
+            [of = marks.whereEqualTo(QStringLiteral("status"), attendanceStatusNames().name(status)),
+             date](const ExecutiveReads& reads) {
+                const auto span = reads.marksSpan.value_or(std::pair<QDateTime, QDateTime>{});
+                return DatedCountSlices::between(of, date, span.first, span.second);
+            },
+            [](ExecutiveReads& reads, const DatedCountSlices& counted) { reads.attendedMarks += counted.total(); }));
     const ExecutiveAnalyticsEngine engine;
-    for (const char* period : {"daily", "weekly", "monthly"})
-        steps.push_back([documents, schoolId, name = QString::fromLatin1(period),
-                         window = engine.periodWindow(QString::fromLatin1(period), generatedAt)](
-                            ExecutiveReads& reads) -> PlatformResult<bool> {
-            const auto counted = executiveMarksBetween(*documents, schoolId, window.start, window.end);
-            if (!counted) return counted.error();
-            reads.marksInWindow[name] = *counted;
-            return true;
-        });
+    for (const char* period : {"daily", "weekly", "monthly"}) {
+        const AnalyticsWindow window = engine.periodWindow(QString::fromLatin1(period), generatedAt);
+        steps.push_back(
+            executiveSlicedStep(DatedCountSlices::between(marks, date, window.start, window.end),
+                                [name = QString::fromLatin1(period)](ExecutiveReads& reads, qint64 counted) {
+                                    reads.marksInWindow[name] = counted;
+                                }));
+    }
     const QDate today = generatedAt.date();
-    for (int back = executiveTrendDays - 1; back >= 0; --back)
-        steps.push_back([documents, schoolId, day = QDateTime(today.addDays(-back), QTime(0, 0))](
-                            ExecutiveReads& reads) -> PlatformResult<bool> {
-            const auto counted = executiveMarksBetween(*documents, schoolId, day, day.addDays(1));
-            if (!counted) return counted.error();
-            if (*counted > 0) reads.attendanceTrend.push_back({calendarDateText(day), double(*counted)});
-            return true;
-        });
+    for (int back = executiveTrendDays - 1; back >= 0; --back) {
+        const QDateTime day(today.addDays(-back), QTime(0, 0));
+        steps.push_back(executiveSlicedStep(
+            DatedCountSlices::between(marks, date, day, day.addDays(1)), [day](ExecutiveReads& reads, qint64 counted) {
+                if (counted > 0) reads.attendanceTrend.push_back({calendarDateText(day), double(counted)});
+            }));
+    }
 }
 
 } // namespace
@@ -461,6 +470,16 @@ QFuture<FailureOr<ExecutiveAnalyticsBundle>> ExecutiveAnalyticsService::load(con
     executiveAttendanceSteps(steps, documents, schoolId, generatedAt);
     for (const QString& name : executiveRead)
         steps.push_back(executivePagesStep(documents, name, schoolId));
+    // The examinations, then each subject mark judged against its examination.
+    steps.push_back(executiveEachStep(documents, collections::examinations, schoolId,
+                                      [](ExecutiveReads& reads, const DocumentSnapshot& examination) {
+                                          reads.examinations.addExamination(examination);
+                                      }));
+    steps.push_back(executiveEachStep(documents, collections::studentMarks, schoolId,
+                                      [](ExecutiveReads& reads, const DocumentSnapshot& mark) {
+                                          if (const auto judged = reads.examinations.judge(mark))
+                                              reads.judgedMarks.push_back(judged->judged);
+                                      }));
     struct Load {
         ExecutiveReads reads;
         std::vector<ExecutiveStep> steps;

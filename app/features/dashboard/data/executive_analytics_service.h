@@ -20,9 +20,11 @@ class DocumentDatabase;
 using ExecutiveKpiSnapshotSource = std::function<Json(const QString& schoolId)>;
 
 // Turns one school's records into an ExecutiveAnalyticsBundle from every record of the school: count
-// queries for the collections counted whole, the students on roll and the students' attendance marks, and
-// every document, a page at a time in id order, of the collections whose figures are sums or tests of
-// fields. It keeps no state: every load reads afresh, one read per turn of the event loop.
+// queries for the collections counted whole and the students on roll; the students' attendance marks
+// (dated as timestamps or ISO-8601 text) counted in slices of a few days (DatedCountSlices); every
+// document, a page at a time in id order, of the collections whose figures are sums or tests of fields;
+// and each subject mark judged against its examination's maximum and passing marks. It keeps no state:
+// every load reads afresh, one read per turn of the event loop.
 class ExecutiveAnalyticsService {
 public:
     ExecutiveAnalyticsService(std::shared_ptr<const DocumentDatabase> documents, const Clock& clock,

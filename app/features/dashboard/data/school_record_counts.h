@@ -2,16 +2,34 @@
 
 #include "morvik/platform/document_database.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QString>
+
+#include <utility>
 
 namespace morvik {
 
-// How many records of a kind meet a test, out of how many the school holds.
+// How many records of a kind meet a test, out of how many the school holds; `records` is how many records
+// of another kind the test was made from (the attendance marks of the students), 0 when none.
 struct SchoolRecordCount {
     qint64 count = 0;
     qint64 of = 0;
+    qint64 records = 0;
     bool operator==(const SchoolRecordCount&) const = default;
 };
+
+// The timetable's periods of a school counted per teacher.
+struct TeacherPeriodLoad {
+    qint64 periods = 0;  // the periods with a teacher
+    qint64 teachers = 0; // the teachers who hold one
+    qint64 days = 0;     // the days of the week the periods fall on
+    // The periods a teacher holds on a day, on average; 0 without periods.
+    double perTeacherDay() const;
+    bool operator==(const TeacherPeriodLoad&) const = default;
+};
+
+// The share of its attendance marks, in percent, below which a student is at attendance risk.
+inline constexpr double attendanceRiskPercent = 75;
 
 // Counts made over every record of one school, for the figures that several screens show: each reads the
 // database's count queries or pages through every document in id order, never a sample, and gives the
@@ -28,9 +46,20 @@ public:
     PlatformResult<SchoolRecordCount> openLeads(const QString& schoolId) const;
     // The inventory items whose current stock is at or below their reorder level (both numbers).
     PlatformResult<SchoolRecordCount> lowStockItems(const QString& schoolId) const;
+    // The students whose marks present or late are under `attendanceRiskPercent` of their attendance marks
+    // this term (the school's term that spans `today`, else its academic year that does), of the students
+    // marked this term; `records` is the marks. Marks dated as timestamps and as ISO-8601 text both count.
+    PlatformResult<SchoolRecordCount> studentsUnderAttendance(const QString& schoolId, const QDate& today) const;
+    // The students with a subject mark below its examination's passing marks (absent included, as the
+    // results judge it), of the students with a mark of a known examination; `records` is those marks.
+    PlatformResult<SchoolRecordCount> studentsBelowPassMark(const QString& schoolId) const;
+    // The timetable's periods counted per teacher.
+    PlatformResult<TeacherPeriodLoad> teacherPeriods(const QString& schoolId) const;
 
 private:
     Query ofSchool(const QString& collection, const QString& schoolId) const;
+    // The first and last day of the school's term that spans `today`, else of its academic year that does.
+    PlatformResult<std::pair<QDate, QDate>> termSpanning(const QString& schoolId, const QDate& today) const;
 
     DocumentDatabase documents_;
 };

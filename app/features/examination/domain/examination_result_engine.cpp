@@ -91,24 +91,34 @@ QString ExaminationResultEngine::divisionFromPercent(bool failed, double percent
     return failed ? bands_.back().division : bandForPercent(percent).division;
 }
 
+double ExaminationResultEngine::obtainedMarks(const StudentMark& mark) const {
+    return mark.isAbsent ? 0.0 : keptMarks(mark.marksObtained + double(mark.graceMarks));
+}
+
+bool ExaminationResultEngine::subjectPassed(const Examination& examination, const StudentMark& mark) const {
+    const qint64 max = examination.maxMarks;
+    const qint64 passing = examination.passingMarks;
+    if (mark.isAbsent || max < 1) return false;
+    const double obtained = obtainedMarks(mark);
+    if (passing >= 1) return obtained >= double(passing);
+    return obtained / double(max) * 100.0 + boundaryAllowance >= passPercent_;
+}
+
 ProcessedStudentResult ExaminationResultEngine::processStudent(const Examination& examination,
                                                                const std::vector<StudentMark>& marks,
                                                                const QString& studentId) const {
     const qint64 max = examination.maxMarks;
-    const qint64 passing = examination.passingMarks;
     ProcessedStudentResult result;
     result.studentId = studentId;
     bool anySubjectFailed = false;
     for (const StudentMark& mark : marks) {
-        const double obtained = mark.isAbsent ? 0.0 : keptMarks(mark.marksObtained + double(mark.graceMarks));
+        const double obtained = obtainedMarks(mark);
         const double subjectPercent = max > 0 ? obtained / double(max) * 100.0 : 0.0;
-        const bool subjectPassed =
-            !mark.isAbsent && max > 0 &&
-            (passing < 1 ? subjectPercent + boundaryAllowance >= passPercent_ : obtained >= double(passing));
-        if (!subjectPassed) anySubjectFailed = true;
-        result.subjectMarks.push_back(
-            SubjectMark{mark.subject, obtained, max,
-                        subjectPassed ? bandForPercent(subjectPercent).letter : bands_.back().letter, mark.isAbsent});
+        const bool passed = subjectPassed(examination, mark);
+        if (!passed) anySubjectFailed = true;
+        result.subjectMarks.push_back(SubjectMark{mark.subject, obtained, max,
+                                                  passed ? bandForPercent(subjectPercent).letter : bands_.back().letter,
+                                                  mark.isAbsent});
         result.totalMaxMarks += max;
         result.totalMarksObtained = keptMarks(result.totalMarksObtained + obtained);
     }

@@ -52,6 +52,11 @@ public:
     const std::vector<GradeBand>& bands() const { return bands_; }
     double passPercent() const { return passPercent_; }
 
+    // The marks a subject counts: none when absent, else the marks obtained with the grace marks.
+    double obtainedMarks(const StudentMark& mark) const;
+    // Whether one subject mark passes: not absent, a maximum above 0, and the examination's passing marks
+    // reached (or, when it names none, the pass percentage).
+    bool subjectPassed(const Examination& examination, const StudentMark& mark) const;
     // One student's marks in the examination (any subjects, any order) as a result of rank 0.
     ProcessedStudentResult processStudent(const Examination& examination, const std::vector<StudentMark>& marks,
                                           const QString& studentId) const;

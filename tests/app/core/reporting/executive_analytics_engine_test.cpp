@@ -59,13 +59,13 @@ TEST(ExecutiveFigures, PercentagesAndExamOutcomes) {
     EXPECT_EQ(engine.pct(1, 3), 33.3);
     EXPECT_EQ(engine.pct(2, 3), 66.7);
     EXPECT_EQ(engine.pct(5, 0), 0.0);
-    const std::vector<Json> marks{{{"marks", 32}}, {{"percentage", "33"}}, {{"obtained", 36}}, {{"marks", "absent"}}};
-    EXPECT_EQ(engine.examOutcomes(marks), (AnalyticsExamOutcomes{33.7, 33.3, 66.7}));
+    EXPECT_EQ(engine.examOutcomes({{32, false}, {80, true}, {36.2, true}}), (AnalyticsExamOutcomes{49.4, 33.3, 66.7}));
     EXPECT_EQ(engine.examOutcomes({}), (AnalyticsExamOutcomes{}));
     EXPECT_EQ(
         engine.sumField({{{"amount", 100.1}}, {{"amount", "200.2"}}, {{"amount", "x"}}}, QStringLiteral("amount")),
         300.3);
-    EXPECT_EQ(engine.countWhere(marks, [](const Json& row) { return row.contains("marks"); }), 2);
+    const std::vector<Json> rows{{{"marks", 32}}, {{"percentage", "33"}}, {{"marks", "absent"}}};
+    EXPECT_EQ(engine.countWhere(rows, [](const Json& row) { return row.contains("marks"); }), 2);
     EXPECT_TRUE(engine.inWindow(executiveAt(2026, 1, 1), executiveAt(2026, 1, 1), executiveAt(2026, 1, 2)));
     EXPECT_FALSE(engine.inWindow(executiveAt(2026, 1, 2), executiveAt(2026, 1, 1), executiveAt(2026, 1, 2)));
     EXPECT_FALSE(engine.inWindow(std::nullopt, executiveAt(2026, 1, 1), executiveAt(2026, 1, 2)));

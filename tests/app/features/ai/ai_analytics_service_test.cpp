@@ -13,6 +13,7 @@ struct AiPredictionInputCase {
     size_t index;
     const char* summary;
     H level;
+    const char* firstSignal; // what the figure rests on
 };
 
 TEST(AiAnalyticsService, APresentCountFillsItsPredictionAndSetsTheFeeAndWorkloadLevels) {
@@ -21,57 +22,68 @@ TEST(AiAnalyticsService, APresentCountFillsItsPredictionAndSetsTheFeeAndWorkload
          {{"feePendingCount", {{"count", 15}, {"of", 40}}}},
          0,
          "15 fee ledgers have a pending amount.",
-         H::medium},
+         H::medium,
+         "Counted over all 40 fee ledgers of the school"},
         {"16 pending fees",
          {{"feePendingCount", {{"count", 16}, {"of", 40}}}},
          0,
          "16 fee ledgers have a pending amount.",
-         H::high},
+         H::high,
+         "Counted over all 40 fee ledgers of the school"},
         {"15.9 read as 15",
          {{"feePendingCount", {{"count", 15.9}, {"of", 40}}}},
          0,
          "15 fee ledgers have a pending amount.",
-         H::medium},
+         H::medium,
+         "Counted over all 40 fee ledgers of the school"},
         {"0 pending fees",
          {{"feePendingCount", {{"count", 0}, {"of", 40}}}},
          0,
          "0 fee ledgers have a pending amount.",
-         H::medium},
+         H::medium,
+         "Counted over all 40 fee ledgers of the school"},
         {"12 at attendance risk",
-         {{"lowAttendanceCount", {{"count", 12}, {"of", 40}}}},
+         {{"lowAttendanceCount", {{"count", 12}, {"of", 40}, {"records", 900}, {"threshold", 75}}}},
          1,
-         "12 students may trend below 75% if pattern continues (estimate).",
-         H::medium},
+         "12 students are below 75% attendance this term.",
+         H::medium,
+         "Based on 900 attendance marks of 40 students this term"},
         {"9 learners",
-         {{"weakStudentCount", {{"count", 9}, {"of", 40}}}},
+         {{"weakStudentCount", {{"count", 9}, {"of", 40}, {"records", 160}}}},
          2,
-         "9 learners may need support based on recent assessments (sample).",
-         H::medium},
+         "9 learners are below the passing marks in a subject.",
+         H::medium,
+         "Based on 160 subject marks of 40 students"},
         {"6.0 periods",
-         {{"avgTeacherPeriods", {{"count", 6.0}, {"of", 40}}}},
+         {{"avgTeacherPeriods", {{"count", 6.0}, {"of", 40}, {"teachers", 2}, {"days", 3}}}},
          3,
          "Average load 6.0 periods/day; some staff may exceed thresholds.",
-         H::low},
+         H::low,
+         "Based on 40 timetable periods of 2 teachers over 3 days"},
         {"6.1 periods",
-         {{"avgTeacherPeriods", {{"count", 6.1}, {"of", 40}}}},
+         {{"avgTeacherPeriods", {{"count", 6.1}, {"of", 40}, {"teachers", 2}, {"days", 3}}}},
          3,
          "Average load 6.1 periods/day; some staff may exceed thresholds.",
-         H::medium},
+         H::medium,
+         "Based on 40 timetable periods of 2 teachers over 3 days"},
         {"7 SKUs",
          {{"lowStockItems", {{"count", 7}, {"of", 40}}}},
          4,
          "7 items are at or below their reorder level.",
-         H::high},
+         H::high,
+         "Counted over all 40 inventory items of the school"},
         {"0 SKUs",
          {{"lowStockItems", {{"count", 0}, {"of", 40}}}},
          4,
          "0 items are at or below their reorder level.",
-         H::high},
+         H::high,
+         "Counted over all 40 inventory items of the school"},
         {"24 leads",
          {{"openLeads", {{"count", 24}, {"of", 40}}}},
          5,
          "24 open leads (enquiries and pending applications).",
-         H::low},
+         H::low,
+         "Counted over all 40 admissions of the school"},
     };
     for (const AiPredictionInputCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,8 +93,9 @@ TEST(AiAnalyticsService, APresentCountFillsItsPredictionAndSetsTheFeeAndWorkload
         EXPECT_EQ(shown.summary, QString::fromUtf8(c.summary));
         EXPECT_EQ(shown.levelHint, c.level);
         EXPECT_DOUBLE_EQ(shown.confidence, 1.0) << "a whole count";
-        ASSERT_EQ(shown.signals.size(), 2);
-        EXPECT_TRUE(shown.signals[0].startsWith("Counted over all 40 ")) << shown.signals[0].toStdString();
+        ASSERT_FALSE(shown.signals.isEmpty());
+        EXPECT_EQ(shown.signals[0], QString::fromUtf8(c.firstSignal));
+        EXPECT_EQ(shown.signals.back(), "A count of the records, not a sample or a forecast");
         for (size_t i = 0; i < predictions.size(); ++i)
             if (i != c.index) EXPECT_EQ(predictions[i].summary, AiAnalyticsService::noDataSummary()) << i;
     }

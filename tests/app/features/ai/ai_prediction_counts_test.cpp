@@ -1,11 +1,19 @@
 #include "app/features/ai/data/ai_prediction_counts.h"
 
 #include "app/core/session/core_collections.h"
+#include "app/features/academics/data/academic_dto.h"
+#include "app/features/academics/data/academics_collections.h"
+#include "app/features/attendance/data/attendance_collections.h"
+#include "app/features/examination/data/examination_collections.h"
+#include "app/features/examination/data/examination_dto.h"
+#include "app/features/timetable_calendar/data/timetable_calendar_collections.h"
 #include "app/features/admissions/data/admission_collections.h"
 #include "app/features/fees/data/fee_collections.h"
 #include "app/features/inventory/data/inventory_collections.h"
 
 #include "support/register_cloud_fixture.h"
+
+#include "morvik/platform/clock.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +21,8 @@ namespace morvik {
 namespace {
 
 struct PredictionCountsDesk {
-    PredictionCountsDesk(DocumentDatabase documents, RegisterAccessSources) : counts(std::move(documents)) {}
+    PredictionCountsDesk(DocumentDatabase documents, RegisterAccessSources) : counts(std::move(documents), clock) {}
+    ManualClock clock{QDateTime(QDate(2026, 6, 1), QTime(9, 0))};
     AiPredictionCounts counts;
 };
 
@@ -41,6 +50,16 @@ protected:
             const auto committed = batch.commit();
             ASSERT_TRUE(committed) << committed.error().message().toStdString();
         }
+    }
+    // A term of school A from 1 April to 30 September 2026.
+    void seedTerm() const {
+        DocumentMap term = termToDocument(Term{.id = "t-1",
+                                               .academicYearId = "y-1",
+                                               .name = "Term 1",
+                                               .startDate = QDateTime(QDate(2026, 4, 1), QTime(0, 0)),
+                                               .endDate = QDateTime(QDate(2026, 9, 30), QTime(0, 0))});
+        term.set("schoolId", QStringLiteral("school-a"));
+        ASSERT_TRUE(service().collection(collections::terms).doc("t-1").set(term));
     }
     qint64 plainCount(const Query& query) const {
         const auto counted = query.count();
@@ -80,10 +99,64 @@ TEST_P(AiPredictionCountsTest, EachCountCoversEveryRecordOfTheSchool) {
     EXPECT_EQ(repository_->counts.read(QString()), Json::object());
 }
 
+// The counts of students and of the timetable's load carry what they rest on.
+TEST_P(AiPredictionCountsTest, TheCountsOfStudentsAndPeriodsSayWhatTheyRestOn) {
+    seedTerm();
+    const DocumentDatabase platform = service();
+    // Student s-1 present on 3 of 4 days (75%, not under), s-2 on 2 of 4, s-3 on its one day.
+    const char* days[] = {"2026-05-28", "2026-05-29", "2026-05-30", "2026-05-31"};
+    seed(collections::attendance, 9, [&days](int i) {
+        const QString student = i < 4 ? "s-1" : i < 8 ? "s-2" : "s-3";
+        const bool present = i < 4 ? i != 0 : i < 8 ? i % 2 == 0 : true;
+        return DocumentMap{{"schoolId", "school-a"},
+                           {"targetType", "student"},
+                           {"targetId", student},
+                           {"status", present ? "present" : "absent"},
+                           {"date", QString::fromLatin1(days[i % 4]) + "T09:00:00"}};
+    });
+    const Examination exam{.id = "exam-1",
+                           .schoolId = "school-a",
+                           .name = "Unit test",
+                           .subjects = {"Maths"},
+                           .startDate = QDateTime(QDate(2026, 5, 20), QTime(9, 0)),
+                           .endDate = QDateTime(QDate(2026, 5, 20), QTime(12, 0)),
+                           .maxMarks = 50,
+                           .passingMarks = 20,
+                           .createdAt = QDateTime(QDate(2026, 5, 1), QTime(9, 0))};
+    ASSERT_TRUE(platform.collection(collections::examinations).doc(exam.id).set(examinationToDocument(exam)));
+    seed(collections::studentMarks, 4, [](int i) {
+        return studentMarkToDocument(StudentMark{.schoolId = "school-a",
+                                                 .examId = i < 3 ? "exam-1" : "exam-unknown",
+                                                 .studentId = QStringLiteral("s-%1").arg(i + 1),
+                                                 .subject = "Maths",
+                                                 .marksObtained = i == 0   ? 18.0
+                                                                  : i == 1 ? 15.0
+                                                                           : 35.0,
+                                                 .graceMarks = i == 1 ? 0 : 2});
+    });
+    seed(collections::timetablePeriods, 12, [](int i) {
+        return DocumentMap{{"schoolId", "school-a"},
+                           {"teacherId", QStringLiteral("t-%1").arg(i % 2)},
+                           {"dayOfWeek", i % 3 ? "Monday" : "Tuesday"}};
+    });
+
+    const Json counts = repository_->counts.read("school-a");
+    EXPECT_EQ(counts["lowAttendanceCount"], (Json{{"count", 1}, {"of", 3}, {"records", 9}, {"threshold", 75}}))
+        << counts.dump();
+    EXPECT_EQ(counts["weakStudentCount"], (Json{{"count", 1}, {"of", 3}, {"records", 3}}))
+        << "15 is under the passing 20, 18 and 2 grace marks reach it, an unknown examination judges nothing: "
+        << counts.dump();
+    EXPECT_EQ(counts["avgTeacherPeriods"], (Json{{"count", 3.0}, {"of", 12}, {"teachers", 2}, {"days", 2}}))
+        << counts.dump();
+}
+
 TEST_P(AiPredictionCountsTest, ACountTheRulesRefuseShowsItsError) {
+    seedTerm();
     signIn(testing::registerUser(UserRole::parent, "parent-1"));
     const Json counts = repository_->counts.read("school-a");
-    for (const char* key : {"feePendingCount", "openLeads", "lowStockItems"}) {
+    // The timetable is the parents' to read.
+    for (const char* key :
+         {"feePendingCount", "lowAttendanceCount", "weakStudentCount", "openLeads", "lowStockItems"}) {
         ASSERT_TRUE(counts[key].contains("error")) << key << counts.dump();
         EXPECT_TRUE(QString::fromStdString(counts[key]["error"].get<std::string>()).contains("permission"))
             << counts.dump();

@@ -2,16 +2,25 @@
 
 #include "app/core/session/core_collections.h"
 #include "app/core/utils/money.h"
+#include "app/features/academics/data/academic_dto.h"
+#include "app/features/academics/data/academics_collections.h"
 #include "app/features/attendance/data/attendance_collections.h"
+#include "app/features/dashboard/data/dated_count_slices.h"
+#include "app/features/dashboard/data/school_record_counts.h"
+#include "app/features/examination/data/examination_collections.h"
+#include "app/features/examination/data/examination_dto.h"
 #include "app/features/fees/data/fee_collections.h"
 #include "app/features/hr/data/hr_collections.h"
 #include "app/features/inventory/data/inventory_collections.h"
 #include "app/features/students/data/student_collections.h"
+#include "app/features/timetable_calendar/data/timetable_calendar_collections.h"
 
 #include "support/event_loop.h"
 #include "support/register_cloud_fixture.h"
 
 #include "morvik/platform/clock.h"
+
+#include <QtCore/QSet>
 
 #include <gtest/gtest.h>
 
@@ -24,7 +33,11 @@ constexpr int schoolFiguresArchived = 130;
 constexpr int schoolFiguresLedgers = 600;
 constexpr int schoolFiguresMarkedStudents = 150;
 constexpr int schoolFiguresStaff = 20;
-constexpr int schoolFiguresDays = 60; // a term of school days, today the last
+constexpr int schoolFiguresDays = 60;     // a term of school days, today the last
+constexpr int schoolFiguresTermDays = 45; // the current term's days so far, today the last
+constexpr int schoolFiguresMarkStudents = 260;
+constexpr int schoolFiguresPeriods = 620;
+const QStringList schoolFiguresWeekdays{"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
 struct SchoolFiguresDesk {
     SchoolFiguresDesk(DocumentDatabase documents, RegisterAccessSources)
@@ -100,6 +113,72 @@ protected:
         });
         seed(collections::schools + "/school-b/" + collections::inventoryItems, 30, [](int) {
             return DocumentMap{{"currentStock", 0}, {"minStock", 3}};
+        });
+        seedTermsExamsAndTimetable();
+    }
+
+    // The terms of both schools (school A's current one began 44 days ago, an archived one spanning today
+    // is left out), two examinations of school A (one of passing marks 40 of 100, one of none, which
+    // passes at 33 percent) with two subjects' marks of 260 students (some absent), and 620 timetable
+    // periods of 25 teachers over six days, ten without a teacher.
+    void seedTermsExamsAndTimetable() const {
+        const QDate today = schoolFiguresNow.date();
+        const auto term = [&](const char* school, int startBack, int endAhead, bool archived) {
+            DocumentMap map = termToDocument(Term{.id = "t",
+                                                  .academicYearId = "y",
+                                                  .name = "Term",
+                                                  .startDate = QDateTime(today.addDays(-startBack), QTime(0, 0)),
+                                                  .endDate = QDateTime(today.addDays(endAhead), QTime(0, 0)),
+                                                  .archived = archived});
+            map.set("schoolId", QString::fromLatin1(school));
+            return map;
+        };
+        seed(collections::terms, 4, [&](int i) {
+            switch (i) {
+            case 0:
+                return term("school-a", 120, -schoolFiguresTermDays, false); // the term before
+            case 1:
+                return term("school-a", schoolFiguresTermDays - 1, 30, false);
+            case 2:
+                return term("school-a", 5, 30, true);
+            default:
+                return term("school-b", 10, 30, false);
+            }
+        });
+        const auto examination = [](const char* id, const char* school, qint64 passing) {
+            return Examination{.id = id,
+                               .schoolId = school,
+                               .name = id,
+                               .subjects = {"Maths", "Science"},
+                               .startDate = schoolFiguresNow.addDays(-20),
+                               .endDate = schoolFiguresNow.addDays(-18),
+                               .maxMarks = 100,
+                               .passingMarks = passing,
+                               .createdAt = schoolFiguresNow.addDays(-30)};
+        };
+        const DocumentDatabase platform = service();
+        for (const Examination& exam : {examination("exam-40", "school-a", 40), examination("exam-0", "school-a", 0),
+                                        examination("exam-b", "school-b", 40)})
+            ASSERT_TRUE(platform.collection(collections::examinations).doc(exam.id).set(examinationToDocument(exam)));
+        seed(collections::studentMarks, 4 * schoolFiguresMarkStudents + 40, [](int i) {
+            const int student = (i / 4) % schoolFiguresMarkStudents;
+            const bool schoolB = i >= 4 * schoolFiguresMarkStudents;
+            return studentMarkToDocument(StudentMark{.schoolId = schoolB ? "school-b" : "school-a",
+                                                     .examId = schoolB ? "exam-b" : (i % 4 < 2 ? "exam-40" : "exam-0"),
+                                                     .studentId = QStringLiteral("p-%1").arg(student),
+                                                     .subject = i % 2 ? "Maths" : "Science",
+                                                     .marksObtained = double((i * 37) % 101),
+                                                     .isAbsent = i % 53 == 0});
+        });
+        seed(collections::timetablePeriods, schoolFiguresPeriods + 30, [](int i) {
+            return DocumentMap{{"schoolId", i < schoolFiguresPeriods ? "school-a" : "school-b"},
+                               {"teacherId", i % 62 == 61 ? QString() : QStringLiteral("t-%1").arg(i % 25)},
+                               {"dayOfWeek", schoolFiguresWeekdays[i % 6]},
+                               {"classId", "c"},
+                               {"sectionId", "s"},
+                               {"subjectId", "m"},
+                               {"startTime", "09:00"},
+                               {"endTime", "09:45"}};
         });
     }
 
@@ -187,6 +266,145 @@ TEST_P(ExecutiveAnalyticsSchoolFigures, EveryFigureEqualsAPlainCountOfTheRecords
         const QDate day = schoolFiguresNow.date().addDays(qint64(i) - 13);
         EXPECT_EQ(trend[i], (AnalyticsTrendPoint{day.toString(Qt::ISODate), double(studentMarksOn(day))}));
     }
+}
+
+TEST_P(ExecutiveAnalyticsSchoolFigures, ThePassAndFailShareJudgesEachMarkByItsExamination) {
+    const FailureOr<ExecutiveAnalyticsBundle> loaded = load();
+    ASSERT_TRUE(loaded.hasValue()) << loaded.failure().message.toStdString();
+    const Query marks = ofSchoolA(collections::studentMarks);
+    const Query present = marks.whereEqualTo("isAbsent", false);
+    const qint64 passes =
+        plainCount(present.whereEqualTo("examId", "exam-40").whereGreaterThanOrEqualTo("marksObtained", 40)) +
+        plainCount(present.whereEqualTo("examId", "exam-0").whereGreaterThanOrEqualTo("marksObtained", 33));
+    const qint64 all = plainCount(marks);
+    ASSERT_EQ(all, 4 * schoolFiguresMarkStudents);
+    const ExecutiveAnalyticsEngine engine;
+    EXPECT_EQ(loaded->academic["pass_pct"], engine.pct(passes, all));
+    EXPECT_EQ(loaded->academic["fail_pct"], engine.pct(all - passes, all));
+    EXPECT_GT(passes, 0);
+    EXPECT_LT(passes, all);
+}
+
+// Every count the predictions stand on, beside plain counts of the same records.
+TEST_P(ExecutiveAnalyticsSchoolFigures, EveryPredictionCountEqualsAPlainCountOfTheRecords) {
+    const QDate today = schoolFiguresNow.date();
+    // Marks of the term dated as ISO-8601 text count too: absences on 15 more days of the first ten students.
+    const DocumentDatabase platform = service();
+    for (int i = 0; i < 150; ++i)
+        ASSERT_TRUE(platform.collection(collections::attendance)
+                        .doc(QStringLiteral("text-%1").arg(i))
+                        .set({{"schoolId", "school-a"},
+                              {"targetType", "student"},
+                              {"targetId", QStringLiteral("p-%1").arg(i % 10)},
+                              {"status", "absent"},
+                              {"date", today.addDays(-(1 + i / 10)).toString(Qt::ISODate) + "T09:00:00"}}));
+    const SchoolRecordCounts counts(platform);
+
+    // Attendance: each student's marks of the term (both date forms) and those present or late.
+    const auto termMarks = [&](const Query& marks) {
+        const QDateTime start(today.addDays(-(schoolFiguresTermDays - 1)), QTime(0, 0));
+        const QDateTime end(today.addDays(31), QTime(0, 0));
+        return plainCount(marks.whereGreaterThanOrEqualTo("date", Timestamp::fromDateTime(start))
+                              .whereLessThan("date", Timestamp::fromDateTime(end))) +
+               plainCount(marks.whereGreaterThanOrEqualTo("date", start.date().toString(Qt::ISODate))
+                              .whereLessThan("date", end.date().toString(Qt::ISODate)));
+    };
+    qint64 under = 0, marksOfTerm = 0;
+    for (int person = 0; person < schoolFiguresMarkedStudents; ++person) {
+        const Query own = studentMarks().whereEqualTo("targetId", QStringLiteral("p-%1").arg(person));
+        const qint64 marks = termMarks(own);
+        const qint64 attended =
+            termMarks(own.whereEqualTo("status", "present")) + termMarks(own.whereEqualTo("status", "late"));
+        marksOfTerm += marks;
+        if (attended * 100 < 75 * marks) ++under;
+    }
+    EXPECT_EQ(marksOfTerm, schoolFiguresMarkedStudents * schoolFiguresTermDays + 150);
+    const auto attendance = counts.studentsUnderAttendance("school-a", today);
+    ASSERT_TRUE(attendance) << attendance.error().message().toStdString();
+    EXPECT_EQ(*attendance, (SchoolRecordCount{under, schoolFiguresMarkedStudents, marksOfTerm}));
+    EXPECT_GT(under, 0) << "the text-dated absences put some students under";
+
+    // Marks: the students with a present mark under its passing marks, or an absent one.
+    QSet<QString> below;
+    const Query marks = ofSchoolA(collections::studentMarks);
+    for (const Query& failing : {marks.whereEqualTo("isAbsent", true),
+                                 marks.whereEqualTo("examId", "exam-40").whereLessThan("marksObtained", 40),
+                                 marks.whereEqualTo("examId", "exam-0").whereLessThan("marksObtained", 33)}) {
+        const auto found = failing.get();
+        ASSERT_TRUE(found);
+        for (const DocumentSnapshot& mark : *found)
+            below.insert(mark.get("studentId").toText());
+    }
+    const auto weak = counts.studentsBelowPassMark("school-a");
+    ASSERT_TRUE(weak) << weak.error().message().toStdString();
+    EXPECT_EQ(*weak, (SchoolRecordCount{below.size(), schoolFiguresMarkStudents, plainCount(marks)}));
+
+    // Periods: those with a teacher, the teachers holding one and the days they fall on.
+    const Query periods = ofSchoolA(collections::timetablePeriods);
+    qint64 teachers = 0, days = 0;
+    for (int t = 0; t < 30; ++t)
+        teachers += plainCount(periods.whereEqualTo("teacherId", QStringLiteral("t-%1").arg(t))) > 0;
+    for (const QString& day : schoolFiguresWeekdays)
+        days += plainCount(periods.whereEqualTo("dayOfWeek", day)) > 0;
+    const auto load = counts.teacherPeriods("school-a");
+    ASSERT_TRUE(load) << load.error().message().toStdString();
+    EXPECT_EQ(*load, (TeacherPeriodLoad{plainCount(periods) - plainCount(periods.whereEqualTo("teacherId", "")),
+                                        teachers, days}));
+    EXPECT_EQ(load->periods, schoolFiguresPeriods - 10);
+
+    // The counts made before.
+    const Query ledgers = ofSchoolA(collections::feeLedgers);
+    const auto pending = counts.pendingLedgers("school-a");
+    ASSERT_TRUE(pending);
+    EXPECT_EQ(*pending,
+              (SchoolRecordCount{plainCount(ledgers.whereGreaterThan("pendingAmount", 0)), plainCount(ledgers)}));
+    EXPECT_EQ(pending->count, 150);
+    EXPECT_EQ(counts.studentsOnRoll("school-a")->of, schoolFiguresStudents);
+}
+
+// A count made in slices of a few days, a read a step, sums to the one count of the same marks.
+TEST_P(ExecutiveAnalyticsSchoolFigures, ACountInSlicesEqualsTheOneCount) {
+    const DocumentDatabase platform = service();
+    const QDate today = schoolFiguresNow.date();
+    for (int i = 0; i < 90; ++i)
+        ASSERT_TRUE(platform.collection(collections::attendance)
+                        .doc(QStringLiteral("text-%1").arg(i))
+                        .set({{"schoolId", "school-a"},
+                              {"targetType", "student"},
+                              {"status", i % 2 ? "present" : "late"},
+                              {"date", today.addDays(-3 * i).toString(Qt::ISODate) + "T09:00:00"}}));
+    const auto whole = [](DatedCountSlices slices, int* reads) {
+        for (*reads = 1;; ++*reads) {
+            const auto over = slices.step();
+            EXPECT_TRUE(over) << over.error().message().toStdString();
+            if (!over || *over) return slices.total();
+        }
+    };
+    int reads = 0;
+    for (const Query& marks : {studentMarks(), studentMarks().whereEqualTo("status", "late")}) {
+        EXPECT_EQ(whole(DatedCountSlices::wholeHistory(marks, "date", 1), &reads), plainCount(marks));
+        EXPECT_GT(reads, 4 + 2 * schoolFiguresDays) << "a slice a day where every day holds marks";
+        EXPECT_EQ(whole(DatedCountSlices::wholeHistory(marks, "date"), &reads), plainCount(marks));
+    }
+    EXPECT_EQ(plainCount(studentMarks()), schoolFiguresMarkedStudents * schoolFiguresDays + 90);
+
+    const QDateTime start(today.addDays(-100), QTime(0, 0)), end(today.addDays(-20), QTime(12, 0));
+    const Query marks = studentMarks();
+    const qint64 between = plainCount(marks.whereGreaterThanOrEqualTo("date", Timestamp::fromDateTime(start))
+                                          .whereLessThan("date", Timestamp::fromDateTime(end))) +
+                           plainCount(marks.whereGreaterThanOrEqualTo("date", start.date().toString(Qt::ISODate))
+                                          .whereLessThan("date", end.date().toString(Qt::ISODate)));
+    EXPECT_EQ(whole(DatedCountSlices::between(marks, "date", start, end, 1), &reads), between);
+    EXPECT_GT(reads, 2 * 40);
+    EXPECT_EQ(whole(DatedCountSlices::between(marks, "date", start, end), &reads), between);
+    EXPECT_EQ(whole(DatedCountSlices::wholeHistory(ofSchoolA(collections::students), "date"), &reads), 0)
+        << "no dated record";
+}
+
+TEST_P(ExecutiveAnalyticsSchoolFigures, AttendanceWithoutATermSpanningTodayShowsWhy) {
+    const auto attendance = SchoolRecordCounts(service()).studentsUnderAttendance("school-a", QDate(2030, 1, 1));
+    ASSERT_FALSE(attendance);
+    EXPECT_EQ(attendance.error().message(), "not-found: no term or academic year of the school spans 2030-01-01");
 }
 
 TEST_P(ExecutiveAnalyticsSchoolFigures, AReadTheRulesRefuseShowsItsErrorNotZero) {
