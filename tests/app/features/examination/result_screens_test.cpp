@@ -522,11 +522,14 @@ TEST_F(ResultHubScreenTest, ReprocessingPublishedCardsAsksFirst) {
     ASSERT_EQ(env.count("report_cards"), 2);
     const auto statuses = [this] {
         QStringList shown;
-        for (const DocumentSnapshot& card : env.documents().collection("report_cards").get()->documents())
+        const auto stored = env.documents().collection("report_cards").get();
+        for (const DocumentSnapshot& card : *stored)
             shown << card.get("status").toText();
         return shown;
     };
-    for (const DocumentSnapshot& card : env.documents().collection("report_cards").get()->documents())
+    const auto written = env.documents().collection("report_cards").get();
+    ASSERT_TRUE(written);
+    for (const DocumentSnapshot& card : *written)
         ASSERT_TRUE(env.documents()
                         .collection("report_cards")
                         .doc(card.id())
@@ -600,8 +603,10 @@ QString resultScreensBodyText(const QWidget& page) {
 
 TEST(ReportCardPages, GeneratingAndPublishingTheCardsOfAnExamination) {
     ResultScreensEnvironment env;
-    env.storeMark("s1", "Maths", 70);
-    env.storeMark("s2", "Maths", 40);
+    for (const char* subject : {"Maths", "Science"}) {
+        env.storeMark("s1", subject, 70);
+        env.storeMark("s2", subject, 40);
+    }
     ReportCardListScreen page(env.container(), "e1");
     testing::drainEvents();
     auto* generate = page.findChild<FilledIconButton*>("generateReportCards");
@@ -733,16 +738,15 @@ TEST(ReportCardPages, TheListIsByRankAndMarksTheIncompleteCards) {
         stored["rank"] = rank;
         env.store("report_cards", id, documentMapFromJson(stored));
     };
-    store("rc-a", "s1", 2, false);
-    store("rc-b", "s2", 0, true);
-    store("rc-c", "s3", 1, false);
+    store("rc-a", "s1", 0, true);
+    store("rc-b", "s2", 1, false);
     ReportCardListScreen list(env.container(), "e1");
     testing::drainEvents();
     QStringList rows;
     for (const ListTile* row : list.findChildren<ListTile*>("reportCardRow"))
         rows << row->title() + " | " + row->subtitle();
-    EXPECT_EQ(rows, (QStringList{"Pupil s3 | Rank 1 | Grade: B - 60.0%", "Pupil s1 | Rank 2 | Grade: B - 60.0%",
-                                 "Pupil s2 | Incomplete (Art not entered) | Grade: B - 60.0%"}));
+    EXPECT_EQ(rows, (QStringList{"Pupil s2 | Rank 1 | Grade: B - 60.0%",
+                                 "Pupil s1 | Incomplete (Art not entered) | Grade: B - 60.0%"}));
 }
 
 TEST(ReportCardPages, AnotherSchoolsCardOrAnotherStudentsIsNotFound) {

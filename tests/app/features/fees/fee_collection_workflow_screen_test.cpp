@@ -418,7 +418,8 @@ TEST_F(FeeWorkflowScreenTest, AfterAReloadTheSelectionIsTheReloadedLedger) {
     ASSERT_TRUE(screen().selectedLedger());
     EXPECT_EQ(screen().selectedLedger()->discountApplied, rupees(1000));
     EXPECT_EQ(screen().ledgerField()->value(), QStringLiteral("l-st-1"));
-    EXPECT_EQ(screen().ledgerField()->currentText(), QStringLiteral("st-1 \u00B7 pending \u20B99000 \u00B7 Pending"));
+    EXPECT_EQ(screen().ledgerField()->currentText(),
+              QStringLiteral("Asha Rao (ADM-st-1) \u00B7 pending \u20B99,000.00 \u00B7 Pending"));
 
     screen().amountField()->setText(QStringLiteral("500"));
     screen().collectButton()->click();

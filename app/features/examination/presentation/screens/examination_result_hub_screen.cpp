@@ -231,7 +231,6 @@ void ExaminationResultHubScreen::process() {
         setMessage(QStringLiteral("Select a class and a section"));
         return;
     }
-    setMessage(QString());
     const QString classId = *chosenClass;
     const QString sectionId = *chosenSection;
     const QString examId = selected_->id;
