@@ -125,13 +125,13 @@ TEST_P(FeePaymentTotalsTest, ADeskCollectionShowsAtOnceAndBothHomesAgreeOnIt) {
     env.router()->go(QStringLiteral("/dashboard/financials/ledgers"));
     drainEvents();
     EXPECT_EQ(env.ledgerRows(),
-              QStringList{QStringLiteral("Total: \u20B950000.0 | Paid: \u20B90.0 | Pending: \u20B950000.0")});
+              QStringList{QStringLiteral("Total: \u20B950,000.00 | Paid: \u20B90.00 | Pending: \u20B950,000.00")});
 
     env.collectThroughTheForm(QStringLiteral("50000"));
     // Back on the ledger list, which shows the payment without being opened again.
     EXPECT_EQ(env.router()->current().state.matchedLocation, QStringLiteral("/dashboard/financials/ledgers"));
     EXPECT_EQ(env.ledgerRows(),
-              QStringList{QStringLiteral("Total: \u20B950000.0 | Paid: \u20B950000.0 | Pending: \u20B90.0")});
+              QStringList{QStringLiteral("Total: \u20B950,000.00 | Paid: \u20B950,000.00 | Pending: \u20B90.00")});
 
     // An online payment started for the same ledger is pending, not collected.
     env.startOnlinePayment(rupees(1200));
@@ -149,7 +149,7 @@ TEST_P(FeePaymentTotalsTest, ADeskCollectionShowsAtOnceAndBothHomesAgreeOnIt) {
 
     env.router()->go(QStringLiteral("/dashboard/financials"));
     drainEvents();
-    EXPECT_TRUE(env.figures("feeFigure").contains(QStringLiteral("Monthly Collection=\u20B950000.0")))
+    EXPECT_TRUE(env.figures("feeFigure").contains(QStringLiteral("Monthly Collection=\u20B950,000.00")))
         << env.figures("feeFigure").join(u',').toStdString();
     env.router()->go(QStringLiteral("/dashboard/payments"));
     drainEvents();

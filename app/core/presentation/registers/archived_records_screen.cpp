@@ -41,7 +41,7 @@ void ArchivedRecordsScreen::showState() {
     ArchivedListOptions list;
     list.selected = selected;
     if (choosing) list.onToggle = options_.toggle;
-    list.onRestore = [this](const QString& id) { options_.restore(*this, id); };
+    list.onRestore = [this](const ArchivedRecord& record) { options_.restore(*this, record); };
     showArchivedRecords(*slot_, records_, options_.emptyText, std::move(list),
                         [](const ArchivedRecord& record) { return record; });
 }

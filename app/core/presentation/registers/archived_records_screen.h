@@ -26,8 +26,8 @@ struct ArchivedRecordsOptions {
     // The bar's two actions over `screen`: each asks first.
     std::function<void(QWidget& screen)> restoreChosen;
     std::function<void(QWidget& screen)> deleteChosen;
-    // A row's restore button, which may ask first; the selection stays.
-    std::function<void(QWidget& screen, const QString& id)> restore;
+    // A row's restore button, which may ask first (naming the record); the selection stays.
+    std::function<void(QWidget& screen, const ArchivedRecord& record)> restore;
 };
 
 // A register's archived records: restore one by its button, or choose several (long press,

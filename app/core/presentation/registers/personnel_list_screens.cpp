@@ -102,10 +102,11 @@ ArchivedRecordsOptions archivedPersonnelOptions(ProviderContainer& container, co
                                            table.data.bulkDelete);
                 },
             .restore =
-                [&container, &table](QWidget& screen, const QString& id) {
-                    runRegisterChange(screen, [&container, &table, id] { return table.data.restore(container, id); },
-                                      {.reload = personnelListHooks(container, table).reload,
-                                       .notice = personnelListHooks(container, table).notice});
+                [&container, &table](QWidget& screen, const ArchivedRecord& record) {
+                    runRegisterChange(
+                        screen, [&container, &table, id = record.id] { return table.data.restore(container, id); },
+                        {.reload = personnelListHooks(container, table).reload,
+                         .notice = personnelListHooks(container, table).notice});
                 }};
 }
 

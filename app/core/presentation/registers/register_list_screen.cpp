@@ -272,7 +272,7 @@ QWidget* RegisterListScreen::rowOf(const RegisterRow& row, const QStringList& ch
         QToolButton* remove = iconToolButton(QStringLiteral("delete_outline"), QStringLiteral("Delete"),
                                              QString::fromLatin1(registerDeleteName), ActiveTheme::data().colors.error);
         buttons->addWidget(remove);
-        connect(remove, &QToolButton::clicked, this, [this, id = row.id] { options_.onDelete(id); });
+        connect(remove, &QToolButton::clicked, this, [this, row] { options_.onDelete(row); });
     }
     ListTileOptions tile{.leading = row.leading ? row.leading() : nullptr,
                          .title = row.title,

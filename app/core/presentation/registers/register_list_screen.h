@@ -44,6 +44,11 @@ struct RegisterRow {
     std::function<QWidget*()> leading{};
     // Further buttons, after the edit button.
     std::vector<RegisterRowButton> buttons{};
+    // How a confirmation names the record ("Class 5 - A"); empty, by its title.
+    QString recordName{};
+
+    // The record's name in a confirmation.
+    QString confirmationName() const { return recordName.isEmpty() ? title : recordName; }
 };
 
 // Who may choose a list's records, which are chosen and what the bar does with them.
@@ -110,7 +115,7 @@ struct RegisterListOptions {
     // Without one the list has no add button.
     std::optional<RegisterListAdd> add{};
     // Asks for and runs the delete of a record; without one the rows have no delete button.
-    std::function<void(const QString& id)> onDelete{};
+    std::function<void(const RegisterRow& row)> onDelete{};
     // What shows while the list loads; without one the busy indicator.
     std::function<QWidget*()> loadingView{};
 };

@@ -26,8 +26,8 @@ ArchivedList::ArchivedList(ArchivedListOptions options, QWidget* parent) : QWidg
     for (const ArchivedRecord& record : options.records) {
         QToolButton* restore = iconToolButton(QStringLiteral("restore"), QStringLiteral("Restore"),
                                               QString::fromLatin1(restoreName), colors.primary);
-        connect(restore, &QToolButton::clicked, this, [run = options.onRestore, id = record.id] {
-            if (run) run(id);
+        connect(restore, &QToolButton::clicked, this, [run = options.onRestore, record] {
+            if (run) run(record);
         });
         const auto toggle = [run = options.onToggle, id = record.id] {
             if (run) run(id);

@@ -29,8 +29,8 @@ struct ArchivedListOptions {
     QStringList selected{};
     // Adds or removes an id from the selection.
     std::function<void(const QString&)> onToggle{};
-    // The card's restore button.
-    std::function<void(const QString&)> onRestore{};
+    // The card's restore button, with the card's record.
+    std::function<void(const ArchivedRecord&)> onRestore{};
 };
 
 // The cards of a register's archived records, in order: an archive icon, the title over the subtitle

@@ -7,6 +7,7 @@
 #include "morvik/platform/clock.h"
 #include "app/core/session/core_collections.h"
 #include "app/features/dashboard/data/dashboard_collections.h"
+#include "app/features/dashboard/presentation/activity_phrasing.h"
 #include "app/features/school_structure/data/school_structure_collections.h"
 #include "app/features/students/data/student_collections.h"
 #include "morvik/platform/document_database.h"
@@ -28,14 +29,16 @@ std::optional<QString> summarySchoolOf(Ref& ref) {
     return school;
 }
 
-FailureOr<std::vector<ActivityItem>> summaryActivities(const PlatformResult<QuerySnapshot>& snapshot,
-                                                       const QDateTime& now) {
+// The activities as sentences, the records they name read from `documents`.
+FailureOr<std::vector<ActivityItem>>
+summaryActivities(DocumentDatabase& documents, const PlatformResult<QuerySnapshot>& snapshot, const QDateTime& now) {
     if (!snapshot) return failureOf(snapshot.error());
+    const ActivityNames names = activityNamesOf(documents);
     std::vector<ActivityItem> items;
     for (const DocumentSnapshot& document : *snapshot) {
         FailureOr<ActivityItem> item = ActivityItem::fromJson(document.data(), now);
         if (!item) return item.failure();
-        items.push_back(*item);
+        items.push_back(phrasedActivity(*item, names));
     }
     return items;
 }
@@ -97,7 +100,8 @@ const FutureProvider<std::vector<ActivityItem>> platformActivityProvider =
         [](Ref& ref) -> FailureOr<std::vector<ActivityItem>> {
             const std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider);
             if (!documents) return documentDatabaseUnavailable();
-            return summaryActivities(documents->collection(collections::platformActivities)
+            return summaryActivities(*documents,
+                                     documents->collection(collections::platformActivities)
                                          .orderBy(QStringLiteral("timestamp"), Query::Direction::descending)
                                          .limit(summaryActivityLimit)
                                          .get(),
@@ -112,7 +116,8 @@ const FutureProvider<std::vector<ActivityItem>> schoolActivityProvider =
             if (!school) return std::vector<ActivityItem>{};
             const std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider);
             if (!documents) return documentDatabaseUnavailable();
-            return summaryActivities(documents->collection(collections::activities)
+            return summaryActivities(*documents,
+                                     documents->collection(collections::activities)
                                          .whereEqualTo(summarySchoolField, *school)
                                          .orderBy(QStringLiteral("timestamp"), Query::Direction::descending)
                                          .limit(summaryActivityLimit)

@@ -185,6 +185,16 @@ ProcessedStudentResult resultOfStoredCard(const QString& documentId, const Docum
     return result;
 }
 
+// The stored cards of one class section in one examination.
+Query classCardsQuery(DocumentDatabase& documents, const QString& classId, const QString& examId,
+                      const QString& schoolId, const QString& sectionId) {
+    return documents.collection(collections::reportCards)
+        .whereEqualTo(resultSchoolIdField, schoolId)
+        .whereEqualTo(resultExamIdField, examId)
+        .whereEqualTo(QStringLiteral("classId"), classId)
+        .whereEqualTo(QStringLiteral("sectionId"), sectionId);
+}
+
 } // namespace
 
 ExaminationResultService::ExaminationResultService(Sources sources) : sources_(std::move(sources)) {}
@@ -198,6 +208,18 @@ FailureOr<qint64> ExaminationResultService::processAndWriteResults(const QString
     auto run = processResults(classId, examId, schoolId, sectionId);
     if (!run) return run.failure();
     return run->cards;
+}
+
+FailureOr<qint64> ExaminationResultService::publishedCardCount(const QString& classId, const QString& examId,
+                                                               const QString& schoolId, const QString& sectionId) {
+    auto stored = classCardsQuery(sources_.documents, classId, examId, schoolId, sectionId).get();
+    if (!stored) return resultFailureOf(stored.error());
+    qint64 published = 0;
+    for (const DocumentSnapshot& card : *stored)
+        if (const DocumentValue status = card.get(QStringLiteral("status"));
+            status.isText() && status.toText() == publishedReportCardStatus)
+            ++published;
+    return published;
 }
 
 FailureOr<ResultRun> ExaminationResultService::processResults(const QString& classId, const QString& examId,
@@ -219,7 +241,8 @@ FailureOr<ResultRun> ExaminationResultService::processResults(const QString& cla
     params.sortAscending = true;
     params.limit = resultEveryStudentLimit;
     auto students = sources_.students->getStudents(params);
-    if (!students || students->empty()) return ServerFailure(QStringLiteral("No active students in class/section"));
+    if (!students) return students.failure();
+    if (students->empty()) return ServerFailure(QStringLiteral("No active students in class/section"));
 
     auto marks = sources_.examinations->readExamMarks(schoolId, examId);
     if (!marks) return ServerFailure(marks.failure().message);
@@ -252,11 +275,7 @@ FailureOr<ResultRun> ExaminationResultService::processResults(const QString& cla
 
     // The class's cards as they stand, read before any is replaced.
     const CollectionReference cards = documents.collection(collections::reportCards);
-    auto stored = cards.whereEqualTo(resultSchoolIdField, schoolId)
-                      .whereEqualTo(resultExamIdField, examId)
-                      .whereEqualTo(QStringLiteral("classId"), classId)
-                      .whereEqualTo(QStringLiteral("sectionId"), sectionId)
-                      .get();
+    auto stored = classCardsQuery(documents, classId, examId, schoolId, sectionId).get();
     if (!stored) return resultFailureOf(stored.error());
 
     LocalDatabase* local = sources_.localDb;

@@ -63,14 +63,19 @@ public:
     // Rebuilds the cards of the class and section and gives their number. Each card has the id of its
     // examination and student, so a run replaces the cards of the last one in place: the new cards are
     // written whole first, then the class's cards this run did not write are removed, so a run that
-    // fails midway leaves every student an old or a new card. Fails "Examination not found" and "No
-    // active students in class/section" before anything is written.
+    // fails midway leaves every student an old or a new card. Fails "Examination not found", a failed read
+    // of the students with its own failure, and "No active students in class/section" before anything is
+    // written.
     // The marks are the examination's every mark (`ExaminationRepository::readExamMarks`): a run that
     // could read only this desk's copy fails "Results need a connection: ..." before anything is
     // written. A subject of the examination a carded student has no marks in is a "Not entered" row of
-    // the card.
+    // the card, and that card is incomplete: not ranked (rank 0), after the ranked ones.
     FailureOr<ResultRun> processResults(const QString& classId, const QString& examId, const QString& schoolId,
                                         const QString& sectionId);
+    // How many of the class's stored cards of the examination are published: processing the class again
+    // writes its cards anew, unpublished, so they will need publishing again.
+    FailureOr<qint64> publishedCardCount(const QString& classId, const QString& examId, const QString& schoolId,
+                                         const QString& sectionId);
     // The number of cards `processResults` wrote.
     FailureOr<qint64> processAndWriteResults(const QString& classId, const QString& examId, const QString& schoolId,
                                              const QString& sectionId);

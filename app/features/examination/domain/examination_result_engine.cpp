@@ -134,15 +134,25 @@ ProcessedStudentResult ExaminationResultEngine::processStudent(const Examination
     return result;
 }
 
+bool ProcessedStudentResult::complete() const {
+    return std::none_of(subjectMarks.begin(), subjectMarks.end(),
+                        [](const SubjectMark& row) { return row.grade == notEnteredGrade; });
+}
+
 std::vector<ProcessedStudentResult>
 ExaminationResultEngine::assignRanks(const std::vector<ProcessedStudentResult>& results) const {
     std::vector<ProcessedStudentResult> ranked = results;
-    std::stable_sort(
-        ranked.begin(), ranked.end(),
-        [](const ProcessedStudentResult& a, const ProcessedStudentResult& b) { return a.percentage > b.percentage; });
+    const auto unranked = std::stable_partition(ranked.begin(), ranked.end(),
+                                                [](const ProcessedStudentResult& r) { return r.complete(); });
+    std::stable_sort(ranked.begin(), unranked, [](const ProcessedStudentResult& a, const ProcessedStudentResult& b) {
+        return a.percentage > b.percentage;
+    });
+    for (auto incomplete = unranked; incomplete != ranked.end(); ++incomplete)
+        incomplete->rank = 0;
+    const std::size_t rankedCount = std::size_t(unranked - ranked.begin());
     qint64 rank = 0;
     double reference = 0;
-    for (std::size_t i = 0; i < ranked.size(); ++i) {
+    for (std::size_t i = 0; i < rankedCount; ++i) {
         const qint64 position = qint64(i) + 1;
         if (i == 0 || std::abs(reference - ranked[i].percentage) > rankTieAllowance) {
             rank = position;
@@ -205,7 +215,7 @@ Json ExaminationResultEngine::analytics(const std::vector<ProcessedStudentResult
 
     Json top = Json::array();
     const auto ranked = assignRanks(results);
-    for (std::size_t i = 0; i < std::min(topPerformerCount, ranked.size()); ++i) {
+    for (std::size_t i = 0; i < std::min(topPerformerCount, ranked.size()) && ranked[i].rank > 0; ++i) {
         Json performer = Json::object();
         performer["studentId"] = toStd(ranked[i].studentId);
         performer["percentage"] = ranked[i].percentage;

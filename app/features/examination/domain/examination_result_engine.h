@@ -36,6 +36,9 @@ struct ProcessedStudentResult {
     // 0 until ranked; 1 for the best.
     qint64 rank = 0;
 
+    // Whether every subject of the examination has a mark (no row graded `notEnteredGrade`).
+    bool complete() const;
+
     // The card as the `report_cards` document holds it, in its key order, without the time fields.
     Json toReportCardMap(const QString& academicYear, const QString& classId, const QString& examId, const QString& id,
                          const QString& schoolId, const QString& sectionId, const QString& term) const;
@@ -61,6 +64,8 @@ public:
     ProcessedStudentResult processStudent(const Examination& examination, const std::vector<StudentMark>& marks,
                                           const QString& studentId) const;
     // Copies sorted best first, each with its competition rank; equal percentages keep their given order.
+    // A result missing a subject's mark (`complete()` false) is not ranked: such results follow the ranked
+    // ones in their given order, at rank 0, so no student is ranked on the subjects entered only.
     std::vector<ProcessedStudentResult> assignRanks(const std::vector<ProcessedStudentResult>& results) const;
     // The class summary: pass and fail counts, highest, lowest and average total marks, pass and fail
     // percentages, the grade distribution, weak and strong subjects and the top performers.

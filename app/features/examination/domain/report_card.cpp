@@ -14,6 +14,13 @@ QString SubjectMark::toString() const {
         .text();
 }
 
+QStringList ReportCard::subjectsNotEntered() const {
+    QStringList subjects;
+    for (const SubjectMark& row : subjectMarks)
+        if (row.grade == notEnteredGrade) subjects << row.subject;
+    return subjects;
+}
+
 QString ReportCard::toString() const {
     return RecordText{QStringLiteral("ReportCard"), {}}
         .add("id", id)

@@ -2,6 +2,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <optional>
 #include <vector>
@@ -55,6 +56,10 @@ struct ReportCard {
     std::optional<QDateTime> updatedAt;
     // The rank the result engine gave (1 for the best); none on a card written without one.
     std::optional<qint64> rank = std::nullopt;
+
+    // The subjects without a mark (rows graded `notEnteredGrade`), in row order: such a card is incomplete
+    // and not ranked.
+    QStringList subjectsNotEntered() const;
 
     QString toString() const;
     bool operator==(const ReportCard&) const = default;

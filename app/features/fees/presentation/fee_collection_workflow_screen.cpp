@@ -20,6 +20,7 @@
 #include "app/features/fees/presentation/fee_paths.h"
 #include "app/features/fees/presentation/fee_providers.h"
 #include "app/features/fees/presentation/fee_receipt_map.h"
+#include "app/features/students/presentation/student_labels.h"
 #include "app/core/session/session_providers.h"
 
 #include <QtCore/QPointer>
@@ -44,9 +45,13 @@ std::optional<double> workflowNumberOf(const MorvikTextField& field) {
     return value;
 }
 
-QString workflowLedgerLabel(const FeeLedger& ledger) {
-    return ledger.studentId + QStringLiteral(" \u00B7 pending ") + workflowRupee +
-           fixedText(ledger.pendingAmount.rupees(), 0) + QStringLiteral(" \u00B7 ") + ledger.status;
+// A ledger as the picker offers it: its student by name and admission number (by id while the students are
+// not read, or when they cannot be), what is pending and the ledger's state.
+QString workflowLedgerLabel(const FeeLedger& ledger, const AsyncValue<RecordLabels>& students) {
+    const QString student = students.hasValue() ? studentLabelOf(students.value(), ledger.studentId)
+                                                : QStringLiteral("Student ID: ") + ledger.studentId;
+    return student + QStringLiteral(" \u00B7 pending ") + moneyText(ledger.pendingAmount) + QStringLiteral(" \u00B7 ") +
+           ledger.status;
 }
 
 // What the desk keeps while a receipt is shown over it.
@@ -131,6 +136,9 @@ FeeCollectionWorkflowScreen::FeeCollectionWorkflowScreen(ProviderContainer& cont
     column->addWidget(note);
     column->addStretch();
 
+    // The picker names the students once they are read.
+    scope_.watch(studentLabelsProvider, [this](const auto&) { showLedgers(std::vector<FeeLedger>(ledgers_)); });
+
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &FeeCollectionWorkflowScreen::applyTheme);
     applyTheme();
     setMessage(std::nullopt);
@@ -184,9 +192,10 @@ void FeeCollectionWorkflowScreen::showLedgers(std::vector<FeeLedger> ledgers) {
             if (ledger.id == selected_->id) reselected = ledger;
     }
     selected_ = std::move(reselected);
+    const AsyncValue<RecordLabels> students = container_.read(studentLabelsProvider);
     std::vector<DropdownItem<QString>> items;
     for (const FeeLedger& ledger : ledgers_)
-        items.push_back({ledger.id, workflowLedgerLabel(ledger)});
+        items.push_back({ledger.id, workflowLedgerLabel(ledger, students)});
     ledgerChoice_->setItems(std::move(items), selected_ ? std::optional(selected_->id) : std::nullopt);
 }
 

@@ -21,12 +21,14 @@ namespace {
 
 const QString missingFigure = QStringLiteral("\u2014");
 
-// A figure of the map as plain decimal text, "—" when the map has none.
-QString figureText(const FeeDashboardMetrics& figures, const char* key, const QString& prefix) {
+// A figure of the map: an amount as the program writes amounts ("₹88,500.00"), a count as a whole number;
+// "—" when the map has none.
+QString figureText(const FeeDashboardMetrics& figures, const char* key, bool amount) {
     const auto found = figures.is_object() ? figures.find(key) : figures.end();
     if (!figures.is_object() || found == figures.end() || !found->is_number()) return missingFigure;
-    if (found->is_number_integer()) return prefix + QString::number(found->get<qint64>());
-    return prefix + rupeesNumberText(Money::fromRupees(found->get<double>()));
+    if (amount) return moneyText(Money::fromRupees(found->get<double>()));
+    if (found->is_number_integer()) return QString::number(found->get<qint64>());
+    return numberText(found->get<double>());
 }
 
 QWidget* figureCard(const QString& label, const QString& value, const QColor& colour) {
@@ -56,14 +58,14 @@ QWidget* feeHome(ProviderContainer& container, const FeeDashboardMetrics& figure
     auto* cards = new QWidget;
     auto* flow = new FlowLayout(16, cards);
     flow->setContentsMargins(0, 0, 0, 0);
-    flow->addWidget(figureCard(QStringLiteral("Today's Collection"), figureText(figures, "todayCollection", feeRupee),
+    flow->addWidget(figureCard(QStringLiteral("Today's Collection"), figureText(figures, "todayCollection", true),
                                QColor(0x4CAF50)));
-    flow->addWidget(figureCard(QStringLiteral("Monthly Collection"), figureText(figures, "monthlyCollection", feeRupee),
+    flow->addWidget(figureCard(QStringLiteral("Monthly Collection"), figureText(figures, "monthlyCollection", true),
                                QColor(0x009688)));
     flow->addWidget(
-        figureCard(QStringLiteral("Total Pending"), figureText(figures, "totalPending", feeRupee), QColor(0xF44336)));
+        figureCard(QStringLiteral("Total Pending"), figureText(figures, "totalPending", true), QColor(0xF44336)));
     flow->addWidget(
-        figureCard(QStringLiteral("Defaulters"), figureText(figures, "defaultersCount", QString()), QColor(0xFF9800)));
+        figureCard(QStringLiteral("Defaulters"), figureText(figures, "defaultersCount", false), QColor(0xFF9800)));
     column->addWidget(cards);
 
     struct Tile {

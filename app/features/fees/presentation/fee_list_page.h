@@ -16,8 +16,6 @@ class ScreenScaffold;
 
 // The building blocks of the fee list pages.
 
-inline const QString feeRupee = QStringLiteral("\u20B9");
-
 std::function<void()> feeGoingTo(ProviderContainer& container, const QString& path);
 void feePush(ProviderContainer& container, const QString& location, std::any extra = {});
 

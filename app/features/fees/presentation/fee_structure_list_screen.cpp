@@ -22,11 +22,10 @@ QWidget* structureList(const std::vector<FeeStructure>& structures) {
         // The edit mark is shown and does nothing yet: structures are kept outside the system.
         QToolButton* edit =
             iconToolButton(QStringLiteral("edit"), QStringLiteral("Edit"), QStringLiteral("feeStructureEdit"));
-        rows.push_back(new ListTile(
-            {.leading = iconLabel(QStringLiteral("account_tree"), 24),
-             .title = QStringLiteral("Class ") + structure.classId,
-             .subtitle = QStringLiteral("Total: ") + feeRupee + rupeesNumberText(feeStructureTotal(structure)),
-             .trailing = edit}));
+        rows.push_back(new ListTile({.leading = iconLabel(QStringLiteral("account_tree"), 24),
+                                     .title = QStringLiteral("Class ") + structure.classId,
+                                     .subtitle = QStringLiteral("Total: ") + moneyText(feeStructureTotal(structure)),
+                                     .trailing = edit}));
     }
     return feeRowColumn(rows);
 }

@@ -51,13 +51,13 @@ QWidget* ledgerPaymentsList(ProviderContainer& container, const FeeLedger& ledge
             feePush(container, FeePaths::receipt,
                     feeReceiptMap(shown, feeReceiptStudent(container, student), QStringLiteral("N/A"), collector));
         });
-        rows.push_back(new ListTile(
-            {.leading = iconLabel(QStringLiteral("receipt"), 24),
-             .title = feeRupee + rupeesNumberText(payment.amount) + QStringLiteral(" via ") + payment.paymentMode,
-             .subtitle = QStringLiteral("Date: ") + calendarDateText(payment.paymentDate.dateTime.toLocalTime()) +
-                         QStringLiteral(" | Receipt: ") + payment.receiptNumber,
-             .trailing = pdf,
-             .dense = true}));
+        rows.push_back(new ListTile({.leading = iconLabel(QStringLiteral("receipt"), 24),
+                                     .title = moneyText(payment.amount) + QStringLiteral(" via ") + payment.paymentMode,
+                                     .subtitle = QStringLiteral("Date: ") +
+                                                 calendarDateText(payment.paymentDate.dateTime.toLocalTime()) +
+                                                 QStringLiteral(" | Receipt: ") + payment.receiptNumber,
+                                     .trailing = pdf,
+                                     .dense = true}));
     }
     return feeRowColumn(rows, 0);
 }
@@ -99,15 +99,12 @@ QWidget* StudentFeeLedgerScreen::ledgerView(const FeeLedger& ledger) {
             .text);
     status->setPalette(tinted);
     figureColumn->addWidget(status);
+    figureColumn->addWidget(ledgerFigure(QStringLiteral("Total Amount: ") + moneyText(ledger.totalAmount),
+                                         QStringLiteral("feeLedgerTotal")));
     figureColumn->addWidget(
-        ledgerFigure(QStringLiteral("Total Amount: ") + feeRupee + rupeesNumberText(ledger.totalAmount),
-                     QStringLiteral("feeLedgerTotal")));
-    figureColumn->addWidget(
-        ledgerFigure(QStringLiteral("Paid Amount: ") + feeRupee + rupeesNumberText(ledger.paidAmount),
-                     QStringLiteral("feeLedgerPaid")));
-    figureColumn->addWidget(
-        ledgerFigure(QStringLiteral("Pending Amount: ") + feeRupee + rupeesNumberText(ledger.pendingAmount),
-                     QStringLiteral("feeLedgerPending"), true));
+        ledgerFigure(QStringLiteral("Paid Amount: ") + moneyText(ledger.paidAmount), QStringLiteral("feeLedgerPaid")));
+    figureColumn->addWidget(ledgerFigure(QStringLiteral("Pending Amount: ") + moneyText(ledger.pendingAmount),
+                                         QStringLiteral("feeLedgerPending"), true));
     column->addWidget(new MorvikCard(figures));
 
     // Recording a payment is the collectors' (a parent or student sees the ledger only).

@@ -53,9 +53,9 @@ QWidget* ledgerCards(ProviderContainer& container, const ReadableRecords<FeeLedg
         rows.push_back(new ListTile(
             {.leading = iconLabel(QStringLiteral("person"), 24),
              .title = ledgerStudentTitle(labels, ledger.studentId),
-             .subtitle = QStringLiteral("Total: %1%2 | Paid: %1%3 | Pending: %1%4")
-                             .arg(feeRupee, rupeesNumberText(ledger.totalAmount), rupeesNumberText(ledger.paidAmount),
-                                  rupeesNumberText(ledger.pendingAmount)),
+             .subtitle =
+                 QStringLiteral("Total: %1 | Paid: %2 | Pending: %3")
+                     .arg(moneyText(ledger.totalAmount), moneyText(ledger.paidAmount), moneyText(ledger.pendingAmount)),
              .trailing = trailing,
              .onTap = [&container, student = ledger.studentId] { feePush(container, FeePaths::ledger(student)); }}));
     }

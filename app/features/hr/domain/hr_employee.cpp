@@ -1,6 +1,7 @@
 #include "app/features/hr/domain/hr_employee.h"
 
 #include "app/core/utils/enum_names.h"
+#include "app/core/utils/record_labels.h"
 
 #include "morvik/platform/document_value.h"
 
@@ -117,6 +118,10 @@ HrEmployee HrEmployee::copyWith(const HrEmployeeChanges& changes) const {
 
 QString HrEmployee::fullName() const {
     return (firstName + QLatin1Char(' ') + lastName).trimmed();
+}
+
+QString HrEmployee::label() const {
+    return personLabel(fullName(), employeeCode);
 }
 
 QString HrEmployee::employmentLabel() const {

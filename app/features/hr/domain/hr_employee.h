@@ -123,6 +123,9 @@ struct HrEmployee {
 
     // First and last name, trimmed.
     QString fullName() const;
+    // How a person reads the employee on a row of another record: "Ravi Kumar (EMP-4)", the code left out
+    // when there is none.
+    QString label() const;
     // The trimmed custom label of a custom employee that has one, else the type's label.
     QString employmentLabel() const;
     // The first failing rule's message; none when the record may be saved.

@@ -182,6 +182,7 @@ HrPayrollScreen::HrPayrollScreen(ProviderContainer& container, QWidget* parent)
     outer->addLayout(floating);
 
     scope_.watch(hrSalaryStructuresProvider, [this](const auto&) { renderStructures(); });
+    scope_.watch(hrEmployeeLabelsProvider, [this](const auto&) { renderStructures(); });
     scope_.watch(hrEmployeesProvider, [](const auto&) {});
     watchPeriod();
     renderStructures();
@@ -219,10 +220,17 @@ void HrPayrollScreen::renderStructures() {
     auto* list = new QWidget;
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
-    for (const SalaryStructure& structure : structures.value())
-        rows->addWidget(new ListTile({.title = QStringLiteral("Employee ") + structure.employeeId,
-                                      .subtitle = structureLine(structure),
-                                      .dense = true}));
+    // The employee by name and code once the employees are read (by id until then, or when they cannot be).
+    const AsyncValue<RecordLabels> labels = scope_.container().read(hrEmployeeLabelsProvider);
+    for (const SalaryStructure& structure : structures.value()) {
+        auto* tile = new ListTile({.title = labels.hasValue() ? recordLabelOf(labels.value(), structure.employeeId,
+                                                                              QStringLiteral("Employee"))
+                                                              : QStringLiteral("Employee ") + structure.employeeId,
+                                   .subtitle = structureLine(structure),
+                                   .dense = true});
+        tile->setObjectName(QStringLiteral("hrPayrollStructure"));
+        rows->addWidget(tile);
+    }
     structures_->setContent(list);
 }
 

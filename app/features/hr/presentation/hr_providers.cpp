@@ -91,6 +91,17 @@ const StreamProvider<std::vector<HrEmployee>> hrEmployeesProvider(
     },
     "hrEmployeesProvider");
 
+const Provider<AsyncValue<RecordLabels>> hrEmployeeLabelsProvider = Provider<AsyncValue<RecordLabels>>::autoDispose(
+    [](Ref& ref) {
+        return ref.watch(hrEmployeesProvider).whenData([](const std::vector<HrEmployee>& employees) {
+            RecordLabels labels;
+            for (const HrEmployee& employee : employees)
+                labels.insert(employee.id, employee.label());
+            return labels;
+        });
+    },
+    "hrEmployeeLabelsProvider");
+
 namespace {
 
 Subscription streamHrLeaves(Ref& ref, StreamSink<std::vector<LeaveRequest>> sink, const LeaveListQuery& query) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/state/provider_container.h"
+#include "app/core/utils/record_labels.h"
 #include "app/features/hr/data/hr_repository.h"
 #include "app/features/hr/domain/crm_lead.h"
 #include "app/features/hr/domain/hr_document.h"
@@ -21,6 +22,8 @@ extern const Provider<std::shared_ptr<HrRepository>> hrRepositoryProvider;
 // the area by the HR access table, else the records linked to the user's account. Each follows the
 // user, the school in effect and the repository.
 extern const StreamProvider<std::vector<HrEmployee>> hrEmployeesProvider;
+// The labels of those employees by id (`HrEmployee::label`); loading and a failed read as the list's.
+extern const Provider<AsyncValue<RecordLabels>> hrEmployeeLabelsProvider;
 extern const StreamProvider<std::vector<LeaveRequest>> hrLeavesProvider;
 // The leave requests of the same reach that the query asks for (one status, a longer page).
 extern const StreamProviderFamily<std::vector<LeaveRequest>, LeaveListQuery> hrLeaveListProvider;

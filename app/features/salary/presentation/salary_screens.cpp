@@ -5,6 +5,7 @@
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/state/clock_provider.h"
 #include "app/core/utils/money_text.h"
+#include "app/features/hr/presentation/hr_providers.h"
 #include "app/features/salary/presentation/salary_providers.h"
 
 #include "morvik/platform/clock.h"
@@ -16,6 +17,14 @@
 namespace morvik {
 
 namespace {
+
+// The employee a salary row names: by name and code once the employees are read (by id until then, or
+// when they cannot be).
+QString salaryEmployeeTitle(const AsyncValue<RecordLabels>& labels, const QString& employeeId) {
+    if (const RecordLabels* known = labels.valueOrNull())
+        return recordLabelOf(*known, employeeId, QStringLiteral("Employee"));
+    return QStringLiteral("Employee ID: ") + employeeId;
+}
 
 QString salaryAmountText(Money amount) {
     return QStringLiteral("₹") + rupeesNumberText(amount);
@@ -54,18 +63,20 @@ SalaryDashboardScreen::SalaryDashboardScreen(ProviderContainer& container, QWidg
     year_ = today.year();
     salaryScreenLayout(*this, content_);
     scope_.watch(salaryReportsProvider(PayrollPeriod{month_, year_}), [this](const auto&) { render(); });
+    scope_.watch(hrEmployeeLabelsProvider, [this](const auto&) { render(); });
     render();
 }
 
 void SalaryDashboardScreen::render() {
     showAsyncContent(
         *content_, scope_.container().read(salaryReportsProvider(PayrollPeriod{month_, year_})),
-        [](const std::vector<SalaryRecord>& records) -> QWidget* {
+        [labels =
+             scope_.container().read(hrEmployeeLabelsProvider)](const std::vector<SalaryRecord>& records) -> QWidget* {
             if (records.empty()) return centredMessage(QStringLiteral("No salary records found for this month."));
             std::vector<QWidget*> rows;
             for (const SalaryRecord& r : records)
                 rows.push_back(new ListTile(
-                    {.title = QStringLiteral("Employee ID: %1 - %2").arg(r.employeeId, r.role),
+                    {.title = QStringLiteral("%1 - %2").arg(salaryEmployeeTitle(labels, r.employeeId), r.role),
                      .subtitle = QStringLiteral("Net Pay: %1 | Status: %2").arg(plainMoneyText(r.netPay), r.status),
                      .trailing = salaryTrailingText(QStringLiteral("%1/%2").arg(r.month).arg(r.year))}));
             return salaryList(rows);

@@ -68,8 +68,10 @@ RegisterRow sectionCard(const Section& section, const std::vector<ClassEntity>& 
                                     [&section](const ClassEntity& each) { return each.id == section.classId; });
     const QString className =
         owner == classes.end() ? QStringLiteral("unknown") : classDisplayName(*owner, classes, years);
-    return structureRow(section.id, section.name, QStringLiteral("Class: ") + className,
-                        StructurePaths::child(StructurePaths::sections, section.id));
+    RegisterRow row = structureRow(section.id, section.name, QStringLiteral("Class: ") + className,
+                                   StructurePaths::child(StructurePaths::sections, section.id));
+    if (owner != classes.end()) row.recordName = owner->name + QStringLiteral(" - ") + section.name;
+    return row;
 }
 
 RegisterListAdd addingAt(const QString& label, const QString& list) {
@@ -96,14 +98,14 @@ StructureListScreen::StructureListScreen(ProviderContainer& container, Structure
                           .search = content.search,
                           .searchHint = content.searchHint,
                           .add = std::move(content.add),
-                          .onDelete = [this](const QString& id) { confirmDelete(id); }},
+                          .onDelete = [this](const RegisterRow& row) { confirmDelete(row); }},
                          parent),
       dialogTitle_(std::move(content.dialogTitle)), remove_(std::move(content.remove)),
       reload_(std::move(content.reload)) {}
 
 // Only a confirmed delete deletes; whatever its outcome the list loads again, and a failure says why.
-void StructureListScreen::confirmDelete(const QString& id) {
-    DeleteDialog::ask(*this, dialogTitle_, [this, id](std::optional<bool> confirmed) {
+void StructureListScreen::confirmDelete(const RegisterRow& row) {
+    DeleteDialog::ask(*this, dialogTitle_, row.confirmationName(), [this, id = row.id](std::optional<bool> confirmed) {
         if (!confirmed.value_or(false)) return;
         const FailureOr<void> outcome = remove_(id);
         if (!outcome) showSnackBar(*this, outcome.failure().message);

@@ -33,7 +33,7 @@ protected:
     StructureListScreen(ProviderContainer& container, StructureListContent content, QWidget* parent);
 
 private:
-    void confirmDelete(const QString& id);
+    void confirmDelete(const RegisterRow& row);
 
     QString dialogTitle_;
     std::function<FailureOr<void>(const QString& id)> remove_;

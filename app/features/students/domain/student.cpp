@@ -1,6 +1,7 @@
 #include "app/features/students/domain/student.h"
 
 #include "app/core/utils/person_name.h"
+#include "app/core/utils/record_labels.h"
 
 namespace morvik {
 
@@ -9,8 +10,7 @@ QString Student::fullName() const {
 }
 
 QString Student::label() const {
-    const QString admission = admissionNumber.trimmed();
-    return admission.isEmpty() ? fullName() : fullName() + QStringLiteral(" (") + admission + u')';
+    return personLabel(fullName(), admissionNumber);
 }
 
 } // namespace morvik

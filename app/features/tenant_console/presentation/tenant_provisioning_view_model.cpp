@@ -63,7 +63,6 @@ QString tenantAvatarLetter(const QString& displayName) {
 
 QString tenantListSubtitle(const SaasTenant& tenant) {
     QString subtitle = tenant.schoolCode + QStringLiteral(" · ") + tenantStatusLabel(tenant.status);
-    subtitle += QStringLiteral("\nschoolId: ") + tenant.schoolId;
     if (tenant.currentAcademicSession) subtitle += QStringLiteral(" · ") + *tenant.currentAcademicSession;
     return subtitle;
 }

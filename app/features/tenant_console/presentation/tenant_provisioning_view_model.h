@@ -36,7 +36,7 @@ QString demoSchoolsText(const std::vector<TenantProvisionResult>& results, std::
 
 // The avatar's letter: the display name's first character in upper case, "?" for an empty name.
 QString tenantAvatarLetter(const QString& displayName);
-// "<code> · <status>\nschoolId: <id>[ · <session>]".
+// "<code> · <status>[ · <session>]": the school by its code, never by its record id.
 QString tenantListSubtitle(const SaasTenant& tenant);
 
 } // namespace morvik

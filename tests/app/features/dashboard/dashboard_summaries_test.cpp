@@ -6,6 +6,9 @@
 #include "app/features/dashboard/presentation/dashboard_summary_refresher.h"
 #include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/tenant_console/data/saas_repository.h"
+#include "app/features/students/data/student_dto.h"
+#include "app/features/students/student_fixtures.h"
+#include "app/features/transport/data/transport_record_json.h"
 
 #include "platform/document_database/document_database_fixture.h"
 #include "support/console_capture.h"
@@ -120,6 +123,37 @@ TEST(DashboardSummaryProviders, TheSchoolsGridShowsTheTenantsStateAndTheSummarie
     ASSERT_TRUE(db.collection("schools").doc("school-c").set({{"studentCount", 12.0}}));
     env.container().invalidate(schoolsOverviewProvider);
     EXPECT_TRUE(env.container().read(schoolsOverviewProvider).hasError());
+}
+
+TEST(DashboardSummaryProviders, ActivitiesNameTheRecordsTheyConcern) {
+    SummaryEnvironment env(summaryUser(UserRole::superAdmin, std::nullopt));
+    const DocumentDatabase db = env.service();
+    Student meena = testing::sampleStudent(QStringLiteral("st-7"), summarySchoolA);
+    meena.firstName = QStringLiteral("Meena");
+    meena.lastName = QStringLiteral("Iyer");
+    meena.admissionNumber = QStringLiteral("ADM-7");
+    ASSERT_TRUE(db.collection("students").doc(meena.id).set(studentToDocument(meena)));
+    TransportRoute route{
+        .id = QStringLiteral("r-3"), .schoolId = summarySchoolA, .routeName = QStringLiteral("Route 3")};
+    ASSERT_TRUE(db.collection("transport_routes").doc(route.id).set(documentMapFromJson(transportRouteToJson(route))));
+    const auto activity = [&db](const char* id, const char* title, const char* description, qint64 at) {
+        ASSERT_TRUE(db.collection("platform_activities")
+                        .doc(id)
+                        .set({{"title", title}, {"description", description}, {"timestamp", at}}));
+    };
+    activity("a-1", "transport.assign", "as-1 student=st-7 route=r-3 fee=1400.0", 3000);
+    activity("a-2", "transport.assign", "as-2 student=st-gone route=r-gone fee=400.0", 2000);
+    activity("a-3", "Fee collected", "Receipt R-1", 1000);
+
+    const std::vector<ActivityItem> items = env.watched(platformActivityProvider).value();
+    ASSERT_EQ(items.size(), 3u);
+    QStringList lines;
+    for (const ActivityItem& item : items)
+        lines << item.title + QStringLiteral(": ") + item.description;
+    EXPECT_EQ(lines,
+              QStringList({"Transport assigned: Meena Iyer (ADM-7) to Route 3, ₹1,400.00 a month",
+                           "Transport assigned: st-gone to r-gone, ₹400.00 a month", "Fee collected: Receipt R-1"}))
+        << "records by name, by id only once they are gone; other activities as they are";
 }
 
 TEST(DashboardSummaryProviders, AClassCountsTheStudentsThatNameIt) {

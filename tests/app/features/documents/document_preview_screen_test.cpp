@@ -111,7 +111,8 @@ protected:
         auto* dialog = env.window->findChild<ConfirmDialog*>();
         ASSERT_TRUE(dialog);
         EXPECT_EQ(dialog->windowTitle(), "Delete document?");
-        EXPECT_EQ(dialog->message(), "This removes the file from Storage and metadata.");
+        EXPECT_EQ(dialog->message(), "Delete \"Circular\"? This removes the file from Storage and metadata.")
+            << "names the document";
         QPushButton* chosen = nullptr;
         for (QPushButton* button : dialog->findChildren<QPushButton*>())
             if (button->text() == answer) chosen = button;

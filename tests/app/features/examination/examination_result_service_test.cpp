@@ -378,7 +378,8 @@ TEST_F(ExaminationResultServiceTest, ASubjectWithoutMarksIsNotEnteredOnTheCardAn
     storeExamination(exam);
     storeMark(testing::sampleMark(QString(), "s1", "Maths", 80, "e2"));
     storeMark(testing::sampleMark(QString(), "s1", "Science", 45.5, "e2"));
-    storeMark(testing::sampleMark(QString(), "s2", "Maths", 60, "e2"));
+    // Full marks in the one subject entered: on the entered subjects only s2 would rank first.
+    storeMark(testing::sampleMark(QString(), "s2", "Maths", 100, "e2"));
 
     auto run = service().processResults("10", "e2", "A", "A");
     ASSERT_TRUE(run) << run.failure().message.toStdString();
@@ -393,7 +394,7 @@ TEST_F(ExaminationResultServiceTest, ASubjectWithoutMarksIsNotEnteredOnTheCardAn
     EXPECT_EQ(rows[1].toMap().find("subject")->toText(), QString("Science"));
     EXPECT_EQ(rows[1].toMap().find("grade")->toText(), QString("Not entered"));
     EXPECT_EQ(s2->get("totalMaxMarks").toInteger(), 100) << "a subject not entered counts in no total";
-    EXPECT_EQ(s2->get("rank").toInteger(), 2);
+    EXPECT_EQ(s2->get("rank").toInteger(), 0) << "a card missing a subject is not ranked";
     const auto s1 = documents_.collection("report_cards").doc(ExaminationResultService::reportCardId("e2", "s1")).get();
     ASSERT_TRUE(s1);
     EXPECT_DOUBLE_EQ(s1->get("totalMarksObtained").toNumber(), 125.5) << "half marks are kept";
@@ -403,6 +404,28 @@ TEST_F(ExaminationResultServiceTest, ASubjectWithoutMarksIsNotEnteredOnTheCardAn
     ASSERT_TRUE(analytics);
     EXPECT_EQ((*analytics)["strongSubjects"], Json::array({"Maths"}));
     EXPECT_EQ((*analytics)["weakSubjects"], Json::array({"Science"})) << "the row not entered is no 0";
+}
+
+TEST_F(ExaminationResultServiceTest, AFailedReadOfTheStudentsFailsWithItsOwnMessage) {
+    students_->failNextCall(ServerFailure(QStringLiteral("Permission denied: students")),
+                            QStringLiteral("getStudents"));
+    auto run = service().processResults("10", "e1", "A", "A");
+    ASSERT_FALSE(run);
+    EXPECT_EQ(run.failure().message, QStringLiteral("Permission denied: students"))
+        << "not taken for a class without students";
+    EXPECT_TRUE(cards().empty());
+}
+
+TEST_F(ExaminationResultServiceTest, PublishedCardsOfTheClassAreCountedBeforeAReprocess) {
+    EXPECT_EQ(*service().publishedCardCount("10", "e1", "A", "A"), 0);
+    ASSERT_TRUE(service().processResults("10", "e1", "A", "A"));
+    EXPECT_EQ(*service().publishedCardCount("10", "e1", "A", "A"), 0) << "written cards are not published";
+    for (const char* student : {"s1", "s3"})
+        ASSERT_TRUE(documents_.collection("report_cards")
+                        .doc(idOf(student))
+                        .set({{"status", "Published"}}, SetOptions::merged()));
+    EXPECT_EQ(*service().publishedCardCount("10", "e1", "A", "A"), 2);
+    EXPECT_EQ(*service().publishedCardCount("10", "e1", "A", "B"), 0) << "another section's cards are its own";
 }
 
 TEST_F(ExaminationResultServiceTest, ASubjectNamedWithASlashLocksAndUnlocksUnderAnEncodedId) {

@@ -472,8 +472,8 @@ protected:
 
 TEST_F(ExaminationFormPage, NewExaminationNeedsItsInputsAndFallsBackOnMarks) {
     ExaminationFormScreen& form = open(QStringLiteral("/dashboard/academics/examination/new"));
-    EXPECT_EQ(form.startDateRow()->shownText(), QStringLiteral("1/6/2026"));
-    EXPECT_EQ(form.endDateRow()->shownText(), QStringLiteral("8/6/2026"));
+    EXPECT_EQ(form.startDateRow()->shownText(), QStringLiteral("2026-06-01")) << "the date as every form writes it";
+    EXPECT_EQ(form.endDateRow()->shownText(), QStringLiteral("2026-06-08"));
     DatePickerDialog* picker = form.startDateRow()->openPicker();
     EXPECT_EQ(picker->calendar()->minimumDate(), QDate(2020, 1, 1));
     EXPECT_EQ(picker->calendar()->maximumDate(), QDate(2030, 1, 1));

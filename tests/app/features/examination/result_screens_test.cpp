@@ -549,6 +549,46 @@ TEST_F(ResultHubScreenTest, ProcessesLocksAndShowsAnalyticsWithATrimmedSubject) 
     EXPECT_EQ(screen->message(), QString("No active students in class/section"));
 }
 
+// Processing a class again whose cards are published asks first; cancelled, the cards stay published.
+TEST_F(ResultHubScreenTest, ReprocessingPublishedCardsAsksFirst) {
+    resultScreensChoose(*screen->examinationField(), 0);
+    testing::chooseClassAndSection(*screen->classSectionChoice(), "Class 10", "A");
+    press(screen->processButton());
+    EXPECT_EQ(testing::openConfirmation(*screen), nullptr) << "no published card, no question";
+    ASSERT_EQ(env.count("report_cards"), 2);
+    const auto statuses = [this] {
+        QStringList shown;
+        const auto stored = env.documents().collection("report_cards").get();
+        for (const DocumentSnapshot& card : *stored)
+            shown << card.get("status").toText();
+        return shown;
+    };
+    const auto written = env.documents().collection("report_cards").get();
+    ASSERT_TRUE(written);
+    for (const DocumentSnapshot& card : *written)
+        ASSERT_TRUE(env.documents()
+                        .collection("report_cards")
+                        .doc(card.id())
+                        .set({{"status", "Published"}}, SetOptions::merged()));
+    const QString before = screen->message();
+
+    press(screen->processButton());
+    ASSERT_NE(testing::openConfirmation(*screen), nullptr);
+    EXPECT_EQ(testing::openConfirmation(*screen)->message(),
+              QString("2 report cards of this class are published. Processing again writes the cards anew as "
+                      "unpublished: they will need publishing again. Process the results again?"));
+    ASSERT_TRUE(testing::answerConfirmation(*screen, false));
+    testing::drainEvents();
+    EXPECT_EQ(statuses(), (QStringList{"Published", "Published"})) << "cancelled, nothing changes";
+    EXPECT_EQ(screen->message(), before);
+
+    press(screen->processButton());
+    ASSERT_TRUE(testing::answerConfirmation(*screen, true));
+    testing::drainEvents();
+    EXPECT_EQ(statuses(), (QStringList{"Generated", "Generated"}));
+    EXPECT_EQ(screen->message(), QString("Generated 2 report cards with ranks"));
+}
+
 TEST(ResultHubScreenGaps, ARunCountsTheSubjectsWithoutMarks) {
     ResultScreensEnvironment env;
     env.storeMark("s1", "Maths", 70);
@@ -599,8 +639,10 @@ QString resultScreensBodyText(const QWidget& page) {
 
 TEST(ReportCardPages, GeneratingAndPublishingTheCardsOfAnExamination) {
     ResultScreensEnvironment env;
-    env.storeMark("s1", "Maths", 70);
-    env.storeMark("s2", "Maths", 40);
+    for (const char* subject : {"Maths", "Science"}) {
+        env.storeMark("s1", subject, 70);
+        env.storeMark("s2", subject, 40);
+    }
     ReportCardListScreen page(env.container(), "e1");
     testing::drainEvents();
     auto* generate = page.findChild<FilledIconButton*>("generateReportCards");
@@ -621,10 +663,8 @@ TEST(ReportCardPages, GeneratingAndPublishingTheCardsOfAnExamination) {
         EXPECT_EQ(chip->label(), QString("Generated"));
         EXPECT_EQ(chip->status(), ErpBadgeStatus::warning);
     }
-    titles.sort();
-    subtitles.sort();
-    EXPECT_EQ(titles, (QStringList{"Pupil s1", "Pupil s2"})) << "each card names its student";
-    EXPECT_EQ(subtitles, (QStringList{"Grade: B+ - 70.0%", "Grade: D - 40.0%"}));
+    EXPECT_EQ(titles, (QStringList{"Pupil s1", "Pupil s2"})) << "each card names its student, by rank";
+    EXPECT_EQ(subtitles, (QStringList{"Rank 1 | Grade: B+ - 70.0%", "Rank 2 | Grade: D - 40.0%"}));
     EXPECT_TRUE(resultScreensLabels(page).contains("Total: 2"));
 
     page.findChild<QPushButton*>("publishAll")->click();
@@ -681,7 +721,7 @@ TEST(ReportCardPages, TheDetailAndStudentPagesShowOneDecimal) {
     ReportCardListScreen list(env.container(), "e1");
     testing::drainEvents();
     ASSERT_EQ(list.findChildren<ListTile*>("reportCardRow").size(), 1);
-    EXPECT_EQ(list.findChildren<ListTile*>("reportCardRow")[0]->subtitle(), QString("Grade: B - 66.7%"));
+    EXPECT_EQ(list.findChildren<ListTile*>("reportCardRow")[0]->subtitle(), QString("Not ranked | Grade: B - 66.7%"));
 
     StudentReportCardsScreen student(env.container(), "s1");
     testing::drainEvents();
@@ -709,9 +749,40 @@ TEST(ReportCardPages, ACardNamesItsSchoolAndStudentWithTheRankAndTheSubjectsNotE
     ReportCardDetailScreen detail(env.container(), "rc1");
     testing::drainEvents();
     const QStringList labels = resultScreensLabels(detail);
-    for (const char* expected : {"Green Hill School", "Pupil s1", "Rank: 2", "45.5/50 - A+", "Not entered"})
+    for (const char* expected :
+         {"Green Hill School", "Pupil s1", "Incomplete: Art not entered, not ranked", "45.5/50 - A+", "Not entered"})
         EXPECT_TRUE(labels.contains(expected)) << expected << " in " << labels.join("|").toStdString();
     EXPECT_FALSE(labels.contains("0/50 - Not entered"));
+    EXPECT_FALSE(labels.contains("Rank: 2")) << "an incomplete card shows no rank";
+
+    ReportCard complete = resultScreensCard("rc2", "s1", 90);
+    Json ranked = reportCardToJson(complete);
+    ranked["rank"] = 3;
+    env.store("report_cards", "rc2", documentMapFromJson(ranked));
+    ReportCardDetailScreen completeDetail(env.container(), "rc2");
+    testing::drainEvents();
+    EXPECT_TRUE(resultScreensLabels(completeDetail).contains("Rank: 3"));
+}
+
+// The list of an examination's cards by rank, each with its standing; an incomplete card after the ranked.
+TEST(ReportCardPages, TheListIsByRankAndMarksTheIncompleteCards) {
+    ResultScreensEnvironment env;
+    const auto store = [&env](const char* id, const char* student, qint64 rank, bool incomplete) {
+        ReportCard card = resultScreensCard(id, student, 60);
+        if (incomplete) card.subjectMarks.push_back(SubjectMark{"Art", 0, 50, "Not entered", false});
+        Json stored = reportCardToJson(card);
+        stored["rank"] = rank;
+        env.store("report_cards", id, documentMapFromJson(stored));
+    };
+    store("rc-a", "s1", 0, true);
+    store("rc-b", "s2", 1, false);
+    ReportCardListScreen list(env.container(), "e1");
+    testing::drainEvents();
+    QStringList rows;
+    for (const ListTile* row : list.findChildren<ListTile*>("reportCardRow"))
+        rows << row->title() + " | " + row->subtitle();
+    EXPECT_EQ(rows, (QStringList{"Pupil s2 | Rank 1 | Grade: B - 60.0%",
+                                 "Pupil s1 | Incomplete (Art not entered) | Grade: B - 60.0%"}));
 }
 
 TEST(ReportCardPages, AnotherSchoolsCardOrAnotherStudentsIsNotFound) {

@@ -240,9 +240,11 @@ TEST_F(FeeWorkflowScreenTest, LoadsTheExactYearAsTypedAndCountsTheLedgers) {
     load(QStringLiteral(" 2025-26 "));
     EXPECT_EQ(env_.fees->reads, QStringList{"A:2025-26"});
     EXPECT_EQ(message(), QStringLiteral("2 ledgers loaded"));
-    EXPECT_EQ(screen().ledgerField()->entries(),
-              (QStringList{QStringLiteral("st-1 \u00B7 pending \u20B910000 \u00B7 Pending"),
-                           QStringLiteral("ghost \u00B7 pending \u20B91000 \u00B7 Partial Payment")}));
+    EXPECT_EQ(
+        screen().ledgerField()->entries(),
+        (QStringList{QStringLiteral("Asha Rao (ADM-st-1) \u00B7 pending \u20B910,000.00 \u00B7 Pending"),
+                     QStringLiteral("Student not found (ghost) \u00B7 pending \u20B91,000.00 \u00B7 Partial Payment")}))
+        << "the students by name and admission number, the id only of one without a record";
     EXPECT_FALSE(screen().selectedLedger());
 
     load(QStringLiteral("2025-2026"));
@@ -416,7 +418,8 @@ TEST_F(FeeWorkflowScreenTest, AfterAReloadTheSelectionIsTheReloadedLedger) {
     ASSERT_TRUE(screen().selectedLedger());
     EXPECT_EQ(screen().selectedLedger()->discountApplied, rupees(1000));
     EXPECT_EQ(screen().ledgerField()->value(), QStringLiteral("l-st-1"));
-    EXPECT_EQ(screen().ledgerField()->currentText(), QStringLiteral("st-1 \u00B7 pending \u20B99000 \u00B7 Pending"));
+    EXPECT_EQ(screen().ledgerField()->currentText(),
+              QStringLiteral("Asha Rao (ADM-st-1) \u00B7 pending \u20B99,000.00 \u00B7 Pending"));
 
     screen().amountField()->setText(QStringLiteral("500"));
     screen().collectButton()->click();

@@ -19,8 +19,9 @@ TEST_F(FeeScreensTest, TheHomeShowsTheFiguresAsGivenAndADashForAMissingOne) {
     EXPECT_EQ(texts(QStringLiteral("feeFigureLabel")),
               (QStringList{"Today's Collection", "Monthly Collection", "Total Pending", "Defaulters"}));
     EXPECT_EQ(texts(QStringLiteral("feeFigureValue")),
-              (QStringList{QStringLiteral("\u20B91500.5"), QStringLiteral("\u20B942000.0"), QStringLiteral("\u20B90"),
-                           QStringLiteral("\u2014")}));
+              (QStringList{QStringLiteral("\u20B91,500.50"), QStringLiteral("\u20B942,000.00"),
+                           QStringLiteral("\u20B90.00"), QStringLiteral("\u2014")}))
+        << "amounts as the program writes them";
 }
 
 TEST_F(FeeScreensTest, TheHomeTilesInTwoGroupsEachOpeningItsRoute) {

@@ -21,7 +21,7 @@ TEST_F(FeeScreensTest, StructuresWithTheirTotalsOrTheEmptyText) {
     const std::vector<ListTile*> rows = tiles();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]->title(), QStringLiteral("Class 5"));
-    EXPECT_EQ(rows[0]->subtitle(), QStringLiteral("Total: \u20B929500.0"));
+    EXPECT_EQ(rows[0]->subtitle(), QStringLiteral("Total: \u20B929,500.00"));
     ASSERT_TRUE(rows[0]->trailing());
     EXPECT_EQ(rows[0]->trailing()->objectName(), QStringLiteral("feeStructureEdit"));
 }

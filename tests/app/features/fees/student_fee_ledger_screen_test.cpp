@@ -45,14 +45,14 @@ TEST_F(FeeLedgerViewsTest, TheLedgerShowsItsFiguresAndPaymentsEachWithItsReceipt
                  ledgerViewsPayment(QStringLiteral("p1"), QStringLiteral("l-st-1"), 500, QString(), 10),
                  ledgerViewsPayment(QStringLiteral("p9"), QStringLiteral("l-other"), 75, QString(), 12)};
     open(QStringLiteral("/dashboard/financials/ledger/st-1"));
-    EXPECT_EQ(only<QLabel>(QStringLiteral("feeLedgerTotal"))->text(), QStringLiteral("Total Amount: \u20B925000.0"));
-    EXPECT_EQ(only<QLabel>(QStringLiteral("feeLedgerPaid"))->text(), QStringLiteral("Paid Amount: \u20B91750.5"));
+    EXPECT_EQ(only<QLabel>(QStringLiteral("feeLedgerTotal"))->text(), QStringLiteral("Total Amount: \u20B925,000.00"));
+    EXPECT_EQ(only<QLabel>(QStringLiteral("feeLedgerPaid"))->text(), QStringLiteral("Paid Amount: \u20B91,750.50"));
     EXPECT_EQ(only<QLabel>(QStringLiteral("feeLedgerPending"))->text(),
-              QStringLiteral("Pending Amount: \u20B923249.5"));
+              QStringLiteral("Pending Amount: \u20B923,249.50"));
 
     const QList<ListTile*> rows = tiles();
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0]->title(), QStringLiteral("\u20B91250.5 via Cash"));
+    EXPECT_EQ(rows[0]->title(), QStringLiteral("\u20B91,250.50 via Cash"));
     EXPECT_EQ(rows[0]->subtitle(), QStringLiteral("Date: 2026-05-20 | Receipt: FEE-20260520-0003"));
     EXPECT_EQ(rows[1]->subtitle(), QStringLiteral("Date: 2026-05-10 | Receipt: "));
 

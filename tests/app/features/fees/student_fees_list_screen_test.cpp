@@ -29,10 +29,11 @@ TEST_F(FeeLedgerViewsTest, TheListShowsEachLedgersFiguresAndCollectOnlyWhileSome
     const QList<ListTile*> rows = tiles();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0]->title(), QStringLiteral("Asha Rao (ADM-st-1)")) << "the student by name, not by id";
-    EXPECT_EQ(rows[0]->subtitle(), QStringLiteral("Total: \u20B925000.0 | Paid: \u20B925000.0 | Pending: \u20B90.0"));
+    EXPECT_EQ(rows[0]->subtitle(),
+              QStringLiteral("Total: \u20B925,000.00 | Paid: \u20B925,000.00 | Pending: \u20B90.00"));
     ASSERT_TRUE(rows[0]->trailing());
     EXPECT_EQ(rows[0]->trailing()->objectName(), QStringLiteral("feeLedgerOpen"));
-    EXPECT_EQ(rows[1]->subtitle(), QStringLiteral("Total: \u20B91000.0 | Paid: \u20B9999.99 | Pending: \u20B90.01"));
+    EXPECT_EQ(rows[1]->subtitle(), QStringLiteral("Total: \u20B91,000.00 | Paid: \u20B9999.99 | Pending: \u20B90.01"));
     ASSERT_TRUE(rows[1]->trailing());
     EXPECT_EQ(rows[1]->trailing()->objectName(), QStringLiteral("feeLedgerCollect"));
 

@@ -56,7 +56,7 @@ TEST(HomeworkFormScreen, NewHomeworkDefaultsAndSave) {
     EXPECT_EQ(form->subjectField()->currentText(), "Math");
     EXPECT_EQ(form->subjectField()->entries(), (QStringList{"Math", "Science", "English"}));
     EXPECT_EQ(form->dueDateRow()->value(), env.now().addSecs(86'400));
-    EXPECT_EQ(form->dueDateRow()->shownText(), "2/6/2026");
+    EXPECT_EQ(form->dueDateRow()->shownText(), "2026-06-02");
     DatePickerDialog* picker = form->dueDateRow()->openPicker();
     EXPECT_EQ(picker->calendar()->minimumDate(), env.now().date());
     EXPECT_EQ(picker->calendar()->maximumDate(), QDate(2030, 1, 1));
@@ -89,7 +89,7 @@ TEST(HomeworkFormScreen, PickedDayIsStoredAtMidnight) {
     picker->calendar()->setSelectedDate(QDate(2026, 6, 15));
     picker->accept();
     drainEvents();
-    EXPECT_EQ(form->dueDateRow()->shownText(), "15/6/2026");
+    EXPECT_EQ(form->dueDateRow()->shownText(), "2026-06-15");
     homeworkFormFill(*form);
     homeworkScreensClick(*form->saveButton());
     const std::vector<Homework> stored = homeworkFormStored(env);
@@ -186,7 +186,7 @@ TEST(HomeworkFormScreen, EditKeepsTheRecordsOwnFields) {
     ASSERT_TRUE(form->saveButton()->isEnabled());
     EXPECT_EQ(form->textField("Title")->text(), "Essay");
     EXPECT_EQ(form->subjectField()->currentText(), "History") << "a stored subject beyond the three stays";
-    EXPECT_EQ(form->dueDateRow()->shownText(), "28/5/2026");
+    EXPECT_EQ(form->dueDateRow()->shownText(), "2026-05-28");
     DatePickerDialog* picker = form->dueDateRow()->openPicker();
     EXPECT_EQ(picker->calendar()->minimumDate(), QDate(2026, 5, 28)) << "widened to the earlier due day";
     picker->reject();

@@ -4,6 +4,7 @@
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/features/homework/presentation/screens/homework_form_screen.h"
 
+#include "app/features/students/student_fixtures.h"
 #include "homework_screens_harness.h"
 
 #include <gtest/gtest.h>
@@ -175,16 +176,22 @@ TEST_F(TeacherSubmissionsScreenTest, LinesFollowTheSubmission) {
     emptyGrade.grade = QString();
     for (const HomeworkSubmission& submission : {bare, full, emptyGrade})
         env.store(submission);
+    for (const char* id : {"st-bare", "st-full"}) {
+        Student student = testing::sampleStudent(QString::fromLatin1(id), QStringLiteral("A"));
+        student.classId = QStringLiteral("class-5");
+        env.store(student);
+    }
     TeacherSubmissionsScreen* page = open();
     ASSERT_NE(page, nullptr);
 
     EXPECT_EQ(teacherHomeworkTexts(*cardOf(*page, "st-bare")),
-              (QStringList{"Student ID: st-bare", "Status: completed"}));
+              (QStringList{"Asha Rao (ADM-st-bare)", "Status: completed"}));
     EXPECT_EQ(teacherHomeworkTexts(*cardOf(*page, "st-full")),
-              (QStringList{"Student ID: st-full", "Status: graded", "Grade: B+", "Student Remarks: Done late",
+              (QStringList{"Asha Rao (ADM-st-full)", "Status: graded", "Grade: B+", "Student Remarks: Done late",
                            "Teacher Remarks: Neat work", "Attachments:"}));
     EXPECT_EQ(teacherHomeworkTexts(*cardOf(*page, "st-empty")),
-              (QStringList{"Student ID: st-empty", "Status: graded", "Grade: "}));
+              (QStringList{"Student not found (st-empty)", "Status: graded", "Grade: "}))
+        << "a submission whose student has no record by the id";
     for (const char* student : {"st-bare", "st-full", "st-empty"})
         EXPECT_NE(cardOf(*page, student)->findChild<QPushButton*>("gradeSubmission"), nullptr) << student;
 

@@ -135,6 +135,20 @@ TEST(HrPayrollScreen, OpensOnTheCurrentMonthAndFollowsThePeriodChosen) {
     EXPECT_EQ(payslipTitles(screen).size(), 2);
 }
 
+TEST(HrPayrollScreen, SalaryStructuresNameTheirEmployees) {
+    PayrollScreenDesk desk;
+    desk.storeEmployee("e1", "Asha", "Science");
+    desk.storeStructure("e1");
+    desk.storeStructure("gone");
+    HrPayrollScreen& screen = desk.open();
+    QStringList titles;
+    for (const ListTile* tile : screen.findChildren<ListTile*>("hrPayrollStructure"))
+        titles << tile->title();
+    titles.sort();
+    EXPECT_EQ(titles, QStringList({"Asha Rao (EMP-e1)", "Employee not found (gone)"}))
+        << "by name and code; the id only of a structure whose employee has no record";
+}
+
 TEST(HrPayrollScreen, TwoQuickPressesStartOneRun) {
     PayrollScreenDesk desk;
     desk.storeEmployee("e1", "Asha", "Science");

@@ -6,6 +6,7 @@
 #include "app/core/async/delay_scheduler.h"
 #include "app/core/offline/offline_stack_providers.h"
 #include "app/core/state/clock_provider.h"
+#include "app/features/hr/data/hr_employee_document.h"
 #include "app/features/hr/data/payroll_documents.h"
 #include "morvik/platform/clock.h"
 #include "app/features/hr/data/hr_collections.h"
@@ -248,12 +249,22 @@ TEST(SalaryScreens, ShowRupeesAndTheirEmptyTexts) {
         EXPECT_TRUE(salaryTexts(history).contains("No salary history found."));
     }
     storeSalaryPayslip(views.service(), "p-feb", "e1", 2, 2025);
+    storeSalaryPayslip(views.service(), "p-gone", "gone", 2, 2025);
+    HrEmployee asha;
+    asha.id = QStringLiteral("e1");
+    asha.schoolId = salarySchool;
+    asha.employeeCode = QStringLiteral("EMP-7");
+    asha.firstName = QStringLiteral("Asha");
+    asha.lastName = QStringLiteral("Rao");
+    asha.status = EmployeeStatus::active;
+    ASSERT_TRUE(views.service().collection(collections::hrEmployees).doc(asha.id).set(hrEmployeeToDocument(asha)));
     storeLegacy(views.service(), legacyJson("l-dec", "e1", 12, 2024, 34000.5));
     SalaryDashboardScreen dashboard(views.container());
     SalaryHistoryScreen history(views.container(), "e1");
     testing::drainEvents();
     const QStringList month = salaryTexts(dashboard);
-    EXPECT_TRUE(month.contains("Employee ID: e1 - Science")) << month.join(" | ").toStdString();
+    EXPECT_TRUE(month.contains("Asha Rao (EMP-7) - Science")) << month.join(" | ").toStdString();
+    EXPECT_TRUE(month.contains("Employee not found (gone) - Science")) << "the id only of an employee with no record";
     EXPECT_TRUE(month.contains("Net Pay: ₹43300.00 | Status: completed"));
     EXPECT_TRUE(month.contains("2/2025"));
     const QStringList past = salaryTexts(history);

@@ -221,6 +221,33 @@ TEST_F(StructureLists, ClassesAndSectionsAreListedInDisplayOrder) {
     EXPECT_EQ(cardTitles(*sections), (QStringList{"A", "B", "A", "A"}));
 }
 
+// A delete names the record it removes: a section with its class.
+TEST_F(StructureLists, ADeleteNamesItsRecord) {
+    ASSERT_TRUE(initialized);
+    putClass(QStringLiteral("c5"), schoolOne, QStringLiteral("Class 5"), 1);
+    EXPECT_TRUE(inspector.collection(collections::sections)
+                    .doc(QStringLiteral("s1"))
+                    .set({{"schoolId", schoolOne}, {"classId", "c5"}, {"name", "A"}, {"active", true}}));
+    EXPECT_TRUE(inspector.collection(collections::sections)
+                    .doc(QStringLiteral("s2"))
+                    .set({{"schoolId", schoolOne}, {"classId", "c-gone"}, {"name", "B"}, {"active", true}}));
+    open(QStringLiteral("/dashboard/structure/sections"), adminEmail, accountPassword);
+    auto* sections = page<SectionListScreen>();
+    ASSERT_NE(sections, nullptr);
+    ASSERT_EQ(cardTitles(*sections), (QStringList{"A", "B"}));
+    QStringList asked;
+    for (ListTile* card : sections->cards()) {
+        press(*StructureListScreen::deleteButtonOf(*card));
+        auto* dialog = openDialog<DeleteDialog>();
+        ASSERT_NE(dialog, nullptr);
+        asked << dialog->findChild<QLabel*>(QStringLiteral("deleteMessage"))->text();
+        dialog->button(QStringLiteral("Cancel"))->click();
+        drainEvents();
+    }
+    EXPECT_EQ(asked, (QStringList{"Delete Class 5 - A?", "Delete B?"})) << "a section without its class by its name";
+    EXPECT_EQ(storedIds(collections::sections).size(), 2) << "a cancelled delete keeps the record";
+}
+
 TEST_F(StructureLists, SearchRunsOnEnterOnlyAndAnEmptySearchShowsAllAgain) {
     ASSERT_TRUE(initialized);
     putClass(QStringLiteral("c1"), schoolOne, QStringLiteral("Class I"));
@@ -300,7 +327,7 @@ TEST_P(StructureListDelete, OnlyConfirmingDeletes) {
     auto* dialog = openDialog<DeleteDialog>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->title(), QStringLiteral("Delete"));
-    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("deleteMessage"))->text(), QStringLiteral("Are you sure?"));
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("deleteMessage"))->text(), QStringLiteral("Delete Class I?"));
     int answered = -1;
     QObject::connect(dialog, &QDialog::finished, [&answered](int code) { answered = code; });
     GetParam().close(*dialog, *window);

@@ -252,7 +252,7 @@ TEST_F(StudentScreensList, TheRowsArchiveAsksThenArchivesOneStudent) {
     studentScreensClick(*archiveOf(1));
     ASSERT_NE(env->dialog(), nullptr);
     EXPECT_EQ(env->dialog()->title(), QStringLiteral("Archive Student"));
-    EXPECT_EQ(env->dialog()->message(), QStringLiteral("Archive this student?"));
+    EXPECT_EQ(env->dialog()->message(), QStringLiteral("Archive Bina Rao (ADM-st-2)?")) << "names the student";
     env->dialog()->button(QStringLiteral("Cancel"))->click();
     drainEvents();
     EXPECT_TRUE(env->students().writes().empty());
@@ -549,7 +549,7 @@ TEST_F(StudentScreensArchived, RestoreBringsAStudentBackAndAFailureIsShown) {
         ConfirmDialog* dialog = env->dialog();
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->title(), QStringLiteral("Restore Student"));
-        EXPECT_EQ(dialog->message(), QStringLiteral("Restore this student?"));
+        EXPECT_EQ(dialog->message(), QStringLiteral("Restore Old Rao?")) << "names the student";
         dialog->button(QString::fromLatin1(answer))->click();
         drainEvents();
     };

@@ -162,7 +162,8 @@ void DocumentPreviewScreen::open() {
 void DocumentPreviewScreen::askToDelete() {
     ConfirmDialog::ask(*this,
                        {.title = QStringLiteral("Delete document?"),
-                        .message = QStringLiteral("This removes the file from Storage and metadata."),
+                        .message = QStringLiteral("Delete \"") + (document_ ? document_->title : QString()) +
+                                   QStringLiteral("\"? This removes the file from Storage and metadata."),
                         .confirmLabel = QStringLiteral("Delete"),
                         .destructive = true},
                        [this](bool confirmed) {

@@ -21,10 +21,6 @@ namespace {
 
 const QString examinationListPath = QStringLiteral("/dashboard/academics/examination/list");
 
-QString dayMonthYear(const QDateTime& date) {
-    return date.date().toString(QStringLiteral("d/M/yyyy"));
-}
-
 constexpr qint64 fallbackMaxMarks = 100;
 constexpr qint64 fallbackPassingMarks = 40;
 
@@ -57,7 +53,6 @@ QDateTime nowOf(ProviderContainer& container) {
 DateRow* boundedDateRow(const QString& label, const QDateTime& value) {
     auto* row = new DateRow(label, value);
     row->setRange(ExaminationFormScreen::firstDay, ExaminationFormScreen::lastDay);
-    row->setTextFormat(dayMonthYear);
     return row;
 }
 

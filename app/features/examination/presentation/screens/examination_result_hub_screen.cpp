@@ -4,6 +4,7 @@
 #include "app/core/presentation/morvik_card.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/widgets/class_section_choice.h"
+#include "app/core/presentation/widgets/confirm_dialog.h"
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
 #include "app/core/presentation/widgets/screen_states.h"
@@ -14,6 +15,7 @@
 #include "app/features/examination/presentation/examination_result_providers.h"
 #include "app/features/school_structure/presentation/widgets/structure_choice_fields.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -49,6 +51,14 @@ QWidget* hubAnalyticsRow(const QString& title, const QString& value) {
 }
 
 } // namespace
+
+QString reprocessQuestion(qint64 published) {
+    return QStringLiteral("%1 report %2 of this class %3 published. Processing again writes the cards anew as "
+                          "unpublished: they will need publishing again. Process the results again?")
+        .arg(published)
+        .arg(published == 1 ? QStringLiteral("card") : QStringLiteral("cards"))
+        .arg(published == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+}
 
 QString resultRunMessage(const ResultRun& run) {
     QStringList parts{QStringLiteral("Generated %1 report cards with ranks").arg(run.cards)};
@@ -221,15 +231,32 @@ void ExaminationResultHubScreen::process() {
         setMessage(QStringLiteral("Select a class and a section"));
         return;
     }
-    setMessage(QString());
     const QString classId = *chosenClass;
     const QString sectionId = *chosenSection;
     const QString examId = selected_->id;
     const QString school = schoolId();
     run([this, classId, sectionId, examId, school](ExaminationResultService& service) {
-        auto written = service.processResults(classId, examId, school, sectionId);
-        setMessage(written ? resultRunMessage(*written) : written.failure().message);
+        const FailureOr<qint64> published = service.publishedCardCount(classId, examId, school, sectionId);
+        if (!published) return setMessage(published.failure().message);
+        if (*published == 0) return processNow(service, classId, sectionId, examId, school);
+        const QPointer<ExaminationResultHubScreen> asking(this);
+        ConfirmDialog::ask(*this,
+                           {.title = QStringLiteral("Process Again"),
+                            .message = reprocessQuestion(*published),
+                            .confirmLabel = QStringLiteral("Process")},
+                           [asking, classId, sectionId, examId, school](bool confirmed) {
+                               if (!confirmed || !asking) return;
+                               asking->run([asking, classId, sectionId, examId, school](ExaminationResultService& s) {
+                                   if (asking) asking->processNow(s, classId, sectionId, examId, school);
+                               });
+                           });
     });
+}
+
+void ExaminationResultHubScreen::processNow(ExaminationResultService& service, const QString& classId,
+                                            const QString& sectionId, const QString& examId, const QString& school) {
+    auto written = service.processResults(classId, examId, school, sectionId);
+    setMessage(written ? resultRunMessage(*written) : written.failure().message);
 }
 
 void ExaminationResultHubScreen::setLock(bool locked) {

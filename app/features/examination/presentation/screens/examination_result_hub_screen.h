@@ -49,7 +49,10 @@ private:
     void setBusy(bool busy);
     // Runs `call` on the next turn (the busy state shows first) unless the screen has closed.
     void run(std::function<void(ExaminationResultService&)> call);
+    // Processes the chosen class; where some of its cards are published, only once the user confirms.
     void process();
+    void processNow(ExaminationResultService& service, const QString& classId, const QString& sectionId,
+                    const QString& examId, const QString& school);
     void setLock(bool locked);
     void loadAnalytics();
     void showAnalytics();
@@ -84,5 +87,7 @@ QString analyticsPercentText(const Json& value);
 // What a run of the result processing says: the cards it wrote and each subject some students have no
 // marks in.
 QString resultRunMessage(const ResultRun& run);
+// What the hub asks before processing a class again that has `published` published cards.
+QString reprocessQuestion(qint64 published);
 
 } // namespace morvik

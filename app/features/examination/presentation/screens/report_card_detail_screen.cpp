@@ -58,7 +58,11 @@ void ReportCardDetailScreen::render() {
             column->addWidget(reportCardLabel(QStringLiteral("Grade: ") + card.finalGrade + QStringLiteral(" | ") +
                                                   card.passFailStatus,
                                               16, false, "cardGrade"));
-            if (card.rank && *card.rank > 0)
+            if (const QStringList missing = card.subjectsNotEntered(); !missing.isEmpty())
+                column->addWidget(reportCardLabel(QStringLiteral("Incomplete: ") + missing.join(QStringLiteral(", ")) +
+                                                      QStringLiteral(" not entered, not ranked"),
+                                                  16, false, "cardIncomplete"));
+            else if (card.rank && *card.rank > 0)
                 column->addWidget(reportCardLabel(QStringLiteral("Rank: %1").arg(*card.rank), 16, false, "cardRank"));
             column->addSpacing(8);
             column->addWidget(reportCardLabel(QStringLiteral("Subjects"), 0, true));

@@ -10,11 +10,32 @@
 #include "app/features/examination/presentation/screens/report_card_page.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QStringList>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+#include <limits>
+
 namespace morvik {
+
+std::vector<ReportCard> reportCardsByRank(std::vector<ReportCard> cards) {
+    const auto rankOf = [](const ReportCard& card) {
+        return card.rank && *card.rank > 0 && card.subjectsNotEntered().isEmpty() ? *card.rank
+                                                                                  : std::numeric_limits<qint64>::max();
+    };
+    std::stable_sort(cards.begin(), cards.end(),
+                     [&rankOf](const ReportCard& a, const ReportCard& b) { return rankOf(a) < rankOf(b); });
+    return cards;
+}
+
+QString reportCardStanding(const ReportCard& card) {
+    if (const QStringList missing = card.subjectsNotEntered(); !missing.isEmpty())
+        return QStringLiteral("Incomplete (") + missing.join(QStringLiteral(", ")) + QStringLiteral(" not entered)");
+    if (card.rank && *card.rank > 0) return QStringLiteral("Rank ") + QString::number(*card.rank);
+    return QStringLiteral("Not ranked");
+}
 
 ReportCardListScreen::ReportCardListScreen(ProviderContainer& container, QString examId, QWidget* parent)
     : QWidget(parent), container_(container), scope_(container), examId_(std::move(examId)),
@@ -93,17 +114,17 @@ void ReportCardListScreen::render() {
                 column->addWidget(
                     reportCardLabel(QStringLiteral("Student names could not be read: ") + names.failure().message, 0,
                                     false, "studentNamesError"));
-            for (const ReportCard& card : list) {
+            for (const ReportCard& card : reportCardsByRank(list)) {
                 auto* chip = new ErpStatusBadge(card.status, card.status == QLatin1String("Published")
                                                                  ? ErpBadgeStatus::success
                                                                  : ErpBadgeStatus::warning);
                 const QString name = names ? names->value(card.studentId) : QString();
-                auto* row =
-                    new ListTile({.title = name.isEmpty() ? QStringLiteral("Student ID: ") + card.studentId : name,
-                                  .subtitle = QStringLiteral("Grade: ") + card.finalGrade + QStringLiteral(" - ") +
-                                              reportCardPercentText(card.percentage),
-                                  .trailing = chip,
-                                  .onTap = [this, id = card.id] { pushReportCardDetail(container_, id); }});
+                auto* row = new ListTile(
+                    {.title = name.isEmpty() ? QStringLiteral("Student ID: ") + card.studentId : name,
+                     .subtitle = reportCardStanding(card) + QStringLiteral(" | Grade: ") + card.finalGrade +
+                                 QStringLiteral(" - ") + reportCardPercentText(card.percentage),
+                     .trailing = chip,
+                     .onTap = [this, id = card.id] { pushReportCardDetail(container_, id); }});
                 row->setObjectName(QStringLiteral("reportCardRow"));
                 column->addWidget(row);
             }

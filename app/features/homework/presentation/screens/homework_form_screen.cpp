@@ -32,11 +32,6 @@ namespace morvik {
 
 namespace {
 
-QString dayMonthYear(const QDateTime& value) {
-    const QDate date = value.date();
-    return QStringLiteral("%1/%2/%3").arg(date.day()).arg(date.month()).arg(date.year());
-}
-
 std::vector<DropdownItem<QString>> subjectItems(const QString& current) {
     std::vector<DropdownItem<QString>> items;
     for (const QString& subject : HomeworkFormScreen::subjects)
@@ -72,7 +67,6 @@ HomeworkFormScreen::HomeworkFormScreen(ProviderContainer& container, std::option
     addRow(subjectField_);
 
     dueDateRow_ = new DateRow(QStringLiteral("Due Date"), dueDate_);
-    dueDateRow_->setTextFormat(dayMonthYear);
     dueDateRow_->setRange(now().date(), lastDueDay);
     addRow(dueDateRow_);
 

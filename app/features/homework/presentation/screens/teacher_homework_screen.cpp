@@ -15,6 +15,7 @@
 #include "app/features/homework/presentation/widgets/homework_files.h"
 #include "app/features/homework/presentation/widgets/homework_subject_filter.h"
 #include "app/features/school_structure/presentation/widgets/structure_choice_fields.h"
+#include "app/features/students/presentation/student_labels.h"
 #include "app/core/session/session_providers.h"
 
 #include <QtCore/QLocale>
@@ -213,6 +214,7 @@ TeacherSubmissionsScreen::TeacherSubmissionsScreen(ProviderContainer& container,
     column->setContentsMargins(24, 24, 24, 24);
     column->addWidget(slot_, 1);
     scope_.watch(teacherSubmissionsProvider(homework_.id), [this](const auto&) { showList(); });
+    scope_.watch(studentLabelsProvider, [this](const auto&) { showList(); });
     showList();
 }
 
@@ -235,7 +237,11 @@ QWidget* TeacherSubmissionsScreen::cardOf(const HomeworkSubmission& submission) 
     row->setContentsMargins(0, 0, 0, 0);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(4);
-    lines->addWidget(boldLabel(QStringLiteral("Student ID: ") + submission.studentId));
+    // The student by name and admission number once the students are read (by id until then, or when they
+    // cannot be).
+    const AsyncValue<RecordLabels> students = container_.read(studentLabelsProvider);
+    lines->addWidget(boldLabel(students.hasValue() ? studentLabelOf(students.value(), submission.studentId)
+                                                   : QStringLiteral("Student ID: ") + submission.studentId));
     lines->addWidget(new QLabel(QStringLiteral("Status: ") + submission.status));
     if (submission.grade) lines->addWidget(new QLabel(QStringLiteral("Grade: ") + *submission.grade));
     if (submission.studentRemarks && !submission.studentRemarks->isEmpty())

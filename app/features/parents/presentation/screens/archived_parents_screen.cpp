@@ -33,7 +33,8 @@ ArchivedRecordsOptions archivedParentsOptions(ProviderContainer& container) {
                                          .destructive = true},
                                         &ParentRepository::bulkDelete);
                 },
-            .restore = [&container](QWidget& screen, const QString& id) { restoreParentFrom(screen, container, id); }};
+            .restore = [&container](QWidget& screen,
+                                    const ArchivedRecord& record) { restoreParentFrom(screen, container, record.id); }};
 }
 
 ArchivedRecord archivedParentRow(const Parent& parent) {

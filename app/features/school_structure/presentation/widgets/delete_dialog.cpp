@@ -28,10 +28,10 @@ void centreOverParent(QDialog& dialog) {
     dialog.move(area.center() - QPoint(dialog.width() / 2, dialog.height() / 2));
 }
 
-DeleteDialog::DeleteDialog(const QString& title, QWidget* parent)
+DeleteDialog::DeleteDialog(const QString& title, const QString& recordName, QWidget* parent)
     : FormDialog(title, 400, parent, ContentScroll::fixed) {
     setObjectName(QStringLiteral("deleteDialog"));
-    auto* message = new QLabel(QStringLiteral("Are you sure?"));
+    auto* message = new QLabel(QStringLiteral("Delete ") + recordName + u'?');
     message->setObjectName(QStringLiteral("deleteMessage"));
     content()->addWidget(message);
     addClosingButton(QStringLiteral("Cancel"), Rejected);
@@ -43,8 +43,9 @@ DeleteDialog::DeleteDialog(const QString& title, QWidget* parent)
     dismissOnClickOutside(*this);
 }
 
-DeleteDialog* DeleteDialog::ask(QWidget& parent, const QString& title, std::function<void(std::optional<bool>)> then) {
-    auto* dialog = new DeleteDialog(title, &parent);
+DeleteDialog* DeleteDialog::ask(QWidget& parent, const QString& title, const QString& recordName,
+                                std::function<void(std::optional<bool>)> then) {
+    auto* dialog = new DeleteDialog(title, recordName, &parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::finished, &parent, [then = std::move(then)](int code) { then(answerOf(code)); });
     showDismissible(*dialog);

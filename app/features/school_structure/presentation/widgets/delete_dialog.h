@@ -7,18 +7,19 @@
 
 namespace morvik {
 
-// The confirmation of a list's delete: the title, "Are you sure?", "Cancel" (false) and "Delete" (true, in
-// the error colour). Escape or a click outside it dismisses it with nothing.
+// The confirmation of a list's delete: the title, "Delete <record>?" naming the record, "Cancel" (false) and
+// "Delete" (true, in the error colour). Escape or a click outside it dismisses it with nothing.
 class DeleteDialog final : public FormDialog {
     Q_OBJECT
 
 public:
     static constexpr int dismissed = 2;
 
-    explicit DeleteDialog(const QString& title, QWidget* parent = nullptr);
+    DeleteDialog(const QString& title, const QString& recordName, QWidget* parent = nullptr);
 
     // Opens a dialog over `parent` and hands its answer to `then` once it has closed.
-    static DeleteDialog* ask(QWidget& parent, const QString& title, std::function<void(std::optional<bool>)> then);
+    static DeleteDialog* ask(QWidget& parent, const QString& title, const QString& recordName,
+                             std::function<void(std::optional<bool>)> then);
     static std::optional<bool> answerOf(int resultCode);
 
     void reject() override;

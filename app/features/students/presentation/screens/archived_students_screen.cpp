@@ -33,7 +33,10 @@ ArchivedRecordsOptions archivedStudentsOptions(ProviderContainer& container) {
                                           .destructive = true},
                                          &StudentRepository::bulkDelete);
                 },
-            .restore = [&container](QWidget& screen, const QString& id) { restoreStudentFrom(screen, container, id); }};
+            .restore =
+                [&container](QWidget& screen, const ArchivedRecord& record) {
+                    restoreStudentFrom(screen, container, record.id, record.title);
+                }};
 }
 
 ArchivedRecord archivedStudentRow(const Student& student) {

@@ -45,17 +45,19 @@ void runStudentChange(QWidget& screen, ProviderContainer& container,
     runRegisterChange(screen, studentRegisterChange(container, change), studentListHooks(container));
 }
 
-void archiveStudentFrom(QWidget& screen, ProviderContainer& container, const QString& id, std::function<void()> done) {
+void archiveStudentFrom(QWidget& screen, ProviderContainer& container, const QString& id, const QString& name,
+                        std::function<void()> done) {
     runRegisterBulkAction(
-        screen, {.title = QStringLiteral("Archive Student"), .message = QStringLiteral("Archive this student?")},
+        screen, {.title = QStringLiteral("Archive Student"), .message = QStringLiteral("Archive ") + name + u'?'},
         studentRegisterChange(container, [id](StudentRepository& repository) { return repository.archiveStudent(id); }),
         {.reload = afterOneStudentChange(container, std::move(done)),
          .notice = [&container] { return savedOnDeskNotice(container); }});
 }
 
-void restoreStudentFrom(QWidget& screen, ProviderContainer& container, const QString& id, std::function<void()> done) {
+void restoreStudentFrom(QWidget& screen, ProviderContainer& container, const QString& id, const QString& name,
+                        std::function<void()> done) {
     runRegisterBulkAction(
-        screen, {.title = QStringLiteral("Restore Student"), .message = QStringLiteral("Restore this student?")},
+        screen, {.title = QStringLiteral("Restore Student"), .message = QStringLiteral("Restore ") + name + u'?'},
         studentRegisterChange(container, [id](StudentRepository& repository) { return repository.restoreStudent(id); }),
         {.reload = afterOneStudentChange(container, std::move(done)),
          .notice = [&container] { return savedOnDeskNotice(container); }});

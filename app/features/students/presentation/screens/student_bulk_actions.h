@@ -22,11 +22,12 @@ bool mayManageStudents(ProviderContainer& container);
 void runStudentChange(QWidget& screen, ProviderContainer& container,
                       const std::function<FailureOr<void>(StudentRepository&)>& change);
 
-// Archives, or restores, one student from `screen` once the user confirms: a failure shows in a snack
-// bar; the list is read again, the selection stays, and `done` runs. Cancelled, nothing changes.
-void archiveStudentFrom(QWidget& screen, ProviderContainer& container, const QString& id,
+// Archives, or restores, one student from `screen` once the user confirms ("Archive <name>?"): a failure
+// shows in a snack bar; the list is read again, the selection stays, and `done` runs. Cancelled, nothing
+// changes.
+void archiveStudentFrom(QWidget& screen, ProviderContainer& container, const QString& id, const QString& name,
                         std::function<void()> done = {});
-void restoreStudentFrom(QWidget& screen, ProviderContainer& container, const QString& id,
+void restoreStudentFrom(QWidget& screen, ProviderContainer& container, const QString& id, const QString& name,
                         std::function<void()> done = {});
 
 // Asks `question` over `screen` and, confirmed, runs `operation` on the chosen students.

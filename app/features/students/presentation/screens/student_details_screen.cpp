@@ -107,14 +107,17 @@ QWidget* studentDetailsActions(ProviderContainer& container, const StudentOnDeta
     const std::optional<AppUser> user = container.read(signedInUserProvider);
     if (user && user->hasPermission(AppPermission::studentManage)) {
         const QString id = shown.student.id;
+        const QString name = shown.student.label();
         IconPushButton* change =
             shown.student.archived
-                ? new IconPushButton(
-                      ButtonKind::outlined, QStringLiteral("restore"), QStringLiteral("Restore"),
-                      [holder, &container, id, reload] { restoreStudentFrom(*holder, container, id, reload); })
-                : new IconPushButton(
-                      ButtonKind::outlined, QStringLiteral("archive"), QStringLiteral("Archive"),
-                      [holder, &container, id, reload] { archiveStudentFrom(*holder, container, id, reload); });
+                ? new IconPushButton(ButtonKind::outlined, QStringLiteral("restore"), QStringLiteral("Restore"),
+                                     [holder, &container, id, name, reload] {
+                                         restoreStudentFrom(*holder, container, id, name, reload);
+                                     })
+                : new IconPushButton(ButtonKind::outlined, QStringLiteral("archive"), QStringLiteral("Archive"),
+                                     [holder, &container, id, name, reload] {
+                                         archiveStudentFrom(*holder, container, id, name, reload);
+                                     });
         change->setObjectName(shown.student.archived ? QStringLiteral("restoreButton")
                                                      : QStringLiteral("archiveButton"));
         column->addWidget(change, 0, Qt::AlignHCenter);

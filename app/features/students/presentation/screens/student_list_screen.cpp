@@ -163,11 +163,12 @@ void StudentListScreen::showStudents() {
                                 return iconLabel(QStringLiteral("person"), photoIcon);
                             }};
             if (manages) {
-                row.buttons.push_back(
-                    {.icon = QStringLiteral("archive"),
-                     .tooltip = QStringLiteral("Archive"),
-                     .name = QStringLiteral("archiveButton"),
-                     .onPressed = [this, id = student.id] { archiveStudentFrom(*this, container_, id); }});
+                row.buttons.push_back({.icon = QStringLiteral("archive"),
+                                       .tooltip = QStringLiteral("Archive"),
+                                       .name = QStringLiteral("archiveButton"),
+                                       .onPressed = [this, id = student.id, name = student.label()] {
+                                           archiveStudentFrom(*this, container_, id, name);
+                                       }});
             }
             rows.push_back(std::move(row));
         }

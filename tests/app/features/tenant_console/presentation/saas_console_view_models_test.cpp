@@ -112,11 +112,11 @@ TEST(DemoSchoolsText, ListsEachSchoolAndTheIsolationOutcomeOnlyAfterACheck) {
 TEST(TenantListEntry, AvatarLetterAndSubtitle) {
     EXPECT_EQ(tenantAvatarLetter("delhi public"), "D");
     EXPECT_EQ(tenantAvatarLetter(""), "?");
-    EXPECT_EQ(tenantListSubtitle(alpha), "ALPHA · Active\nschoolId: s-alpha · 2026-27");
+    EXPECT_EQ(tenantListSubtitle(alpha), "ALPHA · Active · 2026-27");
     SaasTenant draft = alpha;
     draft.status = TenantStatus::draft;
     draft.currentAcademicSession.reset();
-    EXPECT_EQ(tenantListSubtitle(draft), "ALPHA · Draft\nschoolId: s-alpha");
+    EXPECT_EQ(tenantListSubtitle(draft), "ALPHA · Draft");
 }
 
 TEST(TenantDetailRows, UsersAndBranchesReadFromTheirDocuments) {

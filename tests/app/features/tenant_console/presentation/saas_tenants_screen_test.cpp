@@ -41,8 +41,8 @@ TEST_F(SaasTenantsList, ListsLiveTenantsByNameAndHidesArchivedOnes) {
     EXPECT_EQ(shown[2]->title(), "zenith school");
     EXPECT_EQ(shown[0]->leading()->accessibleName(), "?");
     EXPECT_EQ(shown[2]->leading()->accessibleName(), "Z");
-    EXPECT_EQ(shown[2]->subtitle(), "Z · Suspended\nschoolId: school-z · 2026-27");
-    EXPECT_EQ(shown[1]->subtitle(), "A · Active\nschoolId: school-a");
+    EXPECT_EQ(shown[2]->subtitle(), "Z · Suspended · 2026-27");
+    EXPECT_EQ(shown[1]->subtitle(), "A · Active");
 
     putTenant("b", "Beta");
     settle();
