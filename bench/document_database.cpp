@@ -1,6 +1,7 @@
 // The embedded document store against plain SQLite on the same rows, and the PostgreSQL backend against
 // plain libpq on the same rows of a throw-away local server, in one run: writes per second while
-// 100,000 student-like documents go in, then read latency on the full store.
+// 100,000 student-like documents go in, then read latency on the full store. After the runs each store's
+// ratio to its plain query is printed.
 //
 // SQLite: both sides use the same file settings (WAL journal, synchronous = FULL). The plain side keeps
 // each row as JSON text with the queried fields in their own indexed columns, the usual hand-made
@@ -12,6 +13,7 @@
 // plain side is the hand-made layout again (JSONB data, the queried fields in indexed columns) written
 // and read with prepared statements, one per row, in transactions of the same size.
 #include "bench/bench_main.h"
+#include "bench/bench_ratios.h"
 #include "document_database/postgres_document_database.h"
 #include "document_database/sqlite_document_database.h"
 
@@ -513,5 +515,16 @@ BENCHMARK(LibpqCountSchool)->Unit(benchmark::kMicrosecond);
 } // namespace morvik
 
 int main(int argc, char** argv) {
-    return morvik::runBenchmarks(argc, argv);
+    morvik::BenchRatioReporter reporter({{"DocdbBatchedWrites", "RawBatchedInserts"},
+                                         {"DocdbSingleWrites", "RawSingleInserts"},
+                                         {"DocdbQueryPage", "RawSelectPage"},
+                                         {"DocdbPrefixSearch", "RawPrefixSearch"},
+                                         {"DocdbGetById", "RawSelectById"},
+                                         {"DocdbCountSchool", "RawCountSchool"},
+                                         {"PostgresBatchedWrites", "LibpqBatchedInserts"},
+                                         {"PostgresSingleWrites", "LibpqSingleInserts"},
+                                         {"PostgresQueryPage", "LibpqSelectPage"},
+                                         {"PostgresGetById", "LibpqSelectById"},
+                                         {"PostgresCountSchool", "LibpqCountSchool"}});
+    return morvik::runBenchmarks(argc, argv, &reporter, [&reporter] { reporter.printRatios(); });
 }

@@ -2,8 +2,9 @@
 // the embedded document database, beside a plain batch write of the same 1,000 card documents; and the
 // publication of those cards as "Publish All" runs it, a batch of cards an event-loop turn (the first
 // turn reads which cards are unpublished too) by a principal under the application's access rules, with
-// its longest turn.
+// its longest turn. After the runs the processing's ratio to the plain write is printed.
 #include "bench/bench_main.h"
+#include "bench/bench_ratios.h"
 
 #include "app/core/logging/audit_logger.h"
 #include "app/core/session/user_role.h"
@@ -249,5 +250,6 @@ BENCHMARK(PublishAllTurns)
 } // namespace morvik
 
 int main(int argc, char** argv) {
-    return morvik::runBenchmarks(argc, argv);
+    morvik::BenchRatioReporter reporter({{"ProcessAndWriteResults", "PlainCardBatchWrite"}});
+    return morvik::runBenchmarks(argc, argv, &reporter, [&reporter] { reporter.printRatios(); });
 }

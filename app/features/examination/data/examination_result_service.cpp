@@ -14,6 +14,7 @@
 #include "app/features/students/domain/student_repository.h"
 #include "app/features/examination/data/examination_collections.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QSet>
 
 namespace morvik {
@@ -251,14 +252,18 @@ FailureOr<ResultRun> ExaminationResultService::processResults(const QString& cla
     const ExaminationResultEngine& engine = examinationResultEngine();
     const QStringList subjects = resultSubjectsOf(*examination, allMarks);
     std::vector<qint64> withoutMarks(std::size_t(subjects.size()), 0);
+    // Each student's marks in the order they were read, found by one look-up per student.
+    QHash<QString, std::vector<const StudentMark*>> marksOf;
+    for (const StudentMark& mark : allMarks)
+        marksOf[mark.studentId].push_back(&mark);
     std::vector<ProcessedStudentResult> results;
     for (const Student& student : *students) {
         std::vector<StudentMark> own;
         QSet<QString> marked;
-        for (const StudentMark& mark : allMarks)
-            if (mark.studentId == student.id) {
-                own.push_back(mark);
-                marked.insert(mark.subject);
+        if (const auto found = marksOf.constFind(student.id); found != marksOf.cend())
+            for (const StudentMark* mark : *found) {
+                own.push_back(*mark);
+                marked.insert(mark->subject);
             }
         std::optional<ProcessedStudentResult> result;
         if (!own.empty()) result = engine.processStudent(*examination, own, student.id);

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace morvik {
@@ -250,6 +251,88 @@ TEST_F(ExaminationResultServiceTest, BatchesHoldFourHundredWritesAndAFailedBatch
     EXPECT_EQ(renewed, 400);
     // Only the run that finished is audited.
     EXPECT_EQ(auditLines().size(), 1);
+}
+
+// The cards the engine makes of each student's own marks, in the order they are read, ranked: what a run
+// over the students writes, less its two times.
+std::map<QString, DocumentMap> resultServiceExpectedCards(DocumentDatabase& documents,
+                                                          const std::shared_ptr<const Clock>& clock,
+                                                          const std::vector<Student>& students) {
+    auto examination = examinationFromDocument(*documents.collection("examinations").doc("e1").get());
+    auto marks = ExaminationRepositoryImpl(documents, clock).readExamMarks("A", "e1");
+    if (!examination || !marks) return {};
+    const ExaminationResultEngine& engine = examinationResultEngine();
+    std::map<QString, std::vector<StudentMark>> own;
+    for (const StudentMark& mark : marks->marks)
+        if (std::any_of(students.begin(), students.end(), [&](const Student& s) { return s.id == mark.studentId; }))
+            own[mark.studentId].push_back(mark);
+    std::vector<ProcessedStudentResult> results;
+    for (const auto& [student, theirs] : own) {
+        ProcessedStudentResult result = engine.processStudent(*examination, theirs, student);
+        for (const QString& subject : examination->subjects)
+            if (std::none_of(theirs.begin(), theirs.end(), [&](const StudentMark& m) { return m.subject == subject; }))
+                result.subjectMarks.push_back(SubjectMark{subject, 0, examination->maxMarks, notEnteredGrade, false});
+        results.push_back(std::move(result));
+    }
+    std::map<QString, DocumentMap> cards;
+    for (const ProcessedStudentResult& result : engine.assignRanks(results)) {
+        const QString id = ExaminationResultService::reportCardId("e1", result.studentId);
+        cards[id] = documentMapFromJson(
+            result.toReportCardMap(examination->academicYear, "10", "e1", id, "A", "A", examination->term));
+    }
+    return cards;
+}
+
+// The stored cards less the two times a run stamps.
+std::map<QString, DocumentMap> resultServiceStoredCards(const std::vector<DocumentSnapshot>& stored) {
+    std::map<QString, DocumentMap> cards;
+    for (const DocumentSnapshot& card : stored) {
+        DocumentMap data = card.data();
+        data.remove("createdAt");
+        data.remove("updatedAt");
+        cards[card.id()] = std::move(data);
+    }
+    return cards;
+}
+
+// Marks stored subject after subject, the students' interleaved: each card holds its own student's marks
+// and no other's, and a failed batch leaves each card the old or the new one whole.
+TEST_F(ExaminationResultServiceTest, EachCardIsTheEnginesCardOfItsOwnStudentsMarks) {
+    students_->clear();
+    const QStringList subjects{"Maths", "Science", "English"};
+    for (int subject = 0; subject < 3; ++subject)
+        for (int i = 0; i < 420; ++i) {
+            const QString id = QStringLiteral("q%1").arg(i, 3, 10, QLatin1Char('0'));
+            if (subject == 0) students_->seed(testing::resultTestStudent(id));
+            // Every seventh student has no Science mark; marks differ by student and subject.
+            if (subject == 1 && i % 7 == 0) continue;
+            storeMark(testing::sampleMark(QString(), id, subjects[subject], (i * 13 + subject * 29) % 101));
+        }
+    ExaminationResultService results = service();
+    auto first = results.processAndWriteResults("10", "e1", "A", "A");
+    ASSERT_TRUE(first) << first.failure().message.toStdString();
+    EXPECT_EQ(*first, 420);
+    const std::map<QString, DocumentMap> expected = resultServiceExpectedCards(documents_, clock_, students_->stored());
+    const std::map<QString, DocumentMap> stored = resultServiceStoredCards(cards());
+    ASSERT_EQ(stored.size(), expected.size());
+    for (const auto& [id, card] : stored)
+        EXPECT_EQ(card, expected.at(id)) << id.toStdString();
+
+    // A rebuild whose second batch fails: each card is the old or the new one whole, the first batch's new.
+    for (int i = 0; i < 420; ++i)
+        storeMark(testing::sampleMark(QString(), QStringLiteral("q%1").arg(i, 3, 10, QLatin1Char('0')), "Maths",
+                                      ((i * 13) % 101 + 50) % 101));
+    const std::map<QString, DocumentMap> renewedCards =
+        resultServiceExpectedCards(documents_, clock_, students_->stored());
+    backend_->failCommit = int(backend_->commitSizes.size()) + 2;
+    ASSERT_FALSE(results.processAndWriteResults("10", "e1", "A", "A"));
+    qsizetype renewed = 0;
+    for (const auto& [id, card] : resultServiceStoredCards(cards())) {
+        const bool isNew = card == renewedCards.at(id);
+        EXPECT_TRUE(isNew || card == stored.at(id)) << id.toStdString();
+        renewed += isNew ? 1 : 0;
+    }
+    EXPECT_EQ(renewed, ExaminationResultService::batchLimit);
 }
 
 TEST_F(ExaminationResultServiceTest, RunsThatCannotStartWriteNothing) {
