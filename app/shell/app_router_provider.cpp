@@ -12,6 +12,7 @@
 #include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/auth/presentation/session_provider_overrides.h"
 #include "app/features/auth/presentation/tenant_context_notifier.h"
+#include "app/features/settings/presentation/settings_providers.h"
 
 #include <exception>
 
@@ -74,6 +75,7 @@ std::vector<ProviderOverride> shellProviderOverrides() {
     overrides.push_back(appRouterProvider.overrideWith(appRouter));
     overrides.push_back(reportingUserSourceProvider.overrideWith(reportingUserSource));
     overrides.push_back(collectionSpecsOverride());
+    overrides.push_back(schoolSettingSourceOverride());
     for (ProviderOverride& binding : tenancyHookOverrides())
         overrides.push_back(std::move(binding));
     return overrides;

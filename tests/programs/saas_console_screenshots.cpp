@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
          })}));
 
     auto service = container->read(tenantLifecycleServiceProvider);
-    const auto demo = service->provisionDemoSchools(cloud.operatorUid);
+    const auto demo = morvik::testing::finishedResult(service->provisionDemoSchools(cloud.operatorUid));
     if (!demo) return 1;
     (void)service->suspendTenant((*demo)[1].tenantId);
     (void)service->createBranch((*demo)[0].tenantId, (*demo)[0].schoolId, QStringLiteral("E1"),

@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
 
     morvik::testing::TenantCloudFixture cloud;
     if (!cloud.initialized) return 1;
-    const auto demo = TenantLifecycleService(cloud.dependencies()).provisionDemoSchools(cloud.operatorUid);
+    const auto demo = morvik::testing::finishedResult(
+        TenantLifecycleService(cloud.dependencies()).provisionDemoSchools(cloud.operatorUid));
     if (!demo) return 1;
     const QString school = (*demo)[0].schoolId;
     const auto years =

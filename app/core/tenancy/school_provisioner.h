@@ -3,6 +3,8 @@
 #include "app/core/errors/failure_or.h"
 #include "app/core/tenancy/tenant_provisioning.h"
 
+#include <QtCore/QFuture>
+
 namespace morvik {
 
 // Makes a new school a tenant of the platform: its accounts and its documents, with the defaults the
@@ -12,8 +14,9 @@ class SchoolProvisioner {
 public:
     virtual ~SchoolProvisioner() = default;
 
-    // The school as made, with the accounts' temporary passwords shown once; a failure writes nothing.
-    virtual FailureOr<TenantProvisionResult> provisionSchool(const TenantProvisionRequest& request) const = 0;
+    // The school as made, with the accounts' temporary passwords shown once; a failure writes nothing. The
+    // answer comes later on the event loop (the accounts' passwords are hashed off it).
+    virtual QFuture<FailureOr<TenantProvisionResult>> provisionSchool(const TenantProvisionRequest& request) const = 0;
 };
 
 } // namespace morvik

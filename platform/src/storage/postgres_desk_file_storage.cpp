@@ -9,11 +9,13 @@ PostgresDeskFileStorage::PostgresDeskFileStorage(QString cacheFolder) : cacheFol
 PostgresDeskFileStorage::~PostgresDeskFileStorage() = default;
 
 void PostgresDeskFileStorage::actAs(std::optional<PostgresLogin> session) {
+    const std::lock_guard lock(mutex_);
     storage_.reset();
     session_ = std::move(session);
 }
 
-PlatformResult<PostgresFileStorage*> PostgresDeskFileStorage::storage() {
+PlatformResult<std::shared_ptr<PostgresFileStorage>> PostgresDeskFileStorage::storage() {
+    const std::lock_guard lock(mutex_);
     if (!session_)
         return PlatformError(errorCodes::unauthenticated, QStringLiteral("Sign in to reach the stored files."));
     if (!storage_) {
@@ -21,7 +23,7 @@ PlatformResult<PostgresFileStorage*> PostgresDeskFileStorage::storage() {
         if (!opened) return opened.error();
         storage_ = std::move(*opened);
     }
-    return storage_.get();
+    return storage_;
 }
 
 template <class Call>

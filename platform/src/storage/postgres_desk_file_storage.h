@@ -6,6 +6,7 @@
 #include <QtCore/QString>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -15,7 +16,9 @@ class PostgresFileStorage;
 
 // The server's file storage as one desk reaches it: through the signed-in session's own login role, so
 // the server decides what the desk's user may read and write. While nobody is signed in nothing is
-// reached: every call is "unauthenticated". Downloaded copies go to the desk's cache folder.
+// reached: every call is "unauthenticated". Downloaded copies go to the desk's cache folder. A local
+// file's upload may run on another thread: the storage it goes through stays open until it is over,
+// also when the session changes meanwhile.
 class PostgresDeskFileStorage final : public FileStorage {
 public:
     explicit PostgresDeskFileStorage(QString cacheFolder);
@@ -35,13 +38,14 @@ public:
     PlatformResult<void> remove(const QString& path) override;
 
 private:
-    PlatformResult<PostgresFileStorage*> storage();
+    PlatformResult<std::shared_ptr<PostgresFileStorage>> storage();
     // The call on the session's storage, or the reason there is none.
     template <class Call> auto throughSession(Call call) -> decltype(call(std::declval<PostgresFileStorage&>()));
 
     QString cacheFolder_;
+    std::mutex mutex_; // over the session and its storage
     std::optional<PostgresLogin> session_;
-    std::unique_ptr<PostgresFileStorage> storage_;
+    std::shared_ptr<PostgresFileStorage> storage_;
 };
 
 } // namespace morvik

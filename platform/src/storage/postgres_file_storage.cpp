@@ -47,6 +47,18 @@ const QByteArray uploadSql = "INSERT INTO storage_objects (path, bytes, content_
                              "content_type = excluded.content_type, custom_metadata = excluded.custom_metadata, "
                              "updated = statement_timestamp() RETURNING " +
                              metadataColumns;
+// A file's upload: its pieces in a table of the transaction, then joined into the object in one statement.
+const char* const uploadPiecesTableSql =
+    "CREATE TEMPORARY TABLE storage_upload_pieces (piece integer PRIMARY KEY, bytes bytea NOT NULL) ON COMMIT DROP";
+const char* const uploadPieceSql = "INSERT INTO storage_upload_pieces (piece, bytes) VALUES ($1::integer, $2::bytea)";
+const QByteArray joinPiecesSql =
+    "INSERT INTO storage_objects (path, bytes, content_type, custom_metadata) "
+    "SELECT $1::text, coalesce(string_agg(bytes, ''::bytea ORDER BY piece), ''::bytea), $2::text, $3::jsonb "
+    "FROM storage_upload_pieces "
+    "ON CONFLICT (path) DO UPDATE SET bytes = excluded.bytes, "
+    "content_type = excluded.content_type, custom_metadata = excluded.custom_metadata, "
+    "updated = statement_timestamp() RETURNING " +
+    metadataColumns;
 const QByteArray metadataSql = "SELECT " + metadataColumns + " FROM storage_objects WHERE path = $1::text";
 const char* const bytesSql = "SELECT bytes FROM storage_objects WHERE path = $1::text";
 const char* const removeSql = "DELETE FROM storage_objects WHERE path = $1::text RETURNING path";
@@ -75,8 +87,10 @@ StorageMetadata metadataOf(const QString& path, const QString& name, const Postg
 
 } // namespace
 
-PostgresFileStorage::PostgresFileStorage(std::unique_ptr<PostgresConnection> connection, QString cacheFolder)
-    : connection_(std::move(connection)), cacheFolder_(QDir::cleanPath(std::move(cacheFolder))) {}
+PostgresFileStorage::PostgresFileStorage(std::unique_ptr<PostgresConnection> connection, QString connectionInfo,
+                                         QString cacheFolder)
+    : connection_(std::move(connection)), connectionInfo_(std::move(connectionInfo)),
+      cacheFolder_(QDir::cleanPath(std::move(cacheFolder))) {}
 
 PostgresFileStorage::~PostgresFileStorage() = default;
 
@@ -85,7 +99,8 @@ PlatformResult<std::unique_ptr<PostgresFileStorage>> PostgresFileStorage::open(c
     auto connection = PostgresConnection::open(connectionInfo);
     if (!connection) return connection.error().toPlatformError();
     if (auto prepared = prepareTable(**connection); !prepared) return prepared.error();
-    return std::unique_ptr<PostgresFileStorage>(new PostgresFileStorage(std::move(*connection), cacheFolder));
+    return std::unique_ptr<PostgresFileStorage>(
+        new PostgresFileStorage(std::move(*connection), connectionInfo, cacheFolder));
 }
 
 PlatformResult<void> PostgresFileStorage::prepareTable(PostgresConnection& connection) {
@@ -102,7 +117,7 @@ PlatformResult<StorageMetadata> PostgresFileStorage::putData(const QString& path
     auto rows =
         connection_->run(uploadSql.constData(), {path.toUtf8(), bytes, storedContentType(metadata).toUtf8(), custom},
                          {PostgresFormat::text, PostgresFormat::binary}, PostgresFormat::text);
-    if (!rows) return failureOf(rows.error(), path, postgresStorageOperations::write);
+    if (!rows) return failureOf(*connection_, rows.error(), path, postgresStorageOperations::write);
     return metadataOf(path, segments->constLast(), *rows);
 }
 
@@ -110,11 +125,39 @@ PlatformResult<StorageMetadata> PostgresFileStorage::putFile(const QString& path
                                                              const StorageUploadMetadata& metadata) {
     // The path first: a refused one reads nothing.
     if (auto segments = storagePathSegments(path); !segments) return segments.error();
+    // A connection of the upload's own, so that it may run beside this storage's other calls; closed at
+    // the end, which undoes the transaction of an upload that failed part way.
+    auto connection = PostgresConnection::open(connectionInfo_);
+    if (!connection) return connection.error().toPlatformError();
+    return sendInPieces(**connection, path, localFile, metadata);
+}
+
+PlatformResult<StorageMetadata> PostgresFileStorage::sendInPieces(PostgresConnection& connection, const QString& path,
+                                                                  const QString& localFile,
+                                                                  const StorageUploadMetadata& metadata) {
     QFile source(localFile);
     if (!source.open(QIODevice::ReadOnly)) return unreadableUploadFile(localFile, source.errorString());
-    const QByteArray bytes = source.readAll();
+    if (auto begun = connection.runScript("BEGIN"); !begun) return begun.error().toPlatformError();
+    if (auto made = connection.runScript(uploadPiecesTableSql); !made) return made.error().toPlatformError();
+    for (int piece = 0; !source.atEnd(); ++piece) {
+        const QByteArray bytes = source.read(uploadPieceBytes);
+        if (source.error() != QFileDevice::NoError) return unreadableUploadFile(localFile, source.errorString());
+        auto sent = connection.run(uploadPieceSql, {QByteArray::number(piece), bytes},
+                                   {PostgresFormat::text, PostgresFormat::binary}, PostgresFormat::text);
+        if (!sent) return sent.error().toPlatformError();
+    }
     if (source.error() != QFileDevice::NoError) return unreadableUploadFile(localFile, source.errorString());
-    return putData(path, bytes, metadata);
+    const QByteArray custom =
+        QJsonDocument(customMetadataToJson(metadata.customMetadata)).toJson(QJsonDocument::Compact);
+    auto rows =
+        connection.run(joinPiecesSql.constData(), {path.toUtf8(), storedContentType(metadata).toUtf8(), custom});
+    if (!rows) {
+        // Out of the failed transaction first, so that the refusal can be told apart.
+        (void)connection.runScript("ROLLBACK");
+        return failureOf(connection, rows.error(), path, postgresStorageOperations::write);
+    }
+    if (auto committed = connection.runScript("COMMIT"); !committed) return committed.error().toPlatformError();
+    return metadataOf(path, path.section(QLatin1Char('/'), -1), *rows);
 }
 
 PlatformResult<QString> PostgresFileStorage::downloadUrl(const QString& path) {
@@ -137,7 +180,7 @@ PlatformResult<QString> PostgresFileStorage::localFileOf(const QString& address)
     if (given.fileName().isEmpty() || !isCacheFolderName(folder))
         return PlatformError(errorCodes::invalidArgument, QStringLiteral("Not an address of the file storage"));
     auto rows = connection_->run(pathsOfHashSql, {folder.toUtf8()});
-    if (!rows) return failureOf(rows.error(), address, postgresStorageOperations::read);
+    if (!rows) return failureOf(*connection_, rows.error(), address, postgresStorageOperations::read);
     for (int row = 0; row < rows->size(); ++row) {
         const QString path = rows->text(row, 0);
         if (path.section(QLatin1Char('/'), -1) != given.fileName()) continue;
@@ -153,7 +196,7 @@ PlatformResult<QString> PostgresFileStorage::localFileOf(const QString& address)
 PlatformResult<QByteArray> PostgresFileStorage::getData(const QString& path) {
     if (auto segments = storagePathSegments(path); !segments) return segments.error();
     auto rows = connection_->run(bytesSql, {path.toUtf8()}, {}, PostgresFormat::binary);
-    if (!rows) return failureOf(rows.error(), path, postgresStorageOperations::read);
+    if (!rows) return failureOf(*connection_, rows.error(), path, postgresStorageOperations::read);
     if (rows->size() == 0) return absentOrRefused(path, postgresStorageOperations::read);
     return rows->bytes(0, 0);
 }
@@ -162,7 +205,7 @@ PlatformResult<StorageMetadata> PostgresFileStorage::metadata(const QString& pat
     auto segments = storagePathSegments(path);
     if (!segments) return segments.error();
     auto rows = connection_->run(metadataSql.constData(), {path.toUtf8()});
-    if (!rows) return failureOf(rows.error(), path, postgresStorageOperations::read);
+    if (!rows) return failureOf(*connection_, rows.error(), path, postgresStorageOperations::read);
     if (rows->size() == 0) return absentOrRefused(path, postgresStorageOperations::read);
     return metadataOf(path, segments->constLast(), *rows);
 }
@@ -170,16 +213,16 @@ PlatformResult<StorageMetadata> PostgresFileStorage::metadata(const QString& pat
 PlatformResult<void> PostgresFileStorage::remove(const QString& path) {
     if (auto segments = storagePathSegments(path); !segments) return segments.error();
     auto rows = connection_->run(removeSql, {path.toUtf8()});
-    if (!rows) return failureOf(rows.error(), path, postgresStorageOperations::remove);
+    if (!rows) return failureOf(*connection_, rows.error(), path, postgresStorageOperations::remove);
     if (rows->size() == 0) return absentOrRefused(path, postgresStorageOperations::remove);
     QDir(cacheFolderOf(path)).removeRecursively();
     return {};
 }
 
-PlatformError PostgresFileStorage::failureOf(const PostgresError& error, const QString& path,
-                                             const QString& operation) {
+PlatformError PostgresFileStorage::failureOf(PostgresConnection& connection, const PostgresError& error,
+                                             const QString& path, const QString& operation) {
     if (error.sqlState != QLatin1String("42501")) return error.toPlatformError();
-    return refusal(path, operation);
+    return refusal(connection, path, operation);
 }
 
 PlatformError PostgresFileStorage::absentOrRefused(const QString& path, const QString& operation) {
@@ -193,11 +236,12 @@ PlatformError PostgresFileStorage::absentOrRefused(const QString& path, const QS
         connection_->run("SELECT morvik_storage_allows($1::text, $2::text)", {path.toUtf8(), operation.toUtf8()});
     if (!allowed) return allowed.error().toPlatformError();
     if (allowed->text(0, 0) == QLatin1String("t")) return objectNotFound(path);
-    return refusal(path, operation);
+    return refusal(*connection_, path, operation);
 }
 
-PlatformError PostgresFileStorage::refusal(const QString& path, const QString& operation) {
-    auto account = connection_->run("SELECT morvik_account_uid() IS NOT NULL");
+PlatformError PostgresFileStorage::refusal(PostgresConnection& connection, const QString& path,
+                                           const QString& operation) {
+    auto account = connection.run("SELECT morvik_account_uid() IS NOT NULL");
     if (account && account->text(0, 0) != QLatin1String("t"))
         return PlatformError(errorCodes::unauthenticated,
                              QStringLiteral("Not signed in: %1 \"%2\"").arg(operation, path));

@@ -35,7 +35,8 @@ protected:
         request.schoolName = QStringLiteral("Green Valley School");
         request.schoolCode = QStringLiteral("GVS");
         request.createdBy = operatorUid;
-        const FailureOr<TenantProvisionResult> result = provisioner->provisionSchool(request);
+        const FailureOr<TenantProvisionResult> result =
+            morvik::testing::finishedResult(provisioner->provisionSchool(request));
         EXPECT_TRUE(result) << result.failure().message.toStdString();
         return result ? *result : TenantProvisionResult{};
     }

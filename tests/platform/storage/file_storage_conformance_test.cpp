@@ -96,6 +96,34 @@ TEST_P(FileStorageConformance, UploadsALocalFileAndReplacesTheObjectWhole) {
     EXPECT_EQ(storage().metadata(QStringLiteral("hr/s1/e1/x.pdf")).error().code(), storageErrorCodes::objectNotFound);
 }
 
+// A file of several pieces, uploaded on another thread while the storage serves this one, arrives whole;
+// an empty file is an empty object.
+TEST_P(FileStorageConformance, ALocalFileUploadsWholeOnAnotherThreadBesideOtherCalls) {
+    QByteArray bytes(5 * 1024 * 1024 / 2 + 7, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 131 + i / 4099) % 251);
+    folder.write(QStringLiteral("scan.pdf"), bytes);
+    folder.write(QStringLiteral("blank.pdf"), QByteArray());
+    const QString path = QStringLiteral("documents/s1/d1/scan.pdf");
+    PlatformResult<StorageMetadata> uploaded = PlatformError(errorCodes::internal, QStringLiteral("not run"));
+    std::thread upload([&] { uploaded = storage().putFile(path, folder.filePath(QStringLiteral("scan.pdf"))); });
+    for (int i = 0; i < 20; ++i) {
+        const QString beside = QStringLiteral("documents/s1/d2/note%1.txt").arg(i);
+        ASSERT_TRUE(storage().putData(beside, "note"));
+        EXPECT_EQ(storage().getData(beside).value(), QByteArray("note"));
+    }
+    upload.join();
+    ASSERT_TRUE(uploaded) << uploaded.error().message().toStdString();
+    EXPECT_EQ(uploaded->size, bytes.size());
+    EXPECT_EQ(storage().getData(path).value(), bytes);
+
+    auto blank =
+        storage().putFile(QStringLiteral("documents/s1/d3/blank.pdf"), folder.filePath(QStringLiteral("blank.pdf")));
+    ASSERT_TRUE(blank) << blank.error().message().toStdString();
+    EXPECT_EQ(blank->size, 0);
+    EXPECT_EQ(storage().getData(QStringLiteral("documents/s1/d3/blank.pdf")).value(), QByteArray());
+}
+
 TEST_P(FileStorageConformance, AnObjectWithoutAContentTypeIsOctetStream) {
     ASSERT_TRUE(storage().putData(QStringLiteral("a/b.bin"), "x"));
     EXPECT_EQ(storage().metadata(QStringLiteral("a/b.bin"))->contentType, QStringLiteral("application/octet-stream"));

@@ -18,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QFile>
+
+#include <QtCore/QTemporaryDir>
+
 #include <map>
 #include <memory>
 
@@ -167,6 +171,7 @@ struct StorageRulesCase {
 };
 
 TEST_F(PostgresStorageRules, EachCallerReadsWritesAndDeletesWhatTheRulesGiveIt) {
+    const QTemporaryDir localFiles;
     const QString ok = QStringLiteral("ok");
     const QString refused = errorCodes::permissionDenied;
     const QString missing = storageErrorCodes::objectNotFound;
@@ -244,6 +249,17 @@ TEST_F(PostgresStorageRules, EachCallerReadsWritesAndDeletesWhatTheRulesGiveIt) 
         EXPECT_EQ(codeOf(written), each.write) << "upload";
         if (written) held = QStringLiteral("uploaded by ") + each.caller;
         EXPECT_EQ(ownerFinds(each.path), held) << "after the upload";
+
+        // A local file's upload goes over a connection of its own, held to the same rules.
+        const QString local = localFiles.filePath(QStringLiteral("upload.bin"));
+        QFile file(local);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("filed by " + QByteArray(each.caller));
+        file.close();
+        auto filed = storage->putFile(each.path, local);
+        EXPECT_EQ(codeOf(filed), each.write) << "file upload";
+        if (filed) held = QStringLiteral("filed by ") + each.caller;
+        EXPECT_EQ(ownerFinds(each.path), held) << "after the file upload";
     }
 }
 

@@ -7,6 +7,10 @@
 #include "morvik/platform/file_storage.h"
 #include "morvik/platform/storage_folder_names.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFileInfo>
+
 #include <algorithm>
 
 namespace morvik {
@@ -26,6 +30,39 @@ Failure fileStorageUnavailable() {
 }
 
 } // namespace
+
+FailureOr<DocumentFile> DocumentUploadRecord::record(const PlatformResult<StorageMetadata>& stored) const {
+    if (!stored) return failureOf(stored.error());
+    const auto address = storage->downloadUrl(path);
+    if (!address) return failureOf(address.error());
+    DocumentFile file{.id = id,
+                      .title = upload.title,
+                      .category = upload.category,
+                      .fileType = documentFileTypeOf(upload.fileName),
+                      .sizeBytes = stored->size,
+                      .uploadedAt = clock->now(),
+                      .uploadedBy = upload.uploadedBy,
+                      .isFavorite = false,
+                      .downloadUrl = *address,
+                      .storagePath = path,
+                      .ownerId = upload.ownerId,
+                      .documentKind = upload.documentKind};
+    DocumentMap data{{QString::fromLatin1(documentSchoolField), school},
+                     {QStringLiteral("title"), file.title},
+                     {QStringLiteral("category"), file.category},
+                     {QStringLiteral("fileType"), file.fileType},
+                     {QStringLiteral("sizeBytes"), file.sizeBytes},
+                     {QStringLiteral("uploadedAt"), FieldValue::serverTimestamp()},
+                     {QStringLiteral("uploadedBy"), file.uploadedBy},
+                     {QStringLiteral("isFavorite"), false},
+                     {QStringLiteral("downloadUrl"), *address},
+                     {QStringLiteral("storagePath"), path}};
+    if (file.ownerId) data.set(QStringLiteral("ownerId"), *file.ownerId);
+    if (file.documentKind) data.set(QStringLiteral("documentKind"), *file.documentKind);
+    if (auto written = database.collection(collections::documents).doc(id).set(data); !written)
+        return failureOf(written.error());
+    return file;
+}
 
 DocumentRepositoryImpl::DocumentRepositoryImpl(DocumentDatabase database, FileStorage* storage,
                                                RegisterAccessSources access, const Clock& clock, IdSource newId)
@@ -92,9 +129,13 @@ FailureOr<DocumentFile> DocumentRepositoryImpl::getDocumentById(const QString& i
     return documentFileFromDocument(*document, clock_.now());
 }
 
-FailureOr<DocumentFile> DocumentRepositoryImpl::uploadDocument(const DocumentUpload& upload) {
-    if (auto allowed = mayChange(); !allowed) return allowed.failure();
-    if (!storage_) return fileStorageUnavailable();
+QFuture<FailureOr<DocumentFile>> DocumentRepositoryImpl::uploadDocument(const DocumentUpload& upload) {
+    const auto refused = [](Failure failure) { return QtFuture::makeReadyFuture(FailureOr<DocumentFile>(failure)); };
+    if (auto allowed = mayChange(); !allowed) return refused(allowed.failure());
+    if (!storage_) return refused(fileStorageUnavailable());
+    const QFileInfo local(upload.localFile);
+    if (!local.isFile()) return refused(GenericFailure(QStringLiteral("Cannot read %1").arg(upload.fileName)));
+    if (auto tooLarge = upload.limit.refusalOf(local.size())) return refused(GenericFailure(*tooLarge));
     const QString id = newId_();
     const QString schoolPart = school().isEmpty() ? QStringLiteral("platform") : school();
     const QString path = QStringLiteral("%1/%2/%3/%4")
@@ -103,37 +144,14 @@ FailureOr<DocumentFile> DocumentRepositoryImpl::uploadDocument(const DocumentUpl
     metadata.contentType = upload.contentType.value_or(QStringLiteral("application/octet-stream"));
     metadata.customMetadata = {{QStringLiteral("title"), upload.title}, {QStringLiteral("category"), upload.category}};
     if (upload.documentKind) metadata.customMetadata[QStringLiteral("documentKind")] = *upload.documentKind;
-    if (auto stored = storage_->putData(path, upload.bytes, metadata); !stored) return failureOf(stored.error());
-    const auto address = storage_->downloadUrl(path);
-    if (!address) return failureOf(address.error());
-
-    DocumentFile file{.id = id,
-                      .title = upload.title,
-                      .category = upload.category,
-                      .fileType = documentFileTypeOf(upload.fileName),
-                      .sizeBytes = upload.bytes.size(),
-                      .uploadedAt = clock_.now(),
-                      .uploadedBy = upload.uploadedBy,
-                      .isFavorite = false,
-                      .downloadUrl = *address,
-                      .storagePath = path,
-                      .ownerId = upload.ownerId,
-                      .documentKind = upload.documentKind};
-    DocumentMap data{{QString::fromLatin1(documentSchoolField), school()},
-                     {QStringLiteral("title"), file.title},
-                     {QStringLiteral("category"), file.category},
-                     {QStringLiteral("fileType"), file.fileType},
-                     {QStringLiteral("sizeBytes"), file.sizeBytes},
-                     {QStringLiteral("uploadedAt"), FieldValue::serverTimestamp()},
-                     {QStringLiteral("uploadedBy"), file.uploadedBy},
-                     {QStringLiteral("isFavorite"), false},
-                     {QStringLiteral("downloadUrl"), *address},
-                     {QStringLiteral("storagePath"), path}};
-    if (file.ownerId) data.set(QStringLiteral("ownerId"), *file.ownerId);
-    if (file.documentKind) data.set(QStringLiteral("documentKind"), *file.documentKind);
-    if (auto written = database_.collection(collections::documents).doc(id).set(data); !written)
-        return failureOf(written.error());
-    return file;
+    FileStorage* storage = storage_;
+    // The metadata is written on the application's loop, whether or not the caller is still there, so a
+    // stored file is never left without its document.
+    return QtConcurrent::run(
+               [storage, path, file = upload.localFile, metadata] { return storage->putFile(path, file, metadata); })
+        .then(QCoreApplication::instance(),
+              [written = DocumentUploadRecord{database_, storage, &clock_, school(), id, path, upload}](
+                  const PlatformResult<StorageMetadata>& stored) { return written.record(stored); });
 }
 
 FailureOr<void> DocumentRepositoryImpl::deleteDocument(const QString& id) {

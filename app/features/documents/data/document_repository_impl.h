@@ -3,6 +3,7 @@
 #include "app/core/session/register_access.h"
 #include "app/features/documents/domain/document_repository.h"
 #include "morvik/platform/document_database.h"
+#include "morvik/platform/file_storage.h"
 
 #include <functional>
 
@@ -11,6 +12,20 @@ namespace morvik {
 class Clock;
 class DocumentSnapshot;
 class FileStorage;
+
+// What an upload writes once its file is stored: the document of the file, in `school`.
+struct DocumentUploadRecord {
+    DocumentDatabase database;
+    FileStorage* storage;
+    const Clock* clock;
+    QString school;
+    QString id;
+    QString path;
+    DocumentUpload upload;
+
+    // The stored document, or why the file or its document was not stored.
+    FailureOr<DocumentFile> record(const PlatformResult<StorageMetadata>& stored) const;
+};
 
 // The documents over the document database and file storage, in the school in effect: without one only
 // the platform (the super administrator) reaches every school's documents, anyone else none. Uploads,
@@ -24,7 +39,7 @@ public:
 
     FailureOr<std::vector<DocumentFile>> getDocuments(const DocumentQueryParams& params) override;
     FailureOr<DocumentFile> getDocumentById(const QString& id) override;
-    FailureOr<DocumentFile> uploadDocument(const DocumentUpload& upload) override;
+    QFuture<FailureOr<DocumentFile>> uploadDocument(const DocumentUpload& upload) override;
     FailureOr<void> deleteDocument(const QString& id) override;
     FailureOr<void> toggleFavorite(const QString& id) override;
 

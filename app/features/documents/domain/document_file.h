@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QtCore/QByteArray>
+#include "app/features/documents/domain/document_upload_limit.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
 
@@ -35,9 +36,10 @@ struct DocumentQueryParams {
     bool operator==(const DocumentQueryParams&) const = default;
 };
 
-// A file to store with its metadata.
+// A local file to store with its metadata, refused when it is larger than `limit`.
 struct DocumentUpload {
-    QByteArray bytes;
+    QString localFile;
+    DocumentUploadLimit limit{};
     QString fileName;
     QString title;
     QString category;

@@ -1,6 +1,7 @@
 #include "app/features/documents/presentation/document_providers.h"
 
 #include "app/core/plugins/platform_providers.h"
+#include "app/core/session/school_setting_source.h"
 #include "app/core/session/session_providers.h"
 #include "app/core/state/clock_provider.h"
 #include "app/core/utils/uuid.h"
@@ -20,6 +21,12 @@ const Provider<std::shared_ptr<DocumentRepository>> documentRepositoryProvider =
                                                             clock ? *clock : Clock::system(), newUuidV4);
         },
         "documentRepositoryProvider");
+
+DocumentUploadLimit readDocumentUploadLimit(ProviderContainer& container) {
+    const auto setting = container.read(schoolSettingSourceProvider)(DocumentUploadLimit::settingCategory,
+                                                                     DocumentUploadLimit::settingKey);
+    return DocumentUploadLimit::ofSetting(setting ? *setting : std::nullopt);
+}
 
 const NotifierProvider<DocumentQueryParamsNotifier> documentQueryParamsProvider =
     NotifierProvider<DocumentQueryParamsNotifier>::autoDispose("documentQueryParamsProvider");

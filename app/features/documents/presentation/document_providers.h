@@ -2,6 +2,7 @@
 
 #include "app/core/state/provider_container.h"
 #include "app/features/documents/domain/document_repository.h"
+#include "app/features/documents/domain/document_upload_limit.h"
 
 #include <memory>
 #include <vector>
@@ -18,6 +19,10 @@ protected:
     DocumentQueryParams build(Ref&) override { return {}; }
 };
 extern const NotifierProvider<DocumentQueryParamsNotifier> documentQueryParamsProvider;
+
+// The upload limit of the school in effect, read from its settings when called; the default when the
+// setting cannot be read.
+DocumentUploadLimit readDocumentUploadLimit(ProviderContainer& container);
 
 // The listing; screens read it again by invalidating it.
 extern const FutureProvider<std::vector<DocumentFile>> documentListProvider;

@@ -1,5 +1,7 @@
 #include "app/features/school_structure/presentation/structure_form_screens.h"
 
+#include "app/core/async/future_outcome.h"
+
 #include "app/core/presentation/forms/date_row.h"
 #include "app/core/presentation/forms/numeric_field.h"
 #include "app/core/presentation/morvik_primary_button.h"
@@ -338,10 +340,14 @@ void SchoolFormScreen::provision() {
                                          .primaryColor = primaryColor,
                                          .accentColor = accentColor,
                                          .createdBy = uid};
-    const FailureOr<TenantProvisionResult> result = provisioner->provisionSchool(request);
-    if (!result) return finishWith(result.failure().message);
-    invalidateList();
-    showResult(*result);
+    whenFinished<FailureOr<TenantProvisionResult>>(
+        provisioner->provisionSchool(request), this,
+        [this, finishWith](const QFuture<FailureOr<TenantProvisionResult>>& finished) {
+            const FailureOr<TenantProvisionResult> result = futureAnswer(finished);
+            if (!result) return finishWith(result.failure().message);
+            invalidateList();
+            showResult(*result);
+        });
 }
 
 // The form stays busy until the dialog has closed and the form has moved on.

@@ -7,6 +7,7 @@
 #include "app/core/offline/hybrid_offline_bootstrap.h"
 #include "app/core/offline/offline_stack_providers.h"
 #include "app/core/plugins/platform_providers.h"
+#include "app/core/session/school_setting_source.h"
 #include "app/core/session/session_providers.h"
 #include "app/core/state/clock_provider.h"
 #include "app/features/settings/data/hybrid_settings_repository.h"
@@ -37,6 +38,21 @@ const FutureProviderFamily<std::vector<AppSetting>, QString> settingsListProvide
             return repository->getSettingsByCategory(category);
         },
         "settingsListProvider");
+
+ProviderOverride schoolSettingSourceOverride() {
+    return schoolSettingSourceProvider.overrideWith([](Ref& ref) -> SchoolSettingSource {
+        ProviderContainer* container = &ref.container();
+        return [container](const QString& category, const QString& key) -> FailureOr<std::optional<QString>> {
+            const std::shared_ptr<SettingsRepository> repository = container->read(settingsRepositoryProvider);
+            if (!repository) return std::optional<QString>();
+            auto settings = repository->getSettingsByCategory(category);
+            if (!settings) return settings.failure();
+            for (const AppSetting& setting : *settings)
+                if (setting.key == key) return std::optional(setting.value);
+            return std::optional<QString>();
+        };
+    });
+}
 
 const FutureProvider<SchoolProfile> schoolProfileProvider = FutureProvider<SchoolProfile>::autoDispose(
     [](Ref& ref) -> FailureOr<SchoolProfile> {

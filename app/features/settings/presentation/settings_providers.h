@@ -20,6 +20,10 @@ extern const FutureProviderFamily<std::vector<AppSetting>, QString> settingsList
 // The profile of the school in effect; a failure is the error.
 extern const FutureProvider<SchoolProfile> schoolProfileProvider;
 
+// The school settings other features read (`schoolSettingSourceProvider`), bound to this feature's
+// repository: a setting of the category whose key is the one asked for; none without a document database.
+ProviderOverride schoolSettingSourceOverride();
+
 // The application documents folder, where a cloud backup is written: the running desktop's; none when
 // it cannot be found.
 extern const Provider<std::optional<QString>> backupDocumentsFolderProvider;

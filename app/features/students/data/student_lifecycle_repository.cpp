@@ -248,6 +248,17 @@ FailureOr<PromotionResult> StudentLifecycleRepository::promoteStudents(const QSt
                                                                        const QString& targetAcademicYearId,
                                                                        const QString& targetClassId,
                                                                        const QString& targetSectionId) {
+    auto steps = beginPromotion(reason, schoolId, studentIds, targetAcademicYearId, targetClassId, targetSectionId);
+    if (!steps) return steps.failure();
+    while (!(*steps)->step()) {
+    }
+    return (*steps)->result();
+}
+
+FailureOr<std::shared_ptr<StudentLifecycleRepository::PromotionSteps>>
+StudentLifecycleRepository::beginPromotion(const QString& reason, const QString& schoolId,
+                                           const QStringList& studentIds, const QString& targetAcademicYearId,
+                                           const QString& targetClassId, const QString& targetSectionId) {
     if (auto allowed = mayChange(); !allowed) return allowed.failure();
     if (auto missing = engine_.validatePromotionTargets(targetAcademicYearId, targetClassId, targetSectionId))
         return ServerFailure(*missing);
@@ -255,69 +266,102 @@ FailureOr<PromotionResult> StudentLifecycleRepository::promoteStudents(const QSt
     // A session that cannot be read counts as not locked.
     const auto target = getSessionState(schoolId, targetAcademicYearId);
     if (target && target->isLocked) return ServerFailure(QStringLiteral("Target academic session is locked"));
+    return std::make_shared<PromotionSteps>(
+        *this, reason, schoolId, studentIds,
+        PromotionSteps::Targets{targetAcademicYearId, targetClassId, targetSectionId});
+}
 
-    const std::optional<ActingUser> acting = actingUser();
-    const QString performedBy = acting ? acting->uid : systemPerformer;
-    PromotionResult result;
-    result.runId = QStringLiteral("PROM-%1-%2").arg(now().toMSecsSinceEpoch()).arg(newId().left(6));
-    for (const QString& id : studentIds) {
-        const FailureOr<Student> read = services_.students->getStudentById(id);
-        if (!read || !read->active || read->archived) {
-            result.failed << id;
-            continue;
-        }
-        // A second run into the same session would move the student again and record a second promotion.
-        if (read->academicYearId == targetAcademicYearId) {
-            result.failed << id;
-            result.refused.push_back({id, QStringLiteral("Already in the target academic session")});
-            continue;
-        }
-        Student moved = *read;
-        moved.academicYearId = targetAcademicYearId;
-        moved.classId = targetClassId;
-        moved.sectionId = targetSectionId;
-        moved.updatedAt = PreciseDateTime(now());
-        if (!services_.students->updateStudent(moved)) {
-            result.failed << id;
-            continue;
-        }
-        result.promoted << id;
+StudentLifecycleRepository::PromotionSteps::PromotionSteps(StudentLifecycleRepository& repository, QString reason,
+                                                           QString schoolId, QStringList studentIds, Targets targets)
+    : repository_(repository), reason_(std::move(reason)), schoolId_(std::move(schoolId)),
+      studentIds_(std::move(studentIds)), targets_(std::move(targets)) {
+    const std::optional<ActingUser> acting = repository_.actingUser();
+    if (acting) actingUid_ = acting->uid;
+    performedBy_ = acting ? acting->uid : systemPerformer;
+    result_.runId =
+        QStringLiteral("PROM-%1-%2").arg(repository_.now().toMSecsSinceEpoch()).arg(repository_.newId().left(6));
+}
 
-        StudentStatusHistory history;
-        history.id = newId();
-        history.schoolId = schoolId;
-        history.studentId = id;
-        history.fromStatus = QStringLiteral("active");
-        history.toStatus = QStringLiteral("promoted");
-        history.eventType = LifecycleEventType::promotion;
-        history.reason = reason;
-        history.performedBy = performedBy;
-        history.at = now();
-        history.metadata = Json{{"runId", toStd(result.runId)},
-                                {"fromClass", toStd(read->classId)},
-                                {"toClass", toStd(targetClassId)},
-                                {"toSection", toStd(targetSectionId)},
-                                {"toYear", toStd(targetAcademicYearId)}};
-        if (auto written = writeHistory(history); !written) return written.failure();
+bool StudentLifecycleRepository::PromotionSteps::step() {
+    if (over_) return true;
+    if (next_ < studentIds_.size())
+        promote(studentIds_.at(next_++));
+    else
+        record();
+    return over_;
+}
 
-        StudentProfileExtension extension;
-        extension.studentId = id;
-        extension.schoolId = schoolId;
-        extension.lifecycleStatus = StudentLifecycleStatus::promoted;
-        // The extension only repeats the status: its failure does not fail the run.
-        (void)writeExtension(extension);
+FailureOr<PromotionResult> StudentLifecycleRepository::PromotionSteps::result() const {
+    if (failure_) return *failure_;
+    return result_;
+}
+
+void StudentLifecycleRepository::PromotionSteps::promote(const QString& id) {
+    const FailureOr<Student> read = repository_.services_.students->getStudentById(id);
+    if (!read || !read->active || read->archived) {
+        result_.failed << id;
+        return;
+    }
+    // A second run into the same session would move the student again and record a second promotion.
+    if (read->academicYearId == targets_.academicYearId) {
+        result_.failed << id;
+        result_.refused.push_back({id, QStringLiteral("Already in the target academic session")});
+        return;
+    }
+    Student moved = *read;
+    moved.academicYearId = targets_.academicYearId;
+    moved.classId = targets_.classId;
+    moved.sectionId = targets_.sectionId;
+    moved.updatedAt = PreciseDateTime(repository_.now());
+    if (!repository_.services_.students->updateStudent(moved)) {
+        result_.failed << id;
+        return;
+    }
+    result_.promoted << id;
+
+    StudentStatusHistory history;
+    history.id = repository_.newId();
+    history.schoolId = schoolId_;
+    history.studentId = id;
+    history.fromStatus = QStringLiteral("active");
+    history.toStatus = QStringLiteral("promoted");
+    history.eventType = LifecycleEventType::promotion;
+    history.reason = reason_;
+    history.performedBy = performedBy_;
+    history.at = repository_.now();
+    history.metadata = Json{{"runId", toStd(result_.runId)},
+                            {"fromClass", toStd(read->classId)},
+                            {"toClass", toStd(targets_.classId)},
+                            {"toSection", toStd(targets_.sectionId)},
+                            {"toYear", toStd(targets_.academicYearId)}};
+    if (auto written = repository_.writeHistory(history); !written) {
+        failure_ = written.failure();
+        over_ = true;
+        return;
     }
 
-    const DocumentMap run =
-        promotionRunDocument(result, schoolId, {targetAcademicYearId, targetClassId, targetSectionId}, reason,
-                             acting ? std::optional<QString>(acting->uid) : std::nullopt);
-    const auto written = services_.database.collection(collections::studentPromotionRuns).doc(result.runId).set(run);
-    if (!written) return failureOf(written.error());
-    audit(QStringLiteral("student.promotion"), QStringLiteral("%1 promoted=%2 detained=%3")
-                                                   .arg(result.runId)
-                                                   .arg(result.promoted.size())
-                                                   .arg(result.detained.size()));
-    return result;
+    StudentProfileExtension extension;
+    extension.studentId = id;
+    extension.schoolId = schoolId_;
+    extension.lifecycleStatus = StudentLifecycleStatus::promoted;
+    // The extension only repeats the status: its failure does not fail the run.
+    (void)repository_.writeExtension(extension);
+}
+
+void StudentLifecycleRepository::PromotionSteps::record() {
+    over_ = true;
+    const DocumentMap run = promotionRunDocument(
+        result_, schoolId_, {targets_.academicYearId, targets_.classId, targets_.sectionId}, reason_, actingUid_);
+    const auto written =
+        repository_.services_.database.collection(collections::studentPromotionRuns).doc(result_.runId).set(run);
+    if (!written) {
+        failure_ = failureOf(written.error());
+        return;
+    }
+    repository_.audit(QStringLiteral("student.promotion"), QStringLiteral("%1 promoted=%2 detained=%3")
+                                                               .arg(result_.runId)
+                                                               .arg(result_.promoted.size())
+                                                               .arg(result_.detained.size()));
 }
 
 } // namespace morvik

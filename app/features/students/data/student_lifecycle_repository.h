@@ -67,6 +67,13 @@ public:
     FailureOr<PromotionResult> promoteStudents(const QString& reason, const QString& schoolId,
                                                const QStringList& studentIds, const QString& targetAcademicYearId,
                                                const QString& targetClassId, const QString& targetSectionId);
+    // The same promotion a student per step, for a caller on the event loop that takes one step a turn;
+    // its last step records the run. The refusals of the targets come at once; the repository must
+    // outlive the steps.
+    class PromotionSteps;
+    FailureOr<std::shared_ptr<PromotionSteps>>
+    beginPromotion(const QString& reason, const QString& schoolId, const QStringList& studentIds,
+                   const QString& targetAcademicYearId, const QString& targetClassId, const QString& targetSectionId);
 
     // Records one step of an admission that its caller has carried out: the history entry (the acting
     // user's school, the status before the step, the step's name and note) and then the audit record.
@@ -97,6 +104,40 @@ private:
 
     StudentLifecycleServices services_;
     StudentLifecycleEngine engine_;
+};
+
+// A promotion under way: each step moves the next student (or, after the last, records the run).
+class StudentLifecycleRepository::PromotionSteps {
+public:
+    struct Targets {
+        QString academicYearId;
+        QString classId;
+        QString sectionId;
+    };
+
+    PromotionSteps(StudentLifecycleRepository& repository, QString reason, QString schoolId, QStringList studentIds,
+                   Targets targets);
+
+    // One student, or the run's record; true once the promotion is over, done or failed.
+    bool step();
+    // Once over: the run, or why it stopped (the students moved before stay moved).
+    FailureOr<PromotionResult> result() const;
+
+private:
+    void promote(const QString& id);
+    void record();
+
+    StudentLifecycleRepository& repository_;
+    QString reason_;
+    QString schoolId_;
+    QStringList studentIds_;
+    Targets targets_;
+    std::optional<QString> actingUid_;
+    QString performedBy_;
+    PromotionResult result_;
+    qsizetype next_ = 0;
+    bool over_ = false;
+    std::optional<Failure> failure_;
 };
 
 } // namespace morvik

@@ -11,6 +11,8 @@
 
 #include "morvik/platform/authentication.h"
 
+#include <QtCore/QCoreApplication>
+
 // Provisioning: a new school's accounts and documents, and the two demonstration schools.
 namespace morvik {
 
@@ -58,13 +60,17 @@ struct TenantLifecycleService::Accounts {
     QStringList warnings;
 };
 
-FailureOr<TenantProvisionResult> TenantLifecycleService::provisionSchool(const TenantProvisionRequest& request) const {
-    if (auto allowed = requireOperator(); !allowed) return allowed.failure();
+QFuture<FailureOr<TenantProvisionResult>>
+TenantLifecycleService::provisionSchool(const TenantProvisionRequest& request) const {
+    const auto refused = [](Failure failure) {
+        return QtFuture::makeReadyFuture(FailureOr<TenantProvisionResult>(std::move(failure)));
+    };
+    if (auto allowed = requireOperator(); !allowed) return refused(allowed.failure());
     const QString code = request.normalizedCode();
-    if (code.isEmpty()) return ServerFailure(QStringLiteral("School code is required"));
+    if (code.isEmpty()) return refused(ServerFailure(QStringLiteral("School code is required")));
     const QString name = request.schoolName.trimmed();
-    if (name.isEmpty()) return ServerFailure(QStringLiteral("School name is required"));
-    if (auto free = checkCodeIsFree(code); !free) return free.failure();
+    if (name.isEmpty()) return refused(ServerFailure(QStringLiteral("School name is required")));
+    if (auto free = checkCodeIsFree(code); !free) return refused(free.failure());
 
     const DocumentDatabase& db = *dependencies_.documents;
     const QDate today = dependencies_.clock->now().date();
@@ -89,7 +95,15 @@ FailureOr<TenantProvisionResult> TenantLifecycleService::provisionSchool(const T
     const TenantCredentialFactory credentials(dependencies_.settings.signInDomain);
     plan.adminEmail = credentials.adminEmail(code);
     plan.principalEmail = credentials.principalEmail(code);
-    const Accounts accounts = createAccounts(plan);
+    // The accounts' passwords are hashed off the event loop; the documents are written back on it.
+    return createAccounts(plan).then(
+        QCoreApplication::instance(),
+        [service = *this, plan](const Accounts& accounts) mutable { return service.writeSchool(plan, accounts); });
+}
+
+FailureOr<TenantProvisionResult> TenantLifecycleService::writeSchool(TenantProvisioningPlan& plan,
+                                                                     const Accounts& accounts) const {
+    const DocumentDatabase& db = *dependencies_.documents;
     plan.adminUid = accounts.adminUid;
     plan.principalUid = accounts.principalUid;
     plan.authUsersCreated = !accounts.adminUid.isEmpty();
@@ -105,16 +119,10 @@ FailureOr<TenantProvisionResult> TenantLifecycleService::provisionSchool(const T
         return failureOf(committed.error());
     }
 
-    return TenantProvisionResult{plan.tenantId,
-                                 plan.schoolId,
-                                 code,
-                                 name,
-                                 plan.adminEmail,
-                                 accounts.adminPassword,
-                                 plan.principalEmail,
-                                 accounts.principalPassword,
-                                 plan.authUsersCreated,
-                                 accounts.warnings};
+    return TenantProvisionResult{
+        plan.tenantId,         plan.schoolId,          plan.schoolCode,     plan.schoolName,
+        plan.adminEmail,       accounts.adminPassword, plan.principalEmail, accounts.principalPassword,
+        plan.authUsersCreated, accounts.warnings};
 }
 
 FailureOr<void> TenantLifecycleService::checkCodeIsFree(const QString& code) const {
@@ -126,35 +134,45 @@ FailureOr<void> TenantLifecycleService::checkCodeIsFree(const QString& code) con
     return {};
 }
 
-TenantLifecycleService::Accounts TenantLifecycleService::createAccounts(const TenantProvisioningPlan& plan) const {
-    Accounts accounts;
+QFuture<TenantLifecycleService::Accounts>
+TenantLifecycleService::createAccounts(const TenantProvisioningPlan& plan) const {
     // Through the operator's administrative call: on a shared server that is its own account function,
     // which checks the caller and writes the profile the school's documents then complete.
-    const auto create = [this, &plan](const QString& email, const QString& role, const NameParts& name,
-                                      const QString& password) -> PlatformResult<QString> {
-        if (!dependencies_.operatorAuthentication) return noSignInService();
-        return dependencies_.operatorAuthentication->createAdministeredAccount(
-            {{}, email, password, role, plan.schoolId, name.first, name.last, true});
+    const auto create = [authentication = dependencies_.operatorAuthentication,
+                         school = plan.schoolId](const QString& email, const QString& role, const NameParts& name,
+                                                 const QString& password) -> QFuture<PlatformResult<QString>> {
+        if (!authentication) return QtFuture::makeReadyFuture(PlatformResult<QString>(noSignInService()));
+        return authentication->createAdministeredAccountAsync(
+            {{}, email, password, role, school, name.first, name.last, true});
     };
-
     const QString adminPassword = TenantCredentialFactory::temporaryPassword();
-    if (auto admin = create(plan.adminEmail, QStringLiteral("schooladmin"), schoolAdminName(), adminPassword)) {
-        accounts.adminUid = *admin;
-        accounts.adminPassword = adminPassword;
-        accounts.createdUids.append(*admin);
-    } else {
-        accounts.warnings.append(adminAccountWarning(admin.error()));
-    }
-    const QString principalPassword = TenantCredentialFactory::temporaryPassword();
-    if (auto principal =
-            create(plan.principalEmail, QStringLiteral("principal"), principalName(plan.request), principalPassword)) {
-        accounts.principalUid = *principal;
-        accounts.principalPassword = principalPassword;
-        accounts.createdUids.append(*principal);
-    } else {
-        accounts.warnings.append(principalAccountWarning(principal.error()));
-    }
-    return accounts;
+    QObject* const loop = QCoreApplication::instance();
+    return create(plan.adminEmail, QStringLiteral("schooladmin"), schoolAdminName(), adminPassword)
+        .then(loop,
+              [create, loop, adminPassword, email = plan.principalEmail,
+               principal = principalName(plan.request)](const PlatformResult<QString>& admin) {
+                  Accounts accounts;
+                  if (admin) {
+                      accounts.adminUid = *admin;
+                      accounts.adminPassword = adminPassword;
+                      accounts.createdUids.append(*admin);
+                  } else {
+                      accounts.warnings.append(adminAccountWarning(admin.error()));
+                  }
+                  const QString principalPassword = TenantCredentialFactory::temporaryPassword();
+                  return create(email, QStringLiteral("principal"), principal, principalPassword)
+                      .then(loop, [accounts, principalPassword](const PlatformResult<QString>& made) mutable {
+                          if (made) {
+                              accounts.principalUid = *made;
+                              accounts.principalPassword = principalPassword;
+                              accounts.createdUids.append(*made);
+                          } else {
+                              accounts.warnings.append(principalAccountWarning(made.error()));
+                          }
+                          return accounts;
+                      });
+              })
+        .unwrap();
 }
 
 void TenantLifecycleService::removeAccounts(const QStringList& uids) const {
@@ -167,15 +185,24 @@ void TenantLifecycleService::removeAccounts(const QStringList& uids) const {
     (void)profiles.commit();
 }
 
-FailureOr<std::vector<TenantProvisionResult>>
+QFuture<FailureOr<std::vector<TenantProvisionResult>>>
 TenantLifecycleService::provisionDemoSchools(const std::optional<QString>& createdBy) const {
-    const auto alpha = provisionSchool(demoSchool("School Alpha", "ALPHA", "CBSE", "Jaipur", "Rajasthan",
-                                                  "Alpha Principal", "#1E88E5", "#0D47A1", createdBy));
-    const auto beta = provisionSchool(demoSchool("School Beta", "BETA", "ICSE", "Mumbai", "Maharashtra",
-                                                 "Beta Principal", "#43A047", "#1B5E20", createdBy));
-    if (!alpha) return alpha.failure();
-    if (!beta) return beta.failure();
-    return std::vector<TenantProvisionResult>{*alpha, *beta};
+    using Demo = FailureOr<std::vector<TenantProvisionResult>>;
+    QObject* const loop = QCoreApplication::instance();
+    return provisionSchool(demoSchool("School Alpha", "ALPHA", "CBSE", "Jaipur", "Rajasthan", "Alpha Principal",
+                                      "#1E88E5", "#0D47A1", createdBy))
+        .then(loop,
+              [service = *this, loop, createdBy](const FailureOr<TenantProvisionResult>& alpha) {
+                  return service
+                      .provisionSchool(demoSchool("School Beta", "BETA", "ICSE", "Mumbai", "Maharashtra",
+                                                  "Beta Principal", "#43A047", "#1B5E20", createdBy))
+                      .then(loop, [alpha](const FailureOr<TenantProvisionResult>& beta) -> Demo {
+                          if (!alpha) return alpha.failure();
+                          if (!beta) return beta.failure();
+                          return std::vector<TenantProvisionResult>{*alpha, *beta};
+                      });
+              })
+        .unwrap();
 }
 
 } // namespace morvik

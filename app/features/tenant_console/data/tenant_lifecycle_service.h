@@ -52,10 +52,13 @@ public:
     // Checks the request, creates the administrator's and the principal's sign-in accounts through the
     // operator's administrative call (a failure there becomes a warning; no users document is written for
     // an account that was not made) and writes the school's documents in one batch: all of
-    // them or, when the commit fails, none, and then the accounts just created are deleted again.
-    FailureOr<TenantProvisionResult> provisionSchool(const TenantProvisionRequest& request) const override;
-    // School Alpha and School Beta, both always attempted; the first failure wins.
-    FailureOr<std::vector<TenantProvisionResult>> provisionDemoSchools(const std::optional<QString>& createdBy) const;
+    // them or, when the commit fails, none, and then the accounts just created are deleted again. The
+    // refusals come at once; the accounts' passwords are hashed off the event loop, and the answer comes
+    // on the application's event loop.
+    QFuture<FailureOr<TenantProvisionResult>> provisionSchool(const TenantProvisionRequest& request) const override;
+    // School Alpha and School Beta, both always attempted, one after the other; the first failure wins.
+    QFuture<FailureOr<std::vector<TenantProvisionResult>>>
+    provisionDemoSchools(const std::optional<QString>& createdBy) const;
     // Reads the tenant collections for both schools and tells whether any document is unscoped or crosses:
     // {"schoolA", "schoolB", "passed", "details": {<collection>: {"aCount", "bCount", "ok"}}}.
     FailureOr<Json> verifyIsolation(const QString& schoolIdA, const QString& schoolIdB) const;
@@ -93,7 +96,9 @@ private:
 
     FailureOr<void> requireOperator() const;
     FailureOr<void> checkCodeIsFree(const QString& code) const;
-    Accounts createAccounts(const TenantProvisioningPlan& plan) const;
+    QFuture<Accounts> createAccounts(const TenantProvisioningPlan& plan) const;
+    // The school's documents written in one batch with the accounts made for it.
+    FailureOr<TenantProvisionResult> writeSchool(TenantProvisioningPlan& plan, const Accounts& accounts) const;
     void removeAccounts(const QStringList& uids) const;
     FailureOr<void> changeTenantStatus(const QString& tenantId, const DocumentMap& tenantFields,
                                        const DocumentMap& schoolFields) const;

@@ -28,11 +28,6 @@ constexpr int resultDialogWidth = 460;
 constexpr int demoDialogWidth = 480;
 
 // The demonstration schools and, when both were made, whether their data stays apart.
-struct DemoOutcome {
-    FailureOr<std::vector<TenantProvisionResult>> results;
-    std::optional<FailureOr<Json>> isolation{};
-};
-
 } // namespace
 
 SaasTenantsScreen::SaasTenantsScreen(ProviderContainer& container, QWidget* parent)
@@ -97,8 +92,8 @@ void SaasTenantsScreen::provision(const ProvisionSchoolInputs& inputs) {
     auto service = consoleLifecycleService(container);
     runWithProgress(
         *this,
-        [service, request]() -> FailureOr<TenantProvisionResult> {
-            if (!service) return service.failure();
+        [service, request]() -> QFuture<FailureOr<TenantProvisionResult>> {
+            if (!service) return QtFuture::makeReadyFuture(FailureOr<TenantProvisionResult>(service.failure()));
             return (*service)->provisionSchool(request);
         },
         [this, &container, inputs](const FailureOr<TenantProvisionResult>& result) {
@@ -130,34 +125,34 @@ void SaasTenantsScreen::startDemoProvisioning() {
     auto service = consoleLifecycleService(container);
     runWithProgress(
         *this,
-        [service, createdBy = operatorUid()]() -> DemoOutcome {
-            if (!service) return {service.failure()};
-            DemoOutcome outcome{(*service)->provisionDemoSchools(createdBy)};
-            if (outcome.results && outcome.results->size() > 1)
-                outcome.isolation =
-                    (*service)->verifyIsolation((*outcome.results)[0].schoolId, (*outcome.results)[1].schoolId);
-            return outcome;
+        [service, createdBy = operatorUid()]() -> QFuture<FailureOr<std::vector<TenantProvisionResult>>> {
+            using Demo = FailureOr<std::vector<TenantProvisionResult>>;
+            if (!service) return QtFuture::makeReadyFuture(Demo(service.failure()));
+            return (*service)->provisionDemoSchools(createdBy);
         },
-        [this, &container](const DemoOutcome& outcome) {
-            if (!outcome.results) {
-                showSnackBar(*this, outcome.results.failure().message);
+        [this, &container, service](const FailureOr<std::vector<TenantProvisionResult>>& results) {
+            if (!results) {
+                showSnackBar(*this, results.failure().message);
                 return;
             }
+            std::optional<FailureOr<Json>> isolation;
+            if (results->size() > 1)
+                isolation = (*service)->verifyIsolation((*results)[0].schoolId, (*results)[1].schoolId);
             container.invalidate(saasTenantsProvider);
             std::optional<bool> passed;
-            if (outcome.isolation) {
-                if (!*outcome.isolation) {
+            if (isolation) {
+                if (!*isolation) {
                     // The schools stay created; only the check could not run.
                     AppLog::error(QStringLiteral("Isolation check of the demo schools failed"), Json::object(),
-                                  outcome.isolation->failure().message, QStringLiteral("saas"));
-                    showSnackBar(*this, outcome.isolation->failure().message);
+                                  isolation->failure().message, QStringLiteral("saas"));
+                    showSnackBar(*this, isolation->failure().message);
                     return;
                 }
-                const Json& report = **outcome.isolation;
+                const Json& report = **isolation;
                 passed = JsonFieldReader(report).flag("passed");
             }
             auto* dialog = new SelectableTextDialog(QStringLiteral("Demo schools provisioned"),
-                                                    demoSchoolsText(*outcome.results, passed), demoDialogWidth, this);
+                                                    demoSchoolsText(*results, passed), demoDialogWidth, this);
             dialog->setAttribute(Qt::WA_DeleteOnClose);
             dialog->addCopyButton();
             dialog->addClosingButton(QStringLiteral("Done"), QDialog::Accepted);

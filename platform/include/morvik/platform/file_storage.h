@@ -47,7 +47,9 @@ public:
 
     virtual PlatformResult<StorageMetadata> putData(const QString& path, const QByteArray& bytes,
                                                     const StorageUploadMetadata& metadata = {}) = 0;
-    // Uploads the content of a local file.
+    // Uploads the content of a local file, read and sent a piece at a time (never the whole file in
+    // memory). It may be called on another thread while this storage serves other calls on its own, so that
+    // a large file does not hold up the event loop; the storage must outlive the call.
     virtual PlatformResult<StorageMetadata> putFile(const QString& path, const QString& localFile,
                                                     const StorageUploadMetadata& metadata = {}) = 0;
     // The address another program opens the object with.

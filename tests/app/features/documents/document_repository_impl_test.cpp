@@ -16,8 +16,13 @@ std::shared_ptr<DocumentRepository> documentsOf(DocumentsHarness& env) {
     return env.container().read(documentRepositoryProvider);
 }
 
-DocumentUpload termReport() {
-    return {.bytes = QByteArray(2048, 'x'),
+// Uploads and waits for the answer.
+FailureOr<DocumentFile> uploadOf(DocumentRepository& repository, const DocumentUpload& upload) {
+    return finishedResult(repository.uploadDocument(upload));
+}
+
+DocumentUpload termReport(DocumentsHarness& env) {
+    return {.localFile = env.localFile("term-report.pdf", QByteArray(2048, 'x')).path,
             .fileName = "Term report (final) #2.pdf",
             .title = "Term report",
             .category = "Student",
@@ -29,7 +34,7 @@ DocumentUpload termReport() {
 
 TEST(DocumentRepository, UploadStoresTheFileAndItsMetadataUnderTheSchool) {
     DocumentsHarness env;
-    const FailureOr<DocumentFile> uploaded = documentsOf(env)->uploadDocument(termReport());
+    const FailureOr<DocumentFile> uploaded = uploadOf(*documentsOf(env), termReport(env));
     ASSERT_TRUE(uploaded) << uploaded.failure().message.toStdString();
     EXPECT_TRUE(documentUuid.match(uploaded->id).hasMatch()) << uploaded->id.toStdString();
     const QString path = "documents/school-a/" + uploaded->id + "/Term_report__final___2.pdf";
@@ -65,13 +70,24 @@ TEST(DocumentRepository, UploadStoresTheFileAndItsMetadataUnderTheSchool) {
                                        .documentKind = "Qualification"}));
 }
 
+// A file grown past the limit after it was picked is refused at the upload, and nothing is stored.
+TEST(DocumentRepository, AFileOverTheLimitIsRefusedBeforeAnythingIsStored) {
+    DocumentsHarness env;
+    DocumentUpload large = termReport(env);
+    large.limit.megabytes = 0.001;
+    EXPECT_EQ(uploadOf(*documentsOf(env), large).failure(),
+              GenericFailure("The file is 0.0 MB; the limit is 0.001 MB."));
+    EXPECT_TRUE(env.service().collection(collections::documents).get().value().documents().empty());
+    EXPECT_FALSE(QDir(env.storage.root()).exists("documents"));
+}
+
 TEST(DocumentRepository, WhatIsNotGivenStaysOutOfTheStoredFile) {
     DocumentsHarness env;
-    DocumentUpload plain = termReport();
+    DocumentUpload plain = termReport(env);
     plain.documentKind.reset();
     plain.ownerId.reset();
     plain.contentType.reset();
-    const FailureOr<DocumentFile> uploaded = documentsOf(env)->uploadDocument(plain);
+    const FailureOr<DocumentFile> uploaded = uploadOf(*documentsOf(env), plain);
     ASSERT_TRUE(uploaded);
     EXPECT_EQ(uploaded->ownerId, std::nullopt);
     EXPECT_EQ(uploaded->documentKind, std::nullopt);
@@ -195,7 +211,7 @@ TEST(DocumentRepository, OnlyTheAdministrationChangesDocuments) {
         env.store("doc", {{"title", "Circular"}});
         const auto repository = documentsOf(env);
         const Failure refused = ServerFailure("Permission denied: dashboardAdminView");
-        EXPECT_EQ(repository->uploadDocument(termReport()).failure(), refused);
+        EXPECT_EQ(uploadOf(*repository, termReport(env)).failure(), refused);
         EXPECT_EQ(repository->toggleFavorite("doc").failure(), refused);
         EXPECT_EQ(repository->deleteDocument("doc").failure(), refused);
         EXPECT_TRUE(env.stored("doc"));
@@ -214,7 +230,7 @@ TEST(DocumentRepository, ThePlatformWithoutASchoolReachesEverySchool) {
     EXPECT_EQ(listed->size(), 2u);
     EXPECT_TRUE(repository->getDocumentById("b"));
 
-    const auto uploaded = repository->uploadDocument(termReport());
+    const auto uploaded = uploadOf(*repository, termReport(env));
     ASSERT_TRUE(uploaded) << uploaded.failure().message.toStdString();
     EXPECT_TRUE(uploaded->storagePath->startsWith("documents/platform/" + uploaded->id + "/"));
     EXPECT_EQ(env.stored(uploaded->id)->value("schoolId"), DocumentValue(""));

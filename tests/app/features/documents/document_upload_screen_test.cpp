@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
 
@@ -26,7 +27,12 @@ protected:
         env->selector->answers.push_back(env->localFile(name, bytes));
         documentsClick(*env->window->findChild<QPushButton*>("chooseFile"));
     }
-    void upload() { documentsClick(*env->window->findChild<QPushButton*>("uploadDocument")); }
+    // Presses Upload and waits until the form is no longer busy (or gone to the preview).
+    void upload() {
+        const QPointer<QPushButton> button = env->window->findChild<QPushButton*>("uploadDocument");
+        documentsClick(*button);
+        EXPECT_TRUE(waitForEventsUntil([&button] { return !button || button->isEnabled(); }));
+    }
     // The one stored document, past the rules.
     std::optional<DocumentMap> uploaded() {
         const auto all = env->service().collection(collections::documents).get().value();
@@ -135,6 +141,60 @@ TEST_F(DocumentUpload, AFailedUploadKeepsTheFileAndTitle) {
     ASSERT_TRUE(uploaded());
     EXPECT_EQ(uploaded()->value("title").toText(), "Plan");
 }
+
+// A file under the limit is stored whole, byte for byte.
+TEST_F(DocumentUpload, AFileUnderTheLimitIsStoredWhole) {
+    env->schoolSettings[{"Documents", "maxUploadSizeMb"}] = "4";
+    QByteArray bytes(3 * 1024 * 1024 + 11, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 7 + i / 1021) % 253);
+    ASSERT_TRUE(open());
+    pick("scan.pdf", bytes);
+    upload();
+    const std::optional<DocumentMap> stored = uploaded();
+    ASSERT_TRUE(stored) << env->snackMessage().toStdString();
+    EXPECT_EQ(stored->value("sizeBytes").toInteger(), bytes.size());
+    EXPECT_EQ(env->storage.getData(stored->value("storagePath").toText()).value(), bytes);
+    EXPECT_EQ(env->snackMessage(), "Document uploaded");
+}
+
+struct DocumentLimitCase {
+    const char* name;
+    std::optional<QString> setting;
+    qint64 size;
+    const char* message;
+};
+
+class DocumentUploadLimits : public DocumentUpload, public ::testing::WithParamInterface<DocumentLimitCase> {};
+
+// A file over the school's limit is refused with its size and the limit, and nothing is stored.
+TEST_P(DocumentUploadLimits, AFileOverTheLimitIsRefusedAndNothingStored) {
+    if (GetParam().setting) env->schoolSettings[{"Documents", "maxUploadSizeMb"}] = *GetParam().setting;
+    ASSERT_TRUE(open());
+    pick("scan.pdf", QByteArray(GetParam().size, 'x'));
+    EXPECT_EQ(env->snackMessage(), GetParam().message);
+    upload();
+    EXPECT_EQ(env->snackMessage(), "Pick a file first");
+    EXPECT_FALSE(uploaded());
+    EXPECT_TRUE(env->service().collection(collections::documents).get().value().documents().empty());
+}
+
+constexpr qint64 documentLimitMegabyte = 1024 * 1024;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DocumentUploadLimits,
+    ::testing::Values(DocumentLimitCase{"DefaultLimit", std::nullopt, 25 * documentLimitMegabyte + 1,
+                                        "The file is 25.0 MB; the limit is 25 MB."},
+                      DocumentLimitCase{"SchoolsLimit", "1", documentLimitMegabyte * 3 / 2,
+                                        "The file is 1.5 MB; the limit is 1 MB."},
+                      DocumentLimitCase{"FractionalLimit", " 2.5 ", 3 * documentLimitMegabyte,
+                                        "The file is 3.0 MB; the limit is 2.5 MB."},
+                      DocumentLimitCase{"UnreadableSettingKeepsTheDefault", "lots", 26 * documentLimitMegabyte,
+                                        "The file is 26.0 MB; the limit is 25 MB."},
+                      DocumentLimitCase{"NonPositiveSettingKeepsTheDefault", "0",
+                                        31 * documentLimitMegabyte + documentLimitMegabyte / 5,
+                                        "The file is 31.2 MB; the limit is 25 MB."}),
+    [](const ::testing::TestParamInfo<DocumentLimitCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DocumentUpload, SignedOutNothingHappens) {
     env = std::make_unique<DocumentsHarness>(std::nullopt);

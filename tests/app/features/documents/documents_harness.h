@@ -3,6 +3,7 @@
 #include "app/core/plugins/platform_providers.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
+#include "app/core/session/school_setting_source.h"
 #include "app/core/session/session_providers.h"
 #include "app/core/state/clock_provider.h"
 #include "app/shell/routes/dashboard_areas.h"
@@ -23,6 +24,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 
+#include <map>
 #include <optional>
 
 // Header only: the documents tests and the screenshot program share it.
@@ -53,9 +55,11 @@ public:
     }
     PlatformResult<StorageMetadata> putFile(const QString& path, const QString& localFile,
                                             const StorageUploadMetadata& metadata = {}) override {
+        if (uploadRefusal) return *uploadRefusal;
         return real_.putFile(path, localFile, metadata);
     }
     PlatformResult<QString> downloadUrl(const QString& path) override { return real_.downloadUrl(path); }
+    const QString& root() const { return real_.root(); }
     PlatformResult<QString> localFileOf(const QString& address) override { return real_.localFileOf(address); }
     PlatformResult<QByteArray> getData(const QString& path) override { return real_.getData(path); }
     PlatformResult<StorageMetadata> metadata(const QString& path) override { return real_.metadata(path); }
@@ -83,6 +87,13 @@ public:
                pluginRegistryProvider.overrideWith([this](Ref&) { return &plugins_; }),
                fileStorageProvider.overrideWith([this](Ref&) { return static_cast<FileStorage*>(&storage); }),
                clockProvider.overrideWith([this](Ref&) { return static_cast<const Clock*>(&clock_); }),
+               schoolSettingSourceProvider.overrideWith([this](Ref&) -> SchoolSettingSource {
+                   return [this](const QString& category, const QString& key) -> FailureOr<std::optional<QString>> {
+                       const auto found = schoolSettings.find({category, key});
+                       if (found == schoolSettings.end()) return std::optional<QString>();
+                       return std::optional(found->second);
+                   };
+               }),
                appRouterProvider.overrideWith([](Ref& ref) {
                    std::vector<Route> routes{documentsArea(ref.container()),
                                              locationLabelRoute(QStringLiteral("/dashboard/home"))};
@@ -131,6 +142,8 @@ private:
 
 public:
     DocumentsStorage storage;
+    // The school's settings by category and key.
+    std::map<std::pair<QString, QString>, QString> schoolSettings;
     std::shared_ptr<MemoryFileSelectorPlugin> selector = std::make_shared<MemoryFileSelectorPlugin>();
     std::shared_ptr<MemoryUrlLauncherPlugin> launcher;
 };

@@ -267,6 +267,9 @@ void lifecycleHubPress(QPushButton* button) {
     button->click();
     drainEvents();
     if (window && answerConfirmation(*window, true)) drainEvents();
+    // A promotion goes on a student per turn.
+    const QPointer<StudentLifecycleHubScreen> hub = window ? window->findChild<StudentLifecycleHubScreen*>() : nullptr;
+    EXPECT_TRUE(processEventsUntil([&hub] { return !hub || !hub->isBusy(); }));
 }
 
 // The departure dialog open over the hub, or null.

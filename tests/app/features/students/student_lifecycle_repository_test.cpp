@@ -239,6 +239,50 @@ TEST_F(LifecycleRepository, PromotingArchivedMissingAndActiveStudentsPromotesOne
     EXPECT_EQ(auditTrail(), QStringList({"student.promotion " + run->runId + " promoted=1 detained=0"}));
 }
 
+// The promotion's steps move one student each, in order, and the last records the run.
+TEST_F(LifecycleRepository, APromotionGoesAStudentPerStepThenRecordsTheRun) {
+    for (const char* id : {"st-1", "st-2", "st-3"})
+        storeStudent(sampleStudent(id));
+    const auto steps =
+        repository_->beginPromotion("annual", "school-a", {"st-1", "st-2", "st-3"}, "ay-2027", "c-6", "A");
+    ASSERT_TRUE(steps) << steps.failure().message.toStdString();
+    const auto classOf = [this](const char* id) { return stored("students", id).value("classId"); };
+    EXPECT_EQ(classOf("st-1"), DocumentValue("class-5")) << "nothing moves before the first step";
+    EXPECT_FALSE((*steps)->step());
+    EXPECT_EQ(classOf("st-1"), DocumentValue("c-6"));
+    EXPECT_EQ(classOf("st-2"), DocumentValue("class-5"));
+    EXPECT_FALSE((*steps)->step());
+    EXPECT_FALSE((*steps)->step());
+    EXPECT_EQ(classOf("st-3"), DocumentValue("c-6"));
+    EXPECT_TRUE(idsIn("student_promotion_runs").isEmpty()) << "the run is recorded by the last step";
+    EXPECT_TRUE((*steps)->step());
+    const auto run = (*steps)->result();
+    ASSERT_TRUE(run) << run.failure().message.toStdString();
+    EXPECT_EQ(run->promoted, QStringList({"st-1", "st-2", "st-3"}));
+    EXPECT_EQ(idsIn("student_promotion_runs"), QStringList({run->runId}));
+    EXPECT_EQ(auditTrail(), QStringList({"student.promotion " + run->runId + " promoted=3 detained=0"}));
+}
+
+// A run whose record cannot be written is a failure, with no record and no audit of it.
+TEST_F(LifecycleRepository, APromotionWhoseRecordFailsIsReportedAsAFailure) {
+    for (const char* id : {"st-1", "st-2"})
+        storeStudent(sampleStudent(id));
+    const auto steps = repository_->beginPromotion("annual", "school-a", {"st-1", "st-2"}, "ay-2027", "c-6", "A");
+    ASSERT_TRUE(steps);
+    EXPECT_FALSE((*steps)->step());
+    const QStringList history = idsIn("student_status_history");
+    ASSERT_EQ(history.size(), 1);
+    const DocumentValue runId = stored("student_status_history", history[0]).value("metadata").toMap().value("runId");
+    rules_->refusedPath = "student_promotion_runs/" + runId.toText();
+    while (!(*steps)->step()) {
+    }
+    const auto run = (*steps)->result();
+    ASSERT_FALSE(run);
+    EXPECT_TRUE(run.failure().message.startsWith("permission-denied")) << run.failure().message.toStdString();
+    EXPECT_TRUE(idsIn("student_promotion_runs").isEmpty());
+    EXPECT_TRUE(auditTrail().isEmpty());
+}
+
 TEST_F(LifecycleRepository, APromotionWithAMissingTargetOrIntoALockedSessionChangesNoStudent) {
     storeStudent(sampleStudent("st-1"));
     storeSession("ay-locked", "school-a", false, true);

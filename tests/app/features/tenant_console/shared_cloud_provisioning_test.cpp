@@ -123,7 +123,8 @@ protected:
 };
 
 TEST_F(SharedCloudProvisioning, TheNewSchoolsAdministratorSignsInOnAnotherDesk) {
-    const auto provisioned = console().provisionSchool(request(QStringLiteral("GPS01")));
+    const auto provisioned =
+        morvik::testing::finishedResult(console().provisionSchool(request(QStringLiteral("GPS01"))));
     ASSERT_TRUE(provisioned) << provisioned.failure().message.toStdString();
     const TenantProvisionResult& school = *provisioned;
     EXPECT_TRUE(school.warnings.isEmpty()) << school.warnings.join("; ").toStdString();
@@ -156,14 +157,14 @@ TEST_F(SharedCloudProvisioning, TheNewSchoolsAdministratorSignsInOnAnotherDesk) 
 }
 
 TEST_F(SharedCloudProvisioning, AnAccountTheServerRefusesIsNeitherShownNorCounted) {
-    const auto first = console().provisionSchool(request(QStringLiteral("GPS01")));
+    const auto first = morvik::testing::finishedResult(console().provisionSchool(request(QStringLiteral("GPS01"))));
     ASSERT_TRUE(first) << first.failure().message.toStdString();
     // The first school gives up its code, so the code is free again while its e-mails still belong to
     // the first school's accounts: the server refuses both new accounts.
     ASSERT_EQ(ownerCount("SELECT count(*) FROM accounts"), 3);
     ASSERT_TRUE(operatorDesk_->documents->documentAt("schools/" + first->schoolId)
                     .set({{"schoolCode", "GONE"}, {"name", "Renamed"}}, SetOptions::merged()));
-    const auto second = console().provisionSchool(request(QStringLiteral("GPS01")));
+    const auto second = morvik::testing::finishedResult(console().provisionSchool(request(QStringLiteral("GPS01"))));
     ASSERT_TRUE(second) << second.failure().message.toStdString();
     EXPECT_FALSE(second->authUsersCreated);
     EXPECT_TRUE(second->adminTempPassword.isEmpty());

@@ -69,7 +69,7 @@ protected:
     TenantLifecycleService lifecycle() { return TenantLifecycleService(dependencies()); }
 
     TenantProvisionResult provision(const TenantProvisionRequest& request = greenfieldRequest()) {
-        auto result = lifecycle().provisionSchool(request);
+        auto result = morvik::testing::finishedResult(lifecycle().provisionSchool(request));
         EXPECT_TRUE(result) << result.failure().message.toStdString();
         return result ? *result : TenantProvisionResult{};
     }
@@ -164,14 +164,14 @@ struct RefusedRequestCase {
 class RefusedRequests : public TenantLifecycleServiceTest, public ::testing::WithParamInterface<RefusedRequestCase> {};
 
 TEST_P(RefusedRequests, WriteNothingAndCreateNoAccount) {
-    ASSERT_TRUE(lifecycle().provisionSchool(greenfieldRequest()));
+    ASSERT_TRUE(morvik::testing::finishedResult(lifecycle().provisionSchool(greenfieldRequest())));
     const qint64 accountsBefore = accountCount();
     const qsizetype provisionedBefore = provisionedDocumentCount();
 
     TenantProvisionRequest request = greenfieldRequest();
     request.schoolName = GetParam().schoolName;
     request.schoolCode = GetParam().schoolCode;
-    const auto refused = lifecycle().provisionSchool(request);
+    const auto refused = morvik::testing::finishedResult(lifecycle().provisionSchool(request));
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.failure().message, GetParam().message);
     EXPECT_EQ(accountCount(), accountsBefore);
@@ -190,7 +190,7 @@ TEST_F(TenantLifecycleServiceTest, AFailedCommitWritesNothingAndTakesTheNewAccou
     const qint64 accountsBefore = accountCount();
     // The last document of the batch is refused: everything before it must go too.
     backend->setAccessRules(std::make_shared<RefusingCollection>("saas_onboarding"));
-    const auto failed = lifecycle().provisionSchool(greenfieldRequest());
+    const auto failed = morvik::testing::finishedResult(lifecycle().provisionSchool(greenfieldRequest()));
     ASSERT_FALSE(failed);
     EXPECT_TRUE(failed.failure().message.startsWith("permission-denied")) << failed.failure().message.toStdString();
     EXPECT_EQ(provisionedDocumentCount(), 0);
@@ -238,7 +238,7 @@ TEST_F(TenantLifecycleServiceTest, OnlyThePlatformOperatorProvisionsAndAdministe
     request.schoolCode = "NEW1";
     const TenantLifecycleService service = lifecycle();
     const QString denied = "Permission denied: platformManage";
-    EXPECT_EQ(service.provisionSchool(request).failure().message, denied);
+    EXPECT_EQ(morvik::testing::finishedResult(service.provisionSchool(request)).failure().message, denied);
     EXPECT_EQ(service.suspendTenant(school.tenantId).failure().message, denied);
     EXPECT_EQ(morvik::testing::finishedResult(service.resetAdminPassword(school.tenantId)).failure().message, denied);
     EXPECT_EQ(service.schoolAdminPreview(school.tenantId).failure().message, denied);
@@ -289,8 +289,22 @@ INSTANTIATE_TEST_SUITE_P(Months, AcademicSessions,
                                                        "2030-31", "2030-31", QDate(2026, 4, 1), QDate(2027, 3, 31)}),
                          [](const ::testing::TestParamInfo<SessionCase>& info) { return std::to_string(info.index); });
 
+// The accounts are made away from the caller's turn: nothing is written until the event loop runs.
+TEST_F(TenantLifecycleServiceTest, TheSchoolIsWrittenOnTheEventLoopOnceItsAccountsAreMade) {
+    const qint64 accountsBefore = accountCount();
+    const QFuture<FailureOr<TenantProvisionResult>> pending = lifecycle().provisionSchool(greenfieldRequest());
+    EXPECT_FALSE(pending.isFinished());
+    EXPECT_EQ(provisionedDocumentCount(), 0);
+    const auto result = morvik::testing::finishedResult(pending);
+    ASSERT_TRUE(result) << result.failure().message.toStdString();
+    EXPECT_TRUE(result->authUsersCreated);
+    EXPECT_EQ(accountCount(), accountsBefore + 2);
+    EXPECT_GT(provisionedDocumentCount(), 0);
+}
+
 TEST_F(TenantLifecycleServiceTest, DemoSchoolsProvisionBothAndTheFirstFailureWins) {
-    const auto demos = lifecycle().provisionDemoSchools(QStringLiteral("operator-uid"));
+    const auto demos =
+        morvik::testing::finishedResult(lifecycle().provisionDemoSchools(QStringLiteral("operator-uid")));
     ASSERT_TRUE(demos) << demos.failure().message.toStdString();
     ASSERT_EQ(demos->size(), 2u);
     EXPECT_EQ((*demos)[0].schoolCode, "ALPHA");
@@ -298,13 +312,13 @@ TEST_F(TenantLifecycleServiceTest, DemoSchoolsProvisionBothAndTheFirstFailureWin
     EXPECT_EQ(text(stored("saas_branding", (*demos)[1].tenantId), "primaryColor"), "#43A047");
     EXPECT_EQ(text(stored("schools", (*demos)[0].schoolId), "city"), "Jaipur");
 
-    const auto again = lifecycle().provisionDemoSchools(std::nullopt);
+    const auto again = morvik::testing::finishedResult(lifecycle().provisionDemoSchools(std::nullopt));
     ASSERT_FALSE(again);
     EXPECT_EQ(again.failure().message, "School code \"ALPHA\" already exists");
 }
 
 TEST_F(TenantLifecycleServiceTest, IsolationPassesForTwoProvisionedSchoolsAndForEmptyOnes) {
-    const auto demos = *lifecycle().provisionDemoSchools(std::nullopt);
+    const auto demos = *morvik::testing::finishedResult(lifecycle().provisionDemoSchools(std::nullopt));
     const auto report = lifecycle().verifyIsolation(demos[0].schoolId, demos[1].schoolId);
     ASSERT_TRUE(report) << report.failure().message.toStdString();
     EXPECT_TRUE((*report)["passed"].get<bool>());

@@ -1,5 +1,6 @@
 #include "app/features/documents/presentation/screens/document_upload_screen.h"
 
+#include "app/core/async/future_outcome.h"
 #include "app/core/files/stored_files.h"
 #include "app/core/presentation/filled_icon_button.h"
 #include "app/core/presentation/morvik_text_field.h"
@@ -93,19 +94,24 @@ DocumentUploadScreen::DocumentUploadScreen(ProviderContainer& container, std::op
 void DocumentUploadScreen::pickFile() {
     const std::optional<SelectedFile> picked = morvik::pickFile(scope_.container(), fileExtensions);
     if (!picked) return;
+    // Opened to learn it can be read, not read: the upload reads it off the event loop.
     QFile file(picked->path);
     if (!file.open(QIODevice::ReadOnly)) {
         showSnackBar(*this, QStringLiteral("Cannot read %1: %2").arg(picked->name, file.errorString()));
         return;
     }
-    file_ = PickedFile{picked->name, file.readAll()};
+    if (auto tooLarge = readDocumentUploadLimit(scope_.container()).refusalOf(file.size())) {
+        showSnackBar(*this, *tooLarge);
+        return;
+    }
+    file_ = PickedFile{picked->name, picked->path, file.size()};
     if (title_->text().trimmed().isEmpty()) title_->setText(picked->name);
     showFile();
 }
 
 void DocumentUploadScreen::showFile() {
     chooseFile_->setText(file_->name);
-    size_->setText(QStringLiteral("Size: ") + fixedText(static_cast<double>(file_->bytes.size()) / 1024.0, 1) +
+    size_->setText(QStringLiteral("Size: ") + fixedText(static_cast<double>(file_->size) / 1024.0, 1) +
                    QStringLiteral(" KB"));
     size_->show();
 }
@@ -132,8 +138,9 @@ void DocumentUploadScreen::upload() {
     }
     const QString typed = title_->text().trimmed();
     setBusy(true);
-    const FailureOr<DocumentFile> uploaded =
-        repository->uploadDocument({.bytes = file_->bytes,
+    const QFuture<FailureOr<DocumentFile>> uploading =
+        repository->uploadDocument({.localFile = file_->path,
+                                    .limit = readDocumentUploadLimit(container),
                                     .fileName = file_->name,
                                     .title = typed.isEmpty() ? file_->name : typed,
                                     .category = category_,
@@ -141,15 +148,19 @@ void DocumentUploadScreen::upload() {
                                     .ownerId = ownerId_,
                                     .contentType = documentContentTypeOf(file_->name),
                                     .uploadedBy = user->uid});
-    setBusy(false);
-    if (!uploaded) {
-        showSnackBar(*this, uploaded.failure().message);
-        return;
-    }
-    container.invalidate(documentListProvider);
-    // On the window, so the message outlasts this page.
-    showSnackBar(*this, QStringLiteral("Document uploaded"));
-    container.read(appRouterProvider)->go(DocumentPaths::preview + uploaded->id);
+    whenFinished<FailureOr<DocumentFile>>(uploading, this, [this](const QFuture<FailureOr<DocumentFile>>& done) {
+        setBusy(false);
+        const FailureOr<DocumentFile> uploaded = futureAnswer(done);
+        if (!uploaded) {
+            showSnackBar(*this, uploaded.failure().message);
+            return;
+        }
+        ProviderContainer& current = scope_.container();
+        current.invalidate(documentListProvider);
+        // On the window, so the message outlasts this page.
+        showSnackBar(*this, QStringLiteral("Document uploaded"));
+        current.read(appRouterProvider)->go(DocumentPaths::preview + uploaded->id);
+    });
 }
 
 } // namespace morvik

@@ -2,7 +2,6 @@
 
 #include "app/core/state/consumer_scope.h"
 
-#include <QtCore/QByteArray>
 #include <QtCore/QStringList>
 #include <QtWidgets/QWidget>
 
@@ -19,7 +18,9 @@ class MorvikTextField;
 
 // The upload form: title, category, document type and the picked file, uploaded with the route's owner
 // id (which other screens pass to attach a file to a person). The route's category and kind are
-// chosen as given, also when they are none of the lists' entries.
+// chosen as given, also when they are none of the lists' entries. A file larger than the school's upload
+// limit is refused as it is picked (and again as it is uploaded); the upload reads the file off the event
+// loop, the form busy meanwhile.
 class DocumentUploadScreen final : public QWidget {
     Q_OBJECT
 
@@ -51,7 +52,8 @@ public:
 private:
     struct PickedFile {
         QString name;
-        QByteArray bytes;
+        QString path;
+        qint64 size = 0;
     };
 
     void pickFile();

@@ -1,5 +1,7 @@
 #include "app/features/students/presentation/screens/student_lifecycle_hub_screen.h"
 
+#include "app/core/async/step_per_turn.h"
+
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/widgets/confirm_dialog.h"
 #include "app/core/presentation/widgets/content_slot.h"
@@ -599,15 +601,30 @@ void StudentLifecycleHubScreen::promote() {
 void StudentLifecycleHubScreen::runPromotion(const QString& school, const QStringList& ids,
                                              const QHash<QString, QString>& names) {
     if (busy_) return;
-    busy_ = true;
     setMessage(std::nullopt);
-    const QPointer<StudentLifecycleHubScreen> self(this);
     const std::shared_ptr<StudentLifecycleRepository> repository = container_.read(studentLifecycleRepositoryProvider);
-    const FailureOr<PromotionResult> run =
-        repository ? repository->promoteStudents(reason_->text().trimmed(), school, ids, lifecycleChosenId(targetYear_),
-                                                 lifecycleChosenId(targetClass_), lifecycleChosenId(targetSection_))
-                   : FailureOr<PromotionResult>(documentDatabaseUnavailable());
-    if (!self) return;
+    if (!repository) {
+        setMessage(documentDatabaseUnavailable().message);
+        return;
+    }
+    auto begun = repository->beginPromotion(reason_->text().trimmed(), school, ids, lifecycleChosenId(targetYear_),
+                                            lifecycleChosenId(targetClass_), lifecycleChosenId(targetSection_));
+    if (!begun) {
+        setMessage(begun.failure().message);
+        return;
+    }
+    // A student per turn of the event loop, the screen busy meanwhile; the repository stays with the steps.
+    busy_ = true;
+    render();
+    const std::shared_ptr<StudentLifecycleRepository::PromotionSteps> steps = *begun;
+    runStepPerTurn(
+        this, [repository, steps] { return steps->step(); },
+        [this, repository, steps, names] { finishPromotion(steps->result(), names); });
+}
+
+void StudentLifecycleHubScreen::finishPromotion(const FailureOr<PromotionResult>& run,
+                                                const QHash<QString, QString>& names) {
+    const QPointer<StudentLifecycleHubScreen> self(this);
     busy_ = false;
     if (!run) {
         setMessage(run.failure().message);

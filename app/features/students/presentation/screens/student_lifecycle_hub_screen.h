@@ -105,6 +105,7 @@ private:
     // Asks to confirm the promotion of the students in view, with their count and where they go.
     void promote();
     void runPromotion(const QString& school, const QStringList& ids, const QHash<QString, QString>& names);
+    void finishPromotion(const FailureOr<PromotionResult>& run, const QHash<QString, QString>& names);
     QString promotionMessage(const PromotionResult& run, const QHash<QString, QString>& names) const;
     // Records the departure the dialog confirmed.
     void depart(const Student& student, const QString& type, const StudentDeparture& departure);

@@ -80,7 +80,8 @@ class ForcePasswordChangeScreenTest : public ::testing::Test, protected testing:
 protected:
     void SetUp() override {
         ASSERT_TRUE(initialized);
-        auto provisioned = TenantLifecycleService(dependencies()).provisionSchool(request());
+        auto provisioned =
+            morvik::testing::finishedResult(TenantLifecycleService(dependencies()).provisionSchool(request()));
         ASSERT_TRUE(provisioned) << provisioned.failure().message.toStdString();
         school = *provisioned;
         adminUid = text(stored("saas_tenant_bootstrap", school.tenantId), "adminUid");

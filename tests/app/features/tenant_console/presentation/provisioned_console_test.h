@@ -5,6 +5,7 @@
 
 #include "../tenant_cloud_fixture.h"
 #include "console_screen_test.h"
+#include "support/event_loop.h"
 
 #include <QtCore/QRegularExpression>
 
@@ -29,10 +30,10 @@ protected:
     }
 
     TenantProvisionResult provisionSchool(const QString& name, const QString& code) {
-        auto result =
+        auto result = morvik::testing::finishedResult(
             container()
                 .read(tenantLifecycleServiceProvider)
-                ->provisionSchool(provisionRequestFrom({.schoolName = name, .schoolCode = code}, operatorUid));
+                ->provisionSchool(provisionRequestFrom({.schoolName = name, .schoolCode = code}, operatorUid)));
         EXPECT_TRUE(result) << result.failure().message.toStdString();
         return result ? *result : TenantProvisionResult{};
     }

@@ -41,7 +41,7 @@ protected:
         dialog->principalName()->setText(inputs.principalName);
         dialog->academicSession()->setText(inputs.academicSession);
         click(dialog->button("Provision"));
-        ASSERT_TRUE(processEventsUntil([] { return openDialog<SaasProgressDialog>() == nullptr; }));
+        ASSERT_TRUE(waitForEventsUntil([] { return openDialog<SaasProgressDialog>() == nullptr; }));
         settle();
     }
 };
@@ -131,7 +131,7 @@ TEST_F(TenantProvisioning, TheProgressCannotBeDismissedWhileTheSchoolIsMade) {
     progress->reject();
     EXPECT_TRUE(progress->isVisible()) << "Escape or a click beside it does not close it";
     EXPECT_TRUE(all("saas_tenants").empty()) << "the work starts once the progress shows";
-    ASSERT_TRUE(processEventsUntil([] { return openDialog<SelectableTextDialog>() != nullptr; }));
+    ASSERT_TRUE(waitForEventsUntil([] { return openDialog<SelectableTextDialog>() != nullptr; }));
     EXPECT_EQ(openDialog<SaasProgressDialog>(), nullptr);
 }
 
@@ -144,15 +144,16 @@ TEST_F(TenantProvisioning, AnAbandonedScreenLetsTheSchoolBeMadeAndShowsNothing) 
     dialog->schoolCode()->setText("GV01");
     QTest::mouseClick(dialog->button("Provision"), Qt::LeftButton);
     closeScreen();
+    // The accounts are made off the event loop, and the school written once they are.
+    EXPECT_TRUE(waitForEventsUntil([this] { return all("saas_tenants").size() == 1u; }));
     settle();
-    EXPECT_EQ(all("saas_tenants").size(), 1u);
     EXPECT_EQ(openDialog<QDialog>(), nullptr);
 }
 
 TEST_F(TenantProvisioning, DemoSchoolsAreProvisionedAndCheckedForIsolation) {
     SaasTenantsScreen* screen = open();
     click(buttonLabelled(*screen, "Demo tenants"));
-    ASSERT_TRUE(processEventsUntil([] { return openDialog<SelectableTextDialog>() != nullptr; }));
+    ASSERT_TRUE(waitForEventsUntil([] { return openDialog<SelectableTextDialog>() != nullptr; }));
     auto* demo = openDialog<SelectableTextDialog>();
     EXPECT_EQ(demo->title(), "Demo schools provisioned");
     EXPECT_LE(demo->maximumWidth(), 480);
@@ -170,7 +171,7 @@ TEST_F(TenantProvisioning, DemoSchoolsAreProvisionedAndCheckedForIsolation) {
     EXPECT_EQ(openDialog<SelectableTextDialog>(), nullptr);
 
     click(buttonLabelled(*screen, "Demo tenants"));
-    ASSERT_TRUE(processEventsUntil([] { return openDialog<SaasProgressDialog>() == nullptr; }));
+    ASSERT_TRUE(waitForEventsUntil([] { return openDialog<SaasProgressDialog>() == nullptr; }));
     settle();
     EXPECT_EQ(openDialog<SelectableTextDialog>(), nullptr) << "a second run finds the codes taken";
     EXPECT_TRUE(snackBarText(*screen).contains("already exists")) << snackBarText(*screen).toStdString();
