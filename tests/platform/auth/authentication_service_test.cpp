@@ -1,16 +1,14 @@
 #include "auth/authentication_service.h"
 
 #include "auth/secrets.h"
+#include "support/held_thread_pool.h"
 #include "support/temporary_folder.h"
 
 #include "sign_in_fixture.h"
 #include "support/event_loop.h"
 #include "support/platform_result_code.h"
 
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QFile>
-#include <QtCore/QSemaphore>
-#include <QtCore/QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -124,14 +122,10 @@ TEST_F(AuthenticationServiceTest, LocksOutAfterFiveFailuresForFifteenMinutes) {
 // The pool's only thread is held until the sign-in has returned, so the check cannot have run on the
 // caller; the answer then comes on the caller's (the context's) thread. An unknown e-mail takes the same way.
 TEST_F(AuthenticationServiceTest, ChecksThePasswordOnThePoolAndAnswersOnTheContextsThread) {
-    QThreadPool& pool = *QThreadPool::globalInstance();
-    const int threads = pool.maxThreadCount();
-    pool.setMaxThreadCount(1);
     for (const auto& [email, expectedCode] :
          {std::pair{teacherEmail, QStringLiteral("ok")},
           std::pair{QStringLiteral("nobody@school.in"), codes::invalidCredential}}) {
-        QSemaphore poolHeld;
-        QFuture<void> holder = QtConcurrent::run([&poolHeld] { poolHeld.acquire(); });
+        testing::HeldThreadPool pool;
         QObject context;
         QThread* answeredOn = nullptr;
         QFuture<PlatformResult<AuthSession>> answer = fixture.service->signInAsync(email, teacherPassword, &context)
@@ -140,12 +134,10 @@ TEST_F(AuthenticationServiceTest, ChecksThePasswordOnThePoolAndAnswersOnTheConte
                                                               return session;
                                                           });
         EXPECT_FALSE(answer.isFinished()) << email.toStdString();
-        poolHeld.release();
-        holder.waitForFinished();
+        pool.release();
         EXPECT_EQ(codeOf(testing::finishedResult(answer)), expectedCode);
         EXPECT_EQ(answeredOn, QThread::currentThread());
     }
-    pool.setMaxThreadCount(threads);
 }
 
 TEST_F(AuthenticationServiceTest, LocksOutAfterFiveFailuresCheckedOffTheCallingThread) {

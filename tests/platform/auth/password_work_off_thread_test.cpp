@@ -1,13 +1,11 @@
 #include "auth/authentication_service.h"
 
 #include "sign_in_fixture.h"
+#include "support/held_thread_pool.h"
 #include "support/event_loop.h"
 #include "support/platform_result_code.h"
 
-#include <QtConcurrent/QtConcurrentRun>
-#include <QtCore/QSemaphore>
 #include <QtCore/QThread>
-#include <QtCore/QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -81,21 +79,15 @@ class PasswordWorkOffThread : public ::testing::TestWithParam<OffThreadCase> {};
 TEST_P(PasswordWorkOffThread, HashesOnThePoolAndAnswersOnTheContextsThread) {
     const OffThreadCase& c = GetParam();
     OffThreadAccounts accounts;
-    QThreadPool& pool = *QThreadPool::globalInstance();
-    const int threads = pool.maxThreadCount();
-    pool.setMaxThreadCount(1);
-    QSemaphore poolHeld;
-    QFuture<void> holder = QtConcurrent::run([&poolHeld] { poolHeld.acquire(); });
+    testing::HeldThreadPool pool;
     QObject context;
     QThread* answeredOn = nullptr;
     QFuture<QString> answer = offThreadCodeOf(c.start(accounts, &context), &answeredOn);
     EXPECT_FALSE(answer.isFinished());
-    poolHeld.release();
-    holder.waitForFinished();
+    pool.release();
     EXPECT_EQ(testing::finishedResult(answer), c.expectedCode);
     EXPECT_EQ(answeredOn, QThread::currentThread());
     EXPECT_TRUE(c.effect(accounts));
-    pool.setMaxThreadCount(threads);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -246,22 +238,16 @@ INSTANTIATE_TEST_SUITE_P(
 // A service closed while a hash runs answers so, and stores nothing.
 TEST(PasswordWorkOffThreadClosing, AServiceClosedDuringTheHashAnswersSo) {
     OffThreadAccounts accounts;
-    QThreadPool& pool = *QThreadPool::globalInstance();
-    const int threads = pool.maxThreadCount();
-    pool.setMaxThreadCount(1);
-    QSemaphore poolHeld;
-    QFuture<void> holder = QtConcurrent::run([&poolHeld] { poolHeld.acquire(); });
+    testing::HeldThreadPool pool;
     QObject context;
     QFuture<PlatformResult<void>> answer =
         accounts.fixture.service->updatePasswordAsync(accounts.teacher.token, offThreadNewPassword, &context);
     const std::shared_ptr<AccountStore> store = accounts.fixture.store;
     const QByteArray hashBefore = store->accountByUid(accounts.teacherUid).value()->passwordHash;
     accounts.fixture.service.reset();
-    poolHeld.release();
-    holder.waitForFinished();
+    pool.release();
     EXPECT_EQ(codeOf(testing::finishedResult(answer)), codes::internalError);
     EXPECT_EQ(store->accountByUid(accounts.teacherUid).value()->passwordHash, hashBefore);
-    pool.setMaxThreadCount(threads);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "support/console_capture.h"
 #include "support/event_loop.h"
+#include "support/held_thread_pool.h"
 #include "support/temporary_folder.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
-#include <QtConcurrent/QtConcurrentRun>
-#include <QtCore/QThreadPool>
-
 #include <functional>
-#include <future>
 #include <optional>
 #include <thread>
 
@@ -286,12 +283,7 @@ TEST_F(CountedPreferencesStore, ABackgroundRewriteRunsOnAWorkerAndAnswersOnTheEv
 // A background rewrite whose worker starts only after a newer rewrite has been written must not put its
 // older content back.
 TEST_F(CountedPreferencesStore, AnOlderBackgroundRewriteNeverLandsOverANewerOne) {
-    QThreadPool& pool = *QThreadPool::globalInstance();
-    const int threads = pool.maxThreadCount();
-    pool.setMaxThreadCount(1);
-    std::promise<void> release;
-    const std::shared_future<void> released = release.get_future().share();
-    QFuture<void> holdsTheWorker = QtConcurrent::run([released] { released.wait(); });
+    testing::HeldThreadPool pool;
 
     JsonFilePreferencesStore store(path(), counting());
     std::optional<FailureOr<void>> older;
@@ -300,11 +292,8 @@ TEST_F(CountedPreferencesStore, AnOlderBackgroundRewriteNeverLandsOverANewerOne)
     ASSERT_TRUE(store.setDouble(QStringLiteral("x"), 2.0));
     EXPECT_EQ(rewrites, 1);
 
-    release.set_value();
-    holdsTheWorker.waitForFinished();
-    const bool answered = testing::waitForEventsUntil([&] { return older.has_value(); });
-    pool.setMaxThreadCount(threads);
-    ASSERT_TRUE(answered);
+    pool.release();
+    ASSERT_TRUE(testing::waitForEventsUntil([&] { return older.has_value(); }));
     EXPECT_TRUE(*older) << "what it held is in the file";
     EXPECT_EQ(rewrites, 1) << "the older snapshot is not written";
     EXPECT_EQ(JsonFilePreferencesStore(path()).getDouble(QStringLiteral("x")), 2.0);

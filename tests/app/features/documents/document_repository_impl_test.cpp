@@ -1,4 +1,5 @@
 #include "app/features/documents/data/document_repository_impl.h"
+#include "app/features/documents/data/documents_collections.h"
 
 #include "app/features/documents/presentation/document_providers.h"
 

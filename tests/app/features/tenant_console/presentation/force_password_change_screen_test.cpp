@@ -1,5 +1,6 @@
 #include "app/features/tenant_console/presentation/force_password_change_screen.h"
 #include "support/event_loop.h"
+#include "support/held_thread_pool.h"
 
 #include "app/core/presentation/morvik_primary_button.h"
 #include "app/core/presentation/morvik_text_field.h"
@@ -27,7 +28,7 @@
 namespace morvik {
 namespace {
 
-using testing::processEventsUntil;
+using testing::waitForEventsUntil;
 
 struct PasswordFieldsCase {
     const char* name;
@@ -93,7 +94,7 @@ protected:
                       container_->notifier(authProvider)
                           .signIn(school.adminEmail, school.adminTempPassword, false, std::nullopt)),
                   std::nullopt);
-        ASSERT_TRUE(processEventsUntil([&] { return location() == AppRoutes::forcePasswordChange; }));
+        ASSERT_TRUE(waitForEventsUntil([&] { return location() == AppRoutes::forcePasswordChange; }));
         screen = std::make_unique<ForcePasswordChangeScreen>(*container_);
     }
 
@@ -116,9 +117,12 @@ protected:
     }
     // Presses the button and lets the event loop run until the save has answered.
     void pressSave() {
+        // The pool held while the button is pressed: a hash cannot have answered when the press returns.
+        testing::HeldThreadPool pool;
         QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
         busyAfterPress = screen->isBusy();
-        ASSERT_TRUE(processEventsUntil([&] { return !screen->isBusy(); }));
+        pool.release();
+        ASSERT_TRUE(waitForEventsUntil([&] { return !screen->isBusy(); }));
     }
     QString snackBarText() const {
         const SnackBar* bar = SnackBar::of(*screen);
@@ -233,7 +237,7 @@ TEST_P(FirstSuperAdministratorSignIn, LandsOnTheChangeOnlyWithTheGeneratedPasswo
         morvik::testing::finishedResult(container->notifier(authProvider).signIn(email, password, false, std::nullopt)),
         std::nullopt);
     const QString expected = QString::fromLatin1(c.lands);
-    EXPECT_TRUE(processEventsUntil([&] {
+    EXPECT_TRUE(waitForEventsUntil([&] {
         return container->read(appRouterProvider)->current().state.matchedLocation == expected;
     })) << container->read(appRouterProvider)->current().state.matchedLocation.toStdString();
     EXPECT_EQ(container->read(tenantContextProvider).mustChangePassword, c.initialAdministrator);

@@ -167,7 +167,7 @@ TEST_F(TenantDetail, LoginAsSchoolAdminPreviewsTheSchoolWithoutSigningAnyoneIn) 
 TEST_F(TenantDetail, ResetPasswordShowsANewPasswordThatSignsIn) {
     SaasTenantDetailScreen* screen = open();
     click(screen->actionButton("Reset Password"));
-    ASSERT_TRUE(morvik::testing::processEventsUntil([&] { return openDialog<SelectableTextDialog>() != nullptr; }))
+    ASSERT_TRUE(morvik::testing::waitForEventsUntil([&] { return openDialog<SelectableTextDialog>() != nullptr; }))
         << snackBarText(*screen).toStdString();
     auto* reset = openDialog<SelectableTextDialog>();
     ASSERT_NE(reset, nullptr) << snackBarText(*screen).toStdString();
