@@ -4,6 +4,7 @@
 #include "app/core/offline/store/local_database.h"
 #include "app/core/reporting/report_filter_set.h"
 #include "app/core/reporting/report_value.h"
+#include "app/core/reporting/school_heading_reader.h"
 #include "app/core/session/core_collections.h"
 #include "morvik/platform/document_database.h"
 
@@ -66,18 +67,6 @@ QString reportJoinedName(const Json& record) {
 
 void reportSetWhereAbsent(Json& row, const char* key, Json value) {
     if (reportField(row, key).is_null()) row[key] = std::move(value);
-}
-
-Json reportStoredRow(Json row) {
-    const auto payload = row.find("payload");
-    if (payload == row.end() || !payload->is_object()) return row;
-    // Collected first: adding to the row moves its fields, the payload among them.
-    std::vector<std::pair<std::string, Json>> missing;
-    for (const auto& [key, value] : payload->items())
-        if (!row.contains(key)) missing.emplace_back(key, value);
-    for (auto& [key, value] : missing)
-        row[key] = std::move(value);
-    return row;
 }
 
 Json reportOpenedRow(const Json& row, ReportRowForm form) {
@@ -171,11 +160,6 @@ QString reportRowName(const Json& row) {
     return reportJoinedName(row);
 }
 
-ReportSchoolHeading reportHeadingOf(const Json& record) {
-    const auto part = [&](const char* key) { return reportText(reportField(record, key)).value_or(QString()); };
-    return {part("name").trimmed(), part("address").trimmed()};
-}
-
 } // namespace
 
 ReportDataSource::ReportDataSource(const LocalDatabase& localDb, std::shared_ptr<const DocumentDatabase> cloud,
@@ -231,20 +215,7 @@ void ReportDataSource::nameIds(std::vector<Json>& rows, const std::optional<QStr
 }
 
 ReportSchoolHeading ReportDataSource::schoolHeading(const std::optional<QString>& schoolId) const {
-    if (!schoolId || schoolId->isEmpty() || schoolId->contains(QLatin1Char('/'))) return {};
-    if (const auto local = localDb_.getById(LocalEntityType::schoolProfile, *schoolId)) {
-        const ReportSchoolHeading heading = reportHeadingOf(reportStoredRow(*local));
-        if (!heading.name.isEmpty()) return heading;
-    }
-    if (!cloud_) return {};
-    for (const QString& collection : {collections::schoolProfile, collections::schools}) {
-        const auto document = cloud_->collection(collection).doc(*schoolId).get();
-        if (!document || !document->exists()) continue;
-        const ReportSchoolHeading heading =
-            reportHeadingOf(EntityJsonCodec::recordForm(document->id(), document->data()));
-        if (!heading.name.isEmpty()) return heading;
-    }
-    return {};
+    return readSchoolHeading(localDb_, cloud_.get(), schoolId);
 }
 
 FailureOr<std::vector<Json>> ReportDataSource::cloudRows(const QString& key,

@@ -4,6 +4,9 @@
 #include "app/core/utils/number_text.h"
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace morvik {
 
@@ -16,6 +19,18 @@ const Json& reportField(const Json& row, const char* key) {
 
 void reportFillAbsent(Json& row, const char* key, Json value) {
     if (reportField(row, key).is_null()) row[key] = std::move(value);
+}
+
+Json reportStoredRow(Json row) {
+    const auto payload = row.find("payload");
+    if (payload == row.end() || !payload->is_object()) return row;
+    // Collected first: adding to the row moves its fields, the payload among them.
+    std::vector<std::pair<std::string, Json>> missing;
+    for (const auto& [key, value] : payload->items())
+        if (!row.contains(key)) missing.emplace_back(key, value);
+    for (auto& [key, value] : missing)
+        row[key] = std::move(value);
+    return row;
 }
 
 QString reportPersonName(const Json& record) {

@@ -15,6 +15,8 @@ const Json& reportField(const Json& row, const char* key);
 // Sets `key` to `value` where the row lacks it (or holds null there): how a report fills its columns
 // from a record's own fields.
 void reportFillAbsent(Json& row, const char* key, Json value);
+// A stored row of the local store with the fields of its payload that it lacks at top level.
+Json reportStoredRow(Json row);
 // A person's "firstName lastName", trimmed (either may be missing).
 QString reportPersonName(const Json& record);
 // The text of a value (jsonValueText), none for null.

@@ -93,6 +93,7 @@ std::vector<NavDestination> administrationItems(const AppUser& user) {
         // The bundled font has no "groups_3"; "people" is its nearest glyph.
         entry("HR & Payroll", "/dashboard/hr", P::staffView, "people"),
         entry("Calendar & Timetable", "/dashboard/calendar", P::calendarView, "calendar_today"),
+        entry("Events", "/dashboard/events", P::calendarView, "event"),
         entry("Library", "/dashboard/library", P::libraryManage, "local_library"),
         entry("ID Cards", "/dashboard/id-cards", P::idCardsView, "badge"),
         entry("Certificates", "/dashboard/certificates", P::certificatesView, "workspace_premium"),
@@ -106,6 +107,13 @@ std::vector<NavDestination> administrationItems(const AppUser& user) {
     };
     items.insert(items.end(), shared.begin(), shared.end());
     appendItems(items, reportsItems(user));
+    if (!superAdmin) {
+        // The salary desk and the school's user accounts, for those whose role holds their rights.
+        appendItems(
+            items,
+            schoolSetUpItems(user, {entry("Staff Salaries", "/dashboard/financials/salary", P::salaryView, "payments"),
+                                    entry("Users", "/dashboard/users", P::dashboardAdminView, "supervisor_account")}));
+    }
     items.push_back(entry("Settings", "/dashboard/settings", P::settingsView, "settings"));
     if (!superAdmin) {
         const std::vector<NavDestination> desks =
@@ -139,6 +147,8 @@ std::vector<NavDestination> teacherItems(const AppUser& user) {
     appendItems(items,
                 {
                     entry("Timetable", "/dashboard/calendar/teacher", P::calendarView, "schedule"),
+                    entry("Calendar", "/dashboard/calendar", P::calendarView, "calendar_today"),
+                    entry("Events", "/dashboard/events", P::calendarView, "event"),
                     entry("Library", "/dashboard/teacher/library", view, "local_library"),
                     entry("Salary", "/dashboard/teacher/salary", view, "payments"),
                     entry("Notifications", "/dashboard/communications/inbox", P::communicationsView, "notifications"),
@@ -206,6 +216,8 @@ std::vector<NavDestination> staffItems(const AppUser& user) {
                        });
     const std::vector<NavDestination> desks = schoolSetUpItems(
         user, {entry("HR & Payroll", "/dashboard/hr", P::hrView, "people"),
+               entry("Staff", "/dashboard/staffs", P::staffView, "badge"),
+               entry("Staff Salaries", "/dashboard/financials/salary", P::salaryView, "payments"),
                entry("Inventory", "/dashboard/inventory", P::inventoryView, "inventory_2"),
                entry("Transport", "/dashboard/facilities/transport", P::transportView, "directions_bus"),
                entry("Visitors", "/dashboard/facilities/visitors", P::visitorsView, "badge"),

@@ -67,6 +67,7 @@ HrCrmScreen::HrCrmScreen(ProviderContainer& container, QWidget* parent) : QWidge
     column->addWidget(list_, 1);
     auto* add = new FilledIconButton(QStringLiteral("add"), QStringLiteral("Lead"), [this] { newLead(); });
     add->setObjectName(QStringLiteral("hrCrmNewLead"));
+    add->setVisible(hrSignedInMayWrite(container, HrArea::crmLeads));
     column->addWidget(add, 0, Qt::AlignRight);
 
     scope_.watch(hrLeadsProvider, [this](const auto&) { render(); });

@@ -56,6 +56,7 @@ HrDocumentsScreen::HrDocumentsScreen(ProviderContainer& container, QWidget* pare
     column->addWidget(list_, 1);
     auto* add = new FilledIconButton(QStringLiteral("upload"), QStringLiteral("Add"), [this] { addDocument(); });
     add->setObjectName(QStringLiteral("hrDocumentAdd"));
+    add->setVisible(hrSignedInMayWrite(container, HrArea::documents));
     column->addWidget(add, 0, Qt::AlignRight);
     scope_.watch(hrDocumentsProvider, [this](const auto&) { render(); });
     scope_.watch(hrEmployeesProvider, [](const auto&) {});

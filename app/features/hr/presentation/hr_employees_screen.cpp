@@ -164,6 +164,7 @@ HrEmployeesScreen::HrEmployeesScreen(ProviderContainer& container, QWidget* pare
     column->addWidget(list_, 1);
     auto* add = new FilledIconButton(QStringLiteral("person_add"), QStringLiteral("Add"), [this] { openAddDialog(); });
     add->setObjectName(QStringLiteral("hrEmployeeAdd"));
+    add->setVisible(hrSignedInMayWrite(container, HrArea::employees));
     column->addWidget(add, 0, Qt::AlignRight);
 
     scope_.watch(hrEmployeesProvider, [this](const auto&) { render(); });

@@ -150,6 +150,10 @@ HrPayrollScreen::HrPayrollScreen(ProviderContainer& container, QWidget* parent)
     registers->addWidget(registerPdf);
     registers->addWidget(registerExcel);
     idleOnly_.insert(idleOnly_.end(), {registerPdf, registerExcel});
+    // The run, its void and the sample structure write the payroll: shown to those who may.
+    const bool managesPayroll = hrSignedInMayWrite(container, HrArea::payrollRuns);
+    voidButton->setVisible(managesPayroll);
+    processButton_->setVisible(managesPayroll);
     registers->addStretch(1);
     column->addLayout(registers);
     column->addWidget(sectionHeading(QStringLiteral("Salary structures")));
@@ -173,6 +177,7 @@ HrPayrollScreen::HrPayrollScreen(ProviderContainer& container, QWidget* parent)
     auto* sample =
         new FilledIconButton(QStringLiteral("add"), QStringLiteral("Sample structure"), [this] { seedStructure(); });
     sample->setObjectName(QStringLiteral("hrPayrollSample"));
+    sample->setVisible(hrSignedInMayWrite(container, HrArea::salaryStructures));
     auto* bank = new FilledIconButton(QStringLiteral("account_balance"), QStringLiteral("Bank export"),
                                       [this] { exportBank(); });
     bank->setObjectName(QStringLiteral("hrPayrollBank"));

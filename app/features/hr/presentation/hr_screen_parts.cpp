@@ -22,6 +22,10 @@ QString hrSignedInUid(ProviderContainer& container) {
     return user ? user->uid : QString();
 }
 
+bool hrSignedInMayWrite(ProviderContainer& container, HrArea area) {
+    return static_cast<bool>(requireHrWrite(container.read(signedInUserProvider), area));
+}
+
 QWidget* hrDividedList(const std::vector<QWidget*>& rows) {
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("hrList"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/features/hr/domain/hr_access.h"
 #include "app/features/hr/domain/hr_employee.h"
 
 #include <QtCore/QString>
@@ -22,6 +23,9 @@ class ProviderContainer;
 std::shared_ptr<HrRepository> hrRepositoryOf(ProviderContainer& container);
 // The signed-in user's account id, "" with nobody signed in.
 QString hrSignedInUid(ProviderContainer& container);
+// Whether the signed-in user may write the records of `area`: the screens show their add and run buttons
+// only then, so that nobody meets the service's refusal from a button the screen offered.
+bool hrSignedInMayWrite(ProviderContainer& container, HrArea area);
 // Rows one under the other, separated by thin dividers, in a scrolling list.
 QWidget* hrDividedList(const std::vector<QWidget*>& rows);
 // The filter chips in one row that scrolls sideways when it is wider than the screen.

@@ -83,6 +83,15 @@ Subscription IdCardDirectory::watchPeople(const QString& type, IdCardPeopleListe
         });
 }
 
+std::optional<IdCardPerson> IdCardDirectory::student(const QString& studentId) const {
+    if (reach_.readsNothing() || studentId.isEmpty() || studentId.contains(QLatin1Char('/'))) return std::nullopt;
+    const auto document = database_.collection(collections::students).doc(studentId).get();
+    if (!document || !document->exists()) return std::nullopt;
+    if (!reach_.everySchool && DocumentFieldReader(document->data()).text("schoolId") != *reach_.schoolId)
+        return std::nullopt;
+    return idCardPersonOf(QStringLiteral("Student"), *document);
+}
+
 IdCardVerification IdCardDirectory::verify(const QString& admissionNumber) const {
     const auto failed = [&admissionNumber](const QString& name) {
         return IdCardVerification{.id = IdCardVerification::failedId,

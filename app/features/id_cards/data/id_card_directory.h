@@ -36,6 +36,9 @@ public:
     // order of their ids, now and after every change, until the subscription ends. Nothing within reach
     // lists nobody without reading.
     Subscription watchPeople(const QString& type, IdCardPeopleListener listener) const;
+    // The student within reach whose record is `studentId`, as the generator lists them; none when there is
+    // no such student within reach or the read fails.
+    std::optional<IdCardPerson> student(const QString& studentId) const;
     // The student within reach whose admission number is `admissionNumber`; the "Not Found" result when
     // there is none, the "Error: " one when the read fails.
     IdCardVerification verify(const QString& admissionNumber) const;

@@ -20,6 +20,10 @@
 
 #include <algorithm>
 
+#include "app/core/reporting/report_history.h"
+
+#include <QtCore/QFileInfo>
+
 namespace morvik {
 namespace {
 
@@ -277,6 +281,33 @@ TEST_F(DesktopCommandsTest, ReportCommandsQueueAPdfAsTheSignedInUser) {
     ASSERT_TRUE(testing::waitForEventsUntil([&] {
         return activitySummaries().contains(QStringLiteral("Report failed: Permission denied: reports.accounting"));
     }));
+}
+
+// The report a command queues is run to its end: its entry in the reports history names the user, the
+// school and the file written, and the file is there; a refused run is recorded as failed, with no file.
+TEST_F(DesktopCommandsTest, AQueuedReportEndsInTheHistoryWithItsFile) {
+    reportingUser = ReportingUser{
+        .userId = QStringLiteral("hr-1"), .role = QStringLiteral("hrmanager"), .schoolId = QStringLiteral("school-a")};
+    const auto entryOf = [&](const QString& definitionId) -> std::optional<ReportHistoryEntry> {
+        for (const ReportHistoryEntry& entry : bootstrap->reporting().history().entries())
+            if (entry.definitionId == definitionId) return entry;
+        return std::nullopt;
+    };
+    run("report.hr.employees");
+    ASSERT_TRUE(testing::waitForEventsUntil([&] { return entryOf(QStringLiteral("hr.employees")).has_value(); }));
+    const ReportHistoryEntry done = *entryOf(QStringLiteral("hr.employees"));
+    EXPECT_TRUE(done.success) << done.message.toStdString();
+    EXPECT_EQ(done.userId, QStringLiteral("hr-1"));
+    EXPECT_EQ(done.schoolId, QStringLiteral("school-a"));
+    ASSERT_TRUE(done.path.has_value());
+    EXPECT_TRUE(QFileInfo(*done.path).isFile()) << done.path->toStdString();
+
+    run("report.accounting.trial_balance");
+    ASSERT_TRUE(
+        testing::waitForEventsUntil([&] { return entryOf(QStringLiteral("accounting.trial_balance")).has_value(); }));
+    const ReportHistoryEntry refused = *entryOf(QStringLiteral("accounting.trial_balance"));
+    EXPECT_FALSE(refused.success);
+    EXPECT_FALSE(refused.path.has_value());
 }
 
 TEST_F(DesktopCommandsTest, TheModuleWiringsBringThePaletteToSixtySevenCommandsInOrder) {

@@ -71,6 +71,7 @@ QImage renderedIdCard(QWidget& card) {
 TEST(IdCardPreviewScreen, ShowsTheCardsOfTheChosenPeopleOnTheSwitchedSide) {
     IdCardsHarness env;
     env.storeClasses();
+    env.storeSchoolProfile(QStringLiteral("12 Lake Road, Pune - 411001"));
     IdCardPreviewScreen* screen = openIdCardPreview(env, idCardStudents(5));
     ASSERT_TRUE(screen);
     const auto sides = [screen] {
@@ -96,8 +97,51 @@ TEST(IdCardPreviewScreen, ShowsTheCardsOfTheChosenPeopleOnTheSwitchedSide) {
     EXPECT_EQ(sides(), QList<bool>({false, false, false, false, false}));
     const QStringList back = idCardLabelTexts(*screen->cards().front());
     for (const char* text : {"Terms & Conditions", "1. This card is property of the school.",
-                             "Parent Name:", "Ravi Iyer", "School Address: 123 Main St, City, State - 000000"})
+                             "Parent Name:", "Ravi Iyer", "School Address: 12 Lake Road, Pune - 411001"})
         EXPECT_TRUE(back.contains(QString::fromUtf8(text))) << text;
+}
+
+// A school whose profile gives no address prints no address line, and no made-up one.
+TEST(IdCardPreviewScreen, LeavesTheSchoolAddressOutWhenTheSchoolHasNone) {
+    for (const QString& address : {QString(), QStringLiteral("  ")}) {
+        IdCardsHarness env;
+        env.storeSchoolProfile(address);
+        IdCardPreviewScreen* screen = openIdCardPreview(env, idCardStudents(1));
+        ASSERT_TRUE(screen);
+        screen->frontSwitch()->click();
+        drainEvents();
+        const IdCardWidget& back = *screen->cards().front();
+        EXPECT_EQ(back.findChild<QLabel*>(QStringLiteral("idCardSchoolAddress")), nullptr);
+        for (const QString& text : idCardLabelTexts(back))
+            EXPECT_FALSE(text.startsWith(QStringLiteral("School Address"))) << text.toStdString();
+    }
+}
+
+// A student's page opens the preview naming its student: the card of that one student of the school; a
+// student of another school, or none, gives no card.
+TEST(IdCardPreviewScreen, OpensTheCardOfTheStudentTheLocationNames) {
+    IdCardsHarness env;
+    env.storeClasses();
+    env.storeStudent(QStringLiteral("st-1"), QStringLiteral("Meera"), QStringLiteral("Iyer"), QStringLiteral("ADM-7"),
+                     {{"classId", "c10"}, {"sectionId", "s10a"}});
+    env.storeStudent(QStringLiteral("st-2"), QStringLiteral("Arjun"), QStringLiteral("Das"), QStringLiteral("ADM-8"));
+    env.storeStudent(QStringLiteral("st-9"), QStringLiteral("Other"), QStringLiteral("Pupil"), QStringLiteral("ADM-9"),
+                     {}, idCardsOtherSchool);
+    env.go(QStringLiteral("/dashboard/id-cards/preview?student=st-1"));
+    IdCardPreviewScreen* screen = env.page<IdCardPreviewScreen>();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(idCardNames(*screen), QStringList{"Meera Iyer"});
+    const QStringList front = idCardLabelTexts(*screen->cards().front());
+    EXPECT_TRUE(front.contains("ADM-7"));
+    EXPECT_TRUE(front.contains("Class 10 - A"));
+
+    for (const char* location :
+         {"/dashboard/id-cards/preview?student=st-9", "/dashboard/id-cards/preview?student=nobody"}) {
+        env.go(QString::fromLatin1(location));
+        screen = env.page<IdCardPreviewScreen>();
+        ASSERT_TRUE(screen) << location;
+        EXPECT_TRUE(screen->cards().empty()) << location;
+    }
 }
 
 // A teacher's card names their designation where a student's names the class.

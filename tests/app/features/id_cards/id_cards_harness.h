@@ -3,6 +3,7 @@
 #include "app/core/plugins/platform_providers.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
+#include "app/core/session/core_collections.h"
 #include "app/core/session/session_providers.h"
 #include "app/core/tenancy/tenancy_providers.h"
 #include "app/features/id_cards/presentation/screens/id_card_preview_screen.h"
@@ -75,6 +76,13 @@ public:
         more.set(QStringLiteral("lastName"), last);
         more.set(QStringLiteral("admissionNumber"), admissionNumber);
         storePerson(collections::students, id, std::move(more), school);
+    }
+    // The school's profile: its name and `address`.
+    void storeSchoolProfile(const QString& address) {
+        EXPECT_TRUE(service()
+                        .collection(collections::schoolProfile)
+                        .doc(idCardsSchool)
+                        .set(DocumentMap{{"name", QStringLiteral("Morvik Public School")}, {"address", address}}));
     }
     // Class 10 with its sections A and B, and class 9 with its section A, of the school.
     void storeClasses() {

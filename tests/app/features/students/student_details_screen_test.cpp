@@ -105,7 +105,7 @@ public:
                                                                  .page = studentDetailsPage(container),
                                                                  .children = {{.pattern = QStringLiteral("edit"),
                                                                                .page = locationLabelPage}}}}},
-                                             locationLabelRoute(QStringLiteral("/dashboard/id-cards")),
+                                             locationLabelRoute(QStringLiteral("/dashboard/id-cards/preview")),
                                              locationLabelRoute(QStringLiteral("/dashboard/home"))};
                    return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
                                                       QStringLiteral("/dashboard/home"));
@@ -409,7 +409,8 @@ TEST(StudentDetailsActions, ArchiveAndRestoreAskFirstAndShowTheNewState) {
     EXPECT_NE(env.page()->findChild<QPushButton*>(QStringLiteral("archiveButton")), nullptr);
 }
 
-TEST(StudentDetailsNavigation, BothCardButtonsGoToTheIdCards) {
+// Both open the card of the student shown, not the identity cards' dashboard.
+TEST(StudentDetailsNavigation, BothCardButtonsOpenTheStudentsOwnCard) {
     for (const char* button : {"showQrButton", "idCardButton"}) {
         StudentDetailsHarness env;
         env.store(studentDetailsFull());
@@ -419,7 +420,9 @@ TEST(StudentDetailsNavigation, BothCardButtonsGoToTheIdCards) {
         ASSERT_NE(pressed, nullptr) << button;
         QTest::mouseClick(pressed, Qt::LeftButton);
         drainEvents();
-        EXPECT_EQ(env.location(), QStringLiteral("/dashboard/id-cards")) << button;
+        EXPECT_EQ(env.router().current().state.uri.toString(),
+                  QStringLiteral("/dashboard/id-cards/preview?student=st-1"))
+            << button;
     }
 }
 

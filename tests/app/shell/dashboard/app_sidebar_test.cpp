@@ -41,6 +41,7 @@ const char* const administrationTail = "Admissions /dashboard/admissions\n"
                                        "Payments /dashboard/payments\n"
                                        "HR & Payroll /dashboard/hr\n"
                                        "Calendar & Timetable /dashboard/calendar\n"
+                                       "Events /dashboard/events\n"
                                        "Library /dashboard/library\n"
                                        "ID Cards /dashboard/id-cards\n"
                                        "Certificates /dashboard/certificates\n"
@@ -83,6 +84,7 @@ const std::string schoolAdminList = "Dashboard /dashboard/school-admin\n"
                                     "Payments /dashboard/payments\n"
                                     "HR & Payroll /dashboard/hr\n"
                                     "Calendar & Timetable /dashboard/calendar\n"
+                                    "Events /dashboard/events\n"
                                     "Library /dashboard/library\n"
                                     "ID Cards /dashboard/id-cards\n"
                                     "Certificates /dashboard/certificates\n"
@@ -94,6 +96,8 @@ const std::string schoolAdminList = "Dashboard /dashboard/school-admin\n"
                                     "Helpdesk & Support /dashboard/support\n"
                                     "Executive Analytics /dashboard/analytics\n"
                                     "Reports /dashboard/reports\n"
+                                    "Staff Salaries /dashboard/financials/salary\n"
+                                    "Users /dashboard/users\n"
                                     "Settings /dashboard/settings\n"
                                     "Helpdesk /dashboard/helpdesk\n"
                                     "Facilities /dashboard/facilities\n"
@@ -107,6 +111,8 @@ const std::string classTeacherList = "Dashboard /dashboard/teacher\n"
                                      "Assignments /dashboard/teacher/assignments\n"
                                      "Results /dashboard/academics/examination\n"
                                      "Timetable /dashboard/calendar/teacher\n"
+                                     "Calendar /dashboard/calendar\n"
+                                     "Events /dashboard/events\n"
                                      "Library /dashboard/teacher/library\n"
                                      "Salary /dashboard/teacher/salary\n"
                                      "Notifications /dashboard/communications/inbox\n"
@@ -165,13 +171,15 @@ const std::string transportManagerList =
 // The fee desk only for the staff who may read fees; the reports after it, or after the library without it.
 const std::string libraryLine = "Library /dashboard/staff/library";
 const std::string feesLine = "Fees Collection /dashboard/financials";
-const std::string accountantList =
-    withReports(withEntryAfter(staffList, libraryLine, feesLine), feesLine) + "\nHR & Payroll /dashboard/hr";
-const std::string hrManagerList = withReports(staffList, libraryLine) + "\nHR & Payroll /dashboard/hr";
+const std::string accountantList = withReports(withEntryAfter(staffList, libraryLine, feesLine), feesLine) +
+                                   "\nHR & Payroll /dashboard/hr\nStaff Salaries /dashboard/financials/salary";
+const std::string hrManagerList =
+    withReports(staffList, libraryLine) +
+    "\nHR & Payroll /dashboard/hr\nStaff /dashboard/staffs\nStaff Salaries /dashboard/financials/salary";
 const std::string inventoryManagerList = staffList + "\nInventory /dashboard/inventory";
 const std::string receptionistList =
     withReports(staffList, libraryLine) +
-    "\nVisitors /dashboard/facilities/visitors\nCommunications /dashboard/communications";
+    "\nStaff /dashboard/staffs\nVisitors /dashboard/facilities/visitors\nCommunications /dashboard/communications";
 const std::string librarianList = [] {
     std::string list = staffList;
     const std::string portalLibrary = "Library /dashboard/staff/library";
@@ -247,7 +255,7 @@ TEST(AppSidebar, TheFilterNarrowsTheListAndSurvivesCollapsing) {
     EXPECT_EQ(listed(sidebar), "Financials /dashboard/financials");
 
     sidebar.filterField()->clear();
-    EXPECT_EQ(sidebar.tiles().size(), 37);
+    EXPECT_EQ(sidebar.tiles().size(), 40);
 }
 
 TEST(AppSidebar, ACollapseAnimatesTheWidthOver220Ms) {

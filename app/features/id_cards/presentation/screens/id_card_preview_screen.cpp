@@ -4,6 +4,7 @@
 #include "app/core/navigation/feature_navigation.h"
 #include "app/core/plugins/printing_providers.h"
 #include "app/core/presentation/a4_sheet_pdf.h"
+#include "app/core/reporting/school_heading_reader.h"
 #include "app/core/tenancy/tenancy_providers.h"
 #include "app/core/presentation/responsive_form_row.h"
 #include "app/core/presentation/widgets/flow_layout.h"
@@ -40,10 +41,13 @@ QString idCardSectionName(ProviderContainer& container, const QString& classId, 
     return sectionId;
 }
 
-// What the card of `person` shows: their values, the school's name, and their class and section by name.
-IdCardWidget::Data idCardDataOf(ProviderContainer& container, const IdCardPerson& person, const QString& school) {
+// What the card of `person` shows: their values, the school's name and address, and their class and section
+// by name.
+IdCardWidget::Data idCardDataOf(ProviderContainer& container, const IdCardPerson& person, const QString& school,
+                                const QString& schoolAddress) {
     IdCardWidget::Data data = person.card;
     if (!school.isEmpty()) data.insert(QStringLiteral("school"), school);
+    if (!schoolAddress.isEmpty()) data.insert(QStringLiteral("schoolAddress"), schoolAddress);
     const QString classId = data.value(QStringLiteral("class"));
     if (classId.isEmpty()) return data;
     data.insert(QStringLiteral("class"), classChoiceName(container, classId));
@@ -79,8 +83,9 @@ IdCardPreviewScreen::IdCardPreviewScreen(ProviderContainer& container, std::vect
     setObjectName(QStringLiteral("idCardPreviewScreen"));
     ScreenScaffold* scaffold = ScreenScaffold::fill(*this);
     const QString school = brandedSchoolName(container);
+    const QString schoolAddress = container.read(schoolHeadingProvider).address;
     for (const IdCardPerson& person : people)
-        cardData_.push_back(idCardDataOf(container, person, school));
+        cardData_.push_back(idCardDataOf(container, person, school, schoolAddress));
 
     auto* holder = new QWidget;
     auto* centred = new QVBoxLayout(holder);

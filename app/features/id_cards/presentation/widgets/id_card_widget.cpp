@@ -210,8 +210,11 @@ void IdCardWidget::buildBack() {
     address->setColor(idCardInk);
     detail(QStringLiteral("Address:"), address);
     column->addStretch(1);
-    QLabel* school = idCardLabel(QStringLiteral("School Address: 123 Main St, City, State - 000000"),
-                                 {.pixelSize = 10, .bold = true}, Qt::AlignHCenter);
+    const QString schoolAddress = value("schoolAddress");
+    if (schoolAddress.isEmpty()) return;
+    QLabel* school = idCardLabel(QStringLiteral("School Address: ") + schoolAddress, {.pixelSize = 10, .bold = true},
+                                 Qt::AlignHCenter);
+    school->setObjectName(QStringLiteral("idCardSchoolAddress"));
     school->setWordWrap(true);
     column->addWidget(school);
 }

@@ -13,13 +13,15 @@
 #include "app/features/students/presentation/student_placement_text.h"
 #include "app/features/students/presentation/student_providers.h"
 
+#include <QtCore/QUrl>
 #include <QtWidgets/QVBoxLayout>
 
 namespace morvik {
 
 namespace {
 
-const QString idCardsLocation = QStringLiteral("/dashboard/id-cards");
+// The identity card preview of the student named after it.
+const QString idCardPreviewLocation = QStringLiteral("/dashboard/id-cards/preview?student=");
 
 // A student as the details page shows it: the record with its class and section by name.
 struct StudentOnDetails {
@@ -94,7 +96,9 @@ QWidget* studentDetailsActions(ProviderContainer& container, const StudentOnDeta
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 4, 0, 0);
     column->setSpacing(12);
-    const auto toIdCards = [&container] { container.read(appRouterProvider)->go(idCardsLocation); };
+    // Both open this student's own card, ready to print.
+    const QString ownCard = idCardPreviewLocation + QString::fromLatin1(QUrl::toPercentEncoding(shown.student.id));
+    const auto toIdCards = [&container, ownCard] { container.read(appRouterProvider)->go(ownCard); };
     auto* qr =
         new IconPushButton(ButtonKind::outlined, QStringLiteral("qr_code"), QStringLiteral("Show QR"), toIdCards);
     qr->setObjectName(QStringLiteral("showQrButton"));
