@@ -105,7 +105,8 @@ int main(int argc, char** argv) {
         form->textField(QStringLiteral("School Name"))->setText(QStringLiteral("Green Valley Public School"));
         form->textField(QStringLiteral("School Code"))->setText(QStringLiteral("GVPS-%1").arg(++run));
         form->saveButton()->click();
-        morvik::testing::drainEvents();
+        // The accounts' passwords are hashed on the pool; the dialog comes when they are made.
+        morvik::testing::waitForEventsUntil([] { return visibleTopLevel<ProvisionedSchoolDialog>() != nullptr; });
         ProvisionedSchoolDialog* result = visibleTopLevel<ProvisionedSchoolDialog>();
         if (!result) return 1;
         ok &= saveScreenshot(*result, out.filePath(QStringLiteral("structure_provisioned_%1.png").arg(theme)));

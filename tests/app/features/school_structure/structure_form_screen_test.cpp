@@ -372,14 +372,19 @@ protected:
         type(*form->textField(QStringLiteral("School Code")), code);
         return form;
     }
+    // Presses Save and waits for what the provisioning shows: its accounts' passwords are hashed on the pool.
+    ProvisionedSchoolDialog* provision(SchoolFormScreen& form) {
+        press(*form.saveButton());
+        testing::waitForEventsUntil([this] { return openDialog<ProvisionedSchoolDialog>() != nullptr; });
+        return openDialog<ProvisionedSchoolDialog>();
+    }
 };
 
 TEST_F(SchoolProvisioning, ShowsWhatWasMadeAndGoesToTheSchoolsOnceTheDialogCloses) {
     ASSERT_TRUE(initialized);
     SchoolFormScreen* form = fillNewSchool(QStringLiteral(" gv-1 "));
     ASSERT_NE(form, nullptr);
-    press(*form->saveButton());
-    auto* dialog = openDialog<ProvisionedSchoolDialog>();
+    auto* dialog = provision(*form);
     ASSERT_NE(dialog, nullptr) << snackMessage().toStdString();
     EXPECT_EQ(form->saveButton()->text(), QStringLiteral("Saving…"));
     EXPECT_FALSE(form->saveButton()->isEnabled());
@@ -416,8 +421,7 @@ TEST_F(SchoolProvisioning, ManageTenantOpensTheTenantsPage) {
     ASSERT_TRUE(initialized);
     SchoolFormScreen* form = fillNewSchool(QStringLiteral("GV2"));
     ASSERT_NE(form, nullptr);
-    press(*form->saveButton());
-    auto* dialog = openDialog<ProvisionedSchoolDialog>();
+    auto* dialog = provision(*form);
     ASSERT_NE(dialog, nullptr) << snackMessage().toStdString();
     const QString tenant = dialog->result().tenantId;
     dialog->button(QStringLiteral("Manage tenant"))->click();
