@@ -9,6 +9,7 @@
 #include "app/core/presentation/widgets/list_tile.h"
 
 #include "provisioned_console_test.h"
+#include "support/event_loop.h"
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
