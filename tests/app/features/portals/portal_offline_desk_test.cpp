@@ -113,7 +113,7 @@ public:
         storeParent("parent-1", {"st-01", "st-02"});
         storeParent("parent-2", {"st-03"});
         for (const QString child : {"st-01", "st-02", "st-03"}) {
-            Student student = sampleStudent(child, portalDeskSchool);
+            Student student = testing::sampleStudent(child, portalDeskSchool);
             student.firstName = QStringLiteral("Child ") + child.right(2);
             put(collections::students, child, studentToDocument(student));
             for (int day : {4, 5}) {
@@ -139,10 +139,14 @@ public:
     // Signed in online once: the download a sign-in starts, to its end.
     void signInOnlineAndDownload() {
         ASSERT_TRUE(offline.build());
+        // The run the stack starts with (no school yet) ends first: a run asked for meanwhile is dropped.
+        ASSERT_TRUE(testing::processEventsUntil([&] { return !offline.stack.syncManager().currentStatus().isRunning; },
+                                                100000));
         const QFuture<void> run = offline.stack.syncManager().syncAll(portalDeskSchool, true);
         ASSERT_TRUE(testing::processEventsUntil(
             [&] { return run.isFinished() && !offline.stack.syncManager().currentStatus().isRunning; }, 100000));
         testing::drainEvents();
+        ASSERT_FALSE(offline.stack.syncManager().currentStatus().download.isEmpty());
     }
 
     void loseTheCloud() {

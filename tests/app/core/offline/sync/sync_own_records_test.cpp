@@ -4,6 +4,7 @@
 #include "app/core/offline/sync/sync_device_stack.h"
 
 #include "app/core/offline/store/local_query.h"
+#include "app/core/offline/sync/own_people_copy.h"
 #include "app/shell/tenant_access_rule_table.h"
 
 #include "document_database/tenant_access_rules.h"
@@ -126,6 +127,8 @@ TEST_P(OwnRecordsDownload, AParentsDeskKeepsTheirChildrensRecordsAndNoOtherFamil
     // The school's homework and its teachers' records are every family's.
     EXPECT_EQ(localIds(LocalEntityType::homework), QStringList{"hw1"});
     EXPECT_EQ(localIds(LocalEntityType::teacher), QStringList{"t1"});
+    // The desk knows the parent's children while the cloud is away.
+    EXPECT_EQ(rememberedOwnPeople(desk->db, "p1"), (QStringList{"c1", "c2"}));
     expectNoFailure(console);
 }
 
