@@ -186,6 +186,23 @@ TEST_P(OwnRecordsDownload, ADeskLeftWithAnotherUsersRowsKeepsOnlyWhatItsCallerMa
               (QStringList{"card-c1", "card-c2", "card-c2-draft", "card-c3"}));
 }
 
+TEST_P(OwnRecordsDownload, ACollectionTheRoleReadsNothingOfIsLeftAloneAndNoFailure) {
+    openDesk("admin-1", "schooladmin");
+    desk->sync(true);
+    ASSERT_EQ(localIds(LocalEntityType::fee, "ledger"), (QStringList{"ledger-c1", "ledger-c2", "ledger-c3"}));
+    desk.reset();
+
+    // The librarian lends to students and teachers and reads no fee ledger nor any mark.
+    testing::ConsoleCapture console;
+    clock.advanceSeconds(600);
+    openDesk("librarian-1", "librarian");
+    desk->sync(false);
+    EXPECT_TRUE(localIds(LocalEntityType::fee, "ledger").isEmpty());
+    EXPECT_TRUE(localIds(LocalEntityType::result, "mark").isEmpty());
+    EXPECT_EQ(localIds(LocalEntityType::student), (QStringList{"c1", "c2", "c3"}));
+    expectNoFailure(console);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, OwnRecordsDownload,
                          ::testing::Values(testing::memoryBackend(), testing::sqliteBackend(),
                                            testing::postgresBackend()),
