@@ -3,8 +3,10 @@
 #include "app/core/offline/sync/conflict_resolver.h"
 #include "app/core/offline/sync/deletion_log.h"
 #include "app/core/offline/sync/download_plan.h"
+#include "app/core/offline/sync/download_reach.h"
 #include "app/core/offline/sync/download_progress.h"
 #include "app/core/offline/sync/downloaded_row.h"
+#include "app/core/offline/sync/own_people_copy.h"
 #include "app/core/offline/sync/sync_checkpoint_store.h"
 #include "app/core/offline/sync/sync_document_fields.h"
 #include "app/core/offline/sync/sync_downloader.h"
@@ -80,13 +82,21 @@ private:
     SyncMetrics& counters() { return context_.observability.session(); }
 
     void begin() {
-        ++counters().downloadsAttempted;
         cloud_ = context_.cloud ? context_.cloud() : nullptr;
-        if (!cloud_) return fail(cloudUnavailableError());
+        if (!cloud_) {
+            ++counters().downloadsAttempted;
+            return fail(cloudUnavailableError());
+        }
+        const auto rule = context_.accessRules.constFind(target_.collection);
+        auto reach = downloadReachOf(rule == context_.accessRules.constEnd() ? nullptr : &*rule, *cloud_);
+        if (reach && reach->kind == DownloadReach::Kind::none) return leaveUnread();
+        ++counters().downloadsAttempted;
+        if (!reach) return fail(reach.failure().message);
         // On the server's clock, which stamps the documents' update times: the desk's may be off.
         auto serverNow = cloud_->backend()->serverTime();
         if (!serverNow) return fail(serverNow.error().message());
         startedAt_ = serverNow->toDateTime();
+        if (reach->kind == DownloadReach::Kind::ownPeople) return beginOwnPeople(std::move(*reach));
 
         const auto checkpoint = context_.checkpoints.get(schoolId_, target_.collection);
         plan_ = incremental_ && checkpoint ? DownloadPlan::resuming(*checkpoint) : DownloadPlan::everything();
@@ -128,6 +138,95 @@ private:
         startProgress();
         if (!progress_.total || progress_.totalIsLowerBound) return schedule(&CollectionDownload::countDocuments);
         startReading();
+    }
+
+    // A caller who may read none of the collection asks for none of it, and that is no failure. The
+    // school's clean rows a desk holds of it (from a caller who could read them) go, so that the desk
+    // keeps only what its caller may read.
+    void leaveUnread() {
+        takeRefreshCandidates();
+        dropUnlisted({}, std::nullopt);
+        progress_ = CollectionDownloadProgress{
+            .collection = target_.collection, .state = CollectionDownloadState::completed, .total = 0};
+        if (auto reset = resetCheckpoint(); !reset) Console::writeLine(reset.failure().message);
+        progressChanged_();
+        promise_.finish();
+    }
+
+    // A parent's or a student's download: every record of their own people, read person by person as the
+    // rules let them (by a query for one person at a time, or by id), and no other. The clean rows of
+    // the school that the reads do not list go: records gone from the cloud, or no longer the caller's.
+    void beginOwnPeople(DownloadReach reach) {
+        reach_ = std::move(reach);
+        // The desk's screens find the caller's people by this copy while the cloud is away.
+        if (reach_.linked)
+            if (auto kept = rememberOwnPeople(context_.localDb, cloud_->caller().uid, reach_.people); !kept)
+                return fail(kept.failure().message);
+        progress_ =
+            CollectionDownloadProgress{.collection = target_.collection, .state = CollectionDownloadState::running};
+        progressChanged_();
+        takeRefreshCandidates();
+        schedule(&CollectionDownload::readOwnPage);
+    }
+
+    void readOwnPage() {
+        if (person_ >= reach_.people.size()) return completeOwnPeople();
+        const QString& person = reach_.people[person_];
+        ++counters().firestoreReads;
+        if (!reach_.personField) return readOwnRecordById(person);
+        Query query = cloud_->collection(target_.collection)
+                          .whereEqualTo(schoolIdField, schoolId_)
+                          .whereEqualTo(*reach_.personField, person);
+        if (reach_.visibleField) query = query.whereEqualTo(*reach_.visibleField, reach_.visibleValue);
+        query = query.orderByDocumentId();
+        auto documents = (after_ ? query.startAfter(*after_) : query).limit(SyncDownloader::pageSize).get();
+        if (!documents) return fail(documents.error().message());
+        if (auto stored = storeOwnDocuments(documents->documents()); !stored) return fail(stored.failure().message);
+        if (documents->size() < SyncDownloader::pageSize) {
+            after_.reset();
+            ++person_;
+        } else {
+            after_ = documents->documents().back();
+        }
+        schedule(&CollectionDownload::readOwnPage);
+    }
+
+    // The record whose id is the person: kept when it is of this school. One the rules keep from the
+    // caller (of another school, say) is not theirs, and no failure.
+    void readOwnRecordById(const QString& person) {
+        ++person_;
+        auto document = cloud_->collection(target_.collection).doc(person).get();
+        if (!document && document.error().code() != errorCodes::permissionDenied)
+            return fail(document.error().message());
+        if (document && document->exists() && document->get(schoolIdField).toText() == schoolId_)
+            if (auto stored = storeOwnDocuments({*document}); !stored) return fail(stored.failure().message);
+        schedule(&CollectionDownload::readOwnPage);
+    }
+
+    FailureOr<void> storeOwnDocuments(const std::vector<DocumentSnapshot>& documents) {
+        if (auto stored = storeDocuments(documents); !stored) return stored;
+        for (const DocumentSnapshot& document : documents)
+            ownListed_.insert(document.id());
+        progress_.done += static_cast<qint64>(documents.size());
+        progressChanged_();
+        return {};
+    }
+
+    void completeOwnPeople() {
+
+        dropUnlisted(ownListed_, std::nullopt);
+        if (auto reset = resetCheckpoint(); !reset) return fail(reset.failure().message);
+        progress_.state = CollectionDownloadState::completed;
+        progress_.total = progress_.done;
+        progressChanged_();
+        finish();
+    }
+
+    // The checkpoint of a download narrowed to the caller's own records (or to none) says only that
+    // it is done: a caller who reads the school's documents on this desk later reads them all again,
+    // since rows the narrowing left out or dropped are older than any time it could note.
+    FailureOr<void> resetCheckpoint() {
+        return context_.checkpoints.markComplete(target_.collection, QDateTime::fromMSecsSinceEpoch(0), schoolId_);
     }
 
     void startReading() {
@@ -282,9 +381,11 @@ private:
         schedule(&CollectionDownload::readPage);
     }
 
-    FailureOr<void> storePage(const QuerySnapshot& documents) {
+    FailureOr<void> storePage(const QuerySnapshot& documents) { return storeDocuments(documents.documents()); }
+
+    FailureOr<void> storeDocuments(const std::vector<DocumentSnapshot>& documents) {
         std::vector<DocumentMap> rows;
-        rows.reserve(static_cast<std::size_t>(documents.size()));
+        rows.reserve(documents.size());
         for (const auto& document : documents) {
             auto row = rowFor(document);
             if (!row) return row.failure();
@@ -418,6 +519,11 @@ private:
     // in the pages' order.
     bool refresh_ = false;
     std::vector<QString> refreshCandidates_;
+    // A download narrowed to the caller's own people: whose records, the person being read and the
+    // documents read so far.
+    DownloadReach reach_;
+    qsizetype person_ = 0;
+    QSet<QString> ownListed_;
     std::optional<Timestamp> newest_;
     QDateTime startedAt_;
     qint64 storedCount_ = 0;

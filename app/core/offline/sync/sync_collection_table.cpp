@@ -13,8 +13,14 @@ SyncCollectionTable::SyncCollectionTable(const CollectionSpecs& specs) {
         }
         if (sync.localTable && (sync.plainUpload || sync.upload))
             uploads_.insert(sync.entityType, SyncUploadTarget{declared.name, *sync.localTable});
-        if (const auto target = downloadTargetOf(declared))
-            (sync.download == SyncDownloadStage::records ? downloads_ : afterRecords).push_back(*target);
+        const auto target = downloadTargetOf(declared);
+        if (!target) continue;
+        (sync.download == SyncDownloadStage::records ? downloads_ : afterRecords).push_back(*target);
+        for (const TenantAccessRule& rule : declared.accessRules)
+            if (rule.collection == declared.name) {
+                downloadRules_.insert(declared.name, rule);
+                break;
+            }
     }
     downloads_.insert(downloads_.end(), afterRecords.begin(), afterRecords.end());
 }

@@ -34,12 +34,15 @@ public:
     // The collections downloaded, in the order they are downloaded: the records in the specs' order,
     // then those downloaded after them.
     const std::vector<SyncDownloadTarget>& downloadTargets() const { return downloads_; }
+    // The access rows of the downloaded collections, by collection: what a desk's caller may read of each.
+    const QHash<QString, TenantAccessRule>& downloadAccessRules() const { return downloadRules_; }
 
 private:
     QHash<QString, SyncUploadTarget> uploads_;
     QHash<QString, QString> kindOfEntity_;
     QStringList kinds_;
     std::vector<SyncDownloadTarget> downloads_;
+    QHash<QString, TenantAccessRule> downloadRules_;
 };
 
 // The download target of a collection the synchroniser downloads; none otherwise.

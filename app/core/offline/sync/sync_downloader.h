@@ -6,7 +6,10 @@
 
 #include "morvik/platform/clock.h"
 
+#include "morvik/platform/tenant_access_rule_table.h"
+
 #include <QtCore/QFuture>
+#include <QtCore/QHash>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
@@ -49,6 +52,9 @@ struct SyncDownloadContext {
     std::function<void(const SyncDownloadProgress&)> progressChanged = {};
     // The collections downloaded, in their order (`SyncCollectionTable::downloadTargets`).
     std::vector<SyncDownloadTarget> targets = {};
+    // The targets' access rows, by collection (`SyncCollectionTable::downloadAccessRules`): a collection
+    // is downloaded as far as the caller may read it, and one they may read nothing of is left alone.
+    QHash<QString, TenantAccessRule> accessRules = {};
 };
 
 // Brings the school's documents of the download targets into the local tables, page by page and

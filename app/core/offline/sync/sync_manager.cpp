@@ -78,7 +78,8 @@ SyncManager::SyncManager(SyncManagerDependencies dependencies)
 
         .cloudAnswered = [this](const std::optional<QString>& failure) { noteCloudAnswer(failure); },
         .progressChanged = [this](const SyncDownloadProgress& progress) { update({.download = progress}); },
-        .targets = deps_.collections.downloadTargets()});
+        .targets = deps_.collections.downloadTargets(),
+        .accessRules = deps_.collections.downloadAccessRules()});
 }
 
 SyncManager::~SyncManager() {

@@ -3,7 +3,7 @@
 #include "app/core/offline/hybrid_offline_bootstrap.h"
 #include "app/core/offline/offline_stack_providers.h"
 #include "app/core/plugins/platform_providers.h"
-#include "app/core/session/own_records.h"
+#include "app/core/offline/desk_own_records.h"
 #include "app/core/session/require_permission.h"
 #include "app/core/state/clock_provider.h"
 #include "app/features/attendance/data/attendance_repository_impl.h"
@@ -49,7 +49,7 @@ AttendanceState AttendanceList::build(Ref& ref) {
 
     const std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider);
     if (!documents) return AttendanceState::error(documentDatabaseUnavailable());
-    const auto own = ownStudentRecordIds(*documents, user);
+    const auto own = deskOwnStudentRecordIds(*documents, user, ref.watch(hybridOfflineBootstrapProvider).get());
     if (!own) return AttendanceState::error(own.failure());
     if (!*own) return AttendanceState::fromResult(repository->getRecords(query));
 

@@ -6,7 +6,7 @@
 #include "app/core/offline/hybrid_offline_bootstrap.h"
 #include "app/core/offline/offline_stack_providers.h"
 #include "app/core/plugins/platform_providers.h"
-#include "app/core/session/own_records.h"
+#include "app/core/offline/desk_own_records.h"
 #include "app/core/session/require_permission.h"
 #include "app/core/state/clock_provider.h"
 #include "app/features/examination/data/examination_repository_impl.h"
@@ -41,7 +41,7 @@ FailureOr<std::optional<ExaminationReader>> watchReader(Ref& ref, bool needsOwnS
     if (needsOwnStudents) {
         const std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider);
         if (!documents) return documentDatabaseUnavailable();
-        auto own = ownStudentRecordIds(*documents, user);
+        auto own = deskOwnStudentRecordIds(*documents, user, ref.watch(hybridOfflineBootstrapProvider).get());
         if (!own) return own.failure();
         reader.ownStudents = std::move(*own);
     }

@@ -1,8 +1,11 @@
 #include "app/features/examination/presentation/report_card_providers.h"
 
 #include "app/core/plugins/platform_providers.h"
-#include "app/core/session/own_records.h"
+#include "app/core/offline/desk_own_records.h"
+#include "app/core/offline/hybrid_offline_bootstrap.h"
+#include "app/core/offline/offline_stack_providers.h"
 #include "app/core/session/require_permission.h"
+#include "app/features/examination/data/hybrid_report_card_repository.h"
 #include "app/features/examination/data/report_card_repository_impl.h"
 #include "app/features/examination/domain/examination_repository.h"
 #include "app/features/examination/presentation/examination_providers.h"
@@ -32,7 +35,7 @@ FailureOr<std::optional<ReportCardReader>> watchReportCardReader(Ref& ref) {
     const std::optional<QString> inEffect = ref.watch(effectiveSchoolIdProvider);
     const std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider);
     if (!repository || !documents) return documentDatabaseUnavailable();
-    auto own = ownStudentRecordIds(*documents, user);
+    auto own = deskOwnStudentRecordIds(*documents, user, ref.watch(hybridOfflineBootstrapProvider).get());
     if (!own) return own.failure();
     return std::optional<ReportCardReader>(ReportCardReader{
         std::move(repository), inEffect.value_or(user->schoolId.value_or(QString())), std::move(*own)});
@@ -49,7 +52,11 @@ const Provider<std::shared_ptr<ReportCardRepository>> reportCardRepositoryProvid
         [](Ref& ref) -> std::shared_ptr<ReportCardRepository> {
             const std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider);
             if (!documents) return nullptr;
-            return std::make_shared<ReportCardRepositoryImpl>(*documents);
+            auto cloud = std::make_shared<ReportCardRepositoryImpl>(*documents);
+            std::shared_ptr<HybridOfflineBootstrap> stack = ref.watch(hybridOfflineBootstrapProvider);
+            if (!stack || !stack->isReady()) return cloud;
+            auto hybrid = std::make_shared<HybridReportCardRepository>(cloud, OfflineRegisterStore::servicesOf(*stack));
+            return stackBoundRepository<ReportCardRepository>(std::move(stack), std::move(hybrid));
         },
         "reportCardRepositoryProvider");
 

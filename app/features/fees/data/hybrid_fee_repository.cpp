@@ -127,7 +127,7 @@ FailureOr<std::vector<FeePayment>> HybridFeeRepository::localPayments(const QStr
 
 FailureOr<std::vector<FeeStructure>> HybridFeeRepository::getFeeStructures(const QString& schoolId,
                                                                            const QString& academicYear) {
-    if (readsOwnOnly()) return cloud_->getFeeStructures(schoolId, academicYear);
+    if (readsOwnOnly() && store_.online()) return cloud_->getFeeStructures(schoolId, academicYear);
     std::weak_ptr<int> alive = alive_;
     return readPolicy<std::vector<FeeStructure>>(
         localStructures(schoolId, academicYear),
@@ -171,7 +171,7 @@ FailureOr<ReadableRecords<FeeLedger>> HybridFeeRepository::getStudentLedgerList(
 }
 
 FailureOr<std::vector<FeePayment>> HybridFeeRepository::getPayments(const QString& schoolId, const QString& ledgerId) {
-    if (readsOwnOnly()) return cloud_->getPayments(schoolId, ledgerId);
+    if (readsOwnOnly() && store_.online()) return cloud_->getPayments(schoolId, ledgerId);
     std::weak_ptr<int> alive = alive_;
     return readPolicy<std::vector<FeePayment>>(
         localPayments(schoolId, ledgerId),
@@ -191,7 +191,7 @@ FailureOr<std::vector<FeePayment>> HybridFeeRepository::getPayments(const QStrin
 FailureOr<std::optional<FeeLedger>> HybridFeeRepository::getLedgerForStudent(const QString& schoolId,
                                                                              const QString& studentId,
                                                                              const QString& academicYear) {
-    if (readsOwnOnly()) return cloud_->getLedgerForStudent(schoolId, studentId, academicYear);
+    if (readsOwnOnly() && store_.online()) return cloud_->getLedgerForStudent(schoolId, studentId, academicYear);
     if (store_.online()) {
         auto cloudLedger = cloud_->getLedgerForStudent(schoolId, studentId, academicYear);
         if (cloudLedger && *cloudLedger) {

@@ -38,7 +38,8 @@ public:
     FailureOr<FeeDashboardMetrics> getDashboardMetrics(const QString& schoolId, const QString& academicYear) override;
 
 private:
-    // Whether the signed-in user reads only their own students' fee data.
+    // Whether the signed-in user reads only their own students' fee data: online from the cloud, whose
+    // rules decide; offline from what the desk downloaded for them (their own students' alone).
     bool readsOwnOnly() const;
     template <class List>
     FailureOr<List> readPolicy(FailureOr<List> local, std::function<FailureOr<List>()> fetch,

@@ -1,5 +1,6 @@
 #include "app/features/homework/presentation/homework_providers.h"
 
+#include "app/core/offline/desk_own_records.h"
 #include "app/core/offline/hybrid_offline_bootstrap.h"
 #include "app/core/offline/offline_stack_providers.h"
 #include "app/core/plugins/platform_providers.h"
@@ -241,14 +242,21 @@ const FutureProvider<std::vector<Student>> parentChildrenProvider = FutureProvid
         const std::shared_ptr<StudentRepository> students = ref.read(studentRepositoryProvider);
         if (!parents || !students) return std::vector<Student>{};
         // A parent without a record has no children, and a linked student no longer kept is left out; any
-        // other failed read is the list's error, never a shorter list.
-        const auto parent = parents->getParentById(user->uid);
-        if (!parent) {
-            if (parent.failure() == parentNotFound()) return std::vector<Student>{};
-            return parent.failure();
-        }
+        // other failed read is the list's error, never a shorter list. Offline, the desk's copy of the
+        // linked students stands for the record.
+        const auto linked = deskOwnStudentRecordIds(user, ref.watch(hybridOfflineBootstrapProvider).get(),
+                                                    [&]() -> FailureOr<std::optional<QStringList>> {
+                                                        const auto parent = parents->getParentById(user->uid);
+                                                        if (!parent) {
+                                                            if (parent.failure() == parentNotFound())
+                                                                return std::optional<QStringList>(QStringList());
+                                                            return parent.failure();
+                                                        }
+                                                        return std::optional<QStringList>(parent->linkedStudentIds);
+                                                    });
+        if (!linked) return linked.failure();
         std::vector<Student> children;
-        for (const QString& id : parent->linkedStudentIds) {
+        for (const QString& id : linked->value_or(QStringList())) {
             auto student = students->getStudentById(id);
             if (student)
                 children.push_back(std::move(*student));

@@ -2,6 +2,7 @@
 
 #include "app/core/cache/cache_keys.h"
 #include "app/core/offline/store/entity_json_codec.h"
+#include "app/core/offline/sync/own_people_copy.h"
 #include "app/core/session/require_permission.h"
 #include "app/core/utils/uuid.h"
 #include "app/features/students/data/student_dto.h"
@@ -63,7 +64,7 @@ HybridStudentRepository::HybridStudentRepository(std::shared_ptr<StudentReposito
            .payload = studentToJson,
            .record = studentFromJson},
           studentRegisterOptions),
-      store_(register_.store()), access_(std::move(access)) {}
+      store_(register_.store()), local_(services.localDb), access_(std::move(access)) {}
 
 Json HybridStudentRepository::rowOf(const Student& student, bool dirty, const QDateTime& now) {
     const Json payload = studentToJson(student);
@@ -106,8 +107,11 @@ bool HybridStudentRepository::maySee(const Student& student) const {
         return true;
     case StudentReadReach::ownRecord:
         return student.id == user->uid;
-    case StudentReadReach::linkedStudents:
-        return false;
+    case StudentReadReach::linkedStudents: {
+        // Only the students the desk knows are linked to the parent (as their last download found them).
+        const std::optional<QStringList> linked = user ? rememberedOwnPeople(local_, user->uid) : std::nullopt;
+        return linked && linked->contains(student.id);
+    }
     }
     return false;
 }
@@ -220,7 +224,10 @@ FailureOr<Student> HybridStudentRepository::getStudentById(const QString& id) {
 }
 
 FailureOr<Student> HybridStudentRepository::readById(const QString& id, bool online) {
-    if (studentReadReach(currentUser()) == StudentReadReach::linkedStudents) return cloud_->getStudentById(id);
+    // A parent's or a student's own records: online the cloud's rules decide; offline the desk holds only
+    // the records its download of theirs brought.
+    if (online && studentReadReach(currentUser()) == StudentReadReach::linkedStudents)
+        return cloud_->getStudentById(id);
     if (online) {
         auto cloud = cloud_->getStudentById(id);
         if (cloud) {

@@ -55,6 +55,7 @@ private:
     std::shared_ptr<StudentRepository> cloud_;
     OfflineFirstRegister<Student> register_;
     OfflineRegisterStore& store_;
+    LocalDatabase& local_;
     RegisterAccessSources access_;
 };
 

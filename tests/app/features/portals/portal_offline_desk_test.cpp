@@ -1,0 +1,322 @@
+// A parent's and a student's desk under the application's access rules, on the embedded SQLite cloud and a
+// store of the PostgreSQL test server: signed in online once, the desk downloads what the rules let its
+// user read; then, the cloud out of reach, the portals show the family's attendance, fees and results from
+// the local store, which holds nothing of another family's child, and the sync status shows no failure.
+#include "app/core/offline/memory_offline_stack.h"
+#include "app/core/offline/hybrid_offline_bootstrap.h"
+#include "app/core/offline/sync/sync_manager.h"
+#include "app/core/offline/sync/sync_observability.h"
+#include "app/core/offline/offline_stack_providers.h"
+#include "app/core/offline/store/local_query.h"
+#include "app/core/state/clock_provider.h"
+#include "app/features/attendance/data/attendance_dto.h"
+#include "app/features/attendance/presentation/attendance_providers.h"
+#include "app/features/examination/data/report_card_dto.h"
+#include "app/features/examination/presentation/report_card_providers.h"
+#include "app/features/fees/data/fee_collections.h"
+#include "app/features/fees/data/fee_dto.h"
+#include "app/features/fees/presentation/fee_providers.h"
+#include "app/features/homework/presentation/homework_providers.h"
+#include "app/features/parents/data/parent_dto.h"
+#include "app/features/portals/presentation/parent/parent_portal_providers.h"
+#include "app/features/students/data/student_dto.h"
+#include "app/core/session/core_collections.h"
+#include "app/features/attendance/data/attendance_collections.h"
+#include "app/features/examination/data/examination_collections.h"
+#include "app/features/students/data/student_collections.h"
+
+#include "app/features/students/student_fixtures.h"
+#include "support/console_capture.h"
+#include "support/event_loop.h"
+#include "support/forwarding_backend.h"
+#include "support/money_testing.h"
+#include "support/ruled_signed_in_container.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace morvik {
+namespace {
+
+using testing::BackendKind;
+
+const QString portalDeskSchool = QStringLiteral("school-a");
+const QString portalDeskYear = QStringLiteral("2026-2027");
+
+// The cloud as a desk reaches it: every call fails "unavailable" while it is away.
+class PortalDeskCloud final : public testing::ForwardingBackend {
+public:
+    using ForwardingBackend::ForwardingBackend;
+    bool away = false;
+
+    PlatformResult<std::optional<StoredDocument>> getDocument(const CallerIdentity& caller,
+                                                              const DocumentKey& key) override {
+        if (away) return unreachable();
+        return inner_->getDocument(caller, key);
+    }
+    PlatformResult<std::vector<StoredDocument>> runQuery(const CallerIdentity& caller,
+                                                         const QuerySpec& query) override {
+        if (away) return unreachable();
+        return inner_->runQuery(caller, query);
+    }
+    PlatformResult<qint64> runCount(const CallerIdentity& caller, const QuerySpec& query) override {
+        if (away) return unreachable();
+        return inner_->runCount(caller, query);
+    }
+    PlatformResult<void> commit(const CallerIdentity& caller, const std::vector<DocumentWrite>& writes,
+                                const std::vector<ReadVersion>& reads) override {
+        if (away) return unreachable();
+        return inner_->commit(caller, writes, reads);
+    }
+    PlatformResult<Timestamp> serverTime() override {
+        if (away) return unreachable();
+        return inner_->serverTime();
+    }
+
+private:
+    static PlatformError unreachable() {
+        return PlatformError(errorCodes::unavailable, QStringLiteral("The server cannot be reached"));
+    }
+};
+
+// Where the cloud the desk reaches is kept, made before the documents that open it.
+struct PortalDeskReach {
+    std::shared_ptr<PortalDeskCloud> cloud;
+
+    BackendKind over(const BackendKind& kind) {
+        return {kind.name, [this, kind](const QString& folder, CommitClock clock) {
+                    cloud = std::make_shared<PortalDeskCloud>(kind.make(folder, std::move(clock)));
+                    return std::shared_ptr<DocumentDatabaseBackend>(cloud);
+                }};
+    }
+};
+
+// The desk of `user` of school A: the application's providers over the offline stack, whose synchroniser
+// reaches the cloud as the user. The school: parent "parent-1" with children st-01 and st-02, parent
+// "parent-2" with child st-03; each child has two attendance marks, a fee ledger of the year and a
+// published report card, and st-01 a card not yet published.
+class PortalOfflineDesk : private PortalDeskReach, public testing::RuledDocuments, public testing::SignedInContainer {
+public:
+    PortalOfflineDesk(const AppUser& user, const BackendKind& kind)
+        : RuledDocuments(user, testing::TestAccessRules::application, over(kind)),
+          SignedInContainer(user, asSignedInUser()) {
+        offline.cloud = asSignedInUser();
+        start({hybridOfflineBootstrapProvider.overrideWith([this](Ref&) {
+                   return std::shared_ptr<HybridOfflineBootstrap>(std::shared_ptr<void>(), &offline.stack);
+               }),
+               clockProvider.overrideWithValue(&offline.clock)});
+        storeSchool();
+    }
+
+    void storeSchool() {
+        storeParent("parent-1", {"st-01", "st-02"});
+        storeParent("parent-2", {"st-03"});
+        for (const QString child : {"st-01", "st-02", "st-03"}) {
+            Student student = testing::sampleStudent(child, portalDeskSchool);
+            student.firstName = QStringLiteral("Child ") + child.right(2);
+            put(collections::students, child, studentToDocument(student));
+            for (int day : {4, 5}) {
+                AttendanceRecord record{.id = QStringLiteral("att-%1-%2").arg(child).arg(day),
+                                        .schoolId = portalDeskSchool,
+                                        .targetId = child,
+                                        .targetType = QStringLiteral("student"),
+                                        .date = QDateTime(QDate(2026, 5, day), QTime(9, 0)),
+                                        .status = AttendanceStatus::present,
+                                        .classId = QStringLiteral("class-5"),
+                                        .sectionId = QStringLiteral("sec-a")};
+                put(collections::attendance, record.id, attendanceRecordToDocument(record));
+            }
+            const FeeLedger ledger = withEngineFigures(FeeLedger{"ledger-" + child, portalDeskSchool, child,
+                                                                 portalDeskYear, QStringLiteral("fs1"), rupees(12000),
+                                                                 rupees(5000), Money(), Money(), Money(), QString()});
+            put(collections::feeLedgers, ledger.id, feeLedgerToDocument(ledger));
+            storeCard("card-" + child, child, publishedReportCardStatus);
+        }
+        storeCard(QStringLiteral("card-st-01-draft"), QStringLiteral("st-01"), QStringLiteral("Pending"));
+    }
+
+    // Signed in online once: the download a sign-in starts, to its end.
+    void signInOnlineAndDownload() {
+        ASSERT_TRUE(offline.build());
+        // The run the stack starts with (no school yet) ends first: a run asked for meanwhile is dropped.
+        ASSERT_TRUE(testing::processEventsUntil([&] { return !offline.stack.syncManager().currentStatus().isRunning; },
+                                                100000));
+        const QFuture<void> run = offline.stack.syncManager().syncAll(portalDeskSchool, true);
+        ASSERT_TRUE(testing::processEventsUntil(
+            [&] { return run.isFinished() && !offline.stack.syncManager().currentStatus().isRunning; }, 100000));
+        testing::drainEvents();
+        ASSERT_FALSE(offline.stack.syncManager().currentStatus().download.isEmpty());
+    }
+
+    void loseTheCloud() {
+        cloud->away = true;
+        offline.network->set(false);
+        testing::drainEvents();
+    }
+
+    template <class Value, class P> Value watched(const P& provider) {
+        subscriptions.push_back(container().watch(provider, [](const auto&) {}));
+        return container().read(provider);
+    }
+
+    // The ids of the people the desk's attendance marks name, in order.
+    static QStringList peopleOf(const std::vector<AttendanceRecord>& records) {
+        QStringList people;
+        for (const AttendanceRecord& record : records)
+            people << record.targetId;
+        std::sort(people.begin(), people.end());
+        return people;
+    }
+
+    QStringList cardsOf(const QString& student) {
+        const auto cards = watched<AsyncValue<std::vector<ReportCard>>>(studentReportCardsProvider(student));
+        EXPECT_TRUE(cards.hasValue()) << (cards.hasError() ? cards.failure().message.toStdString() : "loading");
+        QStringList ids;
+        if (cards.hasValue())
+            for (const ReportCard& card : cards.value())
+                ids << card.id;
+        return ids;
+    }
+
+    std::optional<QString> ledgerOf(const QString& student) {
+        const auto ledger = watched<AsyncValue<std::optional<FeeLedger>>>(
+            studentFeeLedgerProvider(StudentFeeLedgerKey{.studentId = student, .academicYear = portalDeskYear}));
+        EXPECT_TRUE(ledger.hasValue()) << (ledger.hasError() ? ledger.failure().message.toStdString() : "loading");
+        if (!ledger.hasValue() || !ledger.value()) return std::nullopt;
+        return ledger.value()->id;
+    }
+
+    // Whether any row of the desk's records names `person` (the synchroniser's own bookkeeping aside).
+    bool localStoreNames(const QString& person) const {
+        const std::string quoted = '"' + toStd(person) + '"';
+        for (LocalEntityType table : allLocalEntityTypes()) {
+            if (table == LocalEntityType::syncMeta || table == LocalEntityType::syncQueue) continue;
+            for (const Json& row : offline.db.query(table, LocalQuery{}))
+                if (row.dump().find(quoted) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    void expectNoSyncFailure(const testing::ConsoleCapture& console) {
+        const HybridSyncStatus status = offline.stack.syncManager().currentStatus();
+        EXPECT_FALSE(status.lastError) << status.lastError.value_or(QString()).toStdString();
+        EXPECT_NE(status.currentPhase, QStringLiteral("failed"));
+        for (const CollectionDownloadProgress& collection : status.download.collections)
+            EXPECT_NE(collection.state, CollectionDownloadState::failed)
+                << collection.collection.toStdString() << ": " << collection.error.value_or(QString()).toStdString();
+        EXPECT_EQ(offline.stack.observability().session().downloadsFailed, 0);
+        EXPECT_TRUE(console.matching(QStringLiteral("failed")).isEmpty()) << console.lines().join('\n').toStdString();
+    }
+
+    testing::TemporaryFolder folder;
+    testing::MemoryOfflineStack offline{folder.path()};
+    std::vector<Subscription> subscriptions;
+
+private:
+    void put(const QString& collection, const QString& id, const DocumentMap& data) {
+        ASSERT_TRUE(service().collection(collection).doc(id).set(data)) << collection.toStdString();
+    }
+    void storeParent(const QString& uid, const QStringList& children) {
+        Parent parent;
+        parent.id = uid;
+        parent.fatherName = QStringLiteral("Ravi Rao");
+        parent.linkedStudentIds = children;
+        DocumentMap data = parentToDocument(parent);
+        data.set("schoolId", portalDeskSchool);
+        put(collections::parents, uid, data);
+    }
+    void storeCard(const QString& id, const QString& student, const QString& status) {
+        ReportCard card;
+        card.id = id;
+        card.schoolId = portalDeskSchool;
+        card.studentId = student;
+        card.examId = QStringLiteral("exam-1");
+        card.term = QStringLiteral("Term 1");
+        card.totalMarksObtained = 240;
+        card.totalMaxMarks = 300;
+        card.percentage = 80;
+        card.finalGrade = QStringLiteral("A");
+        card.status = status;
+        card.createdAt = QDateTime(QDate(2026, 5, 1), QTime(9, 0), Qt::UTC);
+        put(collections::reportCards, id, documentMapFromJson(reportCardToJson(card)));
+    }
+};
+
+AppUser portalDeskUser(const QString& uid, UserRole role) {
+    return AppUser{.uid = uid, .email = uid + QStringLiteral("@home.in"), .role = role, .schoolId = portalDeskSchool};
+}
+
+class PortalOfflineDeskTest : public ::testing::TestWithParam<BackendKind> {
+protected:
+    void SetUp() override { testing::skipWhereBackendCannotStart(GetParam()); }
+};
+
+TEST_P(PortalOfflineDeskTest, AParentsPortalShowsBothChildrenFromTheLocalStoreAndNothingOfAnotherFamily) {
+    testing::ConsoleCapture console;
+    PortalOfflineDesk desk(portalDeskUser("parent-1", UserRole::parent), GetParam());
+    desk.signInOnlineAndDownload();
+    desk.loseTheCloud();
+
+    const auto children = desk.watched<AsyncValue<std::vector<Student>>>(parentChildrenProvider);
+    ASSERT_TRUE(children.hasValue()) << (children.hasError() ? children.failure().message.toStdString() : "loading");
+    QStringList childIds;
+    for (const Student& child : children.value())
+        childIds << child.id;
+    EXPECT_EQ(childIds, (QStringList{"st-01", "st-02"}));
+
+    const auto attendance = desk.watched<AsyncValue<std::vector<AttendanceRecord>>>(parentPortalAttendanceProvider);
+    ASSERT_TRUE(attendance.hasValue()) << (attendance.hasError() ? attendance.failure().message.toStdString() : "");
+    EXPECT_EQ(PortalOfflineDesk::peopleOf(attendance.value()), (QStringList{"st-01", "st-01", "st-02", "st-02"}));
+
+    EXPECT_EQ(desk.ledgerOf("st-01"), QStringLiteral("ledger-st-01"));
+    EXPECT_EQ(desk.ledgerOf("st-02"), QStringLiteral("ledger-st-02"));
+    EXPECT_EQ(desk.cardsOf("st-01"), QStringList{"card-st-01"});
+    EXPECT_EQ(desk.cardsOf("st-02"), QStringList{"card-st-02"});
+    // The other family's child: nothing on this desk, and nothing shown.
+    EXPECT_FALSE(desk.localStoreNames("st-03"));
+    EXPECT_FALSE(desk.localStoreNames("card-st-01-draft"));
+    EXPECT_EQ(desk.ledgerOf("st-03"), std::nullopt);
+    EXPECT_TRUE(desk.cardsOf("st-03").isEmpty());
+    desk.expectNoSyncFailure(console);
+}
+
+TEST_P(PortalOfflineDeskTest, AnotherParentsDeskHoldsOnlyTheirOneChild) {
+    testing::ConsoleCapture console;
+    PortalOfflineDesk desk(portalDeskUser("parent-2", UserRole::parent), GetParam());
+    desk.signInOnlineAndDownload();
+    desk.loseTheCloud();
+
+    const auto attendance = desk.watched<AsyncValue<std::vector<AttendanceRecord>>>(parentPortalAttendanceProvider);
+    ASSERT_TRUE(attendance.hasValue()) << (attendance.hasError() ? attendance.failure().message.toStdString() : "");
+    EXPECT_EQ(PortalOfflineDesk::peopleOf(attendance.value()), (QStringList{"st-03", "st-03"}));
+    EXPECT_EQ(desk.ledgerOf("st-03"), QStringLiteral("ledger-st-03"));
+    EXPECT_EQ(desk.cardsOf("st-03"), QStringList{"card-st-03"});
+    for (const QString other : {"st-01", "st-02"})
+        EXPECT_FALSE(desk.localStoreNames(other)) << other.toStdString();
+    desk.expectNoSyncFailure(console);
+}
+
+TEST_P(PortalOfflineDeskTest, AStudentsDeskSeesOnlyTheirOwnRecordsOffline) {
+    testing::ConsoleCapture console;
+    PortalOfflineDesk desk(portalDeskUser("st-02", UserRole::student), GetParam());
+    desk.signInOnlineAndDownload();
+    desk.loseTheCloud();
+
+    const auto own = desk.watched<AsyncValue<std::vector<AttendanceRecord>>>(attendanceListProvider(
+        AttendanceQueryParams{.schoolId = portalDeskSchool, .targetType = QStringLiteral("student")}));
+    ASSERT_TRUE(own.hasValue()) << (own.hasError() ? own.failure().message.toStdString() : "loading");
+    EXPECT_EQ(PortalOfflineDesk::peopleOf(own.value()), (QStringList{"st-02", "st-02"}));
+    EXPECT_EQ(desk.ledgerOf("st-02"), QStringLiteral("ledger-st-02"));
+    EXPECT_EQ(desk.cardsOf("st-02"), QStringList{"card-st-02"});
+    for (const QString other : {"st-01", "st-03"})
+        EXPECT_FALSE(desk.localStoreNames(other)) << other.toStdString();
+    desk.expectNoSyncFailure(console);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clouds, PortalOfflineDeskTest,
+                         ::testing::Values(testing::sqliteBackend(), testing::postgresBackend()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace morvik
