@@ -137,6 +137,8 @@ QString MorvikTextField::errorText() const {
 void MorvikTextField::textEdited() {
     if (plainTextEdit_) fitLines();
     updateLabelPosition();
+    // A message shown follows the text, typed or filled in: it goes once the text passes.
+    if (!error_->isHidden()) validate();
     if (options_.onChanged) options_.onChanged(text());
 }
 

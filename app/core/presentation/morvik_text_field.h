@@ -41,7 +41,8 @@ struct MorvikTextFieldOptions {
 
 // The common labelled text field: a filled rounded box whose label rests in the field while it is empty
 // and floats above the text once it has focus or text. The validator's message shows under the box
-// after `validate`. Always enabled; it takes focus only when the user (or the screen) gives it.
+// after `validate`, and follows each change of the text from then on until it goes. Always enabled; it takes focus only
+// when the user (or the screen) gives it.
 class MorvikTextField final : public QWidget {
     Q_OBJECT
 

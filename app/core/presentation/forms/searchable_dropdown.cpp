@@ -6,7 +6,10 @@
 
 #include <QtCore/QStringListModel>
 #include <QtGui/QFocusEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QWindow>
 #include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCompleter>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
@@ -32,6 +35,10 @@ SearchableDropdown::SearchableDropdown(SearchableDropdownOptions options, QWidge
             [edit](const QString& chosen) { edit->setText(chosen); });
     connect(edit, &QLineEdit::textEdited, this, &SearchableDropdown::requestSuggestions);
     edit->installEventFilter(this);
+    // After the completer's own filter, so it sees a press first; the press is passed on here, never
+    // replayed by the platform as well.
+    completer_->popup()->installEventFilter(this);
+    completer_->popup()->setAttribute(Qt::WA_NoMouseReplay);
 }
 
 QString SearchableDropdown::text() const {
@@ -47,10 +54,29 @@ bool SearchableDropdown::suggestionsShown() const {
 }
 
 bool SearchableDropdown::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == completer_->popup() && event->type() == QEvent::MouseButtonPress)
+        return pressBeyondSuggestions(*static_cast<QMouseEvent*>(event));
     if (watched == field_->lineEdit() && event->type() == QEvent::FocusIn &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
         requestSuggestions();
     return QWidget::eventFilter(watched, event);
+}
+
+// A press outside the open list closes it and goes on to what it pressed (a form's Save button), as if
+// the list had not been open: taken by the list, a press on Save right after typing would do nothing.
+bool SearchableDropdown::pressBeyondSuggestions(const QMouseEvent& press) {
+    QAbstractItemView* popup = completer_->popup();
+    const QPoint global = press.globalPosition().toPoint();
+    if (popup->rect().contains(popup->mapFromGlobal(global))) return false;
+    popup->hide();
+    QWidget* pressed = QApplication::widgetAt(global);
+    QWindow* window = pressed ? pressed->window()->windowHandle() : nullptr;
+    if (!window) return true;
+    const QPointF local = window->mapFromGlobal(QPointF(global));
+    QMouseEvent again(QEvent::MouseButtonPress, local, local, QPointF(global), press.button(), press.buttons(),
+                      press.modifiers(), press.pointingDevice());
+    QCoreApplication::sendEvent(window, &again);
+    return true;
 }
 
 void SearchableDropdown::requestSuggestions() {

@@ -10,6 +10,7 @@
 
 class QCompleter;
 class QLineEdit;
+class QMouseEvent;
 class QStringListModel;
 
 namespace morvik {
@@ -29,7 +30,8 @@ struct SearchableDropdownOptions {
 
 // A type-ahead text field: while the user types (and when the field gains focus) it asks for suggestions
 // for the current text and lists them under the field. Choosing one, or pressing Enter with one
-// highlighted (the first, unless the user moves on), puts it into the field. Any text may be typed.
+// highlighted (the first, unless the user moves on), puts it into the field. Any text may be typed. A
+// press outside the list closes it and reaches what it pressed, the same press.
 class SearchableDropdown : public QWidget {
     Q_OBJECT
 
@@ -48,6 +50,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Whether the press on the open list was taken: outside it, the list closes and the press is passed on.
+    bool pressBeyondSuggestions(const QMouseEvent& press);
     void requestSuggestions();
     void offer(const QStringList& suggestions);
 

@@ -32,6 +32,31 @@ TEST(MorvikTextField, ValidateShowsTheValidatorsMessageUntilTheTextIsValid) {
     EXPECT_TRUE(MorvikTextField().validate()) << "no validator, always valid";
 }
 
+// Once shown, the message follows the text, typed or set by the program (a form filling the field): it
+// goes when the text passes and comes back, changed, when it no longer does.
+TEST(MorvikTextField, AShownMessageFollowsTheTextUntilItPasses) {
+    const FieldValidator digits = [](const QString& text) -> std::optional<QString> {
+        if (text.isEmpty()) return QStringLiteral("PIN is required");
+        if (text.size() != 6) return QStringLiteral("PIN must be 6 digits");
+        return std::nullopt;
+    };
+    MorvikTextField field({.label = QStringLiteral("PIN"), .validator = digits});
+    field.show();
+    field.setText(QStringLiteral("41"));
+    EXPECT_EQ(field.errorText(), QString()) << "no message before the form validates";
+    EXPECT_FALSE(field.validate());
+    EXPECT_EQ(field.errorText(), QStringLiteral("PIN must be 6 digits"));
+    field.setText(QString());
+    EXPECT_EQ(field.errorText(), QStringLiteral("PIN is required"));
+    field.setText(QStringLiteral("411001"));
+    EXPECT_EQ(field.errorText(), QString());
+    field.setText(QStringLiteral("4110"));
+    EXPECT_EQ(field.errorText(), QString()) << "gone, it waits for the next validation";
+    EXPECT_FALSE(field.validate());
+    QTest::keyClicks(field.lineEdit(), QStringLiteral("01"));
+    EXPECT_EQ(field.errorText(), QString()) << "typed valid";
+}
+
 TEST(MorvikTextField, TheEditorFollowsTheOptions) {
     const MorvikTextField password({.label = QStringLiteral("Password"), .obscureText = true, .maxLines = 4});
     ASSERT_NE(password.lineEdit(), nullptr) << "hidden text is a single line";

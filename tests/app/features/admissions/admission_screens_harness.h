@@ -13,7 +13,9 @@
 #include "app/core/session/session_providers.h"
 #include "app/features/school_structure/presentation/structure_providers.h"
 #include "app/features/students/data/student_repository_impl.h"
+#include "app/features/students/presentation/student_paths.h"
 #include "app/features/students/presentation/student_providers.h"
+#include "app/features/students/presentation/student_routes.h"
 
 #include "admission_fixtures.h"
 #include "document_database/memory_document_database.h"
@@ -77,7 +79,8 @@ inline AppUser admissionScreensUser(UserRole role) {
 
 // The admission screens under their routes with `role` signed in to school "A", over an in-memory
 // database under the application's access rules (arranged past them through `service()`): the real admission repository
-// (watched), the student register and the audit trail. The pages the document buttons lead to are labels.
+// (watched), the student register and the audit trail, and the student form a new student is edited in.
+// The pages the document buttons lead to, and the student register's others, are labels.
 class AdmissionScreensHarness : public RuledDocuments, public RoutedScreens {
 public:
     explicit AdmissionScreensHarness(UserRole role = UserRole::schoolAdmin)
@@ -122,6 +125,12 @@ public:
                                                                             return std::any_cast<Admission>(
                                                                                 state.extra);
                                                                         })}}},
+                       Route{.pattern = StudentPaths::hub,
+                             .page = locationLabelPage,
+                             .children = {{.pattern = QStringLiteral(":id"),
+                                           .page = locationLabelPage,
+                                           .children = {{.pattern = QStringLiteral("edit"),
+                                                         .page = studentEditPage(container)}}}}},
                        locationLabelRoute(QStringLiteral("/dashboard/certificates")),
                        locationLabelRoute(QStringLiteral("/dashboard/academics/examination")),
                        locationLabelRoute(QStringLiteral("/dashboard/documents")),

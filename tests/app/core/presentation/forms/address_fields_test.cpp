@@ -9,7 +9,11 @@
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtGui/QWindow>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
 
 namespace morvik {
 namespace {
@@ -61,6 +65,45 @@ TEST_F(AddressFieldsTest, TypingOffersSuggestionsOnceMasterDataIsThereAndEnterTa
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
     EXPECT_EQ(city.text(), QStringLiteral("Pune"));
     EXPECT_EQ(field->text(), QStringLiteral("Pune"));
+}
+
+// A press beside the open suggestions, delivered to the window as the system delivers it, closes them
+// and is the press of what lies under it: a button beside the field is clicked by that one press. A
+// click on a suggestion still takes it.
+TEST_F(AddressFieldsTest, APressBesideTheOpenSuggestionsReachesWhatItPressed) {
+    TextController city;
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* field = new CityField(&city, data.service());
+    auto* save = new QPushButton(QStringLiteral("Save"));
+    column->addWidget(field);
+    column->addStretch();
+    column->addWidget(save);
+    window.resize(400, 600);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    field->lineEdit()->setFocus();
+    QTest::keyClicks(field->lineEdit(), QStringLiteral("pu"));
+    ASSERT_TRUE(offered(*field));
+    int clicks = 0;
+    QObject::connect(save, &QPushButton::clicked, [&clicks] { ++clicks; });
+
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, save->mapTo(&window, save->rect().center()));
+    testing::drainEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(clicks, 1) << "the press that closed the suggestions clicked the button";
+    EXPECT_EQ(city.text(), QStringLiteral("pu")) << "nothing was taken";
+
+    field->lineEdit()->setFocus();
+    QTest::keyClicks(field->lineEdit(), QStringLiteral("r"));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return field->suggestionsShown(); }));
+    auto* list = qobject_cast<QAbstractItemView*>(QApplication::activePopupWidget());
+    ASSERT_NE(list, nullptr);
+    const QModelIndex first = list->model()->index(0, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
+    testing::drainEvents();
+    EXPECT_EQ(city.text(), first.data().toString());
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(AddressFieldsTest, TheFormsTextReplacesTheFieldsAndRequiredFieldsSayWhatIsMissing) {
