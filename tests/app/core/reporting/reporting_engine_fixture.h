@@ -10,6 +10,7 @@
 #include "app/core/reporting/report_designer.h"
 #include "app/core/reporting/report_engine.h"
 #include "app/core/reporting/report_history.h"
+#include "app/core/reporting/reporting_bootstrap.h"
 
 #include "reporting_desk_fixture.h"
 
@@ -28,6 +29,21 @@ struct ReportingDesktop {
     void deliverNotifications() {
         while (processEventsUntil([&] { return delays.pendingCount() > 0; }, 50))
             delays.advance(DesktopNotificationCenter::deliveryPause);
+    }
+    // What the reporting bootstrap is built over: these services, the desk's, and the caller's palette, store
+    // and files.
+    ReportingDesktopServices bootstrapServices(DesktopStorage& desk, DesktopCommandPalette& palette,
+                                               LocalDatabase& database, SafeFileIo& fileIo, NativeFileManager& files) {
+        return {.activity = activity,
+                .tasks = tasks,
+                .palette = palette,
+                .database = database,
+                .fileIo = fileIo,
+                .files = files,
+                .notifications = notifications,
+                .paths = *desk.paths,
+                .storage = desk.storage,
+                .taskManager = taskManager};
     }
     QStringList notificationLines() const {
         QStringList lines;

@@ -61,16 +61,8 @@ public:
         EXPECT_TRUE(offline.db.put(LocalEntityType::hrEmployee,
                                    Json::parse(R"({"id": "emp1", "schoolId": "A", "status": "active",
                             "payload": {"firstName": "Meena", "lastName": "Kulkarni", "employeeCode": "E-1"}})")));
-        const QFuture<void> started = bootstrap.ensureInitialized({.activity = desktop.activity,
-                                                                   .tasks = desktop.tasks,
-                                                                   .palette = palette,
-                                                                   .database = offline.db,
-                                                                   .fileIo = fileIo,
-                                                                   .files = files,
-                                                                   .notifications = desktop.notifications,
-                                                                   .paths = *desk.paths,
-                                                                   .storage = desk.storage,
-                                                                   .taskManager = desktop.taskManager});
+        const QFuture<void> started =
+            bootstrap.ensureInitialized(desktop.bootstrapServices(desk, palette, offline.db, fileIo, files));
         EXPECT_TRUE(started.isFinished() && bootstrap.ready());
         plugins.registerPlugin(plugins::fileSelector, selector);
         start({reportingStackProvider.overrideWith(

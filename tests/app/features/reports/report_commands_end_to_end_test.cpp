@@ -36,16 +36,8 @@ protected:
             student.firstName = QString::fromLatin1(firstName);
             ASSERT_TRUE(students->createStudent(student));
         }
-        const QFuture<void> started = bootstrap.ensureInitialized({.activity = desktop.activity,
-                                                                   .tasks = desktop.tasks,
-                                                                   .palette = palette,
-                                                                   .database = offline.db,
-                                                                   .fileIo = fileIo,
-                                                                   .files = files,
-                                                                   .notifications = desktop.notifications,
-                                                                   .paths = *desk.paths,
-                                                                   .storage = desk.storage,
-                                                                   .taskManager = desktop.taskManager});
+        const QFuture<void> started =
+            bootstrap.ensureInitialized(desktop.bootstrapServices(desk, palette, offline.db, fileIo, files));
         ASSERT_TRUE(started.isFinished() && bootstrap.ready());
     }
 
