@@ -55,26 +55,16 @@ std::optional<QString> checkedDocument(const CollectionSpecs& specs, const QStri
 // The collection of the records the accounts of `role` stand for, their uid being the record's id; none
 // for the administrators' roles, whose accounts stand for no record.
 std::optional<QString> accountRecordCollection(UserRole role) {
-    switch (role) {
-    case UserRole::student:
+    switch (userRoleKind(role)) {
+    case UserRoleKind::student:
         return collections::students;
-    case UserRole::parent:
+    case UserRoleKind::parent:
         return collections::parents;
-    case UserRole::teacher:
-    case UserRole::classTeacher:
+    case UserRoleKind::teacher:
         return collections::teachers;
-    case UserRole::accountant:
-    case UserRole::librarian:
-    case UserRole::receptionist:
-    case UserRole::transportManager:
-    case UserRole::inventoryManager:
-    case UserRole::hrManager:
+    case UserRoleKind::staff:
         return collections::staff;
-    case UserRole::superAdmin:
-    case UserRole::schoolAdmin:
-    case UserRole::campusAdmin:
-    case UserRole::principal:
-    case UserRole::vicePrincipal:
+    case UserRoleKind::administration:
         return std::nullopt;
     }
     return std::nullopt;

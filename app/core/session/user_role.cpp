@@ -40,6 +40,32 @@ const std::array<UserRole, userRoleCount>& allUserRoles() {
     return roles;
 }
 
+UserRoleKind userRoleKind(UserRole role) {
+    switch (role) {
+    case UserRole::superAdmin:
+    case UserRole::schoolAdmin:
+    case UserRole::campusAdmin:
+    case UserRole::principal:
+    case UserRole::vicePrincipal:
+        return UserRoleKind::administration;
+    case UserRole::teacher:
+    case UserRole::classTeacher:
+        return UserRoleKind::teacher;
+    case UserRole::accountant:
+    case UserRole::librarian:
+    case UserRole::receptionist:
+    case UserRole::transportManager:
+    case UserRole::inventoryManager:
+    case UserRole::hrManager:
+        return UserRoleKind::staff;
+    case UserRole::parent:
+        return UserRoleKind::parent;
+    case UserRole::student:
+        return UserRoleKind::student;
+    }
+    return UserRoleKind::staff;
+}
+
 QString userRoleName(UserRole role) {
     return QString::fromLatin1(roleTexts[userRoleIndex(role)].name);
 }

@@ -37,6 +37,11 @@ constexpr std::size_t userRoleIndex(UserRole role) {
     return static_cast<std::size_t>(role);
 }
 
+// Who the people of a role are: the platform's or school's administration, teachers, the school's other
+// staff (each at a desk of their own), parents and students.
+enum class UserRoleKind { administration, teacher, staff, parent, student };
+UserRoleKind userRoleKind(UserRole role);
+
 // The declared name ("hrManager"); audit records write this.
 QString userRoleName(UserRole role);
 // The stored text, the name in lower case ("hrmanager"): the "role" field of user documents, the

@@ -232,26 +232,16 @@ std::vector<NavDestination> staffItems(const AppUser& user) {
 
 std::vector<NavDestination> getNavItems(const std::optional<AppUser>& user) {
     if (!user) return {};
-    switch (user->role) {
-    case UserRole::superAdmin:
-    case UserRole::schoolAdmin:
-    case UserRole::campusAdmin:
-    case UserRole::principal:
-    case UserRole::vicePrincipal:
+    switch (userRoleKind(user->role)) {
+    case UserRoleKind::administration:
         return administrationItems(*user);
-    case UserRole::teacher:
-    case UserRole::classTeacher:
+    case UserRoleKind::teacher:
         return teacherItems(*user);
-    case UserRole::student:
+    case UserRoleKind::student:
         return studentItems();
-    case UserRole::parent:
+    case UserRoleKind::parent:
         return parentItems();
-    case UserRole::accountant:
-    case UserRole::librarian:
-    case UserRole::receptionist:
-    case UserRole::transportManager:
-    case UserRole::inventoryManager:
-    case UserRole::hrManager:
+    case UserRoleKind::staff:
         break;
     }
     return staffItems(*user);
