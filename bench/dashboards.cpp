@@ -257,7 +257,7 @@ void benchExecutiveLoad() {
                 });
     const SchoolRecordCounts counts(*cloud.asAdmin);
     const auto under = [&] {
-        if (const auto counted = counts.studentsUnderAttendance(dashBenchSchool, now.date()); !counted)
+        if (const auto counted = counts.studentsUnderAttendance(dashBenchSchool, now.date()).all(); !counted)
             qFatal("the count failed: %s", qPrintable(counted.error().message()));
     };
     const auto termMarks = [&] {
