@@ -1,10 +1,13 @@
 // The executive analytics load of one school (2,000 students, 600 ledgers and a term of attendance) among
 // 100,000 other documents of the embedded cloud, beside the same counts and whole reads issued directly; and the school
 // summary refresh over 2,000 students, 40,000 attendance records and 2,000 ledgers, beside the plain counts and the
-// ledger query it is made of. Each is run as the school's administrator under the application's rules; the ratios and
-// the longest turn of the event loop during each are printed.
+// ledger query it is made of; and decision support's load (those figures, then the predictions' counts a read a
+// turn) beside the executive load and the same counts in one pass. Each is run as the school's administrator under the
+// application's rules; the ratios and the longest turn of the event loop during each are printed.
 #include "app/core/logging/audit_logger.h"
 #include "app/core/session/app_user.h"
+#include "app/features/ai/data/ai_decision_support_service.h"
+#include "app/features/ai/data/ai_prediction_counts.h"
 #include "app/features/dashboard/data/dashboard_summary_refresh.h"
 #include "app/features/dashboard/data/executive_analytics_service.h"
 #include "app/features/dashboard/data/school_record_counts.h"
@@ -257,7 +260,7 @@ void benchExecutiveLoad() {
                 });
     const SchoolRecordCounts counts(*cloud.asAdmin);
     const auto under = [&] {
-        if (const auto counted = counts.studentsUnderAttendance(dashBenchSchool, now.date()); !counted)
+        if (const auto counted = counts.studentsUnderAttendance(dashBenchSchool, now.date()).all(); !counted)
             qFatal("the count failed: %s", qPrintable(counted.error().message()));
     };
     const auto termMarks = [&] {
@@ -269,6 +272,33 @@ void benchExecutiveLoad() {
     under();
     dashBenchPrint("students under the attendance threshold (one call) / plain read of the marks",
                    dashBenchMedianMs(under), dashBenchMedianMs(termMarks), dashBenchMedianMs(under));
+
+    // Decision support's load: the month's figures, then the predictions' counts a read a turn, beside the
+    // executive load and the one-pass counts the predictions stand on.
+    const AiDecisionSupportService decisions(
+        [&service](const QString& period, const QString& schoolId) { return service.load(period, schoolId); },
+        [&cloud](const QString& schoolId) {
+            return AiPredictionCounts(*cloud.asAdmin, Clock::system()).load(schoolId);
+        },
+        std::make_shared<AiAnalyticsService>());
+    const auto decide = [&] {
+        const auto loaded = decisions.load(dashBenchSchool);
+        dashBenchWait(loaded);
+        if (!loaded.result()) qFatal("the load failed: %s", qPrintable(loaded.result().failure().toString()));
+    };
+    const auto onePass = [&] {
+        load();
+        const QDate today = now.date();
+        (void)counts.pendingLedgers(dashBenchSchool).all();
+        (void)counts.studentsUnderAttendance(dashBenchSchool, today).all();
+        (void)counts.studentsBelowPassMark(dashBenchSchool).all();
+        (void)counts.teacherPeriods(dashBenchSchool).all();
+        (void)counts.lowStockItems(dashBenchSchool).all();
+        (void)counts.openLeads(dashBenchSchool).all();
+    };
+    decide();
+    dashBenchPrint("decision support load (counts a read a turn) / executive load and one-pass counts",
+                   dashBenchMedianMs(decide), dashBenchMedianMs(onePass), dashBenchLongestTurnMs(decide));
 }
 
 void benchSchoolRefresh() {

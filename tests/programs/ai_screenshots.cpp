@@ -233,6 +233,7 @@ public:
                            return QtFuture::makeReadyFuture(
                                FailureOr<ExecutiveAnalyticsBundle>(morvik::testing::schoolWithFiguresBundle()));
                        },
+                       [](const QString&) { return QtFuture::makeReadyFuture(Json::object()); },
                        std::make_shared<AiAnalyticsService>());
                }),
                appRouterProvider.overrideWith([](Ref& ref) {

@@ -20,13 +20,17 @@ AiDecisionSupportService::AiDecisionSupportService(ExecutiveBundleLoader analyti
     : analytics_(std::move(analytics)), counts_(std::move(counts)), predictions_(std::move(predictions)) {}
 
 QFuture<FailureOr<AiDecisionSupportSnapshot>> AiDecisionSupportService::load(const QString& schoolId) const {
-    // The continuation holds what it needs: a load may outlive the service.
+    // The continuations hold what they need: a load may outlive the service.
     return analytics_(QStringLiteral("monthly"), schoolId)
-        .then([counts = counts_, predictions = predictions_,
-               schoolId](const FailureOr<ExecutiveAnalyticsBundle>& bundle) -> FailureOr<AiDecisionSupportSnapshot> {
-            if (!bundle) return bundle.failure();
-            return decisionSnapshotOf(*bundle, counts(schoolId), *predictions);
-        });
+        .then([counts = counts_, predictions = predictions_, schoolId](
+                  const FailureOr<ExecutiveAnalyticsBundle>& bundle) -> QFuture<FailureOr<AiDecisionSupportSnapshot>> {
+            if (!bundle) return QtFuture::makeReadyFuture(FailureOr<AiDecisionSupportSnapshot>(bundle.failure()));
+            return counts(schoolId).then(
+                [bundle = bundle.value(), predictions](const Json& counted) -> FailureOr<AiDecisionSupportSnapshot> {
+                    return decisionSnapshotOf(bundle, counted, *predictions);
+                });
+        })
+        .unwrap();
 }
 
 } // namespace morvik

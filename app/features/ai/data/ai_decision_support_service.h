@@ -17,10 +17,10 @@ namespace morvik {
 using ExecutiveBundleLoader =
     std::function<QFuture<FailureOr<ExecutiveAnalyticsBundle>>(const QString& period, const QString& schoolId)>;
 // Where it takes the counts the predictions stand on (AiPredictionCounts in the program).
-using PredictionCountSource = std::function<Json(const QString& schoolId)>;
+using PredictionCountSource = std::function<QFuture<Json>(const QString& schoolId)>;
 
-// Loads the month's executive figures of a school and turns them into one decision-support snapshot. It only
-// reads: nothing it builds changes a record.
+// Loads the month's executive figures of a school, then the counts the predictions stand on, and turns them
+// into one decision-support snapshot. It only reads: nothing it builds changes a record.
 class AiDecisionSupportService {
 public:
     AiDecisionSupportService(ExecutiveBundleLoader analytics, PredictionCountSource counts,

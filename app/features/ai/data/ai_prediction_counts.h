@@ -5,6 +5,7 @@
 
 #include "morvik/platform/clock.h"
 
+#include <QtCore/QFuture>
 #include <QtCore/QString>
 
 namespace morvik {
@@ -18,8 +19,9 @@ class AiPredictionCounts {
 public:
     AiPredictionCounts(DocumentDatabase documents, const Clock& clock);
 
-    // The counts of the school; none for no school.
-    Json read(const QString& schoolId) const;
+    // The counts of the school, read one count query or one page per turn of the application's event loop
+    // (the counts equal those made in one pass); none for no school.
+    QFuture<Json> load(const QString& schoolId) const;
 
 private:
     SchoolRecordCounts counts_;

@@ -117,7 +117,7 @@ const QString* aiSummaryText(const AiExecutiveSummaries& summaries, const QStrin
     return nullptr;
 }
 
-AiConfidenceLabel AiDecisionSupportEngine::confFromSample(const ExecutiveAnalyticsBundle& bundle) const {
+AiConfidenceLabel AiDecisionSupportEngine::confidenceFromHeadcount(const ExecutiveAnalyticsBundle& bundle) const {
     const double students = advisoryCount(bundle.overview, "students");
     if (students >= 50) return AiConfidenceLabel::high;
     if (students < 10) return AiConfidenceLabel::low;
@@ -135,14 +135,14 @@ std::vector<AiAdvisoryItem> AiDecisionSupportEngine::buildAll(const ExecutiveAna
 
 std::vector<AiAdvisoryItem> AiDecisionSupportEngine::buildInsights(const ExecutiveAnalyticsBundle& b) const {
     const AdvisoryFigures f(b);
-    const AiConfidenceLabel sample = confFromSample(b);
+    const AiConfidenceLabel byHeadcount = confidenceFromHeadcount(b);
     const AiConfidenceLabel medium = AiConfidenceLabel::medium;
     const QString attendance = advisoryOne(f.attendance);
     return {
         advisoryItem(advisoryInsight, QStringLiteral("Attendance pattern insight"),
                      QStringLiteral("Review classes with attendance near or below ") + attendance +
                          QStringLiteral("% overall. Compare with prior week in Attendance module."),
-                     sample,
+                     byHeadcount,
                      {QStringLiteral("School attendance KPI: ") + attendance + QStringLiteral("%"),
                       QStringLiteral("Students headcount: ") + advisoryText(b.overview, "students")},
                      {QStringLiteral("attendance"), QStringLiteral("schoolOverview.attendance_pct")},
@@ -152,7 +152,7 @@ std::vector<AiAdvisoryItem> AiDecisionSupportEngine::buildInsights(const Executi
             QStringLiteral("Collection ") + advisoryRupees(f.collected) + QStringLiteral(" vs outstanding ") +
                 advisoryRupees(f.outstanding) +
                 QStringLiteral(". Prioritize recovery for aged balances in Fees workflow (manual review only)."),
-            sample,
+            byHeadcount,
             {QStringLiteral("Collected: ") + advisoryRupees(f.collected),
              QStringLiteral("Outstanding: ") + advisoryRupees(f.outstanding),
              QStringLiteral("Monthly fee KPI: ") + advisoryRupees(advisoryNumber(b.monthly, "fee_collection"))},
@@ -171,7 +171,7 @@ std::vector<AiAdvisoryItem> AiDecisionSupportEngine::buildInsights(const Executi
                      advisoryText(b.library, "overdue") + QStringLiteral(" overdue issues and fines ") +
                          advisoryRupees(advisoryNumber(b.library, "fines")) +
                          QStringLiteral(". Use Library workflow for follow-up — do not auto-charge."),
-                     sample,
+                     byHeadcount,
                      {QStringLiteral("Books: ") + advisoryText(b.library, "books"),
                       QStringLiteral("Issues: ") + advisoryText(b.library, "issues"),
                       QStringLiteral("Overdue: ") + advisoryText(b.library, "overdue")},
@@ -192,7 +192,7 @@ std::vector<AiAdvisoryItem> AiDecisionSupportEngine::buildInsights(const Executi
                      advisoryText(b.inventory, "low_stock") + QStringLiteral(" low-stock items and purchase total ") +
                          advisoryRupees(advisoryNumber(b.inventory, "purchase_total")) +
                          QStringLiteral(". Reorder only after Inventory Manager approval."),
-                     sample,
+                     byHeadcount,
                      {QStringLiteral("Assets/items: ") + advisoryText(b.inventory, "assets"),
                       QStringLiteral("Low stock: ") + advisoryText(b.inventory, "low_stock"),
                       QStringLiteral("Warranty expiring ≤90d: ") + advisoryText(b.inventory, "warranty_expiring")},
@@ -204,24 +204,26 @@ std::vector<AiAdvisoryItem> AiDecisionSupportEngine::buildInsights(const Executi
                 QStringLiteral(" pending leaves. Use HR leave approve flows — AI will not approve leave."),
             medium,
             {QStringLiteral("Departments: ") + advisoryText(b.hr, "departments"),
-             QStringLiteral("Payroll total (sample): ") + advisoryRupees(advisoryNumber(b.hr, "payroll_total"))},
+             QStringLiteral("Payroll total: ") + advisoryRupees(advisoryNumber(b.hr, "payroll_total"))},
             {QStringLiteral("hr_employees"), QStringLiteral("hr_leave_requests"), QStringLiteral("hr_payslips")},
             "/dashboard/hr"),
-        advisoryItem(advisoryInsight, QStringLiteral("Academic performance snapshot"),
-                     QStringLiteral("Pass ") + advisoryOne(advisoryNumber(b.academic, "pass_pct")) +
-                         QStringLiteral("% / fail ") + advisoryOne(advisoryNumber(b.academic, "fail_pct")) +
-                         QStringLiteral("% on sampled marks. Open Examination module for class-level detail."),
-                     medium,
-                     {QStringLiteral("Exam count: ") + advisoryText(b.academic, "exam_count"),
-                      QStringLiteral("Avg performance: ") + advisoryText(b.academic, "class_performance")},
-                     {QStringLiteral("student_marks"), QStringLiteral("examinations"), QStringLiteral("academic")},
-                     "/dashboard/examinations"),
+        advisoryItem(
+            advisoryInsight, QStringLiteral("Academic performance snapshot"),
+            QStringLiteral("Pass ") + advisoryOne(advisoryNumber(b.academic, "pass_pct")) +
+                QStringLiteral("% / fail ") + advisoryOne(advisoryNumber(b.academic, "fail_pct")) +
+                QStringLiteral(
+                    "% over every subject mark of the school. Open Examination module for class-level detail."),
+            medium,
+            {QStringLiteral("Exam count: ") + advisoryText(b.academic, "exam_count"),
+             QStringLiteral("Avg performance: ") + advisoryText(b.academic, "class_performance")},
+            {QStringLiteral("student_marks"), QStringLiteral("examinations"), QStringLiteral("academic")},
+            "/dashboard/examinations"),
     };
 }
 
 std::vector<AiAdvisoryItem> AiDecisionSupportEngine::buildRecommendations(const ExecutiveAnalyticsBundle& b) const {
     const AdvisoryFigures f(b);
-    const AiConfidenceLabel sample = confFromSample(b);
+    const AiConfidenceLabel byHeadcount = confidenceFromHeadcount(b);
     const AiConfidenceLabel medium = AiConfidenceLabel::medium;
     const QString attendance = advisoryOne(f.attendance);
     const double lowStock = advisoryCount(b.inventory, "low_stock");
@@ -236,24 +238,26 @@ std::vector<AiAdvisoryItem> AiDecisionSupportEngine::buildRecommendations(const 
                                QStringLiteral("%. Maintain weekly class reviews; no urgent action suggested.")
                          : QStringLiteral("Consider parent outreach for chronic absentees and class-teacher daily "
                                           "reviews. Confirm lists in Attendance before messaging."),
-                     sample, {QStringLiteral("Attendance KPI: ") + attendance + QStringLiteral("%")},
+                     byHeadcount, {QStringLiteral("Attendance KPI: ") + attendance + QStringLiteral("%")},
                      {QStringLiteral("attendance"), QStringLiteral("schoolOverview.attendance_pct")},
                      "/dashboard/attendance"),
-        advisoryItem(advisoryRecommendation, QStringLiteral("Fee recovery suggestion"),
-                     f.outstanding > 0
-                         ? QStringLiteral("Segment outstanding ") + advisoryRupees(f.outstanding) +
-                               QStringLiteral(" by aging in Fees, then run manual reminder campaigns via Communication "
-                                              "— AI will not send messages or waive fees.")
-                         : QStringLiteral("No material outstanding in sampled ledgers. Continue scheduled collection."),
-                     sample,
-                     {QStringLiteral("Outstanding: ") + advisoryRupees(f.outstanding),
-                      QStringLiteral("Collected: ") + advisoryRupees(advisoryNumber(b.financial, "fee_collection"))},
-                     {QStringLiteral("fee_ledgers"), QStringLiteral("fee_payments")}, "/dashboard/financials"),
+        advisoryItem(
+            advisoryRecommendation, QStringLiteral("Fee recovery suggestion"),
+            f.outstanding > 0
+                ? QStringLiteral("Segment outstanding ") + advisoryRupees(f.outstanding) +
+                      QStringLiteral(" by aging in Fees, then run manual reminder campaigns via Communication "
+                                     "— AI will not send messages or waive fees.")
+                : QStringLiteral("No material outstanding in the school's fee ledgers. Continue scheduled collection."),
+            byHeadcount,
+            {QStringLiteral("Outstanding: ") + advisoryRupees(f.outstanding),
+             QStringLiteral("Collected: ") + advisoryRupees(advisoryNumber(b.financial, "fee_collection"))},
+            {QStringLiteral("fee_ledgers"), QStringLiteral("fee_payments")}, "/dashboard/financials"),
         advisoryItem(advisoryRecommendation, QStringLiteral("Inventory reorder suggestion"),
-                     lowStock < 1 ? QStringLiteral("No low-stock flags in sample. Keep periodic stock audits.")
-                                  : QStringLiteral("Raise purchase requests for ") + advisoryWholeText(lowStock) +
-                                        QStringLiteral(" low-stock SKUs after manager verification. Do not "
-                                                       "auto-create purchase entries."),
+                     lowStock < 1
+                         ? QStringLiteral("No low-stock flags in the school's inventory. Keep periodic stock audits.")
+                         : QStringLiteral("Raise purchase requests for ") + advisoryWholeText(lowStock) +
+                               QStringLiteral(" low-stock SKUs after manager verification. Do not "
+                                              "auto-create purchase entries."),
                      medium, {QStringLiteral("Low stock count: ") + advisoryWholeText(lowStock)},
                      {QStringLiteral("inventory_items")}, "/dashboard/inventory"),
         advisoryItem(
@@ -269,11 +273,13 @@ std::vector<AiAdvisoryItem> AiDecisionSupportEngine::buildRecommendations(const 
             {QStringLiteral("transport_maintenance"), QStringLiteral("transport_assignments")}, "/dashboard/transport"),
         advisoryItem(
             advisoryRecommendation, QStringLiteral("Library overdue follow-up suggestion"),
-            overdue < 1 ? QStringLiteral("Overdue queue is clear in sample. Continue standard due-date checks.")
-                        : QStringLiteral("Generate overdue notices for ") + advisoryWholeText(overdue) +
-                              QStringLiteral(" items via Library/Communication after staff confirmation. "
-                                             "Fines remain module-controlled."),
-            sample, {QStringLiteral("Overdue: ") + advisoryWholeText(overdue), QStringLiteral("Fines: ") + fines},
+            overdue < 1
+                ? QStringLiteral(
+                      "Overdue queue is clear in the school's library records. Continue standard due-date checks.")
+                : QStringLiteral("Generate overdue notices for ") + advisoryWholeText(overdue) +
+                      QStringLiteral(" items via Library/Communication after staff confirmation. "
+                                     "Fines remain module-controlled."),
+            byHeadcount, {QStringLiteral("Overdue: ") + advisoryWholeText(overdue), QStringLiteral("Fines: ") + fines},
             {QStringLiteral("library_transactions")}, "/dashboard/library"),
         advisoryItem(advisoryRecommendation, QStringLiteral("Academic performance summary suggestion"),
                      QStringLiteral("Focus remedial support where fail rate is ") +
@@ -288,7 +294,7 @@ std::vector<AiAdvisoryItem> AiDecisionSupportEngine::buildRecommendations(const 
 
 std::vector<AiAdvisoryItem> AiDecisionSupportEngine::buildRisks(const ExecutiveAnalyticsBundle& b) const {
     const AdvisoryFigures f(b);
-    const AiConfidenceLabel sample = confFromSample(b);
+    const AiConfidenceLabel byHeadcount = confidenceFromHeadcount(b);
     const AiConfidenceLabel medium = AiConfidenceLabel::medium;
     using L = AiRiskLevel;
 
@@ -297,7 +303,7 @@ std::vector<AiAdvisoryItem> AiDecisionSupportEngine::buildRisks(const ExecutiveA
         attendanceLevel == L::elevated
             ? QStringLiteral("Elevated attendance risk — investigate chronic absences in ERP.")
         : attendanceLevel == L::watch ? QStringLiteral("Watch attendance; trend may need class-level attention.")
-                                      : QStringLiteral("Attendance risk low based on current KPI sample.");
+                                      : QStringLiteral("Attendance risk low based on the school's attendance marks.");
 
     const double owed = f.collected + f.outstanding;
     const double ratio = owed > 0 ? f.outstanding / owed : 0;
@@ -305,11 +311,11 @@ std::vector<AiAdvisoryItem> AiDecisionSupportEngine::buildRisks(const ExecutiveA
     const QString feeBody = ratio > 0.35
                                 ? QStringLiteral("Outstanding share high (") + fixedText(ratio * 100, 0) +
                                       QStringLiteral("% of collection+outstanding). Review defaulters manually.")
-                                : QStringLiteral("Fee default risk moderate/low from sample KPIs.");
+                                : QStringLiteral("Fee default risk moderate/low across the school's fee ledgers.");
 
     const double lowStock = advisoryCount(b.inventory, "low_stock");
     const L stockLevel = lowStock < 1 ? L::info : lowStock > 10 ? L::elevated : L::watch;
-    const QString stockBody = lowStock < 1 ? QStringLiteral("No shortage flags in sample.")
+    const QString stockBody = lowStock < 1 ? QStringLiteral("No shortage flags in the school's inventory.")
                                            : QStringLiteral("Shortage risk on ") + advisoryWholeText(lowStock) +
                                                  QStringLiteral(" items — verify reorder levels.");
 
@@ -319,22 +325,22 @@ std::vector<AiAdvisoryItem> AiDecisionSupportEngine::buildRisks(const ExecutiveA
     const QString transportBody = pressure ? QStringLiteral("Capacity pressure — occupancy ") + advisoryOne(occupancy) +
                                                  QStringLiteral("%. Review routes.")
                                   : maintenance < 1
-                                      ? QStringLiteral("Transport capacity within sample norms.")
+                                      ? QStringLiteral("Transport capacity within norms.")
                                       : QStringLiteral("Maintenance due on ") + advisoryWholeText(maintenance) +
                                             QStringLiteral(" units — schedule inspections.");
     const L transportLevel = pressure || maintenance > 3 ? L::elevated : maintenance < 1 ? L::info : L::watch;
 
     const double overdue = advisoryCount(b.library, "overdue");
     const L overdueLevel = overdue < 1 ? L::info : overdue > 20 ? L::elevated : L::watch;
-    const QString overdueBody = overdue < 1 ? QStringLiteral("No overdue warning from sample.")
+    const QString overdueBody = overdue < 1 ? QStringLiteral("No overdue warning from the school's library records.")
                                             : QStringLiteral("Overdue warning: ") + advisoryWholeText(overdue) +
                                                   QStringLiteral(" items — staff follow-up advised.");
 
     return {
-        advisoryItem(advisoryRisk, QStringLiteral("Attendance risk (advisory)"), attendanceBody, sample,
+        advisoryItem(advisoryRisk, QStringLiteral("Attendance risk (advisory)"), attendanceBody, byHeadcount,
                      {QStringLiteral("Attendance %: ") + advisoryOne(f.attendance)}, {QStringLiteral("attendance")},
                      "/dashboard/attendance", attendanceLevel),
-        advisoryItem(advisoryRisk, QStringLiteral("Fee default risk (advisory)"), feeBody, sample,
+        advisoryItem(advisoryRisk, QStringLiteral("Fee default risk (advisory)"), feeBody, byHeadcount,
                      {QStringLiteral("Outstanding ratio: ") + advisoryOne(ratio * 100) + QStringLiteral("%")},
                      {QStringLiteral("fee_ledgers"), QStringLiteral("fee_payments")}, "/dashboard/financials",
                      feeLevel),
@@ -346,7 +352,7 @@ std::vector<AiAdvisoryItem> AiDecisionSupportEngine::buildRisks(const ExecutiveA
                       QStringLiteral("Maintenance due: ") + advisoryWholeText(maintenance)},
                      {QStringLiteral("transport_assignments"), QStringLiteral("transport_maintenance")},
                      "/dashboard/transport", transportLevel),
-        advisoryItem(advisoryRisk, QStringLiteral("Library overdue warning"), overdueBody, sample,
+        advisoryItem(advisoryRisk, QStringLiteral("Library overdue warning"), overdueBody, byHeadcount,
                      {QStringLiteral("Overdue: ") + advisoryWholeText(overdue)},
                      {QStringLiteral("library_transactions")}, "/dashboard/library", overdueLevel),
     };
@@ -354,11 +360,11 @@ std::vector<AiAdvisoryItem> AiDecisionSupportEngine::buildRisks(const ExecutiveA
 
 AiExecutiveSummaries AiDecisionSupportEngine::buildExecutiveSummaries(const ExecutiveAnalyticsBundle& b) const {
     return {
-        {QStringLiteral("daily"), QStringLiteral("Daily summary (advisory): fee collection in window ") +
-                                      advisoryRupees(advisoryNumber(b.daily, "fee_collection")) +
-                                      QStringLiteral("; attendance events ") +
-                                      advisoryText(b.daily, "attendance_events") +
-                                      QStringLiteral(". Source: executive KPIs sample. Verify before acting.")},
+        {QStringLiteral("daily"),
+         QStringLiteral("Daily summary (advisory): fee collection in window ") +
+             advisoryRupees(advisoryNumber(b.daily, "fee_collection")) + QStringLiteral("; attendance events ") +
+             advisoryText(b.daily, "attendance_events") +
+             QStringLiteral(". Source: the school's records of the day. Verify before acting.")},
         {QStringLiteral("weekly"),
          QStringLiteral("Weekly summary (advisory): fees ") +
              advisoryRupees(advisoryNumber(b.weekly, "fee_collection")) + QStringLiteral("; attendance events ") +
@@ -373,13 +379,13 @@ AiExecutiveSummaries AiDecisionSupportEngine::buildExecutiveSummaries(const Exec
          QStringLiteral("Academic summary (advisory): pass ") + advisoryOne(advisoryNumber(b.academic, "pass_pct")) +
              QStringLiteral("%, fail ") + advisoryOne(advisoryNumber(b.academic, "fail_pct")) +
              QStringLiteral("%, exams ") + advisoryText(b.academic, "exam_count") +
-             QStringLiteral(". Source: student_marks / examinations samples.")},
+             QStringLiteral(". Source: every student_marks / examinations record of the school.")},
         {QStringLiteral("financial"),
          QStringLiteral("Financial summary (advisory): collection ") +
              advisoryRupees(advisoryNumber(b.financial, "fee_collection")) + QStringLiteral(", outstanding ") +
              advisoryRupees(advisoryNumber(b.financial, "outstanding")) + QStringLiteral(", cash flow ") +
              advisoryRupees(advisoryNumber(b.financial, "cash_flow")) +
-             QStringLiteral(". Source: fees + accounting samples.")},
+             QStringLiteral(". Source: every fees + accounting record of the school.")},
         {QStringLiteral("operational"),
          QStringLiteral("Operational summary (advisory): library overdue ") + advisoryText(b.library, "overdue") +
              QStringLiteral(", inventory low stock ") + advisoryText(b.inventory, "low_stock") +
@@ -391,17 +397,16 @@ AiExecutiveSummaries AiDecisionSupportEngine::buildExecutiveSummaries(const Exec
 AiAdvisoryItem AiDecisionSupportEngine::answerNaturalLanguage(const QString& question,
                                                               const ExecutiveAnalyticsBundle& b) const {
     const QString q = question.trimmed().toLower();
-    const AiConfidenceLabel sample = confFromSample(b);
+    const AiConfidenceLabel byHeadcount = confidenceFromHeadcount(b);
     const AiConfidenceLabel medium = AiConfidenceLabel::medium;
     if (q.contains(QLatin1String("fee")) && advisoryContainsAny(q, {"summar", "month", "collection"})) {
         const AdvisoryFigures f(b);
         const double collected = advisoryFigureOr(b.monthly, "fee_collection", b.financial, "fee_collection").number;
         return advisoryItem(
             advisorySummary, QStringLiteral("NL summary: fee collection"),
-            QStringLiteral("This month (sample KPI): collected ") + advisoryRupees(collected) +
-                QStringLiteral(", outstanding ") + advisoryRupees(f.outstanding) +
-                QStringLiteral(". Open Fees for authoritative ledgers."),
-            sample, {},
+            QStringLiteral("This month: collected ") + advisoryRupees(collected) + QStringLiteral(", outstanding ") +
+                advisoryRupees(f.outstanding) + QStringLiteral(". Open Fees for authoritative ledgers."),
+            byHeadcount, {},
             {QStringLiteral("fee_payments"), QStringLiteral("fee_ledgers"), QStringLiteral("executive.monthly")},
             "/dashboard/financials");
     }
@@ -410,7 +415,7 @@ AiAdvisoryItem AiDecisionSupportEngine::answerNaturalLanguage(const QString& que
             advisorySummary, QStringLiteral("NL summary: low attendance"),
             QStringLiteral("School attendance KPI is ") + advisoryOne(advisoryNumber(b.overview, "attendance_pct")) +
                 QStringLiteral("%. Class-level low attendance requires Attendance module filters — AI "
-                               "does not list student PII here. Confidence limited to aggregate sample."),
+                               "does not list student PII here. Confidence limited to the school-wide figure."),
             medium, {}, {QStringLiteral("attendance"), QStringLiteral("schoolOverview.attendance_pct")},
             "/dashboard/attendance");
     if (advisoryContainsAny(q, {"library", "overdue", "book"}))
@@ -419,7 +424,7 @@ AiAdvisoryItem AiDecisionSupportEngine::answerNaturalLanguage(const QString& que
                                 QStringLiteral(", fines ") + advisoryRupees(advisoryNumber(b.library, "fines")) +
                                 QStringLiteral(", issues ") + advisoryText(b.library, "issues") +
                                 QStringLiteral(". Use Library workflow for top overdue titles."),
-                            sample, {}, {QStringLiteral("library_transactions")}, "/dashboard/library");
+                            byHeadcount, {}, {QStringLiteral("library_transactions")}, "/dashboard/library");
     if (advisoryContainsAny(q, {"transport", "bus", "utiliz"}))
         return advisoryItem(advisorySummary, QStringLiteral("NL summary: transport utilization"),
                             QStringLiteral("Occupancy ") + advisoryOne(advisoryNumber(b.transport, "occupancy_pct")) +

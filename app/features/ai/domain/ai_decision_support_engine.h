@@ -39,7 +39,7 @@ public:
 
 private:
     // From the overview's student count: high from 50, low below 10, medium between.
-    AiConfidenceLabel confFromSample(const ExecutiveAnalyticsBundle& bundle) const;
+    AiConfidenceLabel confidenceFromHeadcount(const ExecutiveAnalyticsBundle& bundle) const;
 };
 
 inline constexpr AiDecisionSupportEngine aiDecisionSupportEngine{};

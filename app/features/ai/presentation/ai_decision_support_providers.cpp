@@ -20,8 +20,8 @@ const Provider<std::shared_ptr<AiDecisionSupportService>> aiDecisionSupportServi
         return std::make_shared<AiDecisionSupportService>(
             [analytics](const QString& period, const QString& schoolId) { return analytics->load(period, schoolId); },
             [documents, clock](const QString& schoolId) {
-                if (!documents || !clock) return Json::object();
-                return AiPredictionCounts(*documents, *clock).read(schoolId);
+                if (!documents || !clock) return QtFuture::makeReadyFuture(Json::object());
+                return AiPredictionCounts(*documents, *clock).load(schoolId);
             },
             ref.watch(aiAnalyticsServiceProvider));
     },

@@ -16,7 +16,7 @@ CollectionSpecs dashboardCollections() {
         backedUpCollection(schoolRow(collections::activities, {P::dashboardAdminView}, {P::dashboardAdminView})),
         notBackedUpCollection(platformOnly(collections::platformStats)),
         notBackedUpCollection(platformOnly(collections::platformActivities)),
-        // Nothing of this system writes it: its sample is empty for the analytics' readers, never refused.
+        // Nothing of this system writes it: it reads empty for the analytics' readers, never refused.
         notBackedUpCollection(platformRow(collections::transportMaintenance, {P::analyticsView}))};
 }
 

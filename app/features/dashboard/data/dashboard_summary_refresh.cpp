@@ -98,7 +98,7 @@ FailureOr<void> refreshActivities(const RefreshRun& run, const std::optional<QSt
 void planSchoolPart(const std::shared_ptr<RefreshRun>& run) {
     RefreshRun& r = *run;
     r.then(RefreshPart::school, [run]() -> FailureOr<void> {
-        const auto counted = SchoolRecordCounts(run->db()).studentsOnRoll(run->schoolId);
+        const auto counted = SchoolRecordCounts(run->db()).studentsOnRoll(run->schoolId).all();
         if (!counted) return failureOf(counted.error());
         run->students = counted->count;
         return {};
@@ -242,7 +242,7 @@ void planPlatformPart(const std::shared_ptr<RefreshRun>& run) {
     *counts = [run, weak = std::weak_ptr<std::function<FailureOr<void>()>>(counts)]() -> FailureOr<void> {
         if (run->nextSchool >= run->schoolIds.size()) return {};
         const QString school = run->schoolIds[run->nextSchool++];
-        const auto students = SchoolRecordCounts(run->db()).studentsOnRoll(school);
+        const auto students = SchoolRecordCounts(run->db()).studentsOnRoll(school).all();
         if (!students) return failureOf(students.error());
         auto teachers =
             refreshCount(run->db().collection(collections::teachers).whereEqualTo(refreshSchoolField, school));

@@ -456,13 +456,13 @@ QFuture<FailureOr<ExecutiveAnalyticsBundle>> ExecutiveAnalyticsService::load(con
     for (const QString& name : executiveCounted)
         steps.push_back(executiveCountStep(documents, name, schoolId));
     steps.push_back([documents, schoolId](ExecutiveReads& reads) -> PlatformResult<bool> {
-        const auto students = SchoolRecordCounts(*documents).studentsOnRoll(schoolId);
+        const auto students = SchoolRecordCounts(*documents).studentsOnRoll(schoolId).all();
         if (!students) return students.error();
         reads.students = *students;
         return true;
     });
     steps.push_back([documents, schoolId](ExecutiveReads& reads) -> PlatformResult<bool> {
-        const auto low = SchoolRecordCounts(*documents).lowStockItems(schoolId);
+        const auto low = SchoolRecordCounts(*documents).lowStockItems(schoolId).all();
         if (!low) return low.error();
         reads.lowStock = *low;
         return true;

@@ -20,7 +20,9 @@
 #include <QtCore/QSet>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace morvik {
 
@@ -33,16 +35,37 @@ std::optional<double> recordCountsNumber(const DocumentSnapshot& document, const
     return value.toNumber();
 }
 
-// Hands every document of `pages` to `take`; the first read that fails.
-std::optional<PlatformError> recordCountsEach(DocumentPages pages,
-                                              const std::function<void(const DocumentSnapshot&)>& take) {
-    while (!pages.finished()) {
-        const auto page = pages.next();
+// A count query's read, the count kept in `into`.
+CountRead recordCountsCount(Query query, std::shared_ptr<qint64> into) {
+    return [query = std::move(query), into]() -> PlatformResult<bool> {
+        const auto counted = query.count();
+        if (!counted) return counted.error();
+        *into = *counted;
+        return true;
+    };
+}
+
+// The read of every document of the query `make` gives on the first call, a page a call in id order, each
+// document handed to `take`.
+CountRead recordCountsPages(std::function<PlatformResult<Query>()> make,
+                            std::function<void(const DocumentSnapshot&)> take) {
+    auto pages = std::make_shared<std::optional<DocumentPages>>();
+    return [pages, make = std::move(make), take = std::move(take)]() -> PlatformResult<bool> {
+        if (!*pages) {
+            const PlatformResult<Query> query = make();
+            if (!query) return query.error();
+            pages->emplace(*query);
+        }
+        const auto page = (*pages)->next();
         if (!page) return page.error();
         for (const DocumentSnapshot& document : *page)
             take(document);
-    }
-    return std::nullopt;
+        return (*pages)->finished();
+    };
+}
+
+CountRead recordCountsPages(Query query, std::function<void(const DocumentSnapshot&)> take) {
+    return recordCountsPages([query = std::move(query)]() -> PlatformResult<Query> { return query; }, std::move(take));
 }
 
 // The span of the school's record (a term or an academic year) that holds `today`, the latest begun; none
@@ -63,6 +86,34 @@ std::optional<std::pair<QDate, QDate>> recordCountsSpanOf(const std::vector<Docu
     return found;
 }
 
+using RecordCountsSpan = std::optional<std::pair<QDate, QDate>>;
+
+// The reads that find the first and last day of the span (a term, else an academic year) that holds
+// `today` into `found`, a page a read: the spans of each query in turn, the next query not read once one
+// of the spans before holds today; the error "not-found" when none does.
+std::vector<CountRead> recordCountsSpanReads(const std::vector<Query>& spanQueries, const QDate& today,
+                                             const std::shared_ptr<RecordCountsSpan>& found) {
+    std::vector<CountRead> reads;
+    for (size_t i = 0; i < spanQueries.size(); ++i) {
+        auto spans = std::make_shared<std::vector<DocumentSnapshot>>();
+        CountRead pages =
+            recordCountsPages(spanQueries[i], [spans](const DocumentSnapshot& span) { spans->push_back(span); });
+        const bool last = i + 1 == spanQueries.size();
+        reads.push_back([found, spans, pages, today, last]() -> PlatformResult<bool> {
+            if (*found) return true;
+            const PlatformResult<bool> over = pages();
+            if (!over || !*over) return over;
+            *found = recordCountsSpanOf(*spans, today);
+            if (!*found && last)
+                return PlatformError(QStringLiteral("not-found"),
+                                     QStringLiteral("no term or academic year of the school spans ") +
+                                         today.toString(Qt::ISODate));
+            return true;
+        });
+    }
+    return reads;
+}
+
 } // namespace
 
 double TeacherPeriodLoad::perTeacherDay() const {
@@ -75,146 +126,156 @@ Query SchoolRecordCounts::ofSchool(const QString& collection, const QString& sch
     return documents_.collection(collection).whereEqualTo(QStringLiteral("schoolId"), schoolId);
 }
 
-PlatformResult<SchoolRecordCount> SchoolRecordCounts::studentsOnRoll(const QString& schoolId) const {
+SteppedCount<SchoolRecordCount> SchoolRecordCounts::studentsOnRoll(const QString& schoolId) const {
     const Query students = ofSchool(collections::students, schoolId);
-    const auto all = students.count();
-    if (!all) return all.error();
-    const auto archived = students.whereEqualTo(QStringLiteral("archived"), true).count();
-    if (!archived) return archived.error();
-    return SchoolRecordCount{*all - *archived, *all};
+    auto all = std::make_shared<qint64>(0), archived = std::make_shared<qint64>(0);
+    return {{recordCountsCount(students, all),
+             recordCountsCount(students.whereEqualTo(QStringLiteral("archived"), true), archived)},
+            [all, archived] {
+                return SchoolRecordCount{*all - *archived, *all};
+            }};
 }
 
-PlatformResult<SchoolRecordCount> SchoolRecordCounts::pendingLedgers(const QString& schoolId) const {
+SteppedCount<SchoolRecordCount> SchoolRecordCounts::pendingLedgers(const QString& schoolId) const {
     const Query ledgers = ofSchool(collections::feeLedgers, schoolId);
-    const auto all = ledgers.count();
-    if (!all) return all.error();
-    const auto pending = ledgers.whereGreaterThan(QStringLiteral("pendingAmount"), 0).count();
-    if (!pending) return pending.error();
-    return SchoolRecordCount{*pending, *all};
+    auto all = std::make_shared<qint64>(0), pending = std::make_shared<qint64>(0);
+    return {{recordCountsCount(ledgers, all),
+             recordCountsCount(ledgers.whereGreaterThan(QStringLiteral("pendingAmount"), 0), pending)},
+            [all, pending] {
+                return SchoolRecordCount{*pending, *all};
+            }};
 }
 
-PlatformResult<SchoolRecordCount> SchoolRecordCounts::openLeads(const QString& schoolId) const {
+SteppedCount<SchoolRecordCount> SchoolRecordCounts::openLeads(const QString& schoolId) const {
     const Query admissions = ofSchool(collections::admissions, schoolId);
-    const auto all = admissions.count();
-    if (!all) return all.error();
-    qint64 open = 0;
-    for (const char* status : {"enquiry", "pending"}) {
-        const auto counted = admissions.whereEqualTo(QStringLiteral("status"), QString::fromLatin1(status)).count();
-        if (!counted) return counted.error();
-        open += *counted;
-    }
-    return SchoolRecordCount{open, *all};
+    auto all = std::make_shared<qint64>(0), enquiries = std::make_shared<qint64>(0),
+         pending = std::make_shared<qint64>(0);
+    const QString status = QStringLiteral("status");
+    return {{recordCountsCount(admissions, all),
+             recordCountsCount(admissions.whereEqualTo(status, QStringLiteral("enquiry")), enquiries),
+             recordCountsCount(admissions.whereEqualTo(status, QStringLiteral("pending")), pending)},
+            [all, enquiries, pending] {
+                return SchoolRecordCount{*enquiries + *pending, *all};
+            }};
 }
 
-PlatformResult<SchoolRecordCount> SchoolRecordCounts::lowStockItems(const QString& schoolId) const {
-    if (schoolId.contains(QLatin1Char('/')))
-        return PlatformError(QStringLiteral("invalid-argument"), QStringLiteral("a school id holds \"/\""));
-    DocumentPages pages(
-        Query(documents_.collection(collections::schools).doc(schoolId).collection(collections::inventoryItems)));
-    SchoolRecordCount low;
-    while (!pages.finished()) {
-        const auto page = pages.next();
-        if (!page) return page.error();
-        for (const DocumentSnapshot& item : *page) {
-            ++low.of;
-            const auto stock = recordCountsNumber(item, QStringLiteral("currentStock"));
-            const auto reorder = recordCountsNumber(item, QStringLiteral("minStock"));
-            if (stock && reorder && *stock <= *reorder) ++low.count;
-        }
-    }
-    return low;
+SteppedCount<SchoolRecordCount> SchoolRecordCounts::lowStockItems(const QString& schoolId) const {
+    auto low = std::make_shared<SchoolRecordCount>();
+    const DocumentDatabase documents = documents_;
+    return {
+        {recordCountsPages(
+            [documents, schoolId]() -> PlatformResult<Query> {
+                if (schoolId.contains(QLatin1Char('/')))
+                    return PlatformError(QStringLiteral("invalid-argument"), QStringLiteral("a school id holds \"/\""));
+                return Query(
+                    documents.collection(collections::schools).doc(schoolId).collection(collections::inventoryItems));
+            },
+            [low](const DocumentSnapshot& item) {
+                ++low->of;
+                const auto stock = recordCountsNumber(item, QStringLiteral("currentStock"));
+                const auto reorder = recordCountsNumber(item, QStringLiteral("minStock"));
+                if (stock && reorder && *stock <= *reorder) ++low->count;
+            })},
+        [low] { return *low; }};
 }
 
-PlatformResult<std::pair<QDate, QDate>> SchoolRecordCounts::termSpanning(const QString& schoolId,
-                                                                         const QDate& today) const {
-    for (const QString& collection : {collections::terms, collections::academicYears}) {
-        std::vector<DocumentSnapshot> spans;
-        if (const auto failed = recordCountsEach(DocumentPages(ofSchool(collection, schoolId)),
-                                                 [&spans](const DocumentSnapshot& span) { spans.push_back(span); }))
-            return *failed;
-        if (const auto span = recordCountsSpanOf(spans, today)) return *span;
-    }
-    return PlatformError(QStringLiteral("not-found"),
-                         QStringLiteral("no term or academic year of the school spans ") + today.toString(Qt::ISODate));
-}
-
-PlatformResult<SchoolRecordCount> SchoolRecordCounts::studentsUnderAttendance(const QString& schoolId,
-                                                                              const QDate& today) const {
-    const auto term = termSpanning(schoolId, today);
-    if (!term) return term.error();
-    const QDateTime start(term->first, QTime(0, 0)), end(term->second.addDays(1), QTime(0, 0));
-    const Query marks =
-        ofSchool(collections::attendance, schoolId).whereEqualTo(QStringLiteral("targetType"), attendanceStudentTarget);
-    const QString date = QStringLiteral("date");
+SteppedCount<SchoolRecordCount> SchoolRecordCounts::studentsUnderAttendance(const QString& schoolId,
+                                                                            const QDate& today) const {
     struct Tally {
         qint64 marks = 0, attended = 0;
     };
-    QHash<QString, Tally> students;
-    qint64 counted = 0;
+    // The term's bounds in both date forms, known once the term is found.
+    struct Marks {
+        Timestamp from, to;
+        QString fromText, toText;
+        QHash<QString, Tally> students;
+        qint64 counted = 0;
+    };
+    auto term = std::make_shared<RecordCountsSpan>();
+    auto marks = std::make_shared<Marks>();
+    std::vector<CountRead> reads = recordCountsSpanReads(
+        {ofSchool(collections::terms, schoolId), ofSchool(collections::academicYears, schoolId)}, today, term);
+    const Query studentMarks =
+        ofSchool(collections::attendance, schoolId).whereEqualTo(QStringLiteral("targetType"), attendanceStudentTarget);
     const QString present = attendanceStatusNames().name(AttendanceStatus::present);
     const QString late = attendanceStatusNames().name(AttendanceStatus::late);
-    const Timestamp from = Timestamp::fromDateTime(start), to = Timestamp::fromDateTime(end);
-    const QString fromText = calendarDateText(start), toText = calendarDateText(end);
-    // Dated in the term, as a timestamp or as ISO-8601 text (compared as text, as a query compares it).
-    const auto inTerm = [&](const DocumentValue& day) {
-        if (day.isTimestamp()) return !(day.toTimestamp() < from) && day.toTimestamp() < to;
-        return day.isText() && day.toText() >= fromText && day.toText() < toText;
-    };
-    const auto take = [&](const DocumentSnapshot& mark) {
-        const DocumentValue target = mark.get(QStringLiteral("targetId"));
-        if (!target.isText() || !inTerm(mark.get(date))) return;
-        Tally& tally = students[target.toText()];
-        ++tally.marks;
-        ++counted;
-        const DocumentValue status = mark.get(QStringLiteral("status"));
-        if (status.isText() && (status.toText() == present || status.toText() == late)) ++tally.attended;
-    };
     // Every student mark in id order, its date tested here: a range read in date order pages far slower.
-    if (const auto failed = recordCountsEach(DocumentPages(marks), take)) return *failed;
-    SchoolRecordCount under{.of = students.size(), .records = counted};
-    for (const Tally& tally : students)
-        if (double(tally.attended) * 100.0 < attendanceRiskPercent * double(tally.marks)) ++under.count;
-    return under;
+    reads.push_back(recordCountsPages(
+        [term, marks, studentMarks]() -> PlatformResult<Query> {
+            const QDateTime start((*term)->first, QTime(0, 0)), end((*term)->second.addDays(1), QTime(0, 0));
+            marks->from = Timestamp::fromDateTime(start);
+            marks->to = Timestamp::fromDateTime(end);
+            marks->fromText = calendarDateText(start);
+            marks->toText = calendarDateText(end);
+            return studentMarks;
+        },
+        [marks, present, late](const DocumentSnapshot& mark) {
+            const DocumentValue target = mark.get(QStringLiteral("targetId"));
+            if (!target.isText()) return;
+            // Dated in the term, as a timestamp or as ISO-8601 text (compared as text, as a query compares it).
+            const DocumentValue day = mark.get(QStringLiteral("date"));
+            const bool inTerm = day.isTimestamp()
+                                    ? !(day.toTimestamp() < marks->from) && day.toTimestamp() < marks->to
+                                    : day.isText() && day.toText() >= marks->fromText && day.toText() < marks->toText;
+            if (!inTerm) return;
+            Tally& tally = marks->students[target.toText()];
+            ++tally.marks;
+            ++marks->counted;
+            const DocumentValue status = mark.get(QStringLiteral("status"));
+            if (status.isText() && (status.toText() == present || status.toText() == late)) ++tally.attended;
+        }));
+    return {std::move(reads), [marks] {
+                SchoolRecordCount under{.of = marks->students.size(), .records = marks->counted};
+                for (const Tally& tally : marks->students)
+                    if (double(tally.attended) * 100.0 < attendanceRiskPercent * double(tally.marks)) ++under.count;
+                return under;
+            }};
 }
 
-PlatformResult<SchoolRecordCount> SchoolRecordCounts::studentsBelowPassMark(const QString& schoolId) const {
-    ExamMarkJudge judge;
-    if (const auto failed = recordCountsEach(DocumentPages(ofSchool(collections::examinations, schoolId)),
-                                             [&judge](const DocumentSnapshot& exam) { judge.addExamination(exam); }))
-        return *failed;
-    QHash<QString, bool> failedByStudent;
-    qint64 judged = 0;
-    if (const auto failed = recordCountsEach(DocumentPages(ofSchool(collections::studentMarks, schoolId)),
-                                             [&](const DocumentSnapshot& document) {
-                                                 const auto mark = judge.judge(document);
-                                                 if (!mark) return;
-                                                 ++judged;
-                                                 bool& below = failedByStudent[mark->studentId];
-                                                 below = below || !mark->judged.passed;
-                                             }))
-        return *failed;
-    SchoolRecordCount below{.of = failedByStudent.size(), .records = judged};
-    for (const bool failed : failedByStudent)
-        if (failed) ++below.count;
-    return below;
+SteppedCount<SchoolRecordCount> SchoolRecordCounts::studentsBelowPassMark(const QString& schoolId) const {
+    struct Judged {
+        ExamMarkJudge judge;
+        QHash<QString, bool> failedByStudent;
+        qint64 marks = 0;
+    };
+    auto judged = std::make_shared<Judged>();
+    return {{recordCountsPages(ofSchool(collections::examinations, schoolId),
+                               [judged](const DocumentSnapshot& exam) { judged->judge.addExamination(exam); }),
+             recordCountsPages(ofSchool(collections::studentMarks, schoolId),
+                               [judged](const DocumentSnapshot& document) {
+                                   const auto mark = judged->judge.judge(document);
+                                   if (!mark) return;
+                                   ++judged->marks;
+                                   bool& below = judged->failedByStudent[mark->studentId];
+                                   below = below || !mark->judged.passed;
+                               })},
+            [judged] {
+                SchoolRecordCount below{.of = judged->failedByStudent.size(), .records = judged->marks};
+                for (const bool failed : judged->failedByStudent)
+                    if (failed) ++below.count;
+                return below;
+            }};
 }
 
-PlatformResult<TeacherPeriodLoad> SchoolRecordCounts::teacherPeriods(const QString& schoolId) const {
-    TeacherPeriodLoad load;
-    QSet<QString> teachers, days;
-    if (const auto failed = recordCountsEach(DocumentPages(ofSchool(collections::timetablePeriods, schoolId)),
-                                             [&](const DocumentSnapshot& period) {
-                                                 const DocumentValue teacher = period.get(QStringLiteral("teacherId"));
-                                                 if (!teacher.isText() || teacher.toText().trimmed().isEmpty()) return;
-                                                 ++load.periods;
-                                                 teachers.insert(teacher.toText());
-                                                 const DocumentValue day = period.get(QStringLiteral("dayOfWeek"));
-                                                 if (day.isText()) days.insert(day.toText().trimmed().toLower());
-                                             }))
-        return *failed;
-    load.teachers = teachers.size();
-    load.days = days.size();
-    return load;
+SteppedCount<TeacherPeriodLoad> SchoolRecordCounts::teacherPeriods(const QString& schoolId) const {
+    struct Periods {
+        qint64 periods = 0;
+        QSet<QString> teachers, days;
+    };
+    auto periods = std::make_shared<Periods>();
+    return {{recordCountsPages(ofSchool(collections::timetablePeriods, schoolId),
+                               [periods](const DocumentSnapshot& period) {
+                                   const DocumentValue teacher = period.get(QStringLiteral("teacherId"));
+                                   if (!teacher.isText() || teacher.toText().trimmed().isEmpty()) return;
+                                   ++periods->periods;
+                                   periods->teachers.insert(teacher.toText());
+                                   const DocumentValue day = period.get(QStringLiteral("dayOfWeek"));
+                                   if (day.isText()) periods->days.insert(day.toText().trimmed().toLower());
+                               })},
+            [periods] {
+                return TeacherPeriodLoad{
+                    .periods = periods->periods, .teachers = periods->teachers.size(), .days = periods->days.size()};
+            }};
 }
 
 } // namespace morvik

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/features/dashboard/data/stepped_count.h"
+
 #include "morvik/platform/document_database.h"
 
 #include <QtCore/QDateTime>
@@ -33,33 +35,32 @@ inline constexpr double attendanceRiskPercent = 75;
 
 // Counts made over every record of one school, for the figures that several screens show: each reads the
 // database's count queries or pages through every document in id order, never a sample, and gives the
-// database's error when a read fails.
+// database's error when a read fails. Each is given as its reads, a count query or a page each, to take one
+// at a time (`SteppedCount::step`) or all at once (`SteppedCount::all`).
 class SchoolRecordCounts {
 public:
     explicit SchoolRecordCounts(DocumentDatabase documents);
 
     // The students on roll (archived ones left out; a record without the field is on roll) of all.
-    PlatformResult<SchoolRecordCount> studentsOnRoll(const QString& schoolId) const;
+    SteppedCount<SchoolRecordCount> studentsOnRoll(const QString& schoolId) const;
     // The fee ledgers with a pending amount above zero.
-    PlatformResult<SchoolRecordCount> pendingLedgers(const QString& schoolId) const;
+    SteppedCount<SchoolRecordCount> pendingLedgers(const QString& schoolId) const;
     // The open admission leads: enquiries and pending applications.
-    PlatformResult<SchoolRecordCount> openLeads(const QString& schoolId) const;
+    SteppedCount<SchoolRecordCount> openLeads(const QString& schoolId) const;
     // The inventory items whose current stock is at or below their reorder level (both numbers).
-    PlatformResult<SchoolRecordCount> lowStockItems(const QString& schoolId) const;
+    SteppedCount<SchoolRecordCount> lowStockItems(const QString& schoolId) const;
     // The students whose marks present or late are under `attendanceRiskPercent` of their attendance marks
     // this term (the school's term that spans `today`, else its academic year that does), of the students
     // marked this term; `records` is the marks. Marks dated as timestamps and as ISO-8601 text both count.
-    PlatformResult<SchoolRecordCount> studentsUnderAttendance(const QString& schoolId, const QDate& today) const;
+    SteppedCount<SchoolRecordCount> studentsUnderAttendance(const QString& schoolId, const QDate& today) const;
     // The students with a subject mark below its examination's passing marks (absent included, as the
     // results judge it), of the students with a mark of a known examination; `records` is those marks.
-    PlatformResult<SchoolRecordCount> studentsBelowPassMark(const QString& schoolId) const;
+    SteppedCount<SchoolRecordCount> studentsBelowPassMark(const QString& schoolId) const;
     // The timetable's periods counted per teacher.
-    PlatformResult<TeacherPeriodLoad> teacherPeriods(const QString& schoolId) const;
+    SteppedCount<TeacherPeriodLoad> teacherPeriods(const QString& schoolId) const;
 
 private:
     Query ofSchool(const QString& collection, const QString& schoolId) const;
-    // The first and last day of the school's term that spans `today`, else of its academic year that does.
-    PlatformResult<std::pair<QDate, QDate>> termSpanning(const QString& schoolId, const QDate& today) const;
 
     DocumentDatabase documents_;
 };

@@ -64,35 +64,38 @@ TEST(AiDecisionSupportEngine, TheEmptySchoolsBundleGivesNineteenItemsInOrder) {
          "0 employees (0 active), 0 pending leaves. Use HR leave approve flows — AI will not approve leave.", C::medium,
          L::info, "/dashboard/hr"},
         {"insight", "Academic performance snapshot",
-         "Pass 0.0% / fail 0.0% on sampled marks. Open Examination module for class-level detail.", C::medium, L::info,
-         "/dashboard/examinations"},
+         "Pass 0.0% / fail 0.0% over every subject mark of the school. Open Examination module for class-level detail.",
+         C::medium, L::info, "/dashboard/examinations"},
         {"recommendation", "Attendance improvement suggestion",
          "Consider parent outreach for chronic absentees and class-teacher daily reviews. Confirm lists in "
          "Attendance before messaging.",
          C::low, L::info, "/dashboard/attendance"},
         {"recommendation", "Fee recovery suggestion",
-         "No material outstanding in sampled ledgers. Continue scheduled collection.", C::low, L::info,
+         "No material outstanding in the school's fee ledgers. Continue scheduled collection.", C::low, L::info,
          "/dashboard/financials"},
-        {"recommendation", "Inventory reorder suggestion", "No low-stock flags in sample. Keep periodic stock audits.",
-         C::medium, L::info, "/dashboard/inventory"},
+        {"recommendation", "Inventory reorder suggestion",
+         "No low-stock flags in the school's inventory. Keep periodic stock audits.", C::medium, L::info,
+         "/dashboard/inventory"},
         {"recommendation", "Transport optimization suggestion",
          "Review occupancy 0.0% for underused routes; optimize assignments manually.", C::medium, L::info,
          "/dashboard/transport"},
         {"recommendation", "Library overdue follow-up suggestion",
-         "Overdue queue is clear in sample. Continue standard due-date checks.", C::low, L::info, "/dashboard/library"},
+         "Overdue queue is clear in the school's library records. Continue standard due-date checks.", C::low, L::info,
+         "/dashboard/library"},
         {"recommendation", "Academic performance summary suggestion",
          "Focus remedial support where fail rate is 0.0%. Teachers should confirm with Examination marks before "
          "parent meetings.",
          C::medium, L::info, "/dashboard/examinations"},
         {"risk", "Attendance risk (advisory)", "Elevated attendance risk — investigate chronic absences in ERP.",
          C::low, L::elevated, "/dashboard/attendance"},
-        {"risk", "Fee default risk (advisory)", "Fee default risk moderate/low from sample KPIs.", C::low, L::watch,
-         "/dashboard/financials"},
-        {"risk", "Inventory shortage risk (advisory)", "No shortage flags in sample.", C::medium, L::info,
-         "/dashboard/inventory"},
-        {"risk", "Transport capacity / maintenance warning", "Transport capacity within sample norms.", C::medium,
-         L::info, "/dashboard/transport"},
-        {"risk", "Library overdue warning", "No overdue warning from sample.", C::low, L::info, "/dashboard/library"},
+        {"risk", "Fee default risk (advisory)", "Fee default risk moderate/low across the school's fee ledgers.",
+         C::low, L::watch, "/dashboard/financials"},
+        {"risk", "Inventory shortage risk (advisory)", "No shortage flags in the school's inventory.", C::medium,
+         L::info, "/dashboard/inventory"},
+        {"risk", "Transport capacity / maintenance warning", "Transport capacity within norms.", C::medium, L::info,
+         "/dashboard/transport"},
+        {"risk", "Library overdue warning", "No overdue warning from the school's library records.", C::low, L::info,
+         "/dashboard/library"},
     };
     const std::vector<AiAdvisoryItem> items = aiDecisionSupportEngine.buildAll(engineZeroBundle());
     ASSERT_EQ(items.size(), expected.size());
@@ -142,16 +145,17 @@ TEST(AiDecisionSupportEngine, TheFiguresOfASchoolFillTheirTextsInTheirOwnForm) {
     EXPECT_EQ(engineItem(items, "Attendance pattern insight").confidence, C::high);
 }
 
-struct EngineSampleCase {
+struct EngineHeadcountCase {
     Json students;
     C confidence;
     const char* headcount;
 };
 
-TEST(AiDecisionSupportEngine, TheStudentCountSetsTheSampleConfidence) {
-    for (const EngineSampleCase& c : {EngineSampleCase{9, C::low, "9"}, EngineSampleCase{10, C::medium, "10"},
-                                      EngineSampleCase{49, C::medium, "49"}, EngineSampleCase{49.9, C::medium, "49.9"},
-                                      EngineSampleCase{50, C::high, "50"}}) {
+TEST(AiDecisionSupportEngine, TheStudentCountSetsTheHeadcountConfidence) {
+    for (const EngineHeadcountCase& c :
+         {EngineHeadcountCase{9, C::low, "9"}, EngineHeadcountCase{10, C::medium, "10"},
+          EngineHeadcountCase{49, C::medium, "49"}, EngineHeadcountCase{49.9, C::medium, "49.9"},
+          EngineHeadcountCase{50, C::high, "50"}}) {
         SCOPED_TRACE(c.students.dump());
         ExecutiveAnalyticsBundle bundle = engineZeroBundle();
         bundle.overview["students"] = c.students;
@@ -159,7 +163,7 @@ TEST(AiDecisionSupportEngine, TheStudentCountSetsTheSampleConfidence) {
         EXPECT_EQ(items[0].confidence, c.confidence);
         EXPECT_EQ(items[0].facts.value(1), QStringLiteral("Students headcount: ") + c.headcount);
         EXPECT_EQ(engineItem(items, "Library overdue warning").confidence, c.confidence);
-        EXPECT_EQ(engineItem(items, "Revenue vs expense insight").confidence, C::medium); // fixed, not the sample
+        EXPECT_EQ(engineItem(items, "Revenue vs expense insight").confidence, C::medium); // fixed, not the headcount's
         EXPECT_EQ(aiDecisionSupportEngine.answerNaturalLanguage("library", bundle).confidence, c.confidence);
     }
 }
@@ -178,9 +182,10 @@ TEST(AiDecisionSupportEngine, AttendanceBelow75IsElevatedBelow85WatchedAndNotANu
         {74.9, L::elevated, "Elevated attendance risk — investigate chronic absences in ERP.", outreach},
         {75.0, L::watch, "Watch attendance; trend may need class-level attention.", outreach},
         {84.9, L::watch, "Watch attendance; trend may need class-level attention.", outreach},
-        {85.0, L::info, "Attendance risk low based on current KPI sample.",
+        {85.0, L::info, "Attendance risk low based on the school's attendance marks.",
          "Attendance is healthy at 85.0%. Maintain weekly class reviews; no urgent action suggested."},
-        {std::numeric_limits<double>::quiet_NaN(), L::info, "Attendance risk low based on current KPI sample.",
+        {std::numeric_limits<double>::quiet_NaN(), L::info,
+         "Attendance risk low based on the school's attendance marks.",
          "Attendance is healthy at NaN%. Maintain weekly class reviews; no urgent action suggested."},
     };
     for (const EngineAttendanceCase& c : cases) {
@@ -204,7 +209,7 @@ struct EngineFeeRatioCase {
 };
 
 TEST(AiDecisionSupportEngine, AnOutstandingShareAbove35IsElevatedAndAbove50Critical) {
-    const char* moderate = "Fee default risk moderate/low from sample KPIs.";
+    const char* moderate = "Fee default risk moderate/low across the school's fee ledgers.";
     const std::vector<EngineFeeRatioCase> cases{
         {650, 350, L::watch, moderate, "Outstanding ratio: 35.0%"},
         {640, 360, L::elevated, "Outstanding share high (36% of collection+outstanding). Review defaulters manually.",
@@ -247,7 +252,7 @@ TEST(AiDecisionSupportEngine, CountsAreCutToWholeNumbersBeforeTheirThresholds) {
         {"low stock 11", "inventory", "low_stock", 11, "Inventory shortage risk (advisory)", L::elevated,
          "Shortage risk on 11 items — verify reorder levels."},
         {"low stock 0.5 counts as none", "inventory", "low_stock", 0.5, "Inventory shortage risk (advisory)", L::info,
-         "No shortage flags in sample."},
+         "No shortage flags in the school's inventory."},
         {"maintenance due 3", "transport", "maintenance_due", 3, "Transport capacity / maintenance warning", L::watch,
          "Maintenance due on 3 units — schedule inspections."},
         {"maintenance due 4", "transport", "maintenance_due", 4, "Transport capacity / maintenance warning",
@@ -257,12 +262,12 @@ TEST(AiDecisionSupportEngine, CountsAreCutToWholeNumbersBeforeTheirThresholds) {
         {"overdue 21", "library", "overdue", 21, "Library overdue warning", L::elevated,
          "Overdue warning: 21 items — staff follow-up advised."},
         {"occupancy 95.0 without maintenance", "transport", "occupancy_pct", 95.0,
-         "Transport capacity / maintenance warning", L::info, "Transport capacity within sample norms."},
+         "Transport capacity / maintenance warning", L::info, "Transport capacity within norms."},
         {"occupancy 95.1 without maintenance", "transport", "occupancy_pct", 95.1,
          "Transport capacity / maintenance warning", L::elevated,
          "Capacity pressure — occupancy 95.1%. Review routes."},
         {"occupancy not a number", "transport", "occupancy_pct", std::numeric_limits<double>::quiet_NaN(),
-         "Transport capacity / maintenance warning", L::info, "Transport capacity within sample norms."},
+         "Transport capacity / maintenance warning", L::info, "Transport capacity within norms."},
     };
     for (const EngineCountCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -296,7 +301,7 @@ TEST(AiDecisionSupportEngine, AFallbackKeyIsTakenOnlyWhenTheFirstIsAbsent) {
     zero.overview["fee_outstanding"] = 9000.0;
     const std::vector<AiAdvisoryItem> fromFirst = aiDecisionSupportEngine.buildAll(zero);
     EXPECT_EQ(engineItem(fromFirst, "Fee recovery suggestion").body,
-              "No material outstanding in sampled ledgers. Continue scheduled collection.");
+              "No material outstanding in the school's fee ledgers. Continue scheduled collection.");
     EXPECT_EQ(engineItem(fromFirst, "Fee collection trend insight").facts.value(1), "Outstanding: ₹0");
 }
 
@@ -305,15 +310,15 @@ TEST(AiDecisionSupportEngine, TheSummariesFillSixTemplatesInOrderWithoutFallback
         aiDecisionSupportEngine.buildExecutiveSummaries(testing::schoolWithFiguresBundle());
     const AiExecutiveSummaries expected{
         {"daily", "Daily summary (advisory): fee collection in window ₹42000; attendance events 380. Source: "
-                  "executive KPIs sample. Verify before acting."},
+                  "the school's records of the day. Verify before acting."},
         {"weekly",
          "Weekly summary (advisory): fees ₹168000; attendance events 1890. Cross-check Attendance & Fees modules."},
         {"monthly", "Monthly summary (advisory): fees ₹612000; headcount students 412, teachers 28. Net position "
                     "₹380000."},
-        {"academic", "Academic summary (advisory): pass 87.5%, fail 12.5%, exams 6. Source: student_marks / "
-                     "examinations samples."},
+        {"academic", "Academic summary (advisory): pass 87.5%, fail 12.5%, exams 6. Source: every student_marks / "
+                     "examinations record of the school."},
         {"financial", "Financial summary (advisory): collection ₹1845000, outstanding ₹615000, cash flow ₹125000. "
-                      "Source: fees + accounting samples."},
+                      "Source: every fees + accounting record of the school."},
         {"operational", "Operational summary (advisory): library overdue 23, inventory low stock 12, transport "
                         "maintenance 2, HR pending leaves 3."},
     };
@@ -324,9 +329,10 @@ TEST(AiDecisionSupportEngine, TheSummariesFillSixTemplatesInOrderWithoutFallback
     withoutOutstanding.overview["fee_outstanding"] = 5000.0;
     const AiExecutiveSummaries zero = aiDecisionSupportEngine.buildExecutiveSummaries(withoutOutstanding);
     EXPECT_EQ(*aiSummaryText(zero, "financial"), "Financial summary (advisory): collection ₹0, outstanding ₹0, cash "
-                                                 "flow ₹0. Source: fees + accounting samples.");
-    EXPECT_EQ(*aiSummaryText(zero, "daily"), "Daily summary (advisory): fee collection in window ₹0; attendance "
-                                             "events 0. Source: executive KPIs sample. Verify before acting.");
+                                                 "flow ₹0. Source: every fees + accounting record of the school.");
+    EXPECT_EQ(*aiSummaryText(zero, "daily"),
+              "Daily summary (advisory): fee collection in window ₹0; attendance "
+              "events 0. Source: the school's records of the day. Verify before acting.");
     EXPECT_EQ(aiSummaryText(zero, "yearly"), nullptr);
 }
 
@@ -342,10 +348,10 @@ TEST(AiDecisionSupportEngine, AQuestionTakesTheFirstAnswerWhoseKeywordsItHolds) 
     const QString disclaimer = aiAdvisoryDisclaimer();
     const std::vector<EngineQuestionCase> cases{
         {"Summarize fee collection this month", "NL summary: fee collection", C::high, "/dashboard/financials",
-         "This month (sample KPI): collected ₹612000, outstanding ₹615000. Open Fees for authoritative ledgers."},
+         "This month: collected ₹612000, outstanding ₹615000. Open Fees for authoritative ledgers."},
         {"Which classes have low attendance?", "NL summary: low attendance", C::medium, "/dashboard/attendance",
          "School attendance KPI is 82.4%. Class-level low attendance requires Attendance module filters — AI does not "
-         "list student PII here. Confidence limited to aggregate sample."},
+         "list student PII here. Confidence limited to the school-wide figure."},
         {"Show top overdue library books", "NL summary: library overdue", C::high, "/dashboard/library",
          "Overdue count 23, fines ₹1150, issues 146. Use Library workflow for top overdue titles."},
         {"Summarize transport utilization", "NL summary: transport utilization", C::medium, "/dashboard/transport",
@@ -387,9 +393,9 @@ TEST(AiDecisionSupportEngine, TheFeeAnswerTakesTheFinancialCollectionWhenTheMont
     ExecutiveAnalyticsBundle bundle = testing::schoolWithFiguresBundle();
     bundle.monthly = Json::object();
     EXPECT_EQ(aiDecisionSupportEngine.answerNaturalLanguage("fee summary", bundle).body,
-              "This month (sample KPI): collected ₹1845000, outstanding ₹615000. Open Fees for authoritative ledgers.");
+              "This month: collected ₹1845000, outstanding ₹615000. Open Fees for authoritative ledgers.");
     EXPECT_EQ(aiDecisionSupportEngine.answerNaturalLanguage("fee summary", engineZeroBundle()).body,
-              "This month (sample KPI): collected ₹0, outstanding ₹0. Open Fees for authoritative ledgers.");
+              "This month: collected ₹0, outstanding ₹0. Open Fees for authoritative ledgers.");
 }
 
 } // namespace

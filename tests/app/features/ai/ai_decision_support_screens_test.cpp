@@ -57,7 +57,8 @@ public:
         start({aiDecisionSupportServiceProvider.overrideWith([this](Ref&) {
                    return std::make_shared<AiDecisionSupportService>(
                        [this](const QString& period, const QString& schoolId) { return load(period, schoolId); },
-                       [this](const QString&) { return counts; }, std::make_shared<AiAnalyticsService>());
+                       [this](const QString&) { return QtFuture::makeReadyFuture(counts); },
+                       std::make_shared<AiAnalyticsService>());
                }),
                appRouterProvider.overrideWith([](Ref& ref) {
                    ProviderContainer& container = ref.container();

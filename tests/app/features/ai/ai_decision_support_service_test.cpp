@@ -26,8 +26,8 @@ struct DecisionBundleDouble {
     }
 };
 
-Json decisionNoCounts(const QString&) {
-    return Json::object();
+QFuture<Json> decisionNoCounts(const QString&) {
+    return QtFuture::makeReadyFuture(Json::object());
 }
 
 FailureOr<AiDecisionSupportSnapshot> decisionLoaded(const AiDecisionSupportService& service, const QString& school) {
@@ -67,8 +67,9 @@ TEST(AiDecisionSupportService, ThePredictionsStandOnTheSchoolsCountsAndShowAnUnr
         analytics.loader(),
         [&counted](const QString& school) {
             counted.push_back(school);
-            return Json{{"feePendingCount", {{"count", 150}, {"of", 600}}},
-                        {"openLeads", {{"error", "permission-denied: Missing or insufficient permissions."}}}};
+            return QtFuture::makeReadyFuture(
+                Json{{"feePendingCount", {{"count", 150}, {"of", 600}}},
+                     {"openLeads", {{"error", "permission-denied: Missing or insufficient permissions."}}}});
         },
         std::make_shared<AiAnalyticsService>());
     const FailureOr<AiDecisionSupportSnapshot> snapshot = decisionLoaded(service, "school-a");
@@ -79,7 +80,7 @@ TEST(AiDecisionSupportService, ThePredictionsStandOnTheSchoolsCountsAndShowAnUnr
     EXPECT_EQ(snapshot->predictions[5].summary,
               "The count could not be read: permission-denied: Missing or insufficient permissions.");
     EXPECT_EQ(snapshot->predictions[4].summary, AiAnalyticsService::noDataSummary())
-        << "the figures' sampled low-stock count is no longer a prediction's";
+        << "the figures' low-stock count is no prediction's";
 }
 
 TEST(AiDecisionSupportService, AFailedLoadPassesItsFailureOn) {

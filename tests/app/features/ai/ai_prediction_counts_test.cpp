@@ -11,6 +11,7 @@
 #include "app/features/fees/data/fee_collections.h"
 #include "app/features/inventory/data/inventory_collections.h"
 
+#include "support/event_loop.h"
 #include "support/register_cloud_fixture.h"
 
 #include "morvik/platform/clock.h"
@@ -61,6 +62,8 @@ protected:
         term.set("schoolId", QStringLiteral("school-a"));
         ASSERT_TRUE(service().collection(collections::terms).doc("t-1").set(term));
     }
+    // The counts of a school as the predictions load them, a read a turn of the event loop.
+    Json loaded(const QString& schoolId) const { return testing::finishedResult(repository_->counts.load(schoolId)); }
     qint64 plainCount(const Query& query) const {
         const auto counted = query.count();
         EXPECT_TRUE(counted);
@@ -85,7 +88,7 @@ TEST_P(AiPredictionCountsTest, EachCountCoversEveryRecordOfTheSchool) {
         return DocumentMap{{"currentStock", 0}, {"minStock", 3}};
     });
 
-    const Json counts = repository_->counts.read("school-a");
+    const Json counts = loaded("school-a");
     const Query ledgers = platform.collection(collections::feeLedgers).whereEqualTo("schoolId", "school-a");
     EXPECT_EQ(counts["feePendingCount"],
               (Json{{"count", plainCount(ledgers.whereGreaterThan("pendingAmount", 0))}, {"of", plainCount(ledgers)}}));
@@ -96,7 +99,7 @@ TEST_P(AiPredictionCountsTest, EachCountCoversEveryRecordOfTheSchool) {
                                          {"of", 700}}));
     EXPECT_EQ(counts["openLeads"]["count"], 280);
     EXPECT_EQ(counts["lowStockItems"], (Json{{"count", 248}, {"of", 620}})) << "stock 0 to 3 of every ten";
-    EXPECT_EQ(repository_->counts.read(QString()), Json::object());
+    EXPECT_EQ(loaded(QString()), Json::object());
 }
 
 // The counts of students and of the timetable's load carry what they rest on.
@@ -140,7 +143,7 @@ TEST_P(AiPredictionCountsTest, TheCountsOfStudentsAndPeriodsSayWhatTheyRestOn) {
                            {"dayOfWeek", i % 3 ? "Monday" : "Tuesday"}};
     });
 
-    const Json counts = repository_->counts.read("school-a");
+    const Json counts = loaded("school-a");
     EXPECT_EQ(counts["lowAttendanceCount"], (Json{{"count", 1}, {"of", 3}, {"records", 9}, {"threshold", 75}}))
         << counts.dump();
     EXPECT_EQ(counts["weakStudentCount"], (Json{{"count", 1}, {"of", 3}, {"records", 3}}))
@@ -150,10 +153,70 @@ TEST_P(AiPredictionCountsTest, TheCountsOfStudentsAndPeriodsSayWhatTheyRestOn) {
         << counts.dump();
 }
 
+// Loaded a read a turn, over more than a page of marks, ledgers and admissions, the counts equal those
+// taken in one pass.
+TEST_P(AiPredictionCountsTest, TheCountsLoadedAReadATurnEqualThoseTakenInOnePass) {
+    seedTerm();
+    seed(collections::attendance, 1300, [](int i) {
+        return DocumentMap{
+            {"schoolId", "school-a"},
+            {"targetType", "student"},
+            {"targetId", QStringLiteral("s-%1").arg(i % 26)},
+            {"status", i % 26 < 8 && i % 3 ? "absent" : "present"},
+            {"date", Timestamp::fromDateTime(QDateTime(QDate(2026, 5, 31).addDays(-(i / 26)), QTime(9, 0)))}};
+    });
+    seed(collections::feeLedgers, 700, [](int i) {
+        return DocumentMap{{"schoolId", "school-a"}, {"pendingAmount", i % 5 == 0 ? 400.0 : 0.0}};
+    });
+    seed(collections::admissions, 520, [](int i) {
+        return DocumentMap{{"schoolId", "school-a"}, {"status", i % 2 ? "enquiry" : "approved"}};
+    });
+    seed(collections::timetablePeriods, 510, [](int i) {
+        return DocumentMap{{"schoolId", "school-a"},
+                           {"teacherId", QStringLiteral("t-%1").arg(i % 7)},
+                           {"dayOfWeek", i % 2 ? "Monday" : "Friday"}};
+    });
+
+    QFuture<Json> future = repository_->counts.load("school-a");
+    int turns = 0;
+    while (!future.isFinished() && turns < 10000) {
+        QCoreApplication::processEvents();
+        ++turns;
+    }
+    ASSERT_TRUE(future.isFinished());
+    const Json counts = future.result();
+    EXPECT_GE(turns, 1300 / 500 + 700 / 500 + 510 / 500) << "a page a turn";
+
+    const SchoolRecordCounts onePass(service());
+    const auto countOf = [](const PlatformResult<SchoolRecordCount>& counted) {
+        EXPECT_TRUE(counted);
+        Json count{{"count", counted->count}, {"of", counted->of}};
+        if (counted->records > 0) count["records"] = counted->records;
+        return count;
+    };
+    Json attendance = countOf(onePass.studentsUnderAttendance("school-a", QDate(2026, 6, 1)).all());
+    attendance["threshold"] = 75;
+    EXPECT_EQ(counts["lowAttendanceCount"], attendance);
+    EXPECT_EQ(counts["lowAttendanceCount"]["count"], 8) << counts.dump();
+    EXPECT_EQ(counts["lowAttendanceCount"]["records"], 1300);
+    EXPECT_EQ(counts["feePendingCount"], countOf(onePass.pendingLedgers("school-a").all()));
+    EXPECT_EQ(counts["feePendingCount"]["count"], 140);
+    EXPECT_EQ(counts["openLeads"], countOf(onePass.openLeads("school-a").all()));
+    EXPECT_EQ(counts["weakStudentCount"], countOf(onePass.studentsBelowPassMark("school-a").all()));
+    EXPECT_EQ(counts["lowStockItems"], countOf(onePass.lowStockItems("school-a").all()));
+    const auto load = onePass.teacherPeriods("school-a").all();
+    ASSERT_TRUE(load);
+    EXPECT_EQ(counts["avgTeacherPeriods"], (Json{{"count", load->perTeacherDay()},
+                                                 {"of", load->periods},
+                                                 {"teachers", load->teachers},
+                                                 {"days", load->days}}));
+    EXPECT_EQ(load->periods, 510);
+}
+
 TEST_P(AiPredictionCountsTest, ACountTheRulesRefuseShowsItsError) {
     seedTerm();
     signIn(testing::registerUser(UserRole::parent, "parent-1"));
-    const Json counts = repository_->counts.read("school-a");
+    const Json counts = loaded("school-a");
     // The timetable is the parents' to read.
     for (const char* key :
          {"feePendingCount", "lowAttendanceCount", "weakStudentCount", "openLeads", "lowStockItems"}) {

@@ -319,7 +319,7 @@ TEST_P(ExecutiveAnalyticsSchoolFigures, EveryPredictionCountEqualsAPlainCountOfT
         if (attended * 100 < 75 * marks) ++under;
     }
     EXPECT_EQ(marksOfTerm, schoolFiguresMarkedStudents * schoolFiguresTermDays + 150);
-    const auto attendance = counts.studentsUnderAttendance("school-a", today);
+    const auto attendance = counts.studentsUnderAttendance("school-a", today).all();
     ASSERT_TRUE(attendance) << attendance.error().message().toStdString();
     EXPECT_EQ(*attendance, (SchoolRecordCount{under, schoolFiguresMarkedStudents, marksOfTerm}));
     EXPECT_GT(under, 0) << "the text-dated absences put some students under";
@@ -335,7 +335,7 @@ TEST_P(ExecutiveAnalyticsSchoolFigures, EveryPredictionCountEqualsAPlainCountOfT
         for (const DocumentSnapshot& mark : *found)
             below.insert(mark.get("studentId").toText());
     }
-    const auto weak = counts.studentsBelowPassMark("school-a");
+    const auto weak = counts.studentsBelowPassMark("school-a").all();
     ASSERT_TRUE(weak) << weak.error().message().toStdString();
     EXPECT_EQ(*weak, (SchoolRecordCount{below.size(), schoolFiguresMarkStudents, plainCount(marks)}));
 
@@ -346,7 +346,7 @@ TEST_P(ExecutiveAnalyticsSchoolFigures, EveryPredictionCountEqualsAPlainCountOfT
         teachers += plainCount(periods.whereEqualTo("teacherId", QStringLiteral("t-%1").arg(t))) > 0;
     for (const QString& day : schoolFiguresWeekdays)
         days += plainCount(periods.whereEqualTo("dayOfWeek", day)) > 0;
-    const auto load = counts.teacherPeriods("school-a");
+    const auto load = counts.teacherPeriods("school-a").all();
     ASSERT_TRUE(load) << load.error().message().toStdString();
     EXPECT_EQ(*load, (TeacherPeriodLoad{plainCount(periods) - plainCount(periods.whereEqualTo("teacherId", "")),
                                         teachers, days}));
@@ -354,12 +354,56 @@ TEST_P(ExecutiveAnalyticsSchoolFigures, EveryPredictionCountEqualsAPlainCountOfT
 
     // The counts made before.
     const Query ledgers = ofSchoolA(collections::feeLedgers);
-    const auto pending = counts.pendingLedgers("school-a");
+    const auto pending = counts.pendingLedgers("school-a").all();
     ASSERT_TRUE(pending);
     EXPECT_EQ(*pending,
               (SchoolRecordCount{plainCount(ledgers.whereGreaterThan("pendingAmount", 0)), plainCount(ledgers)}));
     EXPECT_EQ(pending->count, 150);
-    EXPECT_EQ(counts.studentsOnRoll("school-a")->of, schoolFiguresStudents);
+    EXPECT_EQ(counts.studentsOnRoll("school-a").all()->of, schoolFiguresStudents);
+}
+
+// Each count taken a read a step (a count query or a page each) equals the same count taken in one pass.
+TEST_P(ExecutiveAnalyticsSchoolFigures, EachCountTakenAReadAStepEqualsItsCountInOnePass) {
+    const SchoolRecordCounts counts(service());
+    const QDate today = schoolFiguresNow.date();
+    const auto stepped = [](auto count, int* steps) {
+        for (*steps = 1; !count.step(); ++*steps) {
+        }
+        return count.result();
+    };
+    int steps = 0;
+    struct Paged {
+        std::function<SteppedCount<SchoolRecordCount>()> make;
+        int fewestSteps;
+    };
+    const qint64 pageSize = 500;
+    const std::vector<Paged> paged{
+        {[&] { return counts.studentsOnRoll("school-a"); }, 2},
+        {[&] { return counts.pendingLedgers("school-a"); }, 2},
+        {[&] { return counts.openLeads("school-a"); }, 3},
+        {[&] { return counts.lowStockItems("school-a"); }, 620 / pageSize + 1},
+        // The terms, the academic years left unread, then every student mark, a page a step.
+        {[&] { return counts.studentsUnderAttendance("school-a", today); },
+         2 + schoolFiguresMarkedStudents * schoolFiguresDays / pageSize},
+        {[&] { return counts.studentsBelowPassMark("school-a"); }, 2},
+    };
+    for (size_t i = 0; i < paged.size(); ++i) {
+        const auto onePass = paged[i].make().all();
+        ASSERT_TRUE(onePass) << i << ": " << onePass.error().message().toStdString();
+        const auto byStep = stepped(paged[i].make(), &steps);
+        ASSERT_TRUE(byStep) << i << ": " << byStep.error().message().toStdString();
+        EXPECT_EQ(*byStep, *onePass) << i;
+        EXPECT_GE(steps, paged[i].fewestSteps) << i << ": a read a step";
+    }
+    const auto periods = stepped(counts.teacherPeriods("school-a"), &steps);
+    ASSERT_TRUE(periods);
+    EXPECT_EQ(*periods, *counts.teacherPeriods("school-a").all());
+    EXPECT_GE(steps, schoolFiguresPeriods / pageSize + 1);
+    // A failing read ends the count with its error, at the step it fails.
+    const auto unspanned = stepped(counts.studentsUnderAttendance("school-a", QDate(2030, 1, 1)), &steps);
+    ASSERT_FALSE(unspanned);
+    EXPECT_EQ(unspanned.error().message(), "not-found: no term or academic year of the school spans 2030-01-01");
+    EXPECT_EQ(steps, 2) << "the terms, then the academic years";
 }
 
 // A count made in slices of a few days, a read a step, sums to the one count of the same marks.
@@ -402,7 +446,7 @@ TEST_P(ExecutiveAnalyticsSchoolFigures, ACountInSlicesEqualsTheOneCount) {
 }
 
 TEST_P(ExecutiveAnalyticsSchoolFigures, AttendanceWithoutATermSpanningTodayShowsWhy) {
-    const auto attendance = SchoolRecordCounts(service()).studentsUnderAttendance("school-a", QDate(2030, 1, 1));
+    const auto attendance = SchoolRecordCounts(service()).studentsUnderAttendance("school-a", QDate(2030, 1, 1)).all();
     ASSERT_FALSE(attendance);
     EXPECT_EQ(attendance.error().message(), "not-found: no term or academic year of the school spans 2030-01-01");
 }

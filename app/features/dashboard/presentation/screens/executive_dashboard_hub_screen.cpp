@@ -178,7 +178,7 @@ int executiveGridColumns(double width) {
 
 QWidget* executiveTrendChart(const std::vector<AnalyticsTrendPoint>& series) {
     if (series.empty()) {
-        auto* card = new MorvikCard(centredMessage(QStringLiteral("No trend data in sample window")));
+        auto* card = new MorvikCard(centredMessage(QStringLiteral("No trend data in this window")));
         card->setObjectName(QStringLiteral("trendChartEmpty"));
         card->setFixedHeight(ExecutiveDashboardHubScreen::chartHeight);
         return card;

@@ -71,7 +71,7 @@ private:
     ContentSlot* body_;
 };
 
-// The trend chart of a series: a line over the days, or "No trend data in sample window".
+// The trend chart of a series: a line over the days, or "No trend data in this window".
 QWidget* executiveTrendChart(const std::vector<AnalyticsTrendPoint>& series);
 
 } // namespace morvik
