@@ -89,4 +89,10 @@ bool UserRolePermissions::holds(UserRole role, AppPermission permission) {
     return roleSets()[userRoleIndex(role)].contains(permission);
 }
 
+bool UserRolePermissions::holdsAnyNamed(UserRole role, const QStringList& names) {
+    for (AppPermission held : roleSets()[userRoleIndex(role)])
+        if (names.contains(appPermissionName(held))) return true;
+    return false;
+}
+
 } // namespace morvik

@@ -4,8 +4,6 @@
 
 #include "morvik/platform/document_database.h"
 
-#include <QtCore/QSet>
-
 namespace morvik {
 
 namespace {
@@ -14,14 +12,6 @@ namespace {
 // person).
 bool reachHasPersonField(const TenantAccessRule& rule) {
     return !rule.ownerField.isEmpty() && rule.ownerField != documentIdOwner && rule.ownerField != parentDocumentOwner;
-}
-
-bool reachHoldsAny(UserRole role, const QStringList& permissions) {
-    if (permissions.isEmpty()) return false;
-    const QSet<QString> asked(permissions.begin(), permissions.end());
-    for (AppPermission held : UserRolePermissions::defaultPermissions(role))
-        if (asked.contains(appPermissionName(held))) return true;
-    return false;
 }
 
 DownloadReach reachOfPeople(QStringList people, std::optional<QString> personField) {
@@ -74,7 +64,7 @@ FailureOr<DownloadReach> reachOfOwnPeople(const TenantAccessRule& rule, const Do
 // row gives them as their own, if any.
 DownloadReach reachOfOwnRecords(const TenantAccessRule& rule, UserRole role, const QString& uid) {
     if (rule.read == TenantReadAccess::linkedStudentsOrSchool && reachHasPersonField(rule) &&
-        reachHoldsAny(role, rule.ownRecordReadPermissions))
+        UserRolePermissions::holdsAnyNamed(role, rule.ownRecordReadPermissions))
         return reachOfPeople({uid}, rule.ownerField);
     if (rule.read == TenantReadAccess::ownProfileOrSchool) return reachOfPeople({uid}, std::nullopt);
     if (rule.read == TenantReadAccess::ownerOrSchool) {
@@ -104,7 +94,7 @@ FailureOr<DownloadReach> downloadReachOf(const TenantAccessRule* rule, const Doc
     if (rule->read == TenantReadAccess::linkedStudentsOrSchool &&
         (roleText == rule->linkedReaderRole || roleText == rule->ownRecordRole))
         return reachOfOwnPeople(*rule, cloud, caller.uid, roleText);
-    if (reachHoldsAny(*role, rule->readPermissions)) return DownloadReach::everything();
+    if (UserRolePermissions::holdsAnyNamed(*role, rule->readPermissions)) return DownloadReach::everything();
     return reachOfOwnRecords(*rule, *role, caller.uid);
 }
 

@@ -36,13 +36,13 @@ AppPermission permissionToMoveTo(NoticeStatus target) {
                : AppPermission::communicationsManage;
 }
 
+} // namespace
+
 FailureOr<void> mayMoveNoticeTo(const std::optional<AppUser>& user, NoticeStatus target) {
     const AppPermission needed = permissionToMoveTo(target);
     if (needed == AppPermission::communicationsManage) return requirePermission(user, needed);
     return requirePermission(user, {AppPermission::communicationsView, AppPermission::communicationsManage});
 }
-
-} // namespace
 
 CommunicationPlatformService::CommunicationPlatformService(CommunicationPlatformServices services)
     : services_(std::move(services)) {

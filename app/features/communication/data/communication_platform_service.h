@@ -46,6 +46,11 @@ struct CommunicationPlatformServices {
     DelayScheduler* scheduler = nullptr;
 };
 
+// Nothing when the user may move a notice to `target` (a draft or a submission: the holders of
+// communicationsView or communicationsManage; publishing, scheduling and archiving: those of
+// communicationsManage); else the refusal of requirePermission. The screens offer a move only then.
+FailureOr<void> mayMoveNoticeTo(const std::optional<AppUser>& user, NoticeLifecycleStatus target);
+
 // Notices with their lifecycle: creation, status moves with an audit trail ("comm.create",
 // "comm.transition", module "communications") and the notices a reader may see. Lifecycles are written
 // by holders of communicationsView or communicationsManage; publishing, scheduling and archiving need

@@ -6,7 +6,7 @@ namespace morvik {
 
 class ProviderContainer;
 
-// The heading "Manage Facilities" over the tiles of the three lists.
+// The heading "Manage Facilities" over the tiles of the three lists, each shown to the roles it admits.
 class FacilitiesDashboardScreen final : public QWidget {
     Q_OBJECT
 

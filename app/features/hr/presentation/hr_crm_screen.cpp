@@ -85,18 +85,22 @@ void HrCrmScreen::render() {
         chips_[i]->setChecked(i == 0 ? !filter_ : filter_ == stages[i - 1]);
     showAsyncContent(*list_, scope_.container().read(hrLeadsProvider), [this](const std::vector<CrmLead>& leads) {
         std::vector<QWidget*> rows;
+        // A lead's stage chip opens the moves to those who may move leads; to others it only shows the stage.
+        const bool mayMove = hrSignedInMayWrite(scope_.container(), HrArea::crmLeads);
         for (const CrmLead& lead : leads) {
             if (filter_ && lead.status != *filter_) continue;
             auto* stage = new QToolButton;
             stage->setObjectName(QStringLiteral("hrCrmStage"));
             stage->setProperty("buttonStyle", QStringLiteral("chip"));
             stage->setText(LeadStatusX::label(lead.status));
-            stage->setPopupMode(QToolButton::InstantPopup);
-            auto* menu = new QMenu(stage);
-            for (LeadStatus status : LeadStatusX::all())
-                connect(menu->addAction(LeadStatusX::label(status)), &QAction::triggered, this,
-                        [this, lead, status] { moveLead(lead, status); });
-            stage->setMenu(menu);
+            if (mayMove) {
+                stage->setPopupMode(QToolButton::InstantPopup);
+                auto* menu = new QMenu(stage);
+                for (LeadStatus status : LeadStatusX::all())
+                    connect(menu->addAction(LeadStatusX::label(status)), &QAction::triggered, this,
+                            [this, lead, status] { moveLead(lead, status); });
+                stage->setMenu(menu);
+            }
             rows.push_back(new ListTile({.leading = iconAvatar(LeadSourceX::icon(lead.source)),
                                          .title = hrLeadTitle(lead),
                                          .subtitle = hrLeadSubtitle(lead),

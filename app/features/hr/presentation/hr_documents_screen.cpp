@@ -71,6 +71,7 @@ void HrDocumentsScreen::render() {
                  .title = QStringLiteral("No documents"),
                  .message = QStringLiteral("Upload or register offer, appointment, relieving letters, etc.")}));
         std::vector<QWidget*> rows;
+        const bool verifies = hrSignedInHolds(scope_.container(), AppPermission::hrDocumentsManage);
         for (const HrDocument& document : all) {
             auto* buttons = new QWidget;
             auto* row = new QHBoxLayout(buttons);
@@ -82,7 +83,7 @@ void HrDocumentsScreen::render() {
                         [this, address = *document.url] { openStoredFileOrSay(scope_.container(), *this, address); });
                 row->addWidget(open);
             }
-            if (!document.verified) {
+            if (!document.verified && verifies) {
                 QToolButton* verify = iconToolButton(QStringLiteral("task_alt"), QStringLiteral("Verify"),
                                                      QStringLiteral("hrDocumentVerify"));
                 connect(verify, &QToolButton::clicked, this, [this, document] { this->verify(document); });

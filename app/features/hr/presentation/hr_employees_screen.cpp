@@ -185,25 +185,10 @@ void HrEmployeesScreen::render() {
                                                     .title = QStringLiteral("No employees"),
                                                     .message = QStringLiteral("Add staff to begin HR operations.")}));
     std::vector<QWidget*> rows;
+    // Every entry of a row's menu changes the employee's record: the menu shows to those who may.
+    const bool mayChange = hrSignedInMayWrite(scope_.container(), HrArea::employees);
     for (const HrEmployee& e : shown) {
-        auto* menuButton = new QToolButton;
-        menuButton->setObjectName(QStringLiteral("hrEmployeeActions"));
-        menuButton->setText(QStringLiteral("⋮"));
-        menuButton->setPopupMode(QToolButton::InstantPopup);
-        auto* menu = new QMenu(menuButton);
-        for (const auto& [value, label] :
-             std::initializer_list<std::pair<const char*, const char*>>{{"joining", "Joining workflow"},
-                                                                        {"relieving", "Relieving workflow"},
-                                                                        {"link", "Link teacher/staff"},
-                                                                        {"active", "Mark active"},
-                                                                        {"promote", "Promotion (title)"},
-                                                                        {"resign", "Quick resignation"}}) {
-            QAction* action = menu->addAction(QString::fromUtf8(label));
-            action->setData(QString::fromLatin1(value));
-            connect(action, &QAction::triggered, this,
-                    [this, e, value = QString::fromLatin1(value)] { runAction(value, e); });
-        }
-        menuButton->setMenu(menu);
+        QToolButton* menuButton = mayChange ? employeeActionsButton(e) : nullptr;
         rows.push_back(
             new ListTile({.leading = letterAvatar(e.firstName.isEmpty() ? QStringLiteral("?") : e.firstName.left(1)),
                           .title = e.fullName(),
@@ -212,6 +197,28 @@ void HrEmployeesScreen::render() {
                           .dense = true}));
     }
     list_->setContent(hrDividedList(rows));
+}
+
+QToolButton* HrEmployeesScreen::employeeActionsButton(const HrEmployee& e) {
+    auto* menuButton = new QToolButton;
+    menuButton->setObjectName(QStringLiteral("hrEmployeeActions"));
+    menuButton->setText(QStringLiteral("⋮"));
+    menuButton->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(menuButton);
+    for (const auto& [value, label] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"joining", "Joining workflow"},
+                                                                    {"relieving", "Relieving workflow"},
+                                                                    {"link", "Link teacher/staff"},
+                                                                    {"active", "Mark active"},
+                                                                    {"promote", "Promotion (title)"},
+                                                                    {"resign", "Quick resignation"}}) {
+        QAction* action = menu->addAction(QString::fromUtf8(label));
+        action->setData(QString::fromLatin1(value));
+        connect(action, &QAction::triggered, this,
+                [this, e, value = QString::fromLatin1(value)] { runAction(value, e); });
+    }
+    menuButton->setMenu(menu);
+    return menuButton;
 }
 
 void HrEmployeesScreen::runAction(const QString& action, const HrEmployee& employee) {

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+class QToolButton;
+
 namespace morvik {
 
 class ContentSlot;
@@ -36,6 +38,8 @@ public:
 
 private:
     void render();
+    // A row's menu of its workflows and quick actions.
+    QToolButton* employeeActionsButton(const HrEmployee& employee);
 
     ConsumerScope scope_;
     MorvikTextField* search_;

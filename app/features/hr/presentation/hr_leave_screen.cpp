@@ -166,9 +166,11 @@ void HrLeaveScreen::render() {
     }
     if (!leaves.hasValue()) return list_->setContent(centredBusyIndicator());
     std::vector<QWidget*> rows;
+    // A pending request offers its decisions to those who approve leave; to others it shows its status.
+    const bool decides = hrSignedInHolds(scope_.container(), AppPermission::leaveApprove);
     for (const LeaveRequest& request : leaves.value()) {
         QWidget* trailing = nullptr;
-        if (request.status == LeaveRequestStatus::pending) {
+        if (request.status == LeaveRequestStatus::pending && decides) {
             trailing = new QWidget;
             auto* buttons = new QHBoxLayout(trailing);
             buttons->setContentsMargins(0, 0, 0, 0);

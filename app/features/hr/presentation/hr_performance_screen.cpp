@@ -46,6 +46,7 @@ HrPerformanceScreen::HrPerformanceScreen(ProviderContainer& container, QWidget* 
     column->addWidget(list_, 1);
     auto* add = new FilledIconButton(QStringLiteral("rate_review"), QStringLiteral("Review"), [this] { review(); });
     add->setObjectName(QStringLiteral("hrReviewAdd"));
+    add->setVisible(hrSignedInMayWrite(container, HrArea::performanceReviews));
     column->addWidget(add, 0, Qt::AlignRight);
     scope_.watch(hrReviewsProvider, [this](const auto&) { render(); });
     scope_.watch(hrEmployeesProvider, [](const auto&) {});

@@ -1,6 +1,7 @@
 #include "app/features/hr/presentation/hr_screen_parts.h"
 
 #include "app/core/presentation/widgets/screen_states.h"
+#include "app/core/session/require_permission.h"
 #include "app/core/session/session_providers.h"
 #include "app/core/state/provider_container.h"
 #include "app/features/hr/presentation/hr_providers.h"
@@ -24,6 +25,10 @@ QString hrSignedInUid(ProviderContainer& container) {
 
 bool hrSignedInMayWrite(ProviderContainer& container, HrArea area) {
     return static_cast<bool>(requireHrWrite(container.read(signedInUserProvider), area));
+}
+
+bool hrSignedInHolds(ProviderContainer& container, AppPermission permission) {
+    return static_cast<bool>(requirePermission(container.read(signedInUserProvider), permission));
 }
 
 QWidget* hrDividedList(const std::vector<QWidget*>& rows) {

@@ -26,6 +26,9 @@ QString hrSignedInUid(ProviderContainer& container);
 // Whether the signed-in user may write the records of `area`: the screens show their add and run buttons
 // only then, so that nobody meets the service's refusal from a button the screen offered.
 bool hrSignedInMayWrite(ProviderContainer& container, HrArea area);
+// Whether the signed-in user's role holds `permission`, as the HR services require it of a decision (a
+// leave's approval, a document's verification): the screens offer the decision only then.
+bool hrSignedInHolds(ProviderContainer& container, AppPermission permission);
 // Rows one under the other, separated by thin dividers, in a scrolling list.
 QWidget* hrDividedList(const std::vector<QWidget*>& rows);
 // The filter chips in one row that scrolls sideways when it is wider than the screen.

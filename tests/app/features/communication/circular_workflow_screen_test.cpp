@@ -237,6 +237,57 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+struct CircularControlCase {
+    UserRole role;
+    // "schedule", "expiry", or the text of an entry of a card's menu.
+    const char* control;
+    bool shown;
+
+    friend void PrintTo(const CircularControlCase& c, std::ostream* os) {
+        *os << userRoleString(c.role).toStdString() << " " << c.control;
+    }
+};
+
+class CircularControls : public ::testing::TestWithParam<CircularControlCase> {};
+
+// The schedule and the moves that publish or archive show only to those who may publish: nobody meets
+// "Permission denied: communicationsManage" from a control the screen offered. A draft's expiry and its
+// submission are every writer's.
+TEST_P(CircularControls, ShowOnlyToTheRolesThatMayUseThem) {
+    const CircularControlCase& c = GetParam();
+    CircularDesk desk(c.role);
+    desk.addCircular("Exam rules", S::draft);
+    desk.go(circularsPath);
+    ASSERT_EQ(desk.screen().cards().size(), 1u);
+    const QString control = QString::fromLatin1(c.control);
+    bool shown = false;
+    if (control == "schedule") {
+        shown = desk.screen().scheduleButton()->isVisibleTo(&desk.screen());
+    } else if (control == "expiry") {
+        shown = desk.screen().expiryButton()->isVisibleTo(&desk.screen());
+    } else {
+        auto* menu = desk.screen().cards().front()->findChild<QToolButton*>(QStringLiteral("circularMenu"))->menu();
+        for (const QAction* action : menu->actions())
+            shown = shown || action->text() == control;
+    }
+    EXPECT_EQ(shown, c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CircularControls,
+                         ::testing::Values(CircularControlCase{UserRole::schoolAdmin, "schedule", true},
+                                           CircularControlCase{UserRole::schoolAdmin, "expiry", true},
+                                           CircularControlCase{UserRole::schoolAdmin, "Submit for approval", true},
+                                           CircularControlCase{UserRole::schoolAdmin, "Publish", true},
+                                           CircularControlCase{UserRole::schoolAdmin, "Archive", true},
+                                           CircularControlCase{UserRole::teacher, "schedule", false},
+                                           CircularControlCase{UserRole::teacher, "expiry", true},
+                                           CircularControlCase{UserRole::teacher, "Submit for approval", true},
+                                           CircularControlCase{UserRole::teacher, "Publish", false},
+                                           CircularControlCase{UserRole::teacher, "Archive", false},
+                                           CircularControlCase{UserRole::receptionist, "schedule", false},
+                                           CircularControlCase{UserRole::receptionist, "Submit for approval", true},
+                                           CircularControlCase{UserRole::receptionist, "Publish", false}));
+
 // Every status of the school in effect, circulars only, newest first; another school's stay out.
 TEST(CircularWorkflowScreen, ListsTheSchoolsCircularsOfEveryStatusOnly) {
     CircularDesk desk;

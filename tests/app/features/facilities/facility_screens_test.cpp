@@ -26,6 +26,37 @@ TEST(FacilitiesDashboardScreen, ItsTilesReachTheTransportDeskTheHostelRoomsAndTh
     }
 }
 
+struct FacilitiesTilesCase {
+    UserRole role;
+    std::vector<const char*> shown;
+
+    friend void PrintTo(const FacilitiesTilesCase& c, std::ostream* os) { *os << userRoleString(c.role).toStdString(); }
+};
+
+class FacilitiesTilesByRole : public ::testing::TestWithParam<FacilitiesTilesCase> {};
+
+// The hub admits the holders of transportView or visitorsView; each tile shows only to those the gate
+// admits to its list, so that no tile leads to "/unauthorized".
+TEST_P(FacilitiesTilesByRole, ShowOnlyTheListsTheRoleMayOpen) {
+    const FacilitiesTilesCase& c = GetParam();
+    FrontOfficeEnvironment env(AppUser{.uid = "u-a", .role = c.role, .schoolId = QStringLiteral("A")});
+    env.go("/dashboard/facilities");
+    ASSERT_NE(env.page<FacilitiesDashboardScreen>(), nullptr) << env.location().toStdString();
+    QStringList titles;
+    for (const HubDashboardCard* tile : env.page<FacilitiesDashboardScreen>()->findChildren<HubDashboardCard*>())
+        titles << tile->options().title;
+    QStringList expected;
+    for (const char* title : c.shown)
+        expected << QString::fromLatin1(title);
+    EXPECT_EQ(titles, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FacilitiesTilesByRole,
+    ::testing::Values(FacilitiesTilesCase{UserRole::principal, {"Transport Routes", "Hostel Rooms", "Visitor Log"}},
+                      FacilitiesTilesCase{UserRole::transportManager, {"Transport Routes", "Hostel Rooms"}},
+                      FacilitiesTilesCase{UserRole::receptionist, {"Visitor Log"}}));
+
 TEST(HostelListScreen, ListsTheRoomsAndShowsAFailureWithItsKind) {
     FrontOfficeEnvironment env(frontOfficeAdmin);
     env.go("/dashboard/facilities/hostel");

@@ -49,7 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
                       HrWriteButtonCase{R::receptionist, "/dashboard/hr/payroll", "hrPayrollProcess", false},
                       HrWriteButtonCase{R::receptionist, "/dashboard/hr/payroll", "hrPayrollVoid", false},
                       HrWriteButtonCase{R::receptionist, "/dashboard/hr/payroll", "hrPayrollSample", false},
-                      HrWriteButtonCase{R::hrManager, "/dashboard/hr/payroll", "hrPayrollSample", true}));
+                      HrWriteButtonCase{R::hrManager, "/dashboard/hr/payroll", "hrPayrollSample", true},
+                      HrWriteButtonCase{R::hrManager, "/dashboard/hr/performance", "hrReviewAdd", true},
+                      HrWriteButtonCase{R::accountant, "/dashboard/hr/performance", "hrReviewAdd", false}));
 
 } // namespace
 } // namespace morvik::testing

@@ -204,6 +204,54 @@ TEST(ReportsDashboardScreen, ShowsItsSectionsAndCardsInOrder) {
     EXPECT_TRUE(env.page<AuditLogsScreen>());
 }
 
+struct ReportsExportCardsCase {
+    UserRole role;
+    std::vector<const char*> shown;
+
+    friend void PrintTo(const ReportsExportCardsCase& c, std::ostream* os) {
+        *os << userRoleString(c.role).toStdString();
+    }
+};
+
+class ReportsExportCardsByRole : public ::testing::TestWithParam<ReportsExportCardsCase> {};
+
+// An export reads its whole collection as the signed-in user: a card shows only to a role whose rights
+// read every document of it, so that nobody meets the rules' refusal from a card the dashboard offered.
+TEST_P(ReportsExportCardsByRole, ShowOnlyTheCollectionsTheRoleReads) {
+    const ReportsExportCardsCase& c = GetParam();
+    ReportsHarness env(reportsUser(c.role));
+    env.go("/dashboard/reports");
+    ASSERT_TRUE(env.settleFigures());
+    QStringList cards;
+    for (const HubDashboardCard* card : env.window->findChildren<HubDashboardCard*>(QStringLiteral("exportCard")))
+        if (card->isVisibleTo(env.window.get())) cards << card->options().title;
+    QStringList expected;
+    for (const char* title : c.shown)
+        expected << QString::fromLatin1(title);
+    EXPECT_EQ(cards, expected);
+}
+
+// Written from the role matrix: teachers keep their classes' attendance, marks and students and read the
+// library's catalogue; the reception reads the students its gate passes name; the accounts read fees,
+// payslips, the staff attendance of the payroll and the students of their receipts; the library desk its
+// books and borrowers; the transport desk its routes and riders; the stores their items; the HR desk the
+// payslips and the staff attendance of the payroll it runs.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReportsExportCardsByRole,
+    ::testing::Values(
+        ReportsExportCardsCase{UserRole::teacher,
+                               {"Attendance Reports", "Library Reports", "Admission Reports", "Student Progress"}},
+        ReportsExportCardsCase{UserRole::receptionist, {"Admission Reports"}},
+        ReportsExportCardsCase{UserRole::accountant,
+                               {"Attendance Reports", "Fee Reports", "Salary Reports", "Admission Reports"}},
+        ReportsExportCardsCase{UserRole::librarian, {"Library Reports", "Admission Reports"}},
+        ReportsExportCardsCase{UserRole::transportManager, {"Transport Reports", "Admission Reports"}},
+        ReportsExportCardsCase{UserRole::inventoryManager, {"Inventory Reports"}},
+        ReportsExportCardsCase{UserRole::hrManager, {"Attendance Reports", "Salary Reports"}},
+        ReportsExportCardsCase{UserRole::principal,
+                               {"Attendance Reports", "Fee Reports", "Salary Reports", "Library Reports",
+                                "Inventory Reports", "Transport Reports", "Admission Reports", "Student Progress"}}));
+
 TEST(ReportsDashboardScreen, HeadingNamesTheTenant) {
     EXPECT_EQ(reportsDashboardHeading(std::nullopt), "Dashboard Analytics");
     EXPECT_EQ(reportsDashboardHeading(TenantBrandingContext{"", std::nullopt}), "Dashboard Analytics");

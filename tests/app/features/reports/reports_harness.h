@@ -6,6 +6,7 @@
 #include "app/core/router/app_router_provider.h"
 #include "app/core/session/session_providers.h"
 #include "app/features/reports/presentation/report_providers.h"
+#include "app/shell/collection_specs.h"
 #include "app/shell/routes/dashboard_areas.h"
 #include "morvik/platform/plugin_names.h"
 #include "morvik/platform/plugin_registry.h"
@@ -48,8 +49,9 @@ private:
 };
 
 // The reports pages under their routes for `user`, over an in-memory database under the application's
-// access rules, the print dialog double and a documents folder of the test; the school in effect is
-// `school` (the user's own unless told). Other pages are labels showing their location.
+// access rules and the collections' declarations, the print dialog double and a documents folder of the
+// test; the school in effect is `school` (the user's own unless told). Other pages are labels showing
+// their location.
 class ReportsHarness : public RuledDocuments, public RoutedScreens {
     std::optional<QString> school_;
     TemporaryFolder folder_;
@@ -62,7 +64,7 @@ public:
           school_(school ? *school : (user ? user->schoolId : std::nullopt)),
           documentsFolder(folder_.filePath(QStringLiteral("Documents"))) {
         plugins_.registerPlugin(plugins::printing, printing);
-        start({effectiveSchoolIdProvider.overrideWith([this](Ref&) { return school_; }),
+        start({effectiveSchoolIdProvider.overrideWith([this](Ref&) { return school_; }), collectionSpecsOverride(),
                pluginRegistryProvider.overrideWith([this](Ref&) { return &plugins_; }),
                reportsFolderLookupProvider.overrideWith([this](Ref&) -> std::shared_ptr<const FolderLookup> {
                    return std::make_shared<ReportsFolderLookup>(documentsFolder);

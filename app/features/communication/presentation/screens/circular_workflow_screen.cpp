@@ -9,7 +9,6 @@
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
 #include "app/core/presentation/widgets/screen_states.h"
-#include "app/core/session/require_permission.h"
 #include "app/core/session/session_providers.h"
 #include "app/core/session/user_role.h"
 #include "app/core/state/clock_provider.h"
@@ -105,6 +104,8 @@ CircularWorkflowScreen::CircularWorkflowScreen(ProviderContainer& container, QWi
     }
     connect(expiryButton_, &QPushButton::clicked, this, [this] { openExpiryPicker(); });
     connect(scheduleButton_, &QPushButton::clicked, this, [this] { openSchedulePicker(); });
+    // A scheduled circular publishes itself: the schedule is offered to those who may publish.
+    scheduleButton_->setVisible(mayMoveTo(NoticeLifecycleStatus::scheduled));
     column->addLayout(dates);
     save_->setObjectName(QStringLiteral("circularSave"));
     column->addWidget(save_, 0, Qt::AlignLeft);
@@ -114,6 +115,10 @@ CircularWorkflowScreen::CircularWorkflowScreen(ProviderContainer& container, QWi
     column->addLayout(list_);
     column->addStretch(1);
     load();
+}
+
+bool CircularWorkflowScreen::mayMoveTo(NoticeLifecycleStatus target) const {
+    return static_cast<bool>(mayMoveNoticeTo(container_.read(signedInUserProvider), target));
 }
 
 QDateTime CircularWorkflowScreen::now() const {
@@ -195,8 +200,7 @@ void CircularWorkflowScreen::create() {
     }
     // A scheduled circular publishes itself without an approval: only those who may publish schedule.
     if (schedule_)
-        if (auto allowed =
-                requirePermission(container_.read(signedInUserProvider), AppPermission::communicationsManage);
+        if (auto allowed = mayMoveNoticeTo(container_.read(signedInUserProvider), NoticeLifecycleStatus::scheduled);
             !allowed) {
             setMessage(allowed.failure().message);
             return;
@@ -288,6 +292,7 @@ QWidget* CircularWorkflowScreen::circularCard(const Notice& circular) {
     auto* menu = new QMenu(more);
     const QString id = circular.id;
     for (const CircularMove& move : circularMoves) {
+        if (!mayMoveTo(move.target)) continue;
         QAction* action = menu->addAction(QString::fromUtf8(move.entry));
         connect(action, &QAction::triggered, this, [this, id, target = move.target] { changeStatus(id, target); });
     }

@@ -64,6 +64,8 @@ private:
     DatePickerDialog* openPicker(const QDate& initial, std::optional<QDateTime>& chosen, QPushButton* button,
                                  const QString& prefix);
     QDateTime now() const;
+    // Whether the signed-in user may move a circular to `target`, as the service decides.
+    bool mayMoveTo(NoticeLifecycleStatus target) const;
 
     ProviderContainer& container_;
     QWidget* banner_;

@@ -9,8 +9,11 @@
 #include "app/core/presentation/widgets/flow_layout.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
 #include "app/core/presentation/widgets/screen_states.h"
+#include "app/core/registers/collection_read_access.h"
+#include "app/core/registers/collection_specs_provider.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
+#include "app/core/session/session_providers.h"
 #include "app/core/tenancy/tenancy_providers.h"
 #include "app/core/theme/active_theme.h"
 #include "app/core/utils/number_text.h"
@@ -193,7 +196,13 @@ QWidget* ReportsDashboardScreen::buildExports() {
     auto* grid = new QWidget;
     auto* flow = new FlowLayout(HubDashboardCard::spacing, grid);
     flow->setContentsMargins(0, 0, 0, 0);
+    // A card shows only where the signed-in role reads its whole collection: the export of any other
+    // would be refused by the document rules.
+    ProviderContainer& container = scope_.container();
+    const std::optional<AppUser> user = container.read(signedInUserProvider);
+    const std::shared_ptr<const CollectionSpecs> specs = container.read(collectionSpecsProvider);
     for (const ReportExportCard& card : reportExportCards()) {
+        if (!user || !specs || !roleReadsWholeCollection(*specs, card.collection, user->role)) continue;
         auto* tile = new HubDashboardCard(
             {.title = card.title, .icon = card.icon, .onTap = [this, card] { chooseFormat(card); }});
         tile->setObjectName(QStringLiteral("exportCard"));

@@ -17,7 +17,7 @@ class BuiltInReportsSection;
 class ContentSlot;
 
 // The reports hub of a school: the attendance and fee figures with their charts, the built-in reports the
-// user's role may run, the export cards and the link to the audit log.
+// user's role may run, the export cards of the collections the role reads and the link to the audit log.
 class ReportsDashboardScreen final : public QWidget {
     Q_OBJECT
 
