@@ -1,4 +1,5 @@
 #include "hr_screens_harness.h"
+#include "app/features/hr/data/hr_collections.h"
 
 #include <gtest/gtest.h>
 
