@@ -9,6 +9,7 @@
 
 #include "app/core/presentation/hub_dashboard_card.h"
 #include "app/features/reports/presentation/screens/audit_logs_screen.h"
+#include "app/features/reports/presentation/screens/report_list_screen.h"
 #include "app/features/reports/presentation/widgets/export_format_dialog.h"
 
 #include "reports_harness.h"
@@ -202,6 +203,19 @@ TEST(ReportsDashboardScreen, ShowsItsSectionsAndCardsInOrder) {
                                   "Inventory Reports", "Transport Reports", "Admission Reports", "Student Progress"}));
     reportsClick(*env.window->findChild<HubDashboardCard*>(QStringLiteral("auditCard")));
     EXPECT_TRUE(env.page<AuditLogsScreen>());
+}
+
+// The runs of the school's reports, those the command palette queues among them, are a tap away.
+TEST(ReportsDashboardScreen, ReportHistoryOpensTheStoredReports) {
+    ReportsHarness env;
+    env.go("/dashboard/reports");
+    ASSERT_TRUE(env.settleFigures());
+    auto* history = env.window->findChild<HubDashboardCard*>(QStringLiteral("historyCard"));
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->options().title, "Report History");
+    reportsClick(*history);
+    EXPECT_TRUE(env.page<ReportListScreen>());
+    EXPECT_EQ(env.location(), "/dashboard/reports/list");
 }
 
 TEST(ReportsDashboardScreen, HeadingNamesTheTenant) {
