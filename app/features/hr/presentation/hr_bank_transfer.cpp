@@ -1,8 +1,8 @@
 #include "app/features/hr/presentation/hr_bank_transfer.h"
 
 #include "app/core/files/csv_text.h"
+#include "app/core/errors/failure.h"
 #include "app/core/files/stored_files.h"
-#include "app/core/tenancy/tenancy_providers.h"
 #include "app/features/hr/data/hr_repository.h"
 #include "app/features/hr/presentation/hr_providers.h"
 #include "app/features/hr/presentation/hr_screen_parts.h"
