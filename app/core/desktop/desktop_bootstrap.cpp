@@ -131,9 +131,16 @@ QFuture<void> DesktopBootstrap::runModuleCommandWirings() {
                                                 .reports = reporting().registry(),
                                                 .engine = reporting().engine(),
                                                 .user = options_.reportingUser,
-                                                .navigate = [this](const QString& location) {
-                                                    if (navigator_) navigator_(location);
-                                                }});
+                                                .navigate =
+                                                    [this](const QString& location) {
+                                                        if (navigator_) navigator_(location);
+                                                    },
+                                                .exportBankTransfer =
+                                                    [this] {
+                                                        if (!bankTransferExport_) return false;
+                                                        bankTransferExport_();
+                                                        return true;
+                                                    }});
                                });
                            }});
     return DesktopStartupSequence::run(std::move(wirings), context_.get());

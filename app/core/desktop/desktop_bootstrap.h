@@ -78,6 +78,10 @@ public:
     // Where the palette's "Open" commands go: the application's router once its frame is up; until then
     // (and after `clearNavigator`) they only record where they lead.
     void setNavigator(std::function<void(const QString& location)> navigate) { navigator_ = std::move(navigate); }
+    // What writes the bank file of the latest processed payroll month for "Export Bank Transfer CSV": the
+    // payroll side's export once the frame is up; until then (and after it is cleared) the command opens
+    // the payroll desk.
+    void setBankTransferExport(std::function<void()> exportFile) { bankTransferExport_ = std::move(exportFile); }
 
     // The names of the module command wirings, in the order they run.
     static const QStringList& moduleCommandWiringOrder();
@@ -195,6 +199,7 @@ private:
     SetOnce<std::unique_ptr<DesktopStatusBarController>> statusBar_;
 
     std::function<void(const QString& location)> navigator_;
+    std::function<void()> bankTransferExport_;
     // The store is the preferences store when it opened, else none.
     PreferencesStore* store_ = nullptr;
     // The in-memory local store used when the offline stack was not ready at start-up.

@@ -112,7 +112,8 @@ std::function<void()> moduleAction(const ModuleCommand& command, const ModuleNav
         return [s, navigation, route] {
             recordActivity(s.activity, QStringLiteral("Bank export requested"), QStringLiteral("hr.payroll.export"),
                            QStringLiteral("payroll"));
-            openRoute(s, navigation, route);
+            s.palette.close();
+            if (!s.exportBankTransfer || !s.exportBankTransfer()) openRoute(s, navigation, route);
         };
     case ModuleAction::open:
         break;

@@ -18,7 +18,9 @@ class ReportRegistry;
 
 // The desktop services the school modules' palette commands reach; all outlive the commands. The report
 // commands run as `user` (nothing runs while nobody is signed in); the "Open" commands go to their screen
-// through `navigate` (none: they only record where they lead).
+// through `navigate` (none: they only record where they lead). "Export Bank Transfer CSV" writes the bank
+// file through `exportBankTransfer`, which answers false when nothing is bound to write it (the command
+// then opens the payroll desk).
 struct DesktopModuleCommandServices {
     DesktopCommandPalette& palette;
     DesktopActivityCenter& activity;
@@ -28,6 +30,7 @@ struct DesktopModuleCommandServices {
     ReportEngine& engine;
     ReportingUserSource user;
     std::function<void(const QString& location)> navigate{};
+    std::function<bool()> exportBankTransfer{};
 };
 
 // One module's wiring: its routine's name and what it puts into the palette.

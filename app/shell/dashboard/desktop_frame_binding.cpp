@@ -9,6 +9,7 @@
 #include "app/shell/dashboard/desktop_key_router.h"
 #include "app/shell/dashboard/palette_command_rules.h"
 #include "app/shell/dashboard/shell_actions.h"
+#include "app/shell/payroll_hooks.h"
 
 #include <QtWidgets/QWidget>
 
@@ -40,6 +41,7 @@ DesktopFrameBinding::DesktopFrameBinding(ProviderContainer& container, DesktopBo
       popup_(new CommandPalettePopup(desktop.commandPalette(), &frame)) {
     new DesktopKeyRouter(frame, desktop.shortcuts(), desktop.commandPalette());
     desktop.setNavigator([&container](const QString& location) { shell_actions::goTo(container, location); });
+    desktop.setBankTransferExport(bankTransferExportHook(container, frame));
     desktop.commandPalette().setAvailability([&container](const DesktopCommand& command) {
         return paletteCommandAvailable(command, container.read(authProvider), container.read(tenantContextProvider));
     });
@@ -52,6 +54,7 @@ DesktopFrameBinding::DesktopFrameBinding(ProviderContainer& container, DesktopBo
 
 DesktopFrameBinding::~DesktopFrameBinding() {
     desktop_.setNavigator({});
+    desktop_.setBankTransferExport({});
     desktop_.commandPalette().setAvailability({});
     desktop_.commandPalette().close();
 }

@@ -16,7 +16,8 @@ class ProviderContainer;
 
 // Joins the desktop's services to the dashboard frame while it stands: the frame's key presses reach the
 // shortcut engine, the palette shows over the frame and lists what the signed-in user may run, its
-// "Open" commands go through the application's router, and the settings, backup and reports windows the
+// "Open" commands go through the application's router, "Export Bank Transfer CSV" writes the payroll
+// desk's bank file, and the settings, backup and reports windows the
 // shortcuts and commands open show their screens.
 class DesktopFrameBinding final : public QObject {
 public:

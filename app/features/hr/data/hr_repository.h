@@ -192,6 +192,9 @@ public:
     // and an issue per row that lacks an account or IFSC. The employees are looked up by id.
     static BankExportResult bankExportCsv(const std::vector<Payslip>& payslips,
                                           const std::map<QString, HrEmployee>& employees);
+    // The completed payslips of the school's latest month that has any (by year, then month), in the
+    // database's order; none when no month was processed. For holders of payrollManage.
+    FailureOr<std::vector<Payslip>> latestProcessedPayslips() const;
 
     // Writes the record with merge under its id (a new one without), within the school in effect, for a
     // holder of the documents' write permissions; its id.

@@ -300,6 +300,29 @@ Subscription HrRepository::watchSalaryStructures(HrListener<std::vector<SalarySt
         });
 }
 
+FailureOr<std::vector<Payslip>> HrRepository::latestProcessedPayslips() const {
+    const FailureOr<QString> school = payrollSchool();
+    if (!school) return school.failure();
+    const auto stored = database_.collection(collections::hrPayslips)
+                            .whereEqualTo(QStringLiteral("schoolId"), *school)
+                            .whereEqualTo(QStringLiteral("status"), QStringLiteral("completed"))
+                            .get();
+    if (!stored) return ServerFailure(stored.error().message());
+    std::vector<Payslip> completed;
+    for (const DocumentSnapshot& document : *stored) {
+        FailureOr<Payslip> payslip = payslipFromDocument(document, clock_);
+        if (!payslip) return payslip.failure();
+        completed.push_back(std::move(*payslip));
+    }
+    const auto monthOf = [](const Payslip& payslip) { return std::pair(payslip.year, payslip.month); };
+    const auto latest = std::max_element(completed.begin(), completed.end(),
+                                         [&](const Payslip& a, const Payslip& b) { return monthOf(a) < monthOf(b); });
+    if (latest == completed.end()) return completed;
+    const auto month = monthOf(*latest);
+    std::erase_if(completed, [&](const Payslip& payslip) { return monthOf(payslip) != month; });
+    return completed;
+}
+
 Subscription HrRepository::watchPayslips(HrListener<std::vector<Payslip>> listener, const PayslipFilter& filter) const {
     const FailureOr<QString> school = this->school();
     if (!school) {

@@ -1,7 +1,6 @@
 #include "app/features/hr/presentation/hr_payroll_screen.h"
 
 #include "app/core/async/future_outcome.h"
-#include "app/core/files/csv_text.h"
 #include "app/core/files/stored_files.h"
 #include "app/core/plugins/printing_providers.h"
 #include "app/core/presentation/erp_empty_state.h"
@@ -19,6 +18,7 @@
 #include "app/core/utils/number_text.h"
 #include "app/features/hr/data/hr_repository.h"
 #include "app/features/hr/data/payroll_exports.h"
+#include "app/features/hr/presentation/hr_bank_transfer.h"
 #include "app/features/hr/presentation/hr_providers.h"
 #include "app/features/hr/presentation/hr_screen_parts.h"
 
@@ -28,8 +28,6 @@
 #include <QtCore/QLocale>
 
 #include <algorithm>
-#include <QtGui/QClipboard>
-#include <QtGui/QGuiApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -369,24 +367,7 @@ void HrPayrollScreen::exportRegister(bool withSpreadsheet) {
 
 void HrPayrollScreen::exportBank() {
     if (busy_) return;
-    std::vector<Payslip> payslips = currentPayslips();
-    std::erase_if(payslips, [](const Payslip& p) { return p.status == payrollScreenVoid; });
-    std::map<QString, HrEmployee> employees;
-    for (const HrEmployee& employee : scope_.container().read(hrEmployeesProvider).valueOr({}))
-        employees[employee.id] = employee;
-    const BankExportResult result = HrRepository::bankExportCsv(payslips, employees);
-    QGuiApplication::clipboard()->setText(result.csv);
-    const QString name =
-        QStringLiteral("Bank Transfer %1-%2.csv").arg(period_.year).arg(period_.month, 2, 10, QLatin1Char('0'));
-    const auto saved =
-        saveToPickedFile(scope_.container(), name, {QStringLiteral("csv")}, CsvText::fileBytes(result.csv));
-    const QString where = !saved   ? QStringLiteral("; not saved: ") + saved.failure().message
-                          : *saved ? QStringLiteral("; saved to ") + **saved
-                                   : QString();
-    if (result.isFullyValid())
-        return showSnackBar(*this, QStringLiteral("Bank CSV copied (%1 valid rows)").arg(result.validRows) + where);
-    showSnackBar(*this, QStringLiteral("Bank CSV copied with %1 validation issue(s)").arg(result.issues.size()) +
-                            where + u'\n' + result.issues.mid(0, 3).join(QStringLiteral("; ")));
+    showSnackBar(*this, exportBankTransfer(scope_.container(), currentPayslips(), period_));
 }
 
 void HrPayrollScreen::seedStructure() {

@@ -220,6 +220,25 @@ TEST_F(DesktopCommandsTest, ThePayrollCommandsOpenThePayrollDeskAndRunNothingThe
     EXPECT_EQ(visited, (QStringList{"/dashboard/hr/payroll", "/dashboard/hr/payroll"}));
 }
 
+// Once the frame binds the payroll side's export, the bank command writes the file through it and leaves
+// the screen where it is; released, the command opens the payroll desk again.
+TEST_F(DesktopCommandsTest, TheBankExportCommandWritesThroughTheBoundExport) {
+    QStringList visited;
+    bootstrap->setNavigator([&](const QString& location) { visited << location; });
+    int exported = 0;
+    bootstrap->setBankTransferExport([&] { ++exported; });
+    run("action.hr.bank_export");
+    EXPECT_EQ(exported, 1);
+    EXPECT_TRUE(visited.isEmpty());
+    EXPECT_EQ(activitySummaries().back(), QStringLiteral("Bank export requested"));
+    EXPECT_FALSE(palette().isOpen());
+
+    bootstrap->setBankTransferExport({});
+    run("action.hr.bank_export");
+    EXPECT_EQ(exported, 1);
+    EXPECT_EQ(visited, QStringList{"/dashboard/hr/payroll"});
+}
+
 struct OpenCommandCase {
     const char* id;
     const char* location;

@@ -9,6 +9,7 @@
 
 #include "app/core/presentation/hub_dashboard_card.h"
 #include "app/features/reports/presentation/screens/audit_logs_screen.h"
+#include "app/features/reports/presentation/screens/report_list_screen.h"
 #include "app/features/reports/presentation/widgets/export_format_dialog.h"
 
 #include "reports_harness.h"
@@ -251,6 +252,19 @@ INSTANTIATE_TEST_SUITE_P(
         ReportsExportCardsCase{UserRole::principal,
                                {"Attendance Reports", "Fee Reports", "Salary Reports", "Library Reports",
                                 "Inventory Reports", "Transport Reports", "Admission Reports", "Student Progress"}}));
+
+// The runs of the school's reports, those the command palette queues among them, are a tap away.
+TEST(ReportsDashboardScreen, ReportHistoryOpensTheStoredReports) {
+    ReportsHarness env;
+    env.go("/dashboard/reports");
+    ASSERT_TRUE(env.settleFigures());
+    auto* history = env.window->findChild<HubDashboardCard*>(QStringLiteral("historyCard"));
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->options().title, "Report History");
+    reportsClick(*history);
+    EXPECT_TRUE(env.page<ReportListScreen>());
+    EXPECT_EQ(env.location(), "/dashboard/reports/list");
+}
 
 TEST(ReportsDashboardScreen, HeadingNamesTheTenant) {
     EXPECT_EQ(reportsDashboardHeading(std::nullopt), "Dashboard Analytics");

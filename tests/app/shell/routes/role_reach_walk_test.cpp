@@ -61,7 +61,6 @@ const std::vector<std::pair<std::vector<UserRole>, std::set<std::string>>> roleR
 // Pages the gate opens and no screen, sidebar entry or tile leads to yet.
 const std::set<std::string> roleReachOpenGaps{
     "user-create",                    // the users page adds accounts in a dialog
-    "/dashboard/reports/list",        // the reports dashboard runs its reports itself
     "/dashboard/ai/chat",             // the assistant's tiles open its other screens
     "attendance-mine",                // the attendance hub has no tile for one's own record
     "/dashboard/calendar/student",    // the calendar hub has no tile for a student's timetable

@@ -21,14 +21,17 @@ public:
     explicit RuledRouteEnvironment(const AppUser& user) : RuledSignedInContainer(user) {}
     ~RuledRouteEnvironment() { stack_.reset(); }
 
-    // Starts the program once the test has laid out its documents.
-    void startProgram() {
+    // Starts the program once the test has laid out its documents, with the test's own overrides after
+    // the application's.
+    void startProgram(std::vector<ProviderOverride> extra = {}) {
         std::vector<ProviderOverride> overrides = shellProviderOverrides();
         overrides.push_back(tenantContextSourcesProvider.overrideWith([this](Ref&) {
             return TenantContextSources{[this] { return sharedDocuments(); }, [] { return true; },
                                         [] { return std::optional<LocalAuthSession>(); }};
         }));
         overrides.push_back(clockProvider.overrideWith([this](Ref&) -> const Clock* { return &clock(); }));
+        for (ProviderOverride& override : extra)
+            overrides.push_back(std::move(override));
         start(std::move(overrides));
         stack_ = std::make_unique<RouterPageStack>(container().read(appRouterProvider));
         stack_->resize(1200, 800);

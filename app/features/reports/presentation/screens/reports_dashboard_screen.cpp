@@ -150,6 +150,10 @@ ReportsDashboardScreen::ReportsDashboardScreen(ProviderContainer& container, QWi
     column->addSpacing(12);
     builtIn_ = new BuiltInReportsSection(scope_);
     column->addWidget(builtIn_);
+    column->addSpacing(12);
+    // The runs of the school's reports, those the palette queues among them, with their files.
+    column->addWidget(buildLink(QStringLiteral("Report History"), QStringLiteral("history"),
+                                QStringLiteral("/dashboard/reports/list"), "historyCard"));
     column->addSpacing(24);
     column->addWidget(sectionHeading(QStringLiteral("Generate Production Reports"), 18));
     column->addSpacing(12);
@@ -157,7 +161,8 @@ ReportsDashboardScreen::ReportsDashboardScreen(ProviderContainer& container, QWi
     column->addSpacing(24);
     column->addWidget(sectionHeading(QStringLiteral("System Audit & Security"), 18));
     column->addSpacing(12);
-    column->addWidget(buildAudit());
+    column->addWidget(buildLink(QStringLiteral("System Audit Logs"), QStringLiteral("security"),
+                                QStringLiteral("/dashboard/reports/audit"), "auditCard"));
     column->addStretch();
 
     scope_.watch(tenantBrandingContextProvider, [this](const auto&) { renderHeading(); });
@@ -212,16 +217,16 @@ QWidget* ReportsDashboardScreen::buildExports() {
     return grid;
 }
 
-QWidget* ReportsDashboardScreen::buildAudit() {
+QWidget* ReportsDashboardScreen::buildLink(const QString& title, const QString& icon, const QString& location,
+                                           const char* name) {
     auto* grid = new QWidget;
     auto* flow = new FlowLayout(HubDashboardCard::spacing, grid);
     flow->setContentsMargins(0, 0, 0, 0);
-    auto* tile = new HubDashboardCard(
-        {.title = QStringLiteral("System Audit Logs"), .icon = QStringLiteral("security"), .onTap = [this] {
-             scope_.container().read(appRouterProvider)->go(QStringLiteral("/dashboard/reports/audit"));
-         }});
-    tile->setObjectName(QStringLiteral("auditCard"));
-    tile->setAccessibleName(tile->options().title);
+    auto* tile = new HubDashboardCard({.title = title, .icon = icon, .onTap = [this, location] {
+                                           scope_.container().read(appRouterProvider)->go(location);
+                                       }});
+    tile->setObjectName(QString::fromLatin1(name));
+    tile->setAccessibleName(title);
     flow->addWidget(tile);
     return grid;
 }

@@ -31,7 +31,8 @@ private:
     void renderFigures();
     QWidget* buildFigures(const ReportsAnalytics& figures);
     QWidget* buildExports();
-    QWidget* buildAudit();
+    // A row of one tile that opens `location`.
+    QWidget* buildLink(const QString& title, const QString& icon, const QString& location, const char* name);
     void chooseFormat(const ReportExportCard& card);
     void startExport(const ReportExportCard& card, ExportFormat format);
     void finishExport(const ReportExportCard& card, ExportFormat format, const FailureOr<ExportTable>& table);
