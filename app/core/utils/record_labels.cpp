@@ -12,4 +12,16 @@ QString recordLabelOf(const RecordLabels& labels, const QString& id, const QStri
     return found != labels.constEnd() ? *found : noun + QStringLiteral(" not found (") + id + u')';
 }
 
+QString recordsQuestion(const QString& verb, const QStringList& labels, const QString& singular, const QString& plural,
+                        const QString& qualifier) {
+    constexpr qsizetype namedAtMost = 5;
+    const qsizetype count = labels.size();
+    QString text = verb + u' ' + QString::number(count) + u' ' + (count == 1 ? singular : plural);
+    if (!qualifier.isEmpty()) text += u' ' + qualifier;
+    if (count == 0) return text + u'?';
+    text += QStringLiteral(": ") + labels.mid(0, namedAtMost).join(QStringLiteral(", "));
+    if (count > namedAtMost) text += QStringLiteral(" and %1 more").arg(count - namedAtMost);
+    return text + u'?';
+}
+
 } // namespace morvik

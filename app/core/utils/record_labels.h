@@ -2,6 +2,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 namespace morvik {
 
@@ -14,5 +15,11 @@ QString personLabel(const QString& fullName, const QString& code);
 // The label of the record `id` among `labels`; "<noun> not found (<id>)" for one that is not there (a
 // record since removed), so that the id is shown only when no name is left to show.
 QString recordLabelOf(const RecordLabels& labels, const QString& id, const QString& noun);
+
+// A question about several records that names them: "Archive 3 students: Asha Rao (ADM-1), Bina Rao
+// (ADM-2), Chitra Das (ADM-3)?". Five names at most, then "and N more"; `qualifier` follows the count
+// ("Delete 2 students permanently: ...?"); the singular noun for one record.
+QString recordsQuestion(const QString& verb, const QStringList& labels, const QString& singular, const QString& plural,
+                        const QString& qualifier = {});
 
 } // namespace morvik

@@ -159,8 +159,8 @@ TEST_P(FeePaymentTotalsTest, ADeskCollectionShowsAtOnceAndBothHomesAgreeOnIt) {
     QStringList recent;
     for (ListTile* row : env.page()->findChildren<ListTile*>(QStringLiteral("paymentRecentRow")))
         recent << row->title();
-    EXPECT_EQ(recent, (QStringList{QStringLiteral("\u20B91200.00 \u00B7 Razorpay"),
-                                   QStringLiteral("\u20B950000.00 \u00B7 Cash")}));
+    EXPECT_EQ(recent, (QStringList{QStringLiteral("\u20B91,200.00 \u00B7 Razorpay"),
+                                   QStringLiteral("\u20B950,000.00 \u00B7 Cash")}));
 }
 
 TEST_P(FeePaymentTotalsTest, TheFormRefusesMoreThanThePendingAndStoresNothing) {

@@ -48,7 +48,7 @@ QWidget* figureCard(const QString& title, Money value, const QColor& colour, con
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     auto* caption = new QLabel(title);
-    QLabel* figure = figureLabel(plainMoneyText(value), colour, 20);
+    QLabel* figure = figureLabel(moneyText(value), colour, 20);
     figure->setObjectName(name);
     column->addWidget(caption);
     column->addWidget(figure);
@@ -70,8 +70,7 @@ QWidget* entryRow(const SingleEntry& entry) {
     mark->setObjectName(income ? QStringLiteral("singleEntryIncomeMark") : QStringLiteral("singleEntryExpenseMark"));
     const QString date =
         entry.date ? QLocale::c().toString(entry.date->date(), QStringLiteral("MMM dd, yyyy")) : QString();
-    auto* amount = new QLabel((income ? QStringLiteral("+") : QStringLiteral("-")) + QStringLiteral(" \u20B9") +
-                              rupeesNumberText(entry.amount));
+    auto* amount = new QLabel((income ? QStringLiteral("+ ") : QStringLiteral("- ")) + moneyText(entry.amount));
     amount->setObjectName(QStringLiteral("singleEntryAmount"));
     QFont bold = amount->font();
     bold.setBold(true);

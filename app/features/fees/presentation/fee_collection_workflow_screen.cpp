@@ -35,8 +35,6 @@ namespace morvik {
 
 namespace {
 
-const QString workflowRupee = QStringLiteral("\u20B9");
-
 // The field's text as a decimal number, surrounding blanks allowed; none for text that is no finite number.
 std::optional<double> workflowNumberOf(const MorvikTextField& field) {
     bool ok = false;
@@ -268,9 +266,9 @@ void FeeCollectionWorkflowScreen::collectPayment() {
     }
     refreshFeeFigures(container_);
     const FeePayment& payment = collected->payment;
-    setMessage(collected->receiptProblem.value_or(
-        QStringLiteral("Collected ") + workflowRupee + rupeesNumberText(payment.amount) +
-        QStringLiteral(" \u00B7 Receipt ") + payment.receiptNumber + QStringLiteral(" (GL + notice)")));
+    setMessage(collected->receiptProblem.value_or(QStringLiteral("Collected ") + moneyText(payment.amount) +
+                                                  QStringLiteral(" \u00B7 Receipt ") + payment.receiptNumber +
+                                                  QStringLiteral(" (GL + notice)")));
     amount_->setText(QString());
     const std::optional<AppUser> collector = container_.read(signedInUserProvider);
     const QVariantMap receipt =
@@ -301,7 +299,7 @@ void FeeCollectionWorkflowScreen::applyLateFee() {
         setMessage(fee.failure().message);
         return;
     }
-    setMessage(QStringLiteral("Late fee applied: ") + workflowRupee + numberText(fee->rupees()));
+    setMessage(QStringLiteral("Late fee applied: ") + moneyText(*fee));
     reloadLedgers();
 }
 
@@ -325,8 +323,7 @@ void FeeCollectionWorkflowScreen::applyConcession() {
         setMessage(granted.failure().message);
         return;
     }
-    setMessage(QStringLiteral("Concession ") + workflowRupee + rupeesNumberText(granted->amountApplied) +
-               QStringLiteral(" applied"));
+    setMessage(QStringLiteral("Concession ") + moneyText(granted->amountApplied) + QStringLiteral(" applied"));
     reloadLedgers();
 }
 

@@ -136,7 +136,7 @@ FeeReceiptScreen::FeeReceiptScreen(ProviderContainer& container, FeeReceiptExtra
     paymentColumn->addWidget(receiptDivider());
     paymentColumn->addLayout(
         receiptPair(receiptLabel(QStringLiteral("Amount Paid:"), "feeReceiptAmountLabel", 14, true),
-                    receiptLabel(plainMoneyText(receipt_.amount), "feeReceiptAmount", 24, true, "amount")));
+                    receiptLabel(moneyText(receipt_.amount), "feeReceiptAmount", 24, true, "amount")));
     column->addWidget(payment);
 
     // The footer: the note at the left, room to sign above the collector at the right.

@@ -60,16 +60,15 @@ QLabel* payrollSmallText(const QString& text, const char* name) {
 
 QString structureLine(const SalaryStructure& s) {
     return QStringLiteral("Basic %1 · Gross %2 · Net %3 · PF %4 · PT %5 · TDS %6")
-        .arg(rupeesNumberText(s.basic), fixedText(s.gross().rupees(), 0), fixedText(s.net().rupees(), 0),
-             rupeesNumberText(s.pfEmployee), rupeesNumberText(s.professionalTax), rupeesNumberText(s.incomeTax));
+        .arg(moneyText(s.basic), moneyText(s.gross()), moneyText(s.net()), moneyText(s.pfEmployee),
+             moneyText(s.professionalTax), moneyText(s.incomeTax));
 }
 
 QString payslipSubtitle(const Payslip& p) {
-    QString text =
-        QStringLiteral("Gross %1 − Ded %2 · P %3/%4 · A %5 · L %6 · H %7 · Lv %8 · OT %9h")
-            .arg(fixedText(p.gross.rupees(), 0), fixedText(p.deductions.rupees(), 0), numberText(p.presentDays),
-                 QString::number(p.workingDays), numberText(p.absentDays), QString::number(p.lateDays),
-                 numberText(p.halfDays), numberText(p.leaveDays), numberText(p.overtimeHours));
+    QString text = QStringLiteral("Gross %1 − Ded %2 · P %3/%4 · A %5 · L %6 · H %7 · Lv %8 · OT %9h")
+                       .arg(moneyText(p.gross), moneyText(p.deductions), numberText(p.presentDays),
+                            QString::number(p.workingDays), numberText(p.absentDays), QString::number(p.lateDays),
+                            numberText(p.halfDays), numberText(p.leaveDays), numberText(p.overtimeHours));
     text += QStringLiteral("\nStatus: ") + p.status;
     if (!p.runId.isEmpty()) text += QStringLiteral(" · ") + p.runId;
     return text;
@@ -77,10 +76,10 @@ QString payslipSubtitle(const Payslip& p) {
 
 QString payslipDetails(const Payslip& p) {
     QStringList lines{QStringLiteral("Period: %1/%2").arg(p.month).arg(p.year),
-                      QStringLiteral("Net: ") + plainMoneyText(p.net),
+                      QStringLiteral("Net: ") + moneyText(p.net),
                       QStringLiteral("Bank: %1 / %2").arg(p.bankAccount, p.ifsc), QString()};
     for (const auto& [key, amount] : p.breakdown)
-        lines << key + QStringLiteral(": ") + fixedText(amount.rupees(), 2);
+        lines << key + QStringLiteral(": ") + moneyText(amount);
     return lines.join(u'\n');
 }
 
@@ -254,7 +253,7 @@ void HrPayrollScreen::renderPayslips() {
         QToolButton* pdf = iconToolButton(QStringLiteral("picture_as_pdf"), QStringLiteral("Payslip PDF"),
                                           QStringLiteral("hrPayrollPayslipPdf"));
         connect(pdf, &QToolButton::clicked, this, [this, payslip] { printPayslip(payslip); });
-        auto* tile = new ListTile({.title = payslip.employeeName + QStringLiteral(" · ") + plainMoneyText(payslip.net),
+        auto* tile = new ListTile({.title = payslip.employeeName + QStringLiteral(" · ") + moneyText(payslip.net),
                                    .subtitle = payslipSubtitle(payslip),
                                    .trailing = pdf,
                                    .onTap = [this, payslip] { openPayslip(payslip); }});

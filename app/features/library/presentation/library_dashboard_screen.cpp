@@ -7,6 +7,7 @@
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/features/library/presentation/library_action_card.h"
+#include "app/core/utils/money_text.h"
 #include "app/features/library/presentation/library_figures.h"
 #include "app/features/library/presentation/library_paths.h"
 #include "app/features/library/presentation/library_providers.h"
@@ -93,7 +94,7 @@ void LibraryDashboardScreen::renderFigures() {
     const std::vector<BookTransaction>* loadedLoans = libraryLoaded(loans);
     totalBooks_->setText(QString::number(loadedBooks ? loadedBooks->size() : 0));
     issuedBooks_->setText(QString::number(loadedLoans ? issuedLoanCount(*loadedLoans) : 0));
-    fineCollected_->setText(libraryRupees(loadedLoans ? collectedFines(*loadedLoans) : Money()));
+    fineCollected_->setText(moneyText(loadedLoans ? collectedFines(*loadedLoans) : Money()));
 }
 
 } // namespace morvik

@@ -1,7 +1,5 @@
 #include "app/features/library/presentation/library_figures.h"
 
-#include "app/core/utils/money_text.h"
-
 #include <algorithm>
 
 namespace morvik {
@@ -24,10 +22,6 @@ Money collectedFines(const std::vector<BookTransaction>& loans) {
 
 QString libraryLocalDate(const PreciseDateTime& time) {
     return time.dateTime.toLocalTime().date().toString(Qt::ISODate);
-}
-
-QString libraryRupees(Money amount) {
-    return plainMoneyText(amount);
 }
 
 } // namespace morvik

@@ -22,7 +22,5 @@ qint64 issuedLoanCount(const std::vector<BookTransaction>& loans);
 Money collectedFines(const std::vector<BookTransaction>& loans);
 // The local calendar date of a time: "2026-06-15".
 QString libraryLocalDate(const PreciseDateTime& time);
-// An amount as the library shows it: "₹15.00".
-QString libraryRupees(Money amount);
 
 } // namespace morvik

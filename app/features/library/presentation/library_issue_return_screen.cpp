@@ -191,8 +191,8 @@ QWidget* LibraryIssueReturnScreen::buildCard(int row) {
     }
     return new ListTile(
         {.title = QStringLiteral("Book: ") + loan.bookTitle + QStringLiteral(" | Issued to: ") + loan.memberId,
-         .subtitle = QStringLiteral("Status: ") + loan.status + QStringLiteral(" | Fine: \u20B9") +
-                     rupeesNumberText(loan.fineAmount),
+         .subtitle =
+             QStringLiteral("Status: ") + loan.status + QStringLiteral(" | Fine: ") + moneyText(loan.fineAmount),
          .trailing = returnButton});
 }
 

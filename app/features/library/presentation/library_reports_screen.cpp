@@ -8,6 +8,7 @@
 #include "app/core/theme/active_theme.h"
 #include "app/core/theme/app_theme_data.h"
 #include "app/features/library/domain/library_engine.h"
+#include "app/core/utils/money_text.h"
 #include "app/features/library/presentation/library_figures.h"
 #include "app/features/library/presentation/library_providers.h"
 #include "morvik/platform/clock.h"
@@ -78,7 +79,7 @@ void LibraryReportsScreen::renderFigures() {
     const LibraryEngine engine(*container_.read(clockProvider));
     issued_->setText(QStringLiteral("Currently %1 issued").arg(issuedLoanCount(loans)));
     overdue_->setText(QStringLiteral("%1 books overdue").arg(engine.overdue(loans).size()));
-    fine_->setText(QStringLiteral("Total %1 collected").arg(libraryRupees(collectedFines(loans))));
+    fine_->setText(QStringLiteral("Total %1 collected").arg(moneyText(collectedFines(loans))));
 }
 
 } // namespace morvik

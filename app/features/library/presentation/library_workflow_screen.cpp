@@ -14,6 +14,7 @@
 #include "app/core/session/session_providers.h"
 #include "app/core/theme/active_theme.h"
 #include "app/core/theme/app_theme_data.h"
+#include "app/core/utils/money_text.h"
 #include "app/features/library/presentation/library_figures.h"
 #include "app/features/library/presentation/library_providers.h"
 
@@ -271,7 +272,7 @@ void LibraryWorkflowScreen::returnLoan(const BookTransaction& loan) {
     runAction<BookTransaction>(
         true, [&](LibraryWorkflowService& service) { return service.returnValidated(loan); },
         [this](LibraryWorkflowService& service, const BookTransaction& returned) {
-            setMessage(QStringLiteral("Returned. Fine ") + libraryRupees(returned.fineAmount) + QStringLiteral(" (") +
+            setMessage(QStringLiteral("Returned. Fine ") + moneyText(returned.fineAmount) + QStringLiteral(" (") +
                        returned.fineStatus + QStringLiteral(")"));
             refreshResultOf(service, returned.bookId);
             container_.invalidate(booksProvider);

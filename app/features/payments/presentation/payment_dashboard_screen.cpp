@@ -65,7 +65,7 @@ QWidget* paymentDeskRow(const PaymentDeskCollection& collection) {
     const QString success = paymentTxnStatusLabel(PaymentTxnStatus::success);
     auto* row =
         new ListTile({.leading = iconLabel(QStringLiteral("payments"), 24),
-                      .title = plainMoneyText(collection.amount) + QStringLiteral(" \u00B7 ") + collection.paymentMode,
+                      .title = moneyText(collection.amount) + QStringLiteral(" \u00B7 ") + collection.paymentMode,
                       .subtitle = success + QStringLiteral(" \u00B7 ") +
                                   (collection.studentId.isEmpty() ? collection.ledgerId : collection.studentId) +
                                   QLatin1Char('\n') + paymentDateTimeText(collection.paidAt),
@@ -184,7 +184,7 @@ QWidget* PaymentDashboardScreen::transactionRow(const PaymentTransaction& t) {
     }
     auto* row =
         new ListTile({.leading = iconLabel(paymentProviderIcon(t.provider), 24),
-                      .title = plainMoneyText(t.amount) + QStringLiteral(" \u00B7 ") + paymentProviderLabel(t.provider),
+                      .title = moneyText(t.amount) + QStringLiteral(" \u00B7 ") + paymentProviderLabel(t.provider),
                       .subtitle = paymentTxnStatusLabel(t.status) + QStringLiteral(" \u00B7 ") + t.studentId +
                                   QLatin1Char('\n') + paymentDateTimeText(t.createdAt),
                       .trailing = new ErpStatusBadge(paymentTxnStatusLabel(t.status), paymentBadgeStatus(t.status)),

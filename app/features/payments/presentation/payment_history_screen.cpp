@@ -162,7 +162,7 @@ QWidget* PaymentHistoryScreen::rowOf(const PaymentTransaction& t) {
     more->setMenu(menu);
     more->setPopupMode(QToolButton::InstantPopup);
     auto* row =
-        new ListTile({.title = plainMoneyText(t.amount) + QStringLiteral(" \u00B7 ") + paymentProviderLabel(t.provider),
+        new ListTile({.title = moneyText(t.amount) + QStringLiteral(" \u00B7 ") + paymentProviderLabel(t.provider),
                       .subtitle = t.studentId + QStringLiteral(" \u00B7 ") + t.receiptNumber.value_or(t.id) +
                                   QLatin1Char('\n') + detail,
                       .trailing = more,

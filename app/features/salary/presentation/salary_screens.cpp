@@ -26,10 +26,6 @@ QString salaryEmployeeTitle(const AsyncValue<RecordLabels>& labels, const QStrin
     return QStringLiteral("Employee ID: ") + employeeId;
 }
 
-QString salaryAmountText(Money amount) {
-    return QStringLiteral("₹") + rupeesNumberText(amount);
-}
-
 QLabel* salaryTrailingText(const QString& text) {
     auto* label = new QLabel(text);
     label->setObjectName(QStringLiteral("salaryTrailing"));
@@ -77,7 +73,7 @@ void SalaryDashboardScreen::render() {
             for (const SalaryRecord& r : records)
                 rows.push_back(new ListTile(
                     {.title = QStringLiteral("%1 - %2").arg(salaryEmployeeTitle(labels, r.employeeId), r.role),
-                     .subtitle = QStringLiteral("Net Pay: %1 | Status: %2").arg(plainMoneyText(r.netPay), r.status),
+                     .subtitle = QStringLiteral("Net Pay: %1 | Status: %2").arg(moneyText(r.netPay), r.status),
                      .trailing = salaryTrailingText(QStringLiteral("%1/%2").arg(r.month).arg(r.year))}));
             return salaryList(rows);
         },
@@ -99,10 +95,9 @@ void SalaryHistoryScreen::render() {
             std::vector<QWidget*> rows;
             for (const SalaryRecord& r : records)
                 rows.push_back(new ListTile(
-                    {.title = QStringLiteral("%1/%2 - %3").arg(r.month).arg(r.year).arg(plainMoneyText(r.netPay)),
+                    {.title = QStringLiteral("%1/%2 - %3").arg(r.month).arg(r.year).arg(moneyText(r.netPay)),
                      .subtitle = QStringLiteral("Basic: %1 | Allowances: %2 | Deductions: %3")
-                                     .arg(salaryAmountText(r.basicPay), salaryAmountText(r.allowances),
-                                          salaryAmountText(r.deductions)),
+                                     .arg(moneyText(r.basicPay), moneyText(r.allowances), moneyText(r.deductions)),
                      .trailing = salaryTrailingText(r.status)}));
             return salaryList(rows);
         },

@@ -108,8 +108,8 @@ RecordCard transportAssignmentRow(const StudentTransportAssignment& assignment,
     }
     return transportCard(
         "school", assignment.studentName,
-        QStringLiteral("Route: %1 | Class: %2-%3 | Stop: %4 | Fee: \u20B9%5")
-            .arg(route, assignment.className, assignment.section, stop, rupeesNumberText(assignment.monthlyFee)));
+        QStringLiteral("Route: %1 | Class: %2-%3 | Stop: %4 | Fee: %5")
+            .arg(route, assignment.className, assignment.section, stop, moneyText(assignment.monthlyFee)));
 }
 
 TransportRoutesScreen::TransportRoutesScreen(ProviderContainer& container, QWidget* parent)

@@ -24,8 +24,6 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include <cmath>
-
 namespace morvik {
 
 namespace {
@@ -217,9 +215,9 @@ void TransportWorkflowScreen::showActive() {
                              if (shown++ == activeShown) break;
                              rows->addWidget(new ListTile(
                                  {.title = assignment.studentName,
-                                  .subtitle = QStringLiteral("%1 \u00B7 route %2 \u00B7 stop %3 \u00B7 \u20B9%4/mo")
+                                  .subtitle = QStringLiteral("%1 \u00B7 route %2 \u00B7 stop %3 \u00B7 %4/mo")
                                                   .arg(assignment.studentId, assignment.routeId, assignment.stopId,
-                                                       rupeesNumberText(assignment.monthlyFee)),
+                                                       moneyText(assignment.monthlyFee)),
                                   .dense = true}));
                          }
                          if (shown == 0) rows->addWidget(new QLabel(QStringLiteral("None")));
@@ -257,9 +255,8 @@ void TransportWorkflowScreen::assign() {
         setMessage(assigned.failure().message);
         return;
     }
-    setMessage(QStringLiteral("Assigned %1 \u00B7 fee \u20B9%2/mo")
-                   .arg(assigned->studentName)
-                   .arg(std::llround(assigned->monthlyFee.rupees())));
+    setMessage(
+        QStringLiteral("Assigned %1 \u00B7 fee %2/mo").arg(assigned->studentName, moneyText(assigned->monthlyFee)));
     scope_.container().invalidate(assignmentsProvider);
 }
 

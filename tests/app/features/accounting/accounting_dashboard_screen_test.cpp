@@ -90,18 +90,18 @@ TEST_F(SingleEntryScreenTest, TotalsOfIncomeAgainstEverythingElseAndTheRowsNewes
     ASSERT_EQ(shownRows.size(), 3u);
     EXPECT_EQ(shownRows[0]->title(), QStringLiteral("Fete"));
     EXPECT_EQ(shownRows[0]->subtitle(), QStringLiteral("General \u2022 Dec 04, 2026"));
-    EXPECT_EQ(static_cast<QLabel*>(shownRows[0]->trailing())->text(), QStringLiteral("+ \u20B91500.0"));
+    EXPECT_EQ(static_cast<QLabel*>(shownRows[0]->trailing())->text(), QStringLiteral("+ \u20B91,500.00"));
     EXPECT_EQ(shownRows[0]->leading()->objectName(), QStringLiteral("singleEntryIncomeMark"));
     EXPECT_EQ(shownRows[0]->leading()->accessibleName(), QStringLiteral("arrow_downward"));
     EXPECT_EQ(shownRows[1]->title(), QStringLiteral("Fete refund"));
-    EXPECT_EQ(static_cast<QLabel*>(shownRows[1]->trailing())->text(), QStringLiteral("+ \u20B9-1000.0"));
+    EXPECT_EQ(static_cast<QLabel*>(shownRows[1]->trailing())->text(), QStringLiteral("+ -\u20B91,000.00"));
     EXPECT_EQ(shownRows[2]->title(), QStringLiteral("Plumber"));
     EXPECT_EQ(shownRows[2]->subtitle(), QStringLiteral("General \u2022 Dec 03, 2026"));
-    EXPECT_EQ(static_cast<QLabel*>(shownRows[2]->trailing())->text(), QStringLiteral("- \u20B9200.0"));
+    EXPECT_EQ(static_cast<QLabel*>(shownRows[2]->trailing())->text(), QStringLiteral("- \u20B9200.00"));
     EXPECT_EQ(shownRows[2]->leading()->accessibleName(), QStringLiteral("arrow_upward"));
 
     put("t4", "Expense", 600, "Roof", day);
-    EXPECT_EQ(figure("singleEntryNet"), QStringLiteral("\u20B9-300.00")) << "the live list follows a change";
+    EXPECT_EQ(figure("singleEntryNet"), QStringLiteral("-\u20B9300.00")) << "the live list follows a change";
 }
 
 TEST_F(SingleEntryScreenTest, AnEmptyBookSaysSoAndItsButtonOpensTheDialog) {
@@ -209,7 +209,7 @@ TEST_F(SingleEntryScreenTest, SavedEntriesAreStoredAsTypedAndTheChoicesAreKept) 
     EXPECT_EQ(entry.get(QStringLiteral("date")), DocumentValue(Timestamp::fromDateTime(env.ledgerClock.now())));
     EXPECT_EQ(entry.get(QStringLiteral("createdBy")), DocumentValue(QStringLiteral("acc-1")));
     drainEvents();
-    EXPECT_EQ(figure("singleEntryTotalExpense"), QStringLiteral("\u20B9-75.25"));
+    EXPECT_EQ(figure("singleEntryTotalExpense"), QStringLiteral("-\u20B975.25"));
 
     static_cast<AccountingDashboardScreen&>(shown()).startAdd();
     dialog = openDialog<FormDialog>();

@@ -334,7 +334,7 @@ TEST_F(FeeWorkflowScreenTest, ACollectionOpensItsReceiptWithTheStudentsRecordAnd
     EXPECT_EQ(payment.paymentMode, QStringLiteral("UPI"));
     EXPECT_EQ(payment.notes, QStringLiteral("first term"));
     EXPECT_EQ(screen().message(),
-              QStringLiteral("Collected \u20B9500.0 \u00B7 Receipt FEE-20260601-0001 (GL + notice)"));
+              QStringLiteral("Collected \u20B9500.00 \u00B7 Receipt FEE-20260601-0001 (GL + notice)"));
     EXPECT_TRUE(screen().amountField()->text().isEmpty());
 
     EXPECT_EQ(location(), QStringLiteral("/dashboard/financials/receipt"));
@@ -369,7 +369,7 @@ TEST_F(FeeWorkflowScreenTest, BackFromTheReceiptTheDeskKeepsItsYearLedgersAndSel
     EXPECT_EQ(screen().selectedLedger()->id, QStringLiteral("l-st-1"));
     EXPECT_EQ(screen().selectedLedger()->paidAmount, rupees(500));
     EXPECT_EQ(screen().ledgerField()->value(), QStringLiteral("l-st-1"));
-    EXPECT_EQ(message(), QStringLiteral("Collected \u20B9500.0 \u00B7 Receipt FEE-20260601-0001 (GL + notice)"));
+    EXPECT_EQ(message(), QStringLiteral("Collected \u20B9500.00 \u00B7 Receipt FEE-20260601-0001 (GL + notice)"));
 
     router()->go(QStringLiteral("/dashboard/financials/collection-workflow"));
     drainEvents();
@@ -445,7 +445,7 @@ TEST_F(FeeWorkflowScreenTest, ALateFeeIsChargedOncePerDueDate) {
     load();
     choose(QStringLiteral("l-st-1"));
     click(screen().lateFeeButton());
-    EXPECT_EQ(message(), QStringLiteral("Late fee applied: \u20B9280.0"));
+    EXPECT_EQ(message(), QStringLiteral("Late fee applied: \u20B9280.00"));
     EXPECT_EQ(env_.fees->ledger(QStringLiteral("l-st-1")).fineApplied, rupees(280));
     EXPECT_EQ(screen().selectedLedger()->fineApplied, rupees(280));
 
@@ -471,7 +471,7 @@ TEST_F(FeeWorkflowScreenTest, AConcessionTakesThePercentAndTheReasonOrConcession
     screen().amountField()->setText(QStringLiteral("10"));
     screen().reasonField()->setText(QStringLiteral("   "));
     click(screen().concessionButton());
-    EXPECT_EQ(message(), QStringLiteral("Concession \u20B91000.0 applied"));
+    EXPECT_EQ(message(), QStringLiteral("Concession \u20B91,000.00 applied"));
     EXPECT_EQ(env_.fees->ledger(QStringLiteral("l-st-1")).discountApplied, rupees(1000));
     EXPECT_EQ(screen().selectedLedger()->discountApplied, rupees(1000));
 

@@ -190,18 +190,19 @@ TEST_F(FeeReceiptScreenTest, CardIsAtMost600Wide) {
 struct FeeReceiptAmountCase {
     double amount;
     const char* twoDecimals;
+    const char* shownOnScreen;
 };
 
 class FeeReceiptAmount : public FeeReceiptScreenTest, public ::testing::WithParamInterface<FeeReceiptAmountCase> {};
 
-// The amount with two decimals: "₹" on screen, "Rs. " on paper.
+// The amount with two decimals: "₹" and grouped thousands on screen, "Rs. " on paper.
 TEST_P(FeeReceiptAmount, ShowsTwoDecimalsOnScreenAndPaper) {
     const FeeReceiptAmountCase& c = GetParam();
     FeeReceiptExtra receipt = sampleFeeReceipt();
     receipt.amount = rupees(c.amount);
     open(receipt);
 
-    EXPECT_EQ(shown("feeReceiptAmount"), QStringLiteral("\u20B9") + QString::fromLatin1(c.twoDecimals));
+    EXPECT_EQ(shown("feeReceiptAmount"), QString::fromUtf8(c.shownOnScreen));
     pressPrint();
     ASSERT_EQ(env_.printing->jobs.size(), 1u);
     const testing::PdfFacts paper = testing::readPdf(env_.printing->jobs[0].pdf);
@@ -211,10 +212,10 @@ TEST_P(FeeReceiptAmount, ShowsTwoDecimalsOnScreenAndPaper) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Amounts, FeeReceiptAmount,
-                         ::testing::Values(FeeReceiptAmountCase{1250, "1250.00"},
-                                           FeeReceiptAmountCase{99.999, "100.00"},
-                                           FeeReceiptAmountCase{1500.5, "1500.50"},
-                                           FeeReceiptAmountCase{0.005, "0.01"}));
+                         ::testing::Values(FeeReceiptAmountCase{1250, "1250.00", "₹1,250.00"},
+                                           FeeReceiptAmountCase{99.999, "100.00", "₹100.00"},
+                                           FeeReceiptAmountCase{1500.5, "1500.50", "₹1,500.50"},
+                                           FeeReceiptAmountCase{0.005, "0.01", "₹0.01"}));
 
 // "Print" hands the print dialog one A4 page under the job name "Fee_Receipt_<number>.pdf", the number as it
 // stands even where a file name could not hold it.

@@ -113,17 +113,19 @@ TEST(HrPayrollScreen, OpensOnTheCurrentMonthAndFollowsThePeriodChosen) {
     auto* month = screen.findChild<QComboBox*>("hrPayrollMonth");
     EXPECT_EQ(month->currentText(), "March");
     EXPECT_EQ(screen.findChild<QComboBox*>("hrPayrollYear")->currentText(), "2025");
-    EXPECT_EQ(payslipTitles(screen), QStringList({"Asha Rao · ₹43300.00", "Bala Rao · ₹43300.00"}));
+    EXPECT_EQ(payslipTitles(screen), QStringList({"Asha Rao · ₹43,300.00", "Bala Rao · ₹43,300.00"}));
     const QStringList subtitles = [&] {
         QStringList all;
         for (const ListTile* tile : screen.findChildren<ListTile*>("hrPayrollPayslip"))
             all << tile->subtitle();
         return all;
     }();
-    EXPECT_TRUE(subtitles.contains("Gross 46000 − Ded 2700 · P 20.5/21 · A 0.0 · L 0 · H 1.0 · Lv 0.0 · OT 0.0h\n"
-                                   "Status: completed · PAY-1"));
-    EXPECT_TRUE(subtitles.contains("Gross 46000 − Ded 2700 · P 20.5/21 · A 0.0 · L 0 · H 1.0 · Lv 0.0 · OT 0.0h\n"
-                                   "Status: void"));
+    EXPECT_TRUE(
+        subtitles.contains("Gross ₹46,000.00 − Ded ₹2,700.00 · P 20.5/21 · A 0.0 · L 0 · H 1.0 · Lv 0.0 · OT 0.0h\n"
+                           "Status: completed · PAY-1"));
+    EXPECT_TRUE(
+        subtitles.contains("Gross ₹46,000.00 − Ded ₹2,700.00 · P 20.5/21 · A 0.0 · L 0 · H 1.0 · Lv 0.0 · OT 0.0h\n"
+                           "Status: void"));
 
     screen.setPeriod({4, 2025});
     testing::drainEvents();
@@ -158,8 +160,8 @@ TEST(HrPayrollScreen, TwoQuickPressesStartOneRun) {
     desk.storeStructure("e1");
     desk.storeStructure("e2");
     HrPayrollScreen& screen = desk.open();
-    EXPECT_TRUE(testing::hrShownTexts(screen).contains("Basic 30000.0 · Gross 46000 · Net 43300 · PF 1500.0 · PT "
-                                                       "200.0 · TDS 1000.0"));
+    EXPECT_TRUE(testing::hrShownTexts(screen).contains("Basic ₹30,000.00 · Gross ₹46,000.00 · Net ₹43,300.00 · "
+                                                       "PF ₹1,500.00 · PT ₹200.00 · TDS ₹1,000.00"));
     auto* process = screen.findChild<QPushButton*>("hrPayrollProcess");
     testing::hrClickNoDrain(*process);
     EXPECT_TRUE(screen.isBusy());
@@ -294,7 +296,7 @@ TEST(HrPayrollScreen, CopiesTheBankFileAndPrintsRegistersAndPayslips) {
                                                      .breakdown = {{QStringLiteral("basic"), rupees(30000)}}});
     EXPECT_EQ(details->title(), "Payslip — Asha Rao");
     EXPECT_TRUE(testing::hrShownTexts(*details).contains(
-        "Period: 3/2025\nNet: ₹43300.00\nBank: 1234 / SBIN0001\n\nbasic: 30000.00"));
+        "Period: 3/2025\nNet: ₹43,300.00\nBank: 1234 / SBIN0001\n\nbasic: ₹30,000.00"));
     testing::hrClick(*details->button("PDF"));
     EXPECT_EQ(desk.printer->jobs.size(), 3u);
 }

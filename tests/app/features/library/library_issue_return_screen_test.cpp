@@ -227,7 +227,7 @@ TEST_F(LibraryQuickDeskTest, MarkReturnedRecordsTheReturnAsTypedOnceAndOnlyOnIss
     env_.deskClock.set(QDateTime(QDate(2026, 6, 21), QTime(9, 0)));
     env_.reopen(QStringLiteral("/dashboard/library/issue-return"));
     ASSERT_EQ(screen()->loanList()->rowCount(), 2);
-    EXPECT_EQ(card(0)->subtitle(), QStringLiteral("Status: Issued | Fine: \u20B912.5"));
+    EXPECT_EQ(card(0)->subtitle(), QStringLiteral("Status: Issued | Fine: \u20B912.50"));
     EXPECT_EQ(rowButton(*screen()->loanList(), 1, QStringLiteral("Mark Returned")), nullptr);
 
     QPushButton* markReturned = rowButton(*screen()->loanList(), 0, QStringLiteral("Mark Returned"));

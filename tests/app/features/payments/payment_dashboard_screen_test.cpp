@@ -57,7 +57,7 @@ TEST(PaymentDashboardScreenTest, ShowsTheSchoolsFiguresAndItsNewestFifteenRows) 
                            QStringLiteral("Refunded=\u20B9400"), QStringLiteral("Transactions=20")}));
     const std::vector<ListTile*> rows = paymentDashboardRows(*env.page());
     ASSERT_EQ(rows.size(), 15u);
-    EXPECT_EQ(rows[0]->title(), QStringLiteral("\u20B91500.00 \u00B7 Razorpay"));
+    EXPECT_EQ(rows[0]->title(), QStringLiteral("\u20B91,500.00 \u00B7 Razorpay"));
     EXPECT_EQ(rows[0]->subtitle(), QStringLiteral("Success \u00B7 STU-1\nDec 13, 2026 14:05"));
     EXPECT_EQ(rows[1]->title(), QStringLiteral("\u20B9250.00 \u00B7 Cash"));
     EXPECT_EQ(rows[2]->subtitle(), QStringLiteral("Refunded \u00B7 STU-3\nDec 13, 2026 14:03"));
@@ -141,8 +141,8 @@ TEST(PaymentDashboardScreenTest, DeskCollectionsCountAsCollectedAndJoinTheRowsBy
     for (ListTile* row : paymentDashboardRows(*env.page()))
         rows << row->title() + QLatin1Char('|') + row->subtitle();
     EXPECT_EQ(rows,
-              (QStringList{QStringLiteral("\u20B91500.00 \u00B7 Razorpay|Success \u00B7 STU-1\nDec 13, 2026 14:05"),
-                           QStringLiteral("\u20B92500.10 \u00B7 Cheque|Success \u00B7 STU-D\nDec 13, 2026 14:00"),
+              (QStringList{QStringLiteral("\u20B91,500.00 \u00B7 Razorpay|Success \u00B7 STU-1\nDec 13, 2026 14:05"),
+                           QStringLiteral("\u20B92,500.10 \u00B7 Cheque|Success \u00B7 STU-D\nDec 13, 2026 14:00"),
                            QStringLiteral("\u20B9100.00 \u00B7 UPI|Pending \u00B7 STU-2\nDec 13, 2026 13:55")}));
 
     // A new desk collection shows among the rows at once, after a transaction of the same minute.

@@ -265,12 +265,12 @@ TEST(SalaryScreens, ShowRupeesAndTheirEmptyTexts) {
     const QStringList month = salaryTexts(dashboard);
     EXPECT_TRUE(month.contains("Asha Rao (EMP-7) - Science")) << month.join(" | ").toStdString();
     EXPECT_TRUE(month.contains("Employee not found (gone) - Science")) << "the id only of an employee with no record";
-    EXPECT_TRUE(month.contains("Net Pay: ₹43300.00 | Status: completed"));
+    EXPECT_TRUE(month.contains("Net Pay: ₹43,300.00 | Status: completed"));
     EXPECT_TRUE(month.contains("2/2025"));
     const QStringList past = salaryTexts(history);
-    EXPECT_TRUE(past.contains("2/2025 - ₹43300.00")) << past.join(" | ").toStdString();
-    EXPECT_TRUE(past.contains("12/2024 - ₹34000.50"));
-    EXPECT_TRUE(past.contains("Basic: ₹30000.0 | Allowances: ₹5000.0 | Deductions: ₹1000.0"));
+    EXPECT_TRUE(past.contains("2/2025 - ₹43,300.00")) << past.join(" | ").toStdString();
+    EXPECT_TRUE(past.contains("12/2024 - ₹34,000.50"));
+    EXPECT_TRUE(past.contains("Basic: ₹30,000.00 | Allowances: ₹5,000.00 | Deductions: ₹1,000.00"));
     EXPECT_TRUE(past.contains("paid"));
     for (const QString& text : month + past)
         EXPECT_FALSE(text.contains(u'$')) << text.toStdString();

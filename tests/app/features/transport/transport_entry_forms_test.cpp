@@ -272,8 +272,8 @@ TEST(TransportAssignmentRow, NamesTheRouteAndStop) {
     const struct {
         StudentTransportAssignment assignment;
         const char* subtitle;
-    } rows[] = {{atStop, "Route: Route r-1 | Class: 10-A | Stop: Stop s-2 | Fee: \u20B9750.0"},
-                {transportAssignment("a-2", "st-2", "r-9"), "Route: r-9 | Class: 10-A | Stop:  | Fee: \u20B9750.0"}};
+    } rows[] = {{atStop, "Route: Route r-1 | Class: 10-A | Stop: Stop s-2 | Fee: \u20B9750.00"},
+                {transportAssignment("a-2", "st-2", "r-9"), "Route: r-9 | Class: 10-A | Stop:  | Fee: \u20B9750.00"}};
     for (const auto& row : rows) {
         const RecordCard card = transportAssignmentRow(row.assignment, routes);
         EXPECT_EQ(card.title, row.assignment.studentName);

@@ -119,7 +119,7 @@ TEST(TransportRegisters, ListSearchAndAddWithoutInventedRecords) {
     ASSERT_TRUE(assignments);
     EXPECT_EQ(shownTitles(*assignments).size(), 30);
     EXPECT_EQ(cardData(*assignments, 0, recordCardSubtitleRole).toString(),
-              QStringLiteral("Route: Route r-1 | Class: 10-A | Stop:  | Fee: \u20B9750.0"));
+              QStringLiteral("Route: Route r-1 | Class: 10-A | Stop:  | Fee: \u20B9750.00"));
     transportClick(*assignments->addButton());
     EXPECT_EQ(env.snackMessage(), TransportAssignmentScreen::assignInWorkflow);
     EXPECT_EQ(env.count(collections::transportAssignments), 30);

@@ -106,7 +106,7 @@ TEST(TransportWorkflowScreen, AssignsTheChosenStudentWithTheSuggestedFee) {
 
     page.chooseEverything();
     page.press(page.screen->assignButton());
-    EXPECT_EQ(page.screen->message(), QStringLiteral("Assigned Asha Rao \u00B7 fee \u20B9750/mo"));
+    EXPECT_EQ(page.screen->message(), QStringLiteral("Assigned Asha Rao \u00B7 fee \u20B9750.00/mo"));
     const auto stored = page.all(collections::transportAssignments);
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].get("studentId").toText(), QStringLiteral("st-1"));
@@ -114,7 +114,7 @@ TEST(TransportWorkflowScreen, AssignsTheChosenStudentWithTheSuggestedFee) {
     EXPECT_EQ(stored[0].get("section").toText(), QStringLiteral("A"));
     EXPECT_EQ(stored[0].get("stopId").toText(), QStringLiteral("s-2"));
     EXPECT_TRUE(
-        page.activeTexts().contains(QStringLiteral("st-1 \u00B7 route r-1 \u00B7 stop s-2 \u00B7 \u20B9750.0/mo")))
+        page.activeTexts().contains(QStringLiteral("st-1 \u00B7 route r-1 \u00B7 stop s-2 \u00B7 \u20B9750.00/mo")))
         << page.activeTexts().join(" | ").toStdString();
 
     page.press(page.screen->assignButton());

@@ -1,5 +1,6 @@
 #include "app/features/examination/presentation/screens/report_card_list_screen.h"
 
+#include "app/core/utils/record_labels.h"
 #include "app/core/presentation/erp_status_badge.h"
 #include "app/core/presentation/filled_icon_button.h"
 #include "app/core/presentation/widgets/confirm_dialog.h"
@@ -118,9 +119,9 @@ void ReportCardListScreen::render() {
                 auto* chip = new ErpStatusBadge(card.status, card.status == QLatin1String("Published")
                                                                  ? ErpBadgeStatus::success
                                                                  : ErpBadgeStatus::warning);
-                const QString name = names ? names->value(card.studentId) : QString();
                 auto* row = new ListTile(
-                    {.title = name.isEmpty() ? QStringLiteral("Student ID: ") + card.studentId : name,
+                    {.title = names ? recordLabelOf(*names, card.studentId, QStringLiteral("Student"))
+                                    : QStringLiteral("Student (") + card.studentId + u')',
                      .subtitle = reportCardStanding(card) + QStringLiteral(" | Grade: ") + card.finalGrade +
                                  QStringLiteral(" - ") + reportCardPercentText(card.percentage),
                      .trailing = chip,

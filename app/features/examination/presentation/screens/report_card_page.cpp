@@ -101,6 +101,8 @@ FailureOr<QHash<QString, Student>> reportCardStudents(ProviderContainer& contain
     for (const ReportCard& card : cards) {
         if (records.contains(card.studentId)) continue;
         auto student = students->getStudentById(card.studentId);
+        // A student since removed leaves the others readable; the list names the card's student as gone.
+        if (!student && student.failure().kind == Failure::Kind::notFound) continue;
         if (!student) return student.failure();
         records.insert(card.studentId, *student);
     }

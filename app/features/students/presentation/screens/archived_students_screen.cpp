@@ -21,15 +21,15 @@ ArchivedRecordsOptions archivedStudentsOptions(ProviderContainer& container) {
             .restoreChosen =
                 [&container](QWidget& screen) {
                     runStudentBulkAction(screen, container,
-                                         {.title = QStringLiteral("Bulk Restore"),
-                                          .message = QStringLiteral("Restore selected students?")},
+                                         {.title = QStringLiteral("Bulk Restore"), .verb = QStringLiteral("Restore")},
                                          &StudentRepository::bulkRestore);
                 },
             .deleteChosen =
                 [&container](QWidget& screen) {
                     runStudentBulkAction(screen, container,
                                          {.title = QStringLiteral("Bulk Delete"),
-                                          .message = QStringLiteral("Delete selected permanently?"),
+                                          .verb = QStringLiteral("Delete"),
+                                          .qualifier = QStringLiteral("permanently"),
                                           .destructive = true},
                                          &StudentRepository::bulkDelete);
                 },

@@ -2,6 +2,7 @@
 
 #include "app/core/offline/save_outcome_messages.h"
 #include "app/core/presentation/widgets/register_change.h"
+#include "app/core/utils/record_labels.h"
 #include "app/features/students/presentation/student_providers.h"
 #include "app/core/session/session_providers.h"
 
@@ -31,6 +32,18 @@ std::function<void()> afterOneStudentChange(ProviderContainer& container, std::f
         container.invalidate(studentListProvider);
         if (done) done();
     };
+}
+
+// The chosen students as the loaded list names them; one no longer in it is named as gone.
+QStringList chosenStudentLabels(ProviderContainer& container, const QStringList& ids) {
+    RecordLabels shown;
+    if (const std::vector<Student>* students = container.read(studentListProvider).valueOrNull())
+        for (const Student& student : *students)
+            shown.insert(student.id, student.label());
+    QStringList labels;
+    for (const QString& id : ids)
+        labels << recordLabelOf(shown, id, QStringLiteral("Student"));
+    return labels;
 }
 
 } // namespace
@@ -63,11 +76,13 @@ void restoreStudentFrom(QWidget& screen, ProviderContainer& container, const QSt
          .notice = [&container] { return savedOnDeskNotice(container); }});
 }
 
-void runStudentBulkAction(QWidget& screen, ProviderContainer& container, const ConfirmOptions& question,
+void runStudentBulkAction(QWidget& screen, ProviderContainer& container, const StudentBulkQuestion& question,
                           FailureOr<void> (StudentRepository::*operation)(const QStringList&)) {
     const QStringList ids = container.read(selectedStudentsProvider);
+    const QString message = recordsQuestion(question.verb, chosenStudentLabels(container, ids),
+                                            QStringLiteral("student"), QStringLiteral("students"), question.qualifier);
     runRegisterBulkAction(
-        screen, question,
+        screen, {.title = question.title, .message = message, .destructive = question.destructive},
         studentRegisterChange(container,
                               [ids, operation](StudentRepository& repository) { return (repository.*operation)(ids); }),
         studentListHooks(container));

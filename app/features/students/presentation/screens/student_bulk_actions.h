@@ -30,8 +30,17 @@ void archiveStudentFrom(QWidget& screen, ProviderContainer& container, const QSt
 void restoreStudentFrom(QWidget& screen, ProviderContainer& container, const QString& id, const QString& name,
                         std::function<void()> done = {});
 
-// Asks `question` over `screen` and, confirmed, runs `operation` on the chosen students.
-void runStudentBulkAction(QWidget& screen, ProviderContainer& container, const ConfirmOptions& question,
+// The question of a bulk action: "<verb> 3 students <qualifier>: <their names>?" under `title`.
+struct StudentBulkQuestion {
+    QString title;
+    QString verb;
+    QString qualifier{};
+    bool destructive = false;
+};
+
+// Asks `question` over `screen`, naming the chosen students as the list shows them, and, confirmed, runs
+// `operation` on them.
+void runStudentBulkAction(QWidget& screen, ProviderContainer& container, const StudentBulkQuestion& question,
                           FailureOr<void> (StudentRepository::*operation)(const QStringList&));
 
 } // namespace morvik

@@ -43,7 +43,7 @@ QWidget* studentLoadingPlaceholders() {
 }
 
 SelectionAction studentBulkAction(QWidget& screen, ProviderContainer& container, SelectionAction action,
-                                  ConfirmOptions question,
+                                  StudentBulkQuestion question,
                                   FailureOr<void> (StudentRepository::*operation)(const QStringList&)) {
     action.onPressed = [&screen, &container, question, operation] {
         runStudentBulkAction(screen, container, question, operation);
@@ -66,14 +66,14 @@ RegisterListOptions studentListOptions(ProviderContainer& container) {
             return {std::move(promote),
                     studentBulkAction(screen, container,
                                       {.label = QStringLiteral("Archive"), .icon = QStringLiteral("archive")},
-                                      {.title = QStringLiteral("Bulk Archive"),
-                                       .message = QStringLiteral("Archive selected students?")},
+                                      {.title = QStringLiteral("Bulk Archive"), .verb = QStringLiteral("Archive")},
                                       &StudentRepository::bulkArchive),
                     studentBulkAction(
                         screen, container,
                         {.label = QStringLiteral("Delete"), .icon = QStringLiteral("delete"), .destructive = true},
                         {.title = QStringLiteral("Bulk Delete"),
-                         .message = QStringLiteral("Delete selected students permanently?"),
+                         .verb = QStringLiteral("Delete"),
+                         .qualifier = QStringLiteral("permanently"),
                          .destructive = true},
                         &StudentRepository::bulkDelete)};
         }};
