@@ -9,6 +9,12 @@ namespace morvik {
 // The readable labels of a kind of record (students, employees) by record id, as a person reads them.
 using RecordLabels = QHash<QString, QString>;
 
+// The nouns of a register's records, for one and for several: "student", "students".
+struct RecordNouns {
+    QString one;
+    QString many;
+};
+
 // A person as the lists name them: "Meena Iyer (ADM-7)", the name alone when the code is blank.
 QString personLabel(const QString& fullName, const QString& code);
 

@@ -21,12 +21,22 @@ RegisterListHooks personnelListHooks(ProviderContainer& container, const Personn
 // Asks `question` over `screen` and, confirmed, runs `operation` on the records chosen when it was
 // asked, in the order they were chosen. A failure shows in a snack bar; either way the selection is
 // cleared and the list read again.
+// The register's records as the loaded list names them.
+RecordLabels shownPersonnelLabels(ProviderContainer& container, const PersonnelRegister& table) {
+    RecordLabels shown;
+    const AsyncValue<std::vector<PersonnelRecord>> loaded = table.data.list(container);
+    if (const std::vector<PersonnelRecord>* records = loaded.valueOrNull())
+        for (const PersonnelRecord& record : *records)
+            shown.insert(record.id, personLabel(record.fullName, record.employeeId));
+    return shown;
+}
+
 void runPersonnelBulkAction(QWidget& screen, ProviderContainer& container, const PersonnelRegister& table,
-                            const ConfirmOptions& question, const PersonnelRegisterData::IdsChange& operation) {
+                            const BulkQuestion& question, const PersonnelRegisterData::IdsChange& operation) {
     const QStringList ids = table.data.selection(container);
     runRegisterBulkAction(
-        screen, question, [&container, operation, ids] { return operation(container, ids); },
-        personnelListHooks(container, table));
+        screen, bulkConfirmation(question, table.texts.nouns, shownPersonnelLabels(container, table), ids),
+        [&container, operation, ids] { return operation(container, ids); }, personnelListHooks(container, table));
 }
 
 // The query set-up once the screen has shown: the list and the archived screen share the query, so each
@@ -51,7 +61,7 @@ RegisterListSelection personnelSelection(ProviderContainer& container, const Per
                                        .onPressed = [&screen, &container, &table] {
                                            runPersonnelBulkAction(screen, container, table,
                                                                   {.title = QStringLiteral("Bulk Archive"),
-                                                                   .message = table.texts.archiveQuestion},
+                                                                   .verb = QStringLiteral("Archive")},
                                                                   table.data.bulkArchive);
                                        }});
                     return actions;
@@ -88,16 +98,16 @@ ArchivedRecordsOptions archivedPersonnelOptions(ProviderContainer& container, co
             .clear = [&container, &table] { table.data.clearSelection(container); },
             .restoreChosen =
                 [&container, &table](QWidget& screen) {
-                    runPersonnelBulkAction(
-                        screen, container, table,
-                        {.title = QStringLiteral("Bulk Restore"), .message = table.texts.restoreQuestion},
-                        table.data.bulkRestore);
+                    runPersonnelBulkAction(screen, container, table,
+                                           {.title = QStringLiteral("Bulk Restore"), .verb = QStringLiteral("Restore")},
+                                           table.data.bulkRestore);
                 },
             .deleteChosen =
                 [&container, &table](QWidget& screen) {
                     runPersonnelBulkAction(screen, container, table,
                                            {.title = QStringLiteral("Bulk Delete"),
-                                            .message = QStringLiteral("Delete selected permanently?"),
+                                            .verb = QStringLiteral("Delete"),
+                                            .qualifier = QStringLiteral("permanently"),
                                             .destructive = true},
                                            table.data.bulkDelete);
                 },

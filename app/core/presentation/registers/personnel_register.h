@@ -6,6 +6,7 @@
 #include "app/core/session/app_user.h"
 #include "app/core/state/async_value.h"
 #include "app/core/utils/date_time_text.h"
+#include "app/core/utils/record_labels.h"
 
 #include <QtCore/QStringList>
 
@@ -75,15 +76,14 @@ enum class PersonnelProfession { departmentAndDesignation, role };
 
 // The texts by which the two registers' screens differ.
 struct PersonnelRegisterTexts {
-    QString activeTile;      // "Active Teachers"
-    QString addTile;         // "Add Teacher"
-    QString archivedTile;    // "Archived Teachers"
-    QString emptyList;       // "No teachers found."
-    QString emptyArchived;   // "No archived teachers."
-    QString archiveQuestion; // "Archive selected teachers?"
-    QString restoreQuestion; // "Restore selected teachers?"
-    QString saveLabel;       // "Save Teacher"
-    QString loadError;       // "Error loading teacher"
+    QString activeTile;    // "Active Teachers"
+    QString addTile;       // "Add Teacher"
+    QString archivedTile;  // "Archived Teachers"
+    QString emptyList;     // "No teachers found."
+    QString emptyArchived; // "No archived teachers."
+    RecordNouns nouns;     // "teacher", "teachers": the bulk questions name the chosen records
+    QString saveLabel;     // "Save Teacher"
+    QString loadError;     // "Error loading teacher"
 };
 
 // The register's providers and repository, each reached through the container the screen was given.

@@ -23,4 +23,16 @@ void runRegisterBulkAction(QWidget& screen, const ConfirmOptions& question, std:
                        });
 }
 
+ConfirmOptions bulkConfirmation(const BulkQuestion& question, const RecordNouns& nouns, const RecordLabels& shown,
+                                const QStringList& ids) {
+    const QString noun = nouns.one.left(1).toUpper() + nouns.one.mid(1);
+    QStringList labels;
+    labels.reserve(ids.size());
+    for (const QString& id : ids)
+        labels << recordLabelOf(shown, id, noun);
+    return {.title = question.title,
+            .message = recordsQuestion(question.verb, labels, nouns.one, nouns.many, question.qualifier),
+            .destructive = question.destructive};
+}
+
 } // namespace morvik

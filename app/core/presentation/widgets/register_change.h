@@ -2,6 +2,7 @@
 
 #include "app/core/errors/failure_or.h"
 #include "app/core/presentation/widgets/confirm_dialog.h"
+#include "app/core/utils/record_labels.h"
 
 #include <functional>
 #include <optional>
@@ -28,5 +29,19 @@ void runRegisterChange(QWidget& screen, const std::function<FailureOr<void>()>& 
 // Asks `question` over `screen` and, confirmed, runs `change` as above. Cancelled, nothing changes.
 void runRegisterBulkAction(QWidget& screen, const ConfirmOptions& question, std::function<FailureOr<void>()> change,
                            RegisterListHooks hooks);
+
+// The question of a bulk action on chosen records: "<verb> 3 students <qualifier>: <their names>?" under
+// `title`.
+struct BulkQuestion {
+    QString title;
+    QString verb;
+    QString qualifier{};
+    bool destructive = false;
+};
+
+// The confirmation of `question` over the records `ids`, named as `shown` names them (one no longer
+// shown as "<Noun> not found (<id>)").
+ConfirmOptions bulkConfirmation(const BulkQuestion& question, const RecordNouns& nouns, const RecordLabels& shown,
+                                const QStringList& ids);
 
 } // namespace morvik

@@ -172,7 +172,8 @@ TEST_F(ParentListScreens, BulkArchiveAsksFirstAndACancelKeepsTheSelection) {
     ConfirmDialog* dialog = env->dialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->title(), QStringLiteral("Bulk Archive"));
-    EXPECT_EQ(dialog->message(), QStringLiteral("Archive selected parents?"));
+    EXPECT_EQ(dialog->message(),
+              QStringLiteral("Archive 2 parents: Ravi Rao & Mala Rao (P-pa-1), Sunil Das & Gita Das (P-pa-2)?"));
     EXPECT_FALSE(dialog->options().destructive);
     dialog->button(QStringLiteral("Cancel"))->click();
     drainEvents();
@@ -309,11 +310,16 @@ TEST_F(ArchivedParentScreens, BulkRestoreAndBulkDeleteOfTheChosen) {
     const std::vector<Case> cases{
         {"Restore",
          "Bulk Restore",
-         "Restore selected parents?",
+         "Restore 2 parents: Kiran Rao & Lata Rao (P-pa-9), Old Sen & Uma Sen (P-pa-8)?",
          false,
          "bulkRestore",
          {"pa-1", "pa-2", "pa-3", "pa-8", "pa-9"}},
-        {"Delete", "Bulk Delete", "Delete selected permanently?", true, "bulkDelete", {"pa-1", "pa-2", "pa-3"}},
+        {"Delete",
+         "Bulk Delete",
+         "Delete 2 parents permanently: Kiran Rao & Lata Rao (P-pa-9), Old Sen & Uma Sen (P-pa-8)?",
+         true,
+         "bulkDelete",
+         {"pa-1", "pa-2", "pa-3"}},
     };
     for (const Case& c : cases) {
         openArchived();

@@ -252,7 +252,8 @@ TEST_P(RegisterListScreens, BulkArchiveAsksAndRunsOnTheChosenInTheirOrder) {
     registerScreensClick(*list().selectionBar()->action(QStringLiteral("Archive")));
     ASSERT_NE(env->dialog(), nullptr);
     EXPECT_EQ(env->dialog()->title(), QStringLiteral("Bulk Archive"));
-    EXPECT_EQ(env->dialog()->message(), table().texts.archiveQuestion);
+    EXPECT_EQ(env->dialog()->message(),
+              QStringLiteral("Archive 2 ") + table().texts.nouns.many + ": Chitra Nair (E-e3), Anita Rao (E-e1)?");
     EXPECT_FALSE(env->dialog()->options().destructive);
     env->answer(false);
     EXPECT_EQ(env->selected(GetParam()), (QStringList{"e3", "e1"})) << "cancel keeps the selection";
@@ -328,8 +329,11 @@ TEST_P(RegisterListScreens, BulkRestoreAndBulkDeleteOfTheChosen) {
         const char* operation;
     };
     const std::vector<Case> cases{
-        {"Restore", "Bulk Restore", table().texts.restoreQuestion, false, "bulkRestore"},
-        {"Delete", "Bulk Delete", "Delete selected permanently?", true, "bulkDelete"},
+        {"Restore", "Bulk Restore", "Restore 2 " + table().texts.nouns.many + ": Anand Das (E-e9), Old Sen (E-e8)?",
+         false, "bulkRestore"},
+        {"Delete", "Bulk Delete",
+         "Delete 2 " + table().texts.nouns.many + " permanently: Anand Das (E-e9), Old Sen (E-e8)?", true,
+         "bulkDelete"},
     };
     for (const Case& c : cases) {
         openArchived();

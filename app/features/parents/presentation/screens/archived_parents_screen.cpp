@@ -21,15 +21,15 @@ ArchivedRecordsOptions archivedParentsOptions(ProviderContainer& container) {
             .restoreChosen =
                 [&container](QWidget& screen) {
                     runParentBulkAction(screen, container,
-                                        {.title = QStringLiteral("Bulk Restore"),
-                                         .message = QStringLiteral("Restore selected parents?")},
+                                        {.title = QStringLiteral("Bulk Restore"), .verb = QStringLiteral("Restore")},
                                         &ParentRepository::bulkRestore);
                 },
             .deleteChosen =
                 [&container](QWidget& screen) {
                     runParentBulkAction(screen, container,
                                         {.title = QStringLiteral("Bulk Delete"),
-                                         .message = QStringLiteral("Delete selected permanently?"),
+                                         .verb = QStringLiteral("Delete"),
+                                         .qualifier = QStringLiteral("permanently"),
                                          .destructive = true},
                                         &ParentRepository::bulkDelete);
                 },

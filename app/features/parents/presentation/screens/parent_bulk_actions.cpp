@@ -2,6 +2,7 @@
 
 #include "app/core/presentation/widgets/register_change.h"
 #include "app/features/parents/presentation/parent_providers.h"
+#include "app/features/parents/presentation/screens/parent_list_screen.h"
 #include "app/core/session/session_providers.h"
 
 namespace morvik {
@@ -22,6 +23,16 @@ std::function<void()> parentListReload(ProviderContainer& container) {
     return [&container] { container.invalidate(parentListProvider); };
 }
 
+// The parents as the loaded list names them.
+RecordLabels shownParentLabels(ProviderContainer& container) {
+    RecordLabels shown;
+    const auto loaded = container.read(parentListProvider);
+    if (const std::vector<Parent>* parents = loaded.valueOrNull())
+        for (const Parent& parent : *parents)
+            shown.insert(parent.id, personLabel(parentPairName(parent), parent.parentId));
+    return shown;
+}
+
 } // namespace
 
 bool mayManageParents(ProviderContainer& container) {
@@ -36,11 +47,13 @@ void restoreParentFrom(QWidget& screen, ProviderContainer& container, const QStr
         {.reload = parentListReload(container)});
 }
 
-void runParentBulkAction(QWidget& screen, ProviderContainer& container, const ConfirmOptions& question,
+void runParentBulkAction(QWidget& screen, ProviderContainer& container, const BulkQuestion& question,
                          FailureOr<void> (ParentRepository::*operation)(const QStringList&)) {
     const QStringList ids = container.read(selectedParentsProvider);
     runRegisterBulkAction(
-        screen, question,
+        screen,
+        bulkConfirmation(question, {QStringLiteral("parent"), QStringLiteral("parents")}, shownParentLabels(container),
+                         ids),
         parentRegisterChange(container,
                              [ids, operation](ParentRepository& repository) { return (repository.*operation)(ids); }),
         {.clearSelection = [&container] { container.notifier(selectedParentsProvider).clear(); },

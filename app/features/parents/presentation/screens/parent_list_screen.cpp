@@ -22,10 +22,10 @@ RegisterListOptions parentListOptions(ProviderContainer& container) {
         .clear = [&container] { container.notifier(selectedParentsProvider).clear(); },
         .actions = [&container](QWidget& screen) -> std::vector<SelectionAction> {
             return {{.label = QStringLiteral("Archive"), .icon = QStringLiteral("archive"), .onPressed = [&] {
-                         runParentBulkAction(screen, container,
-                                             {.title = QStringLiteral("Bulk Archive"),
-                                              .message = QStringLiteral("Archive selected parents?")},
-                                             &ParentRepository::bulkArchive);
+                         runParentBulkAction(
+                             screen, container,
+                             {.title = QStringLiteral("Bulk Archive"), .verb = QStringLiteral("Archive")},
+                             &ParentRepository::bulkArchive);
                      }}};
         }};
     return {.emptyText = QStringLiteral("No parents found."),

@@ -2,7 +2,6 @@
 
 #include "app/core/offline/save_outcome_messages.h"
 #include "app/core/presentation/widgets/register_change.h"
-#include "app/core/utils/record_labels.h"
 #include "app/features/students/presentation/student_providers.h"
 #include "app/core/session/session_providers.h"
 
@@ -34,17 +33,14 @@ std::function<void()> afterOneStudentChange(ProviderContainer& container, std::f
     };
 }
 
-// The chosen students as the loaded list names them; one no longer in it is named as gone.
-QStringList chosenStudentLabels(ProviderContainer& container, const QStringList& ids) {
+// The students as the loaded list names them.
+RecordLabels shownStudentLabels(ProviderContainer& container) {
     RecordLabels shown;
     const auto loaded = container.read(studentListProvider);
     if (const std::vector<Student>* students = loaded.valueOrNull())
         for (const Student& student : *students)
             shown.insert(student.id, student.label());
-    QStringList labels;
-    for (const QString& id : ids)
-        labels << recordLabelOf(shown, id, QStringLiteral("Student"));
-    return labels;
+    return shown;
 }
 
 } // namespace
@@ -77,13 +73,13 @@ void restoreStudentFrom(QWidget& screen, ProviderContainer& container, const QSt
          .notice = [&container] { return savedOnDeskNotice(container); }});
 }
 
-void runStudentBulkAction(QWidget& screen, ProviderContainer& container, const StudentBulkQuestion& question,
+void runStudentBulkAction(QWidget& screen, ProviderContainer& container, const BulkQuestion& question,
                           FailureOr<void> (StudentRepository::*operation)(const QStringList&)) {
     const QStringList ids = container.read(selectedStudentsProvider);
-    const QString message = recordsQuestion(question.verb, chosenStudentLabels(container, ids),
-                                            QStringLiteral("student"), QStringLiteral("students"), question.qualifier);
     runRegisterBulkAction(
-        screen, {.title = question.title, .message = message, .destructive = question.destructive},
+        screen,
+        bulkConfirmation(question, {QStringLiteral("student"), QStringLiteral("students")},
+                         shownStudentLabels(container), ids),
         studentRegisterChange(container,
                               [ids, operation](StudentRepository& repository) { return (repository.*operation)(ids); }),
         studentListHooks(container));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/errors/failure_or.h"
-#include "app/core/presentation/widgets/confirm_dialog.h"
+#include "app/core/presentation/widgets/register_change.h"
 #include "app/features/students/domain/student_repository.h"
 
 #include <QtCore/QStringList>
@@ -30,17 +30,9 @@ void archiveStudentFrom(QWidget& screen, ProviderContainer& container, const QSt
 void restoreStudentFrom(QWidget& screen, ProviderContainer& container, const QString& id, const QString& name,
                         std::function<void()> done = {});
 
-// The question of a bulk action: "<verb> 3 students <qualifier>: <their names>?" under `title`.
-struct StudentBulkQuestion {
-    QString title;
-    QString verb;
-    QString qualifier{};
-    bool destructive = false;
-};
-
 // Asks `question` over `screen`, naming the chosen students as the list shows them, and, confirmed, runs
 // `operation` on them.
-void runStudentBulkAction(QWidget& screen, ProviderContainer& container, const StudentBulkQuestion& question,
+void runStudentBulkAction(QWidget& screen, ProviderContainer& container, const BulkQuestion& question,
                           FailureOr<void> (StudentRepository::*operation)(const QStringList&));
 
 } // namespace morvik

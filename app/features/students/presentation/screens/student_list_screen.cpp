@@ -43,7 +43,7 @@ QWidget* studentLoadingPlaceholders() {
 }
 
 SelectionAction studentBulkAction(QWidget& screen, ProviderContainer& container, SelectionAction action,
-                                  StudentBulkQuestion question,
+                                  BulkQuestion question,
                                   FailureOr<void> (StudentRepository::*operation)(const QStringList&)) {
     action.onPressed = [&screen, &container, question, operation] {
         runStudentBulkAction(screen, container, question, operation);
