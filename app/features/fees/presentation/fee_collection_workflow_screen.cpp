@@ -43,13 +43,11 @@ std::optional<double> workflowNumberOf(const MorvikTextField& field) {
     return value;
 }
 
-// A ledger as the picker offers it: its student by name and admission number (by id while the students are
-// not read, or when they cannot be), what is pending and the ledger's state.
+// A ledger as the picker offers it: its student by name and admission number (studentLabelOf: a neutral text
+// while the students are not read, or when they cannot be), what is pending and the ledger's state.
 QString workflowLedgerLabel(const FeeLedger& ledger, const AsyncValue<RecordLabels>& students) {
-    const QString student = students.hasValue() ? studentLabelOf(students.value(), ledger.studentId)
-                                                : QStringLiteral("Student ID: ") + ledger.studentId;
-    return student + QStringLiteral(" \u00B7 pending ") + moneyText(ledger.pendingAmount) + QStringLiteral(" \u00B7 ") +
-           ledger.status;
+    return studentLabelOf(students, ledger.studentId) + QStringLiteral(" \u00B7 pending ") +
+           moneyText(ledger.pendingAmount) + QStringLiteral(" \u00B7 ") + ledger.status;
 }
 
 // What the desk keeps while a receipt is shown over it.
