@@ -84,6 +84,11 @@ FeeCollectionWorkflowScreen::FeeCollectionWorkflowScreen(ProviderContainer& cont
     ledgerChoice_ = new AppDropdownField<QString>(
         {.label = QStringLiteral("Student ledger"), .onChanged = [this](const QString& id) { chooseLedger(id); }});
     column->addWidget(ledgerChoice_);
+    studentNamesError_ = new QLabel;
+    studentNamesError_->setObjectName(QStringLiteral("feeWorkflowStudentNamesError"));
+    studentNamesError_->setWordWrap(true);
+    studentNamesError_->hide();
+    column->addWidget(studentNamesError_);
     // Checked as an amount when collecting; a concession reads it as a percent.
     amount_ = new MorvikTextField({.label = QStringLiteral("Amount / concession %"),
                                    .validator = moneyInputProblem,
@@ -189,6 +194,9 @@ void FeeCollectionWorkflowScreen::showLedgers(std::vector<FeeLedger> ledgers) {
     }
     selected_ = std::move(reselected);
     const AsyncValue<RecordLabels> students = container_.read(studentLabelsProvider);
+    const bool namesFailed = students.hasError() && !students.hasValue();
+    studentNamesError_->setText(namesFailed ? studentNamesFailureText(students.failure()) : QString());
+    studentNamesError_->setVisible(namesFailed);
     std::vector<DropdownItem<QString>> items;
     for (const FeeLedger& ledger : ledgers_)
         items.push_back({ledger.id, workflowLedgerLabel(ledger, students)});

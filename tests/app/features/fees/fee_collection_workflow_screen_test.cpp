@@ -451,6 +451,7 @@ struct WorkflowStudentCase {
     const char* name;
     AsyncValue<RecordLabels> labels;
     QString entry;
+    QString namesNote;
 };
 
 class WorkflowLedgerStudent : public ::testing::TestWithParam<WorkflowStudentCase> {
@@ -470,17 +471,21 @@ TEST_P(WorkflowLedgerStudent, NamesTheStudentAndNeverShowsTheIdOfOneOnRecord) {
     drainEvents();
     EXPECT_EQ(screen->ledgerField()->entries(),
               QStringList{GetParam().entry + QStringLiteral(" \u00B7 pending \u20B910,000.00 \u00B7 Pending")});
+    auto* note = screen->findChild<QLabel*>(QStringLiteral("feeWorkflowStudentNamesError"));
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->isVisible(), !GetParam().namesNote.isEmpty());
+    EXPECT_EQ(note->text(), GetParam().namesNote);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     FeeWorkflow, WorkflowLedgerStudent,
     ::testing::Values(
-        WorkflowStudentCase{"read", AsyncValue<RecordLabels>::data({{"st-1", "Asha Rao (ADM-st-1)"}}),
-                            "Asha Rao (ADM-st-1)"},
-        WorkflowStudentCase{"studentSinceRemoved", AsyncValue<RecordLabels>::data({}), "Student not found (st-1)"},
-        WorkflowStudentCase{"whileReading", AsyncValue<RecordLabels>::loading(), "Loading student\u2026"},
+        WorkflowStudentCase{
+            "read", AsyncValue<RecordLabels>::data({{"st-1", "Asha Rao (ADM-st-1)"}}), "Asha Rao (ADM-st-1)", {}},
+        WorkflowStudentCase{"studentSinceRemoved", AsyncValue<RecordLabels>::data({}), "Student not found (st-1)", {}},
+        WorkflowStudentCase{"whileReading", AsyncValue<RecordLabels>::loading(), "Loading student\u2026", {}},
         WorkflowStudentCase{"readFailed", AsyncValue<RecordLabels>::error(ServerFailure(QStringLiteral("offline"))),
-                            "Student name unavailable"}),
+                            "Student name unavailable", "Student names could not be read: offline"}),
     [](const ::testing::TestParamInfo<WorkflowStudentCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FeeWorkflowScreenTest, ALateFeeIsChargedOncePerDueDate) {
