@@ -1,7 +1,8 @@
 // Renders the homework screens to PNG files, for a person to look at.
 // Usage: homework_screenshots <output folder>
 //   homework_<screen>_<theme>.png for the home with its figures, the form of a homework with
-//   attachments, the submissions page with the grade dialog open (and the dialog alone) and the student
+//   attachments, the teacher's list and the new homework form its "Create Homework" button opens, the
+//   submissions page with the grade dialog open (and the dialog alone) and the student
 //   page with one card open, in the light and dark themes at 1000 pixels wide.
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/theme/app_theme.h"
@@ -80,6 +81,18 @@ int main(int argc, char** argv) {
             env.go(QStringLiteral("/dashboard/academics/homework/teacher"));
             ok &= saveScreenshot(*env.window, out.filePath(QStringLiteral("homework_teacher_") + suffix));
             auto* teacher = env.page<TeacherHomeworkScreen>();
+            if (!teacher) return 1;
+            // The teacher's way to a new homework: the form its "Create Homework" button opens.
+            auto* create = teacher->findChild<QAbstractButton*>(QStringLiteral("homeworkCreate"));
+            if (!create) return 1;
+            create->click();
+            morvik::testing::drainEvents();
+            if (!env.page<HomeworkFormScreen>() ||
+                env.location() != QStringLiteral("/dashboard/academics/homework/new"))
+                return 1;
+            ok &= saveScreenshot(*env.window, out.filePath(QStringLiteral("homework_teacher_create_") + suffix));
+            env.go(QStringLiteral("/dashboard/academics/homework/teacher"));
+            teacher = env.page<TeacherHomeworkScreen>();
             if (!teacher) return 1;
             if (auto* card = teacher->findChild<QWidget*>(QStringLiteral("homeworkCard:hw-1")))
                 if (auto* view = card->findChild<QAbstractButton*>(QStringLiteral("viewSubmissions"))) view->click();

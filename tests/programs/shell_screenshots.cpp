@@ -1,8 +1,12 @@
 // Renders the dashboard frame to PNG files, for a person to look at.
 // Usage: shell_screenshots <output folder>
-//   writes frame_light_1280.png, frame_dark_1280.png, frame_collapsed_1280.png, frame_narrow_700.png and
-//   frame_drawer_700.png
+//   writes frame_light_1280.png, frame_dark_1280.png, frame_collapsed_1280.png, frame_narrow_700.png,
+//   frame_drawer_700.png and frame_palette_1280.png (a school administrator's command palette, opened from
+//   the top bar and filtered by "fee")
+#include "app/core/desktop/application_desktop.h"
 #include "app/core/presentation/kpi_card.h"
+#include "app/shell/dashboard/command_palette_popup.h"
+#include "app/shell/dashboard/desktop_frame_binding.h"
 #include "app/shell/dashboard/dashboard_shell.h"
 #include "app/shell/dashboard/navigation_drawer.h"
 #include "app/core/presentation/section_header.h"
@@ -11,12 +15,15 @@
 #include "app/core/theme/app_theme.h"
 #include "app/core/theme/app_theme_applier.h"
 #include "app/core/theme/appearance_providers.h"
+#include "app/core/desktop/desktop_bootstrap_fixture.h"
 #include "app/shell/dashboard/shell_test_support.h"
 #include "support/event_loop.h"
 
 #include <QtCore/QDir>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGridLayout>
+#include <QtWidgets/QLineEdit>
 
 #include <cstdio>
 
@@ -69,6 +76,45 @@ bool save(QWidget& widget, const QDir& folder, const char* name) {
     return true;
 }
 
+// A school administrator's frame with the desktop up: the palette opened with the top bar's button and
+// "fee" typed into it, as a user does.
+bool savePalette(const QDir& folder) {
+    AppThemeApplier::apply(AppTheme::lightTheme());
+    morvik::testing::TestDesktop desktop;
+    if (!desktop.start()) {
+        std::fprintf(stderr, "the desktop did not start\n");
+        return false;
+    }
+    AppUser admin = morvik::testing::userWithRole(UserRole::schoolAdmin);
+    admin.schoolId = QStringLiteral("s1");
+    morvik::testing::ShellEnvironment env(admin, QStringLiteral("/dashboard/home"));
+    env.container().notifier(appearanceControllerProvider).setThemeMode(ThemeMode::light);
+    env.container().set(readyDesktopProvider, desktop.bootstrap.get());
+    DashboardShell shell(env.container(), samplePage());
+    shell.resize(1280, 800);
+    shell.show();
+    morvik::testing::processEventsUntil([] { return false; }, 50);
+    auto* button = shell.findChild<QWidget*>(QStringLiteral("topBarCommandPalette"));
+    if (!button || !button->isVisible() || !shell.desktopBinding()) {
+        std::fprintf(stderr, "the top bar shows no command palette button\n");
+        return false;
+    }
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    morvik::testing::drainEvents();
+    CommandPalettePopup* popup = shell.desktopBinding()->popup();
+    if (!popup->isVisible()) {
+        std::fprintf(stderr, "the command palette did not open\n");
+        return false;
+    }
+    QTest::keyClicks(popup->queryField(), QStringLiteral("fee"));
+    morvik::testing::drainEvents();
+    if (popup->listedTitles().isEmpty()) {
+        std::fprintf(stderr, "the command palette lists nothing for \"fee\"\n");
+        return false;
+    }
+    return save(shell, folder, "frame_palette_1280.png");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -115,5 +161,6 @@ int main(int argc, char** argv) {
     failures += !save(narrow, folder, "frame_narrow_700.png");
     narrow.openDrawer();
     failures += !save(narrow, folder, "frame_drawer_700.png");
+    failures += !savePalette(folder);
     return failures == 0 ? 0 : 1;
 }

@@ -94,22 +94,27 @@ RecordCard transportDriverRow(const Driver& driver) {
                          QStringLiteral("Mobile: %1 | License: %2").arg(driver.mobile, driver.licenseNumber));
 }
 
-RecordCard transportAssignmentRow(const StudentTransportAssignment& assignment,
-                                  const std::vector<TransportRoute>& routes) {
-    QString route = assignment.routeId;
-    QString stop = assignment.stopId;
+TransportPlaceNames transportPlaceNames(const StudentTransportAssignment& assignment,
+                                        const std::vector<TransportRoute>& routes) {
+    TransportPlaceNames names{assignment.routeId, assignment.stopId};
     const auto found = std::find_if(routes.begin(), routes.end(), [&assignment](const TransportRoute& each) {
         return each.id == assignment.routeId;
     });
     if (found != routes.end()) {
-        route = found->routeName;
+        names.route = found->routeName;
         for (const TransportStop& each : found->stops)
-            if (each.id == assignment.stopId) stop = each.stopName;
+            if (each.id == assignment.stopId) names.stop = each.stopName;
     }
+    return names;
+}
+
+RecordCard transportAssignmentRow(const StudentTransportAssignment& assignment,
+                                  const std::vector<TransportRoute>& routes) {
+    const TransportPlaceNames place = transportPlaceNames(assignment, routes);
     return transportCard(
         "school", assignment.studentName,
         QStringLiteral("Route: %1 | Class: %2-%3 | Stop: %4 | Fee: %5")
-            .arg(route, assignment.className, assignment.section, stop, moneyText(assignment.monthlyFee)));
+            .arg(place.route, assignment.className, assignment.section, place.stop, moneyText(assignment.monthlyFee)));
 }
 
 TransportRoutesScreen::TransportRoutesScreen(ProviderContainer& container, QWidget* parent)

@@ -15,6 +15,13 @@ class MorvikTextField;
 RecordCard transportRouteRow(const TransportRoute& route);
 RecordCard transportVehicleRow(const Vehicle& vehicle);
 RecordCard transportDriverRow(const Driver& driver);
+// The route and stop of an assignment as `routes` name them (their ids when the route is not there).
+struct TransportPlaceNames {
+    QString route;
+    QString stop;
+};
+TransportPlaceNames transportPlaceNames(const StudentTransportAssignment& assignment,
+                                        const std::vector<TransportRoute>& routes);
 // An assignment names its route and stop as `routes` name them (their ids when the route is not there).
 RecordCard transportAssignmentRow(const StudentTransportAssignment& assignment,
                                   const std::vector<TransportRoute>& routes);

@@ -111,7 +111,10 @@ TransportWorkflowScreen::TransportWorkflowScreen(ProviderContainer& container, Q
     // Every opening reads the lists again.
     container.invalidate(routesProvider);
     container.invalidate(assignmentsProvider);
-    scope_.watch(routesProvider, [this](const auto&) { showRoutes(); });
+    scope_.watch(routesProvider, [this](const auto&) {
+        showRoutes();
+        showActive();
+    });
     scope_.watch(assignmentsProvider, [this](const auto&) { showActive(); });
     showRoutes();
     showStudents();
@@ -204,8 +207,10 @@ void TransportWorkflowScreen::showStudents() {
 }
 
 void TransportWorkflowScreen::showActive() {
+    // Routes and stops by name once the routes are read (by id until then).
+    const std::vector<TransportRoute> routes = scope_.container().read(routesProvider).valueOr({});
     showAsyncContent(*active_, scope_.container().read(assignmentsProvider),
-                     [](const std::vector<StudentTransportAssignment>& assignments) -> QWidget* {
+                     [routes](const std::vector<StudentTransportAssignment>& assignments) -> QWidget* {
                          auto* list = new QWidget;
                          auto* rows = new QVBoxLayout(list);
                          rows->setContentsMargins(0, 0, 0, 0);
@@ -213,12 +218,13 @@ void TransportWorkflowScreen::showActive() {
                          for (const StudentTransportAssignment& assignment : assignments) {
                              if (!assignment.holdsSeat()) continue;
                              if (shown++ == activeShown) break;
-                             rows->addWidget(new ListTile(
-                                 {.title = assignment.studentName,
-                                  .subtitle = QStringLiteral("%1 \u00B7 route %2 \u00B7 stop %3 \u00B7 %4/mo")
-                                                  .arg(assignment.studentId, assignment.routeId, assignment.stopId,
-                                                       moneyText(assignment.monthlyFee)),
-                                  .dense = true}));
+                             const TransportPlaceNames place = transportPlaceNames(assignment, routes);
+                             QStringList parts{assignment.className + u'-' + assignment.section, place.route};
+                             if (!place.stop.isEmpty()) parts << place.stop;
+                             parts << moneyText(assignment.monthlyFee) + QStringLiteral("/mo");
+                             rows->addWidget(new ListTile({.title = assignment.studentName,
+                                                           .subtitle = parts.join(QStringLiteral(" \u00B7 ")),
+                                                           .dense = true}));
                          }
                          if (shown == 0) rows->addWidget(new QLabel(QStringLiteral("None")));
                          return list;

@@ -42,8 +42,10 @@ private:
     QStringList& registered_;
 };
 
-class DesktopBootstrapFixture : public ::testing::Test {
-protected:
+// Every desktop service inside a temporary folder: fake plugins, a manual clock and delays, the offline
+// stack in memory. A screenshot program uses it as it is; the tests through the fixture below.
+class TestDesktop {
+public:
     DesktopBootstrapOptions options() {
         return {.detectCapabilities = [] { return PlatformCapabilityDetector::forPlatform(AppPlatformKind::linux); },
                 .makePaths =
@@ -103,5 +105,7 @@ protected:
     testing::ConsoleCapture console;
     std::unique_ptr<DesktopBootstrap> bootstrap = std::make_unique<DesktopBootstrap>(options());
 };
+
+class DesktopBootstrapFixture : public ::testing::Test, public TestDesktop {};
 
 } // namespace morvik::testing

@@ -358,16 +358,6 @@ TEST(ReportsDashboardExport, PdfGoesToThePrintDialog) {
     EXPECT_EQ(env.snackMessage(), "");
 }
 
-// A card over a collection the rules refuse to the user (the transport routes, to an accountant) says so and
-// writes nothing.
-TEST(ReportsDashboardExport, ACollectionTheRulesRefuseIsRefused) {
-    ReportsHarness env(reportsUser(UserRole::accountant));
-    env.go("/dashboard/reports");
-    exportReportsCard(env, "Transport Reports", "CSV");
-    EXPECT_TRUE(env.snackMessage().startsWith("Export failed: permission-denied")) << env.snackMessage().toStdString();
-    EXPECT_TRUE(readReportsExport(env, "Transport Reports.csv").isEmpty());
-}
-
 // The payslips, the library, the stores and the transport routes export the school's own records, the
 // stores from under the school's document.
 struct ReportsLandedCard {

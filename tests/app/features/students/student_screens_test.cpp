@@ -442,7 +442,8 @@ TEST_F(StudentScreensList, ACancelledBulkDeleteKeepsTheSelection) {
     ConfirmDialog* dialog = env->dialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->title(), QStringLiteral("Bulk Delete"));
-    EXPECT_EQ(dialog->message(), QStringLiteral("Delete selected students permanently?"));
+    EXPECT_EQ(dialog->message(),
+              QStringLiteral("Delete 2 students permanently: Asha Rao (ADM-st-1), Bina Rao (ADM-st-2)?"));
     EXPECT_TRUE(dialog->options().destructive);
     ASSERT_NE(dialog->button(QStringLiteral("Confirm")), nullptr);
     dialog->button(QStringLiteral("Cancel"))->click();
@@ -474,7 +475,8 @@ TEST_F(StudentScreensList, AFailedBulkArchiveShowsItsMessageClearsAndReloads) {
     studentScreensClick(*list().selectionBar()->action(QStringLiteral("Archive")));
     ASSERT_NE(env->dialog(), nullptr);
     EXPECT_EQ(env->dialog()->title(), QStringLiteral("Bulk Archive"));
-    EXPECT_EQ(env->dialog()->message(), QStringLiteral("Archive selected students?"));
+    EXPECT_EQ(env->dialog()->message(),
+              QStringLiteral("Archive 2 students: Asha Rao (ADM-st-1), Bina Rao (ADM-st-2)?"));
     EXPECT_FALSE(env->dialog()->options().destructive);
     const std::size_t before = env->students().asked.size();
     env->dialog()->button(QStringLiteral("Confirm"))->click();
@@ -588,7 +590,8 @@ TEST_F(StudentScreensArchived, BulkRestoreOfTheChosenAndTapsThatOnlyToggle) {
     EXPECT_EQ(archived().selectionBar()->action(QStringLiteral("Archive")), nullptr);
     studentScreensClick(*archived().selectionBar()->action(QStringLiteral("Restore")));
     ASSERT_NE(env->dialog(), nullptr);
-    EXPECT_EQ(env->dialog()->message(), QStringLiteral("Restore selected students?"));
+    EXPECT_EQ(env->dialog()->message(),
+              QStringLiteral("Restore 2 students: Old Rao (ADM-st-9), Esha Rao (ADM-st-90)?"));
     env->dialog()->button(QStringLiteral("Confirm"))->click();
     drainEvents();
     EXPECT_EQ(env->students().writes().back().line(), QStringLiteral("bulkRestore:st-9:st-90"));

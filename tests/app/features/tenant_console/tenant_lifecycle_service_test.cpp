@@ -9,6 +9,7 @@
 #include "document_database/tenant_access_rules.h"
 
 #include "support/console_capture.h"
+#include "support/held_thread_pool.h"
 #include "tenant_cloud_fixture.h"
 
 #include <gtest/gtest.h>
@@ -292,9 +293,12 @@ INSTANTIATE_TEST_SUITE_P(Months, AcademicSessions,
 // The accounts are made away from the caller's turn: nothing is written until the event loop runs.
 TEST_F(TenantLifecycleServiceTest, TheSchoolIsWrittenOnTheEventLoopOnceItsAccountsAreMade) {
     const qint64 accountsBefore = accountCount();
+    // The pool held: the first password cannot have been hashed when the call returns.
+    morvik::testing::HeldThreadPool pool;
     const QFuture<FailureOr<TenantProvisionResult>> pending = lifecycle().provisionSchool(greenfieldRequest());
     EXPECT_FALSE(pending.isFinished());
     EXPECT_EQ(provisionedDocumentCount(), 0);
+    pool.release();
     const auto result = morvik::testing::finishedResult(pending);
     ASSERT_TRUE(result) << result.failure().message.toStdString();
     EXPECT_TRUE(result->authUsersCreated);

@@ -113,8 +113,8 @@ TEST(TransportWorkflowScreen, AssignsTheChosenStudentWithTheSuggestedFee) {
     EXPECT_EQ(stored[0].get("className").toText(), QStringLiteral("Class 5"));
     EXPECT_EQ(stored[0].get("section").toText(), QStringLiteral("A"));
     EXPECT_EQ(stored[0].get("stopId").toText(), QStringLiteral("s-2"));
-    EXPECT_TRUE(
-        page.activeTexts().contains(QStringLiteral("st-1 \u00B7 route r-1 \u00B7 stop s-2 \u00B7 \u20B9750.00/mo")))
+    EXPECT_TRUE(page.activeTexts().contains(
+        QStringLiteral("Class 5-A \u00B7 Route r-1 \u00B7 Stop s-2 \u00B7 \u20B9750.00/mo")))
         << page.activeTexts().join(" | ").toStdString();
 
     page.press(page.screen->assignButton());

@@ -37,7 +37,8 @@ std::function<void()> afterOneStudentChange(ProviderContainer& container, std::f
 // The chosen students as the loaded list names them; one no longer in it is named as gone.
 QStringList chosenStudentLabels(ProviderContainer& container, const QStringList& ids) {
     RecordLabels shown;
-    if (const std::vector<Student>* students = container.read(studentListProvider).valueOrNull())
+    const auto loaded = container.read(studentListProvider);
+    if (const std::vector<Student>* students = loaded.valueOrNull())
         for (const Student& student : *students)
             shown.insert(student.id, student.label());
     QStringList labels;
