@@ -12,6 +12,12 @@ QString recordLabelOf(const RecordLabels& labels, const QString& id, const QStri
     return found != labels.constEnd() ? *found : noun + QStringLiteral(" not found (") + id + u')';
 }
 
+QString recordLabelOnceRead(const RecordLabels* labels, bool readFailed, const QString& id, const QString& noun) {
+    if (labels) return recordLabelOf(*labels, id, noun);
+    if (readFailed) return noun + QStringLiteral(" name unavailable");
+    return QStringLiteral("Loading ") + noun.toLower() + QStringLiteral("\u2026");
+}
+
 QString recordsQuestion(const QString& verb, const QStringList& labels, const QString& singular, const QString& plural,
                         const QString& qualifier) {
     constexpr qsizetype namedAtMost = 5;

@@ -43,13 +43,11 @@ std::optional<double> workflowNumberOf(const MorvikTextField& field) {
     return value;
 }
 
-// A ledger as the picker offers it: its student by name and admission number (by id while the students are
-// not read, or when they cannot be), what is pending and the ledger's state.
+// A ledger as the picker offers it: its student by name and admission number (studentLabelOf: a neutral text
+// while the students are not read, or when they cannot be), what is pending and the ledger's state.
 QString workflowLedgerLabel(const FeeLedger& ledger, const AsyncValue<RecordLabels>& students) {
-    const QString student = students.hasValue() ? studentLabelOf(students.value(), ledger.studentId)
-                                                : QStringLiteral("Student ID: ") + ledger.studentId;
-    return student + QStringLiteral(" \u00B7 pending ") + moneyText(ledger.pendingAmount) + QStringLiteral(" \u00B7 ") +
-           ledger.status;
+    return studentLabelOf(students, ledger.studentId) + QStringLiteral(" \u00B7 pending ") +
+           moneyText(ledger.pendingAmount) + QStringLiteral(" \u00B7 ") + ledger.status;
 }
 
 // What the desk keeps while a receipt is shown over it.
@@ -86,6 +84,11 @@ FeeCollectionWorkflowScreen::FeeCollectionWorkflowScreen(ProviderContainer& cont
     ledgerChoice_ = new AppDropdownField<QString>(
         {.label = QStringLiteral("Student ledger"), .onChanged = [this](const QString& id) { chooseLedger(id); }});
     column->addWidget(ledgerChoice_);
+    studentNamesError_ = new QLabel;
+    studentNamesError_->setObjectName(QStringLiteral("feeWorkflowStudentNamesError"));
+    studentNamesError_->setWordWrap(true);
+    studentNamesError_->hide();
+    column->addWidget(studentNamesError_);
     // Checked as an amount when collecting; a concession reads it as a percent.
     amount_ = new MorvikTextField({.label = QStringLiteral("Amount / concession %"),
                                    .validator = moneyInputProblem,
@@ -191,6 +194,9 @@ void FeeCollectionWorkflowScreen::showLedgers(std::vector<FeeLedger> ledgers) {
     }
     selected_ = std::move(reselected);
     const AsyncValue<RecordLabels> students = container_.read(studentLabelsProvider);
+    const bool namesFailed = students.hasError() && !students.hasValue();
+    studentNamesError_->setText(namesFailed ? studentNamesFailureText(students.failure()) : QString());
+    studentNamesError_->setVisible(namesFailed);
     std::vector<DropdownItem<QString>> items;
     for (const FeeLedger& ledger : ledgers_)
         items.push_back({ledger.id, workflowLedgerLabel(ledger, students)});

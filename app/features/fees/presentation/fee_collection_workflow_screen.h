@@ -75,6 +75,8 @@ private:
     MorvikTextField* notes_;
     MorvikTextField* reason_;
     AppDropdownField<QString>* ledgerChoice_;
+    // Below the picker, while the students' names could not be read: why.
+    QLabel* studentNamesError_;
     AppDropdownField<QString>* mode_;
     DateRow* dueDate_;
     ResultBanner* banner_;

@@ -16,13 +16,6 @@ namespace morvik {
 
 namespace {
 
-// The student a ledger row names: by name and admission number once the school's students are read (by id
-// until then, or when they cannot be).
-QString ledgerStudentTitle(const AsyncValue<QHash<QString, QString>>& labels, const QString& studentId) {
-    if (const QHash<QString, QString>* known = labels.valueOrNull()) return studentLabelOf(*known, studentId);
-    return QStringLiteral("Student ID: ") + studentId;
-}
-
 QWidget* ledgerCards(ProviderContainer& container, const ReadableRecords<FeeLedger>& list,
                      const AsyncValue<QHash<QString, QString>>& labels) {
     if (list.empty()) return centredMessage(QStringLiteral("No records found."));
@@ -31,6 +24,12 @@ QWidget* ledgerCards(ProviderContainer& container, const ReadableRecords<FeeLedg
         auto* note = new QLabel(
             unreadableRecordsText(list.unreadable, QStringLiteral("fee ledger"), QStringLiteral("fee ledgers")));
         note->setObjectName(QStringLiteral("feeLedgerUnreadable"));
+        note->setWordWrap(true);
+        rows.push_back(note);
+    }
+    if (labels.hasError() && !labels.hasValue()) {
+        auto* note = new QLabel(studentNamesFailureText(labels.failure()));
+        note->setObjectName(QStringLiteral("feeLedgerStudentNamesError"));
         note->setWordWrap(true);
         rows.push_back(note);
     }
@@ -52,7 +51,7 @@ QWidget* ledgerCards(ProviderContainer& container, const ReadableRecords<FeeLedg
         }
         rows.push_back(new ListTile(
             {.leading = iconLabel(QStringLiteral("person"), 24),
-             .title = ledgerStudentTitle(labels, ledger.studentId),
+             .title = studentLabelOf(labels, ledger.studentId),
              .subtitle =
                  QStringLiteral("Total: %1 | Paid: %2 | Pending: %3")
                      .arg(moneyText(ledger.totalAmount), moneyText(ledger.paidAmount), moneyText(ledger.pendingAmount)),

@@ -125,4 +125,15 @@ const FutureProvider<std::vector<Subject>> subjectChoicesProvider = FutureProvid
     },
     "subjectChoicesProvider");
 
+const Provider<AsyncValue<RecordLabels>> subjectLabelsProvider = Provider<AsyncValue<RecordLabels>>::autoDispose(
+    [](Ref& ref) {
+        return ref.watch(subjectChoicesProvider).whenData([](const std::vector<Subject>& subjects) {
+            RecordLabels labels;
+            for (const Subject& subject : subjects)
+                labels.insert(subject.id, subject.name);
+            return labels;
+        });
+    },
+    "subjectLabelsProvider");
+
 } // namespace morvik

@@ -2,6 +2,7 @@
 
 #include "app/core/state/notifier.h"
 #include "app/core/state/provider_container.h"
+#include "app/core/utils/record_labels.h"
 #include "app/features/school_structure/domain/structure_repositories.h"
 
 #include <memory>
@@ -60,5 +61,8 @@ extern const FutureProviderFamily<std::vector<ClassEntity>, QString> classChoice
 extern const FutureProviderFamily<std::vector<Section>, QString> sectionChoicesProvider;
 // The school's subjects (the school in effect), by display order and name.
 extern const FutureProvider<std::vector<Subject>> subjectChoicesProvider;
+// The names of the school's subjects by id (those of `subjectChoicesProvider`), for the rows that name a
+// subject; its failure is the choices'.
+extern const Provider<AsyncValue<RecordLabels>> subjectLabelsProvider;
 
 } // namespace morvik

@@ -28,4 +28,12 @@ QString studentLabelOf(const RecordLabels& labels, const QString& id) {
     return recordLabelOf(labels, id, QStringLiteral("Student"));
 }
 
+QString studentLabelOf(const AsyncValue<RecordLabels>& labels, const QString& id) {
+    return recordLabelOnceRead(labels.valueOrNull(), labels.hasError(), id, QStringLiteral("Student"));
+}
+
+QString studentNamesFailureText(const Failure& failure) {
+    return QStringLiteral("Student names could not be read: ") + failure.message;
+}
+
 } // namespace morvik

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace morvik {
 namespace {
 
@@ -51,6 +53,35 @@ TEST(RecordLabelOf, ARecordSinceRemovedIsNamedAsGone) {
     EXPECT_EQ(recordLabelOf(labels, QStringLiteral("st-1"), QStringLiteral("Student")), "Asha Rao (ADM-1)");
     EXPECT_EQ(recordLabelOf(labels, QStringLiteral("st-9"), QStringLiteral("Student")), "Student not found (st-9)");
 }
+
+struct RecordLabelOnceReadCase {
+    const char* name;
+    std::optional<RecordLabels> labels;
+    bool readFailed;
+    QString id;
+    QString expected;
+};
+
+class RecordLabelOnceRead : public ::testing::TestWithParam<RecordLabelOnceReadCase> {};
+
+TEST_P(RecordLabelOnceRead, ShowsTheIdOnlyForARecordThatIsNotThere) {
+    const RecordLabelOnceReadCase& c = GetParam();
+    EXPECT_EQ(recordLabelOnceRead(c.labels ? &*c.labels : nullptr, c.readFailed, c.id, QStringLiteral("Student")),
+              c.expected);
+}
+
+const RecordLabels recordLabelOnceReadAsha{{QStringLiteral("st-1"), QStringLiteral("Asha Rao (ADM-1)")}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Labels, RecordLabelOnceRead,
+    ::testing::Values(
+        RecordLabelOnceReadCase{"readNamesTheRecord", recordLabelOnceReadAsha, false, "st-1", "Asha Rao (ADM-1)"},
+        RecordLabelOnceReadCase{"readButMissingIsNamedAsGone", recordLabelOnceReadAsha, false, "st-9",
+                                "Student not found (st-9)"},
+        RecordLabelOnceReadCase{"whileReading", std::nullopt, false, "st-1", "Loading student\u2026"},
+        RecordLabelOnceReadCase{"readFailed", std::nullopt, true, "st-1", "Student name unavailable"},
+        RecordLabelOnceReadCase{"staleLabelsStillName", recordLabelOnceReadAsha, true, "st-1", "Asha Rao (ADM-1)"}),
+    [](const ::testing::TestParamInfo<RecordLabelOnceReadCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace morvik

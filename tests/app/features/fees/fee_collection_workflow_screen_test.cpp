@@ -13,6 +13,7 @@
 #include "app/core/session/session_providers.h"
 #include "app/features/school_structure/data/structure_dto.h"
 #include "app/features/students/data/student_dto.h"
+#include "app/features/students/presentation/student_labels.h"
 #include "app/shell/routes/fee_receipt_extra.h"
 #include "app/core/session/core_collections.h"
 #include "app/features/school_structure/data/school_structure_collections.h"
@@ -99,29 +100,33 @@ const StateProvider<std::optional<QString>>
 // object it was opened with.
 class FeeWorkflowEnvironment : public testing::RuledSignedInContainer {
 public:
-    FeeWorkflowEnvironment()
+    // `extra` overrides follow the environment's own (the students' labels as read, say).
+    explicit FeeWorkflowEnvironment(std::vector<ProviderOverride> extra = {})
         : RuledSignedInContainer(AppUser{.uid = QStringLiteral("acc-1"),
                                          .firstName = QStringLiteral("Meera"),
                                          .lastName = QStringLiteral("Iyer"),
                                          .role = UserRole::accountant,
                                          .schoolId = workflowSchool}) {
-        start({feeRepositoryProvider.overrideWithValue(std::shared_ptr<FeeRepository>(fees)),
-               hybridOfflineBootstrapProvider.overrideWithValue(nullptr), clockProvider.overrideWithValue(&clock()),
-               effectiveSchoolIdProvider.overrideWith(
-                   [](Ref& ref) -> std::optional<QString> { return ref.watch(workflowSchoolInEffect); }),
-               appRouterProvider.overrideWith([this](Ref& ref) {
-                   ProviderContainer& container = ref.container();
-                   std::vector<Route> routes{
-                       {.pattern = "/dashboard/financials",
-                        .page = [](const RouteState&) -> QWidget* { return new QLabel("home"); },
-                        .children = {{.pattern = "collection-workflow", .page = feeCollectionWorkflowPage(container)},
-                                     {.pattern = "receipt", .page = [this](const RouteState& state) -> QWidget* {
-                                          receiptExtra = state.extra;
-                                          return new QLabel("receipt");
-                                      }}}}};
-                   return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
-                                                      QStringLiteral("/dashboard/financials/collection-workflow"));
-               })});
+        std::vector<ProviderOverride> overrides{
+            feeRepositoryProvider.overrideWithValue(std::shared_ptr<FeeRepository>(fees)),
+            hybridOfflineBootstrapProvider.overrideWithValue(nullptr), clockProvider.overrideWithValue(&clock()),
+            effectiveSchoolIdProvider.overrideWith(
+                [](Ref& ref) -> std::optional<QString> { return ref.watch(workflowSchoolInEffect); }),
+            appRouterProvider.overrideWith([this](Ref& ref) {
+                ProviderContainer& container = ref.container();
+                std::vector<Route> routes{
+                    {.pattern = "/dashboard/financials",
+                     .page = [](const RouteState&) -> QWidget* { return new QLabel("home"); },
+                     .children = {{.pattern = "collection-workflow", .page = feeCollectionWorkflowPage(container)},
+                                  {.pattern = "receipt", .page = [this](const RouteState& state) -> QWidget* {
+                                       receiptExtra = state.extra;
+                                       return new QLabel("receipt");
+                                   }}}}};
+                return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
+                                                   QStringLiteral("/dashboard/financials/collection-workflow"));
+            })};
+        overrides.insert(overrides.end(), extra.begin(), extra.end());
+        start(std::move(overrides));
         Student student = testing::sampleStudent(QStringLiteral("st-1"), workflowSchool);
         student.classId = QStringLiteral("class-5");
         EXPECT_TRUE(service().collection(collections::students).doc(student.id).set(studentToDocument(student)));
@@ -440,6 +445,48 @@ TEST_F(FeeWorkflowScreenTest, ALedgerGoneFromTheReloadIsNoLongerSelected) {
     click(screen().reminderButton());
     EXPECT_EQ(message(), QStringLiteral("1 ledgers loaded"));
 }
+
+// How the picker names a ledger's student as the students' labels stand.
+struct WorkflowStudentCase {
+    const char* name;
+    AsyncValue<RecordLabels> labels;
+    QString entry;
+    QString namesNote;
+};
+
+class WorkflowLedgerStudent : public ::testing::TestWithParam<WorkflowStudentCase> {
+protected:
+    FeeWorkflowEnvironment env_{{studentLabelsProvider.overrideWithValue(GetParam().labels)}};
+};
+
+TEST_P(WorkflowLedgerStudent, NamesTheStudentAndNeverShowsTheIdOfOneOnRecord) {
+    env_.fees->ledgers = {workflowLedger(QStringLiteral("st-1"), 10000, 0)};
+    RouterPageStack window(env_.container().read(appRouterProvider));
+    window.show();
+    drainEvents();
+    auto* screen = qobject_cast<FeeCollectionWorkflowScreen*>(window.currentPage());
+    ASSERT_TRUE(screen);
+    screen->yearField()->setText(workflowYear);
+    screen->loadButton()->click();
+    drainEvents();
+    EXPECT_EQ(screen->ledgerField()->entries(),
+              QStringList{GetParam().entry + QStringLiteral(" \u00B7 pending \u20B910,000.00 \u00B7 Pending")});
+    auto* note = screen->findChild<QLabel*>(QStringLiteral("feeWorkflowStudentNamesError"));
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->isVisible(), !GetParam().namesNote.isEmpty());
+    EXPECT_EQ(note->text(), GetParam().namesNote);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FeeWorkflow, WorkflowLedgerStudent,
+    ::testing::Values(
+        WorkflowStudentCase{
+            "read", AsyncValue<RecordLabels>::data({{"st-1", "Asha Rao (ADM-st-1)"}}), "Asha Rao (ADM-st-1)", {}},
+        WorkflowStudentCase{"studentSinceRemoved", AsyncValue<RecordLabels>::data({}), "Student not found (st-1)", {}},
+        WorkflowStudentCase{"whileReading", AsyncValue<RecordLabels>::loading(), "Loading student\u2026", {}},
+        WorkflowStudentCase{"readFailed", AsyncValue<RecordLabels>::error(ServerFailure(QStringLiteral("offline"))),
+                            "Student name unavailable", "Student names could not be read: offline"}),
+    [](const ::testing::TestParamInfo<WorkflowStudentCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FeeWorkflowScreenTest, ALateFeeIsChargedOncePerDueDate) {
     load();

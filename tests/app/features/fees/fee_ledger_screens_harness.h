@@ -15,6 +15,7 @@
 #include "app/features/fees/presentation/fee_routes.h"
 #include "app/features/school_structure/data/structure_dto.h"
 #include "app/features/students/data/student_dto.h"
+#include "app/features/students/presentation/student_labels.h"
 #include "app/shell/routes/fee_receipt_extra.h"
 #include "app/features/school_structure/data/school_structure_collections.h"
 #include "app/features/students/data/student_collections.h"
@@ -116,25 +117,31 @@ inline FeePayment ledgerViewsPayment(const QString& id, const QString& ledgerId,
 // with student "st-1" of "Class 5" on record; the receipt page is a stub that keeps its extra object.
 class FeeLedgerViewsEnvironment : public testing::SignedInContainer {
 public:
-    explicit FeeLedgerViewsEnvironment(std::optional<AppUser> user) : SignedInContainer(std::move(user)) {
-        start({feeRepositoryProvider.overrideWithValue(std::shared_ptr<FeeRepository>(fees)),
-               feeDefaultAcademicYearProvider.overrideWithValue(ledgerViewsYear),
-               hybridOfflineBootstrapProvider.overrideWithValue(nullptr), clockProvider.overrideWithValue(&clock()),
-               appRouterProvider.overrideWith([this](Ref& ref) {
-                   ProviderContainer& container = ref.container();
-                   std::vector<Route> routes{
-                       {.pattern = "/dashboard/financials",
-                        .page = [](const RouteState&) -> QWidget* { return new QLabel("home"); },
-                        .children = {{.pattern = "ledgers", .page = studentFeesListPage(container)},
-                                     {.pattern = "ledger/:studentId", .page = studentFeeLedgerPage(container)},
-                                     {.pattern = "collection/:ledgerId", .page = feeCollectionPage(container)},
-                                     {.pattern = "receipt", .page = [this](const RouteState& state) -> QWidget* {
-                                          receiptExtra = state.extra;
-                                          return new QLabel("receipt");
-                                      }}}}};
-                   return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
-                                                      QStringLiteral("/dashboard/financials"));
-               })});
+    // `studentLabels`, when given, stands for the students' labels as read (loading, failed).
+    explicit FeeLedgerViewsEnvironment(std::optional<AppUser> user,
+                                       std::optional<AsyncValue<RecordLabels>> studentLabels = std::nullopt)
+        : SignedInContainer(std::move(user)) {
+        std::vector<ProviderOverride> overrides{
+            feeRepositoryProvider.overrideWithValue(std::shared_ptr<FeeRepository>(fees)),
+            feeDefaultAcademicYearProvider.overrideWithValue(ledgerViewsYear),
+            hybridOfflineBootstrapProvider.overrideWithValue(nullptr), clockProvider.overrideWithValue(&clock()),
+            appRouterProvider.overrideWith([this](Ref& ref) {
+                ProviderContainer& container = ref.container();
+                std::vector<Route> routes{
+                    {.pattern = "/dashboard/financials",
+                     .page = [](const RouteState&) -> QWidget* { return new QLabel("home"); },
+                     .children = {{.pattern = "ledgers", .page = studentFeesListPage(container)},
+                                  {.pattern = "ledger/:studentId", .page = studentFeeLedgerPage(container)},
+                                  {.pattern = "collection/:ledgerId", .page = feeCollectionPage(container)},
+                                  {.pattern = "receipt", .page = [this](const RouteState& state) -> QWidget* {
+                                       receiptExtra = state.extra;
+                                       return new QLabel("receipt");
+                                   }}}}};
+                return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
+                                                   QStringLiteral("/dashboard/financials"));
+            })};
+        if (studentLabels) overrides.push_back(studentLabelsProvider.overrideWithValue(*studentLabels));
+        start(std::move(overrides));
         Student student = testing::sampleStudent(QStringLiteral("st-1"), ledgerViewsSchool);
         student.classId = QStringLiteral("class-5");
         EXPECT_TRUE(documents().collection(collections::students).doc(student.id).set(studentToDocument(student)));
@@ -157,7 +164,7 @@ inline AppUser ledgerViewsUser(UserRole role) {
 class FeeLedgerViewsTest : public ::testing::Test {
 protected:
     void open(const QString& location, std::optional<AppUser> user = ledgerViewsUser(UserRole::accountant)) {
-        env_ = std::make_unique<FeeLedgerViewsEnvironment>(std::move(user));
+        env_ = std::make_unique<FeeLedgerViewsEnvironment>(std::move(user), studentLabels_);
         env_->fees->ledgers = ledgers_;
         env_->fees->payments = payments_;
         env_->fees->unreadable = unreadable_;
@@ -192,6 +199,7 @@ protected:
     std::vector<FeeLedger> ledgers_;
     QStringList unreadable_;
     std::vector<FeePayment> payments_;
+    std::optional<AsyncValue<RecordLabels>> studentLabels_;
     std::unique_ptr<FeeLedgerViewsEnvironment> env_;
     std::unique_ptr<RouterPageStack> window_;
 };

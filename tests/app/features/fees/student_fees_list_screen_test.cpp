@@ -71,5 +71,44 @@ TEST_F(FeeLedgerViewsTest, TheListShowsALoadFailure) {
     EXPECT_TRUE(centredText().contains(QStringLiteral("no connection")));
 }
 
+// How a ledger row names its student as the students' labels stand, and whether the list says once why
+// they are missing.
+struct LedgerStudentCase {
+    const char* name;
+    AsyncValue<RecordLabels> labels;
+    QString title;
+    QString namesNote;
+};
+
+class LedgerStudentTitle : public FeeLedgerViewsTest, public ::testing::WithParamInterface<LedgerStudentCase> {};
+
+TEST_P(LedgerStudentTitle, NamesTheStudentAndNeverShowsTheIdOfOneOnRecord) {
+    const LedgerStudentCase& c = GetParam();
+    ledgers_ = {ledgerViewsLedger(QStringLiteral("st-1"), 1000, 0)};
+    studentLabels_ = c.labels;
+    open(QStringLiteral("/dashboard/financials/ledgers"));
+    const QList<ListTile*> rows = tiles();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0]->title(), c.title);
+    const QList<QLabel*> notes = page()->findChildren<QLabel*>(QStringLiteral("feeLedgerStudentNamesError"));
+    if (c.namesNote.isEmpty()) {
+        EXPECT_TRUE(notes.isEmpty());
+    } else {
+        ASSERT_EQ(notes.size(), 1) << "said once, above the rows";
+        EXPECT_EQ(notes[0]->text(), c.namesNote);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FeeLedgerViews, LedgerStudentTitle,
+    ::testing::Values(
+        LedgerStudentCase{
+            "read", AsyncValue<RecordLabels>::data({{"st-1", "Asha Rao (ADM-st-1)"}}), "Asha Rao (ADM-st-1)", {}},
+        LedgerStudentCase{"studentSinceRemoved", AsyncValue<RecordLabels>::data({}), "Student not found (st-1)", {}},
+        LedgerStudentCase{"whileReading", AsyncValue<RecordLabels>::loading(), "Loading student\u2026", {}},
+        LedgerStudentCase{"readFailed", AsyncValue<RecordLabels>::error(ServerFailure(QStringLiteral("offline"))),
+                          "Student name unavailable", "Student names could not be read: offline"}),
+    [](const ::testing::TestParamInfo<LedgerStudentCase>& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace morvik

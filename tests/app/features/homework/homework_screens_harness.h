@@ -135,7 +135,9 @@ inline AppUser homeworkScreensUser(UserRole role, const QString& uid = QStringLi
 // location.
 class HomeworkScreensHarness : public RuledDocuments, public RoutedScreens {
 public:
-    explicit HomeworkScreensHarness(std::optional<AppUser> user = homeworkScreensUser(UserRole::teacher))
+    // `extra` overrides follow the harness's own (the students' labels as read, say).
+    explicit HomeworkScreensHarness(std::optional<AppUser> user = homeworkScreensUser(UserRole::teacher),
+                                    std::vector<ProviderOverride> extra = {})
         : RuledDocuments(user), RoutedScreens(user, asSignedInUser()), user_(std::move(user)),
           storage(folder_.filePath(QStringLiteral("storage")), folder_.filePath(QStringLiteral("storage-metadata"))),
           launcher(std::make_shared<MemoryUrlLauncherPlugin>(folder_.filePath(QStringLiteral("storage")))),
@@ -145,27 +147,29 @@ public:
                                     [] { return std::optional<QString>(homeworkScreensSchool); }})) {
         plugins_.registerPlugin(plugins::fileSelector, selector);
         plugins_.registerPlugin(plugins::urlLauncher, launcher);
-        start(
-            {effectiveSchoolIdProvider.overrideWith([](Ref&) { return std::optional<QString>(homeworkScreensSchool); }),
-             pluginRegistryProvider.overrideWith([this](Ref&) { return &plugins_; }),
-             fileStorageProvider.overrideWith([this](Ref&) { return static_cast<FileStorage*>(&storage); }),
-             clockProvider.overrideWith([this](Ref&) { return static_cast<const Clock*>(&clock()); }),
-             homeworkRepositoryProvider.overrideWith(
-                 [this](Ref&) { return std::shared_ptr<HomeworkRepository>(repository); }),
-             appRouterProvider.overrideWith([](Ref& ref) {
-                 ProviderContainer& container = ref.container();
-                 Route homework;
-                 for (const Route& child : academicsArea(container).children)
-                     if (child.pattern == QStringLiteral("homework")) homework = child;
-                 std::vector<Route> routes{Route{.pattern = QStringLiteral("/dashboard/academics"),
-                                                 .page = locationLabelPage,
-                                                 .children = {homework}},
-                                           locationLabelRoute(QStringLiteral("/dashboard/notifications")),
-                                           locationLabelRoute(QStringLiteral("/unauthorized")),
-                                           locationLabelRoute(QStringLiteral("/dashboard/home"))};
-                 return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
-                                                    QStringLiteral("/dashboard/home"));
-             })});
+        std::vector<ProviderOverride> overrides{
+            effectiveSchoolIdProvider.overrideWith([](Ref&) { return std::optional<QString>(homeworkScreensSchool); }),
+            pluginRegistryProvider.overrideWith([this](Ref&) { return &plugins_; }),
+            fileStorageProvider.overrideWith([this](Ref&) { return static_cast<FileStorage*>(&storage); }),
+            clockProvider.overrideWith([this](Ref&) { return static_cast<const Clock*>(&clock()); }),
+            homeworkRepositoryProvider.overrideWith(
+                [this](Ref&) { return std::shared_ptr<HomeworkRepository>(repository); }),
+            appRouterProvider.overrideWith([](Ref& ref) {
+                ProviderContainer& container = ref.container();
+                Route homework;
+                for (const Route& child : academicsArea(container).children)
+                    if (child.pattern == QStringLiteral("homework")) homework = child;
+                std::vector<Route> routes{Route{.pattern = QStringLiteral("/dashboard/academics"),
+                                                .page = locationLabelPage,
+                                                .children = {homework}},
+                                          locationLabelRoute(QStringLiteral("/dashboard/notifications")),
+                                          locationLabelRoute(QStringLiteral("/unauthorized")),
+                                          locationLabelRoute(QStringLiteral("/dashboard/home"))};
+                return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
+                                                   QStringLiteral("/dashboard/home"));
+            })};
+        overrides.insert(overrides.end(), extra.begin(), extra.end());
+        start(std::move(overrides));
         storeHomeworkClasses();
         showWindow({1000, 760});
     }

@@ -4,6 +4,7 @@
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/features/homework/presentation/screens/homework_form_screen.h"
 
+#include "app/features/students/presentation/student_labels.h"
 #include "app/features/students/student_fixtures.h"
 #include "homework_screens_harness.h"
 
@@ -204,6 +205,54 @@ TEST_F(TeacherSubmissionsScreenTest, LinesFollowTheSubmission) {
     EXPECT_EQ(env.launcher->opened, QStringList{full.studentAttachments.front()});
     EXPECT_EQ(env.launcher->refused, QStringList{full.studentAttachments.back()});
 }
+
+// How a submission names its student as the students' labels stand, and whether the list says once why
+// they are missing.
+struct SubmissionStudentCase {
+    const char* name;
+    AsyncValue<RecordLabels> labels;
+    QString title;
+    QString namesNote;
+};
+
+class SubmissionStudentTitle : public ::testing::TestWithParam<SubmissionStudentCase> {
+protected:
+    HomeworkScreensHarness env{testing::homeworkScreensUser(UserRole::teacher),
+                               {studentLabelsProvider.overrideWithValue(GetParam().labels)}};
+};
+
+TEST_P(SubmissionStudentTitle, NamesTheStudentAndNeverShowsTheIdOfOneOnRecord) {
+    const SubmissionStudentCase& c = GetParam();
+    env.store(homeworkScreensHomework("hw-math5", "Fractions", QDate(2026, 6, 3), "Math"));
+    env.store(teacherHomeworkSubmission("st-1", "completed"));
+    env.go(QStringLiteral("/dashboard/academics/homework/teacher"));
+    auto* list = env.page<TeacherHomeworkScreen>();
+    ASSERT_NE(list, nullptr);
+    homeworkScreensClick(
+        *list->findChild<QWidget*>("homeworkCard:hw-math5")->findChild<QToolButton*>("viewSubmissions"));
+    auto* page = env.page<TeacherSubmissionsScreen>();
+    ASSERT_NE(page, nullptr);
+    auto* card = page->findChild<QWidget*>(QStringLiteral("submissionCard:") + submissionIdOf("hw-math5", "st-1"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(teacherHomeworkTexts(*card).value(0), c.title);
+    const QList<QLabel*> notes = page->findChildren<QLabel*>(QStringLiteral("submissionStudentNamesError"));
+    if (c.namesNote.isEmpty()) {
+        EXPECT_TRUE(notes.isEmpty());
+    } else {
+        ASSERT_EQ(notes.size(), 1) << "said once, above the submissions";
+        EXPECT_EQ(notes[0]->text(), c.namesNote);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TeacherSubmissions, SubmissionStudentTitle,
+    ::testing::Values(
+        SubmissionStudentCase{
+            "read", AsyncValue<RecordLabels>::data({{"st-1", "Asha Rao (ADM-st-1)"}}), "Asha Rao (ADM-st-1)", {}},
+        SubmissionStudentCase{"whileReading", AsyncValue<RecordLabels>::loading(), "Loading student\u2026", {}},
+        SubmissionStudentCase{"readFailed", AsyncValue<RecordLabels>::error(ServerFailure(QStringLiteral("offline"))),
+                              "Student name unavailable", "Student names could not be read: offline"}),
+    [](const ::testing::TestParamInfo<SubmissionStudentCase>& info) { return std::string(info.param.name); });
 
 // The dialog starts empty, saves exactly what is typed, and a refused grading says why.
 TEST_F(TeacherSubmissionsScreenTest, GradeDialogSavesWhatIsTyped) {

@@ -46,6 +46,9 @@ TimetablePeriod portalRowPeriod(const QString& day) {
             .endTime = QStringLiteral("09:45")};
 }
 
+const RecordLabels portalRowHomeworkTitles{{QStringLiteral("hw-3"), QStringLiteral("Fractions worksheet")}};
+const RecordLabels portalRowSubjectNames{{QStringLiteral("Maths"), QStringLiteral("Mathematics")}};
+
 Book portalRowBook(qint64 available) {
     return {
         .title = QStringLiteral("The Guide"), .author = QStringLiteral("R. K. Narayan"), .availableCopies = available};
@@ -197,26 +200,44 @@ INSTANTIATE_TEST_SUITE_P(
                           EXPECT_EQ(row.mark.content, "check_circle");
                           EXPECT_EQ(row.mark.colours.content, portalColors::green);
                       }},
-        PortalRowCase{"anUnmarkedSubmissionHasNoDate",
+        PortalRowCase{"anUnmarkedSubmissionIsTitledByItsHomeworkAndHasNoDate",
                       [] {
                           HomeworkSubmission submission;
                           submission.homeworkId = QStringLiteral("hw-3");
                           submission.status = QStringLiteral("pending");
-                          return studentSubmissionRow(submission);
+                          return studentSubmissionRow(submission, portalRowHomeworkTitles);
                       },
                       [](const PortalRow& row) {
-                          EXPECT_EQ(row.title, "Homework ID: hw-3");
+                          EXPECT_EQ(row.title, "Fractions worksheet");
                           EXPECT_EQ(row.subtitle, "Status: pending");
                           EXPECT_EQ(row.end.kind, PortalRowEnd::Kind::none);
                       }},
+        PortalRowCase{"aSubmissionOfHomeworkSinceRemovedSaysSo",
+                      [] {
+                          HomeworkSubmission submission;
+                          submission.homeworkId = QStringLiteral("hw-9");
+                          return studentSubmissionRow(submission, portalRowHomeworkTitles);
+                      },
+                      [](const PortalRow& row) { EXPECT_EQ(row.title, "Homework not found (hw-9)"); }},
         PortalRowCase{"aMarkedSubmissionShowsItsDate",
                       [] {
                           HomeworkSubmission submission;
                           submission.status = QStringLiteral("completed");
                           submission.markedAt = PreciseDateTime(QDateTime(QDate(2026, 5, 7), QTime(15, 0)));
-                          return studentSubmissionRow(submission);
+                          return studentSubmissionRow(submission, portalRowHomeworkTitles);
                       },
                       [](const PortalRow& row) { EXPECT_EQ(row.end.text, "2026-05-07"); }},
+        PortalRowCase{"aStudentsPeriodNamesItsSubject",
+                      [] { return studentTimetableRow(portalRowPeriod("Monday"), portalRowSubjectNames); },
+                      [](const PortalRow& row) {
+                          EXPECT_EQ(row.title, "Mathematics");
+                          EXPECT_TRUE(row.boldTitle);
+                          EXPECT_EQ(row.subtitle, "09:00 - 09:45");
+                          EXPECT_EQ(row.end.text, "Monday");
+                      }},
+        PortalRowCase{"aStudentsPeriodOfASubjectSinceRemovedSaysSo",
+                      [] { return studentTimetableRow(portalRowPeriod("Monday"), {}); },
+                      [](const PortalRow& row) { EXPECT_EQ(row.title, "Subject not found (Maths)"); }},
         PortalRowCase{"marksWithoutACardNameTheirSubjectsAndTotal",
                       [] {
                           return studentResultRow({.examName = "Unit Test 1",

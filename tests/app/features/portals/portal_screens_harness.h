@@ -216,6 +216,12 @@ public:
                         .doc(id)
                         .set(sectionToDocument(Section{id, classId, name, true}, portalSchool)));
     }
+    void storeSubject(const QString& id, const QString& name) {
+        ASSERT_TRUE(service()
+                        .collection(collections::subjects)
+                        .doc(id)
+                        .set(subjectToDocument(Subject{.id = id, .schoolId = portalSchool, .name = name})));
+    }
     void storeBook(const QString& id, const QString& title, const QString& author, int available) {
         Book book{.id = id,
                   .schoolId = portalSchool,

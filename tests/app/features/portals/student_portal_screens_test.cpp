@@ -67,7 +67,10 @@ TEST_F(StudentPortalScreensTest, AttendanceShowsTheStudentsOwnRecordsAlone) {
     EXPECT_EQ(env.shownList()->rowView(0)->card(), nullptr) << "plain rows";
 }
 
-TEST_F(StudentPortalScreensTest, HomeworkShowsTheStudentsSubmissionsWithTheirMarkingDate) {
+// Each submission titled by its homework; one whose homework is gone says so.
+TEST_F(StudentPortalScreensTest, HomeworkShowsTheStudentsSubmissionsByTitleWithTheirMarkingDate) {
+    env.storeHomework("hw-s-1", "class-6", "Fractions worksheet");
+    env.storeHomework("hw-s-3", "class-6", "Map of India");
     env.storeSubmission("s-1", "st-07", "pending", std::nullopt);
     env.storeSubmission("s-2", "st-07", "completed", QDateTime(QDate(2026, 5, 9), QTime(16, 0)));
     env.storeSubmission("s-3", "st-08", "completed", QDateTime(QDate(2026, 5, 9), QTime(16, 0)));
@@ -77,7 +80,8 @@ TEST_F(StudentPortalScreensTest, HomeworkShowsTheStudentsSubmissionsWithTheirMar
     for (const PortalRow& row : env.shownRows())
         rows << row.title + " | " + row.end.text;
     rows.sort();
-    EXPECT_EQ(rows, (QStringList{"Homework ID: hw-s-1 | ", "Homework ID: hw-s-2 | 2026-05-09"}));
+    EXPECT_EQ(rows, (QStringList{"Fractions worksheet | ", "Homework not found (hw-s-2) | 2026-05-09"}))
+        << env.shownMessage().toStdString();
 }
 
 // One row per examination, named by the school's examination record: the subjects with their marks, and
@@ -105,9 +109,10 @@ TEST_F(StudentPortalScreensTest, ResultsShowEachExamByNameWithItsSubjectsAndRank
         << env.shownMessage().toStdString();
 }
 
-TEST_F(StudentPortalScreensTest, TheTimetableIsThatOfTheStudentsClassSection) {
-    env.storePeriod("p-6", "class-6", "Monday", "Mathematics");
-    env.storePeriod("p-5", "class-5", "Tuesday", "Science");
+TEST_F(StudentPortalScreensTest, TheTimetableIsThatOfTheStudentsClassSectionBySubjectName) {
+    env.storeSubject("sub-math", "Mathematics");
+    env.storePeriod("p-6", "class-6", "Monday", "sub-math");
+    env.storePeriod("p-5", "class-5", "Tuesday", "sub-sci");
     env.open(QStringLiteral("/dashboard/student/timetable"));
     ASSERT_NE(env.page<StudentPortalTimetableScreen>(), nullptr);
     ASSERT_EQ(env.shownTitles(), QStringList{"Mathematics"}) << env.shownMessage().toStdString();

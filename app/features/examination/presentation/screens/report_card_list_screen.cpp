@@ -9,6 +9,7 @@
 #include "app/features/examination/presentation/report_card_exports.h"
 #include "app/features/examination/presentation/report_card_providers.h"
 #include "app/features/examination/presentation/screens/report_card_page.h"
+#include "app/features/students/presentation/student_labels.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
@@ -113,19 +114,18 @@ void ReportCardListScreen::render() {
                 column->addWidget(reportCardLabel(notice, 14, false, "publicationNotice"));
             if (!names)
                 column->addWidget(
-                    reportCardLabel(QStringLiteral("Student names could not be read: ") + names.failure().message, 0,
-                                    false, "studentNamesError"));
+                    reportCardLabel(studentNamesFailureText(names.failure()), 0, false, "studentNamesError"));
             for (const ReportCard& card : reportCardsByRank(list)) {
                 auto* chip = new ErpStatusBadge(card.status, card.status == QLatin1String("Published")
                                                                  ? ErpBadgeStatus::success
                                                                  : ErpBadgeStatus::warning);
-                auto* row = new ListTile(
-                    {.title = names ? recordLabelOf(*names, card.studentId, QStringLiteral("Student"))
-                                    : QStringLiteral("Student (") + card.studentId + u')',
-                     .subtitle = reportCardStanding(card) + QStringLiteral(" | Grade: ") + card.finalGrade +
-                                 QStringLiteral(" - ") + reportCardPercentText(card.percentage),
-                     .trailing = chip,
-                     .onTap = [this, id = card.id] { pushReportCardDetail(container_, id); }});
+                auto* row = new ListTile({.title = recordLabelOnceRead(names ? &*names : nullptr, !names,
+                                                                       card.studentId, QStringLiteral("Student")),
+                                          .subtitle = reportCardStanding(card) + QStringLiteral(" | Grade: ") +
+                                                      card.finalGrade + QStringLiteral(" - ") +
+                                                      reportCardPercentText(card.percentage),
+                                          .trailing = chip,
+                                          .onTap = [this, id = card.id] { pushReportCardDetail(container_, id); }});
                 row->setObjectName(QStringLiteral("reportCardRow"));
                 column->addWidget(row);
             }

@@ -224,6 +224,13 @@ void TeacherSubmissionsScreen::showList() {
         [this](const std::vector<HomeworkSubmission>& submissions) -> QWidget* {
             if (submissions.empty()) return centredMessage(QStringLiteral("No submissions yet."));
             std::vector<QWidget*> cards;
+            if (const AsyncValue<RecordLabels> students = container_.read(studentLabelsProvider);
+                students.hasError() && !students.hasValue()) {
+                auto* note = new QLabel(studentNamesFailureText(students.failure()));
+                note->setObjectName(QStringLiteral("submissionStudentNamesError"));
+                note->setWordWrap(true);
+                cards.push_back(note);
+            }
             for (const HomeworkSubmission& submission : submissions)
                 cards.push_back(cardOf(submission));
             return scrollingColumn(cards);
@@ -237,11 +244,9 @@ QWidget* TeacherSubmissionsScreen::cardOf(const HomeworkSubmission& submission) 
     row->setContentsMargins(0, 0, 0, 0);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(4);
-    // The student by name and admission number once the students are read (by id until then, or when they
-    // cannot be).
-    const AsyncValue<RecordLabels> students = container_.read(studentLabelsProvider);
-    lines->addWidget(boldLabel(students.hasValue() ? studentLabelOf(students.value(), submission.studentId)
-                                                   : QStringLiteral("Student ID: ") + submission.studentId));
+    // The student by name and admission number once the students are read (a neutral text until then, or when
+    // they cannot be: the list says why once).
+    lines->addWidget(boldLabel(studentLabelOf(container_.read(studentLabelsProvider), submission.studentId)));
     lines->addWidget(new QLabel(QStringLiteral("Status: ") + submission.status));
     if (submission.grade) lines->addWidget(new QLabel(QStringLiteral("Grade: ") + *submission.grade));
     if (submission.studentRemarks && !submission.studentRemarks->isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/presentation/widgets/content_slot.h"
+#include "app/core/utils/record_labels.h"
 #include "app/features/portals/presentation/shared/portal_row.h"
 
 #include <QtWidgets/QWidget>
@@ -70,6 +71,20 @@ public:
     void showRecords(const AsyncValue<std::vector<T>>& value, RowOf rowOf, std::function<void(const T&)> onTap = {}) {
         show(value, [&rowOf, &onTap](const std::vector<T>& records) {
             return portalRowsOf(std::make_shared<const std::vector<T>>(records), rowOf, onTap);
+        });
+    }
+    // Shows a list of records that name other records from `names` (a homework's title, a subject's name),
+    // each record's row made by `rowOf(record, names)`: the spinner while either is read, the records'
+    // failure first, then the names'.
+    template <class T, class RowOf>
+    void showNamedRecords(const AsyncValue<std::vector<T>>& value, const AsyncValue<RecordLabels>& names, RowOf rowOf) {
+        const bool recordsRead = !value.isLoading() && !value.hasError() && value.hasValue();
+        if (recordsRead && (names.isLoading() || names.hasError() || !names.hasValue())) {
+            show(names, [](const RecordLabels&) { return PortalRows{}; });
+            return;
+        }
+        showRecords(value, [rowOf, names = recordsRead ? names.value() : RecordLabels{}](const T& record) {
+            return rowOf(record, names);
         });
     }
     // Shows `rows`, or the empty text when there are none. A list already shown takes the new rows in

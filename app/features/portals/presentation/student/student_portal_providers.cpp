@@ -3,6 +3,7 @@
 #include "app/core/session/session_providers.h"
 #include "app/features/examination/presentation/examination_providers.h"
 #include "app/features/examination/presentation/report_card_providers.h"
+#include "app/features/homework/presentation/homework_providers.h"
 #include "app/features/students/presentation/student_providers.h"
 #include "app/features/timetable_calendar/presentation/timetable_calendar_providers.h"
 
@@ -22,6 +23,19 @@ const Provider<AsyncValue<std::vector<TimetablePeriod>>> studentPortalTimetableP
             return ref.watch(classTimetableProvider({student.value().classId, student.value().sectionId}));
         },
         "studentPortalTimetableProvider");
+
+const Provider<AsyncValue<RecordLabels>> studentPortalHomeworkTitlesProvider =
+    Provider<AsyncValue<RecordLabels>>::autoDispose(
+        [](Ref& ref) -> AsyncValue<RecordLabels> {
+            if (!ref.watch(signedInUserProvider)) return AsyncValue<RecordLabels>::data({});
+            return ref.watch(homeworkListProvider(HomeworkListKey{})).whenData([](const std::vector<Homework>& all) {
+                RecordLabels titles;
+                for (const Homework& homework : all)
+                    titles.insert(homework.id, homework.title);
+                return titles;
+            });
+        },
+        "studentPortalHomeworkTitlesProvider");
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "app/core/state/async_value.h"
 #include "app/core/state/provider_container.h"
+#include "app/core/utils/record_labels.h"
 #include "app/features/examination/domain/examination.h"
 #include "app/features/examination/domain/report_card.h"
 #include "app/features/timetable_calendar/domain/timetable_records.h"
@@ -15,6 +16,10 @@ namespace morvik {
 // "Student not found" for none, is this one's), then the periods of the record's class and section,
 // following the record when it changes. Empty while nobody is signed in.
 extern const Provider<AsyncValue<std::vector<TimetablePeriod>>> studentPortalTimetableProvider;
+
+// The titles of the signed-in student's homework (that of the student's class and section) by id, for the
+// submissions that name their homework; empty while nobody is signed in.
+extern const Provider<AsyncValue<RecordLabels>> studentPortalHomeworkTitlesProvider;
 
 // One examination of the student's results: its name, the student's marks in it and the card the student
 // may see of it (a published one), if any.

@@ -13,15 +13,15 @@ PortalRow studentAttendanceRow(const AttendanceRecord& record) {
             .subtitle = QStringLiteral("Status: ") + attendanceStatusNames().name(record.status)};
 }
 
-PortalRow studentSubmissionRow(const HomeworkSubmission& submission) {
-    PortalRow row{.title = QStringLiteral("Homework ID: ") + submission.homeworkId,
+PortalRow studentSubmissionRow(const HomeworkSubmission& submission, const RecordLabels& homeworkTitles) {
+    PortalRow row{.title = recordLabelOf(homeworkTitles, submission.homeworkId, QStringLiteral("Homework")),
                   .subtitle = QStringLiteral("Status: ") + submission.status};
     if (submission.markedAt) row.end = PortalRowEnd::plainText(portalShortDate(submission.markedAt->dateTime));
     return row;
 }
 
-PortalRow studentTimetableRow(const TimetablePeriod& period) {
-    return {.title = period.subjectId,
+PortalRow studentTimetableRow(const TimetablePeriod& period, const RecordLabels& subjectNames) {
+    return {.title = recordLabelOf(subjectNames, period.subjectId, QStringLiteral("Subject")),
             .boldTitle = true,
             .subtitle = period.startTime + QStringLiteral(" - ") + period.endTime,
             .end = PortalRowEnd::plainText(period.dayOfWeek)};

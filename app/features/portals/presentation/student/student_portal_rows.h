@@ -14,10 +14,12 @@ namespace morvik {
 
 // A green check in a circle on present, else a red cancel mark; "Date: <short date>", "Status: <status>".
 PortalRow studentAttendanceRow(const AttendanceRecord& record);
-// "Homework ID: <id>", "Status: <status>", the short date it was marked at the end (none while unmarked).
-PortalRow studentSubmissionRow(const HomeworkSubmission& submission);
-// The subject in bold, "<start> - <end>", the day as stored at the end.
-PortalRow studentTimetableRow(const TimetablePeriod& period);
+// The homework's title from `homeworkTitles` ("Homework not found (<id>)" for one not there), "Status:
+// <status>", the short date it was marked at the end (none while unmarked).
+PortalRow studentSubmissionRow(const HomeworkSubmission& submission, const RecordLabels& homeworkTitles);
+// The subject's name from `subjectNames` in bold ("Subject not found (<id>)" for one not there), "<start> -
+// <end>", the day as stored at the end.
+PortalRow studentTimetableRow(const TimetablePeriod& period, const RecordLabels& subjectNames);
 // The examination's name in bold; its subjects with their marks ("Mathematics: 78/100, Science: Absent",
 // from the card when there is one, else "Mathematics: 78" from the marks); the label "Rank <rank>" when
 // the card has one, else "<total> Marks".

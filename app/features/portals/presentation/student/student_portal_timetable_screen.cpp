@@ -2,6 +2,7 @@
 
 #include "app/features/portals/presentation/student/student_portal_providers.h"
 #include "app/features/portals/presentation/student/student_portal_rows.h"
+#include "app/features/school_structure/presentation/structure_providers.h"
 #include "app/features/students/presentation/student_providers.h"
 #include "app/features/timetable_calendar/presentation/timetable_calendar_providers.h"
 
@@ -13,12 +14,16 @@ StudentPortalTimetableScreen::StudentPortalTimetableScreen(ProviderContainer& co
           [&container] {
               container.invalidate(studentDetailProvider);
               container.invalidate(classTimetableProvider);
+              container.invalidate(subjectChoicesProvider);
           },
           parent) {
     followSignedInUser(studentPortalSignedOutText(), [this](const AppUser&) {
-        follow(studentPortalTimetableProvider, [this](const AsyncValue<std::vector<TimetablePeriod>>& periods) {
-            list()->showRecords(periods, studentTimetableRow);
-        });
+        const auto render = [this](const auto&) {
+            list()->showNamedRecords(this->container().read(studentPortalTimetableProvider),
+                                     this->container().read(subjectLabelsProvider), studentTimetableRow);
+        };
+        follow(studentPortalTimetableProvider, render);
+        follow(subjectLabelsProvider, render);
     });
 }
 
