@@ -136,4 +136,30 @@ const Provider<AsyncValue<RecordLabels>> subjectLabelsProvider = Provider<AsyncV
     },
     "subjectLabelsProvider");
 
+const Provider<AsyncValue<RecordLabels>> classLabelsProvider = Provider<AsyncValue<RecordLabels>>::autoDispose(
+    [](Ref& ref) -> AsyncValue<RecordLabels> {
+        const AsyncValue<std::vector<ClassEntity>> classes = ref.watch(classChoicesProvider(QString()));
+        const AsyncValue<std::vector<AcademicYear>> years = ref.watch(academicYearChoicesProvider);
+        if (years.hasError()) return AsyncValue<RecordLabels>::error(years.failure());
+        const std::vector<AcademicYear> knownYears = years.valueOr({});
+        return classes.whenData([&knownYears](const std::vector<ClassEntity>& list) {
+            RecordLabels labels;
+            for (const ClassEntity& entity : list)
+                labels.insert(entity.id, classDisplayName(entity, list, knownYears));
+            return labels;
+        });
+    },
+    "classLabelsProvider");
+
+const Provider<AsyncValue<RecordLabels>> sectionLabelsProvider = Provider<AsyncValue<RecordLabels>>::autoDispose(
+    [](Ref& ref) {
+        return ref.watch(sectionChoicesProvider(QString())).whenData([](const std::vector<Section>& sections) {
+            RecordLabels labels;
+            for (const Section& section : sections)
+                labels.insert(section.id, section.name);
+            return labels;
+        });
+    },
+    "sectionLabelsProvider");
+
 } // namespace morvik

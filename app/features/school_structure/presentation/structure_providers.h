@@ -64,5 +64,9 @@ extern const FutureProvider<std::vector<Subject>> subjectChoicesProvider;
 // The names of the school's subjects by id (those of `subjectChoicesProvider`), for the rows that name a
 // subject; its failure is the choices'.
 extern const Provider<AsyncValue<RecordLabels>> subjectLabelsProvider;
+// The names of the school's classes by id, as `classDisplayName` tells them apart, and of its sections;
+// their failures are the choices'.
+extern const Provider<AsyncValue<RecordLabels>> classLabelsProvider;
+extern const Provider<AsyncValue<RecordLabels>> sectionLabelsProvider;
 
 } // namespace morvik

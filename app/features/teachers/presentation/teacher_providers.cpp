@@ -6,6 +6,7 @@
 #include "app/core/session/session_providers.h"
 #include "app/features/teachers/data/hybrid_teacher_repository.h"
 #include "app/features/teachers/data/teacher_repository_impl.h"
+#include "app/features/teachers/domain/every_teacher.h"
 
 namespace morvik {
 
@@ -35,6 +36,23 @@ const FutureProvider<std::vector<Teacher>> teacherListProvider = FutureProvider<
         return repository->getTeachers(params);
     },
     "teacherListProvider");
+
+const FutureProvider<RecordLabels> teacherLabelsProvider = FutureProvider<RecordLabels>::autoDispose(
+    [](Ref& ref) -> FailureOr<RecordLabels> {
+        const std::shared_ptr<TeacherRepository> repository = ref.watch(teacherRepositoryProvider);
+        if (!repository) return documentDatabaseUnavailable();
+        RecordLabels labels;
+        for (const bool archived : {false, true}) {
+            TeacherQueryParams params;
+            params.archived = archived;
+            auto teachers = everyTeacher(*repository, params);
+            if (!teachers) return teachers.failure();
+            for (const Teacher& teacher : *teachers)
+                labels.insert(teacher.id, teacher.fullName());
+        }
+        return labels;
+    },
+    "teacherLabelsProvider");
 
 const NotifierProvider<SelectedTeachersNotifier> selectedTeachersProvider =
     NotifierProvider<SelectedTeachersNotifier>::autoDispose("selectedTeachersProvider");

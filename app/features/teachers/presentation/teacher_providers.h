@@ -2,6 +2,7 @@
 
 #include "app/core/state/id_selection_notifier.h"
 #include "app/core/state/provider_container.h"
+#include "app/core/utils/record_labels.h"
 #include "app/features/teachers/domain/teacher_repository.h"
 
 #include <memory>
@@ -27,6 +28,9 @@ extern const NotifierProvider<TeacherQueryParamsNotifier> teacherQueryParamsProv
 
 // The teachers the query asks for; a failure of the repository is the provider's error.
 extern const FutureProvider<std::vector<Teacher>> teacherListProvider;
+
+// The names of the school's teachers (archived ones too) by record id, for the rows that name a teacher.
+extern const FutureProvider<RecordLabels> teacherLabelsProvider;
 
 // The teacher ids chosen on the list screens.
 class SelectedTeachersNotifier final : public IdSelectionNotifier {};

@@ -5,6 +5,7 @@
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/features/timetable_calendar/domain/timetable_records.h"
+#include "app/features/timetable_calendar/presentation/timetable_names.h"
 
 #include <QtWidgets/QLabel>
 
@@ -22,9 +23,9 @@ ContentSlot* calendarSlotPage(QWidget& screen, ScreenScaffold** scaffoldOut) {
     return slot;
 }
 
-QWidget* timetablePeriodRow(const QString& subtitle, const TimetablePeriod& period) {
+QWidget* timetablePeriodRow(const QString& subtitle, const TimetablePeriod& period, const TimetableNames& names) {
     return new ListTile({.leading = iconLabel(QStringLiteral("schedule"), 24),
-                         .title = period.subjectId + QStringLiteral(" - ") + period.dayOfWeek,
+                         .title = names.subject(period.subjectId) + QStringLiteral(" - ") + period.dayOfWeek,
                          .subtitle = subtitle});
 }
 

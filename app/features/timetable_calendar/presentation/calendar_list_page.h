@@ -11,6 +11,7 @@ namespace morvik {
 
 class ProviderContainer;
 class ScreenScaffold;
+class TimetableNames;
 struct TimetablePeriod;
 
 // The list pages of the timetable and calendar area: one slot in a scrolling page, filled with rows.
@@ -22,7 +23,8 @@ ContentSlot* calendarSlotPage(QWidget& screen, ScreenScaffold** scaffoldOut = nu
 
 inline const QString noPeriodsText = QStringLiteral("No periods scheduled.");
 
-QWidget* timetablePeriodRow(const QString& subtitle, const TimetablePeriod& period);
+// A period titled by its subject's name and its day, over `subtitle`.
+QWidget* timetablePeriodRow(const QString& subtitle, const TimetablePeriod& period, const TimetableNames& names);
 
 // The list's rows, the empty text, or "Error: " with the failure's text.
 template <class T, class Row>

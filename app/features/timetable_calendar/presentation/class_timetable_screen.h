@@ -8,8 +8,8 @@ namespace morvik {
 
 class ContentSlot;
 
-// The periods of the school's first class and that class's first section, each with its times, room and
-// teacher as stored.
+// The periods of the school's first class and that class's first section, each with its subject, times,
+// room and teacher by name.
 class ClassTimetableScreen final : public QWidget {
     Q_OBJECT
 

@@ -16,6 +16,9 @@ TEST_F(TimetableCalendarScreensTest, TheClassTimetableIsOfTheSchoolsFirstClassAn
     storeSection("sec-a", "cls-2");
     storeSection("sec-b", "cls-1");
     storeSection("sec-c", "cls-1");
+    storeSubject("math-p-1", "Mathematics");
+    storeSubject("math-p-2", "Physics");
+    storeTeacher("teacher-3", "Meena", "Iyer");
     storePeriod("p-2", "cls-1", "sec-b", "Tuesday", "teacher-2");
     storePeriod("p-1", "cls-1", "sec-b", "Monday", "teacher-3");
     storePeriod("p-3", "cls-1", "sec-c", "Monday");
@@ -23,9 +26,10 @@ TEST_F(TimetableCalendarScreensTest, TheClassTimetableIsOfTheSchoolsFirstClassAn
     open("/dashboard/calendar/class");
     auto* screen = page<ClassTimetableScreen>();
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(rowTexts(*screen->contentSlot()),
-              QStringList({"math-p-1 - Monday / 09:00 to 09:45 | Room: Rp-1 | Teacher: teacher-3",
-                           "math-p-2 - Tuesday / 09:00 to 09:45 | Room: Rp-2 | Teacher: teacher-2"}));
+    EXPECT_EQ(
+        rowTexts(*screen->contentSlot()),
+        QStringList({"Mathematics - Monday / 09:00 to 09:45 | Room: Rp-1 | Teacher: Meena Iyer",
+                     "Physics - Tuesday / 09:00 to 09:45 | Room: Rp-2 | Teacher: Teacher not found (teacher-2)"}));
 }
 
 TEST_F(TimetableCalendarScreensTest, TheClassTimetableHasNoPeriodsWithoutAClassOrASection) {

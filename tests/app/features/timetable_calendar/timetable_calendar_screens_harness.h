@@ -13,6 +13,7 @@
 #include "morvik/platform/clock.h"
 #include "app/features/academics/data/academic_dto.h"
 #include "app/features/school_structure/data/structure_dto.h"
+#include "app/features/teachers/data/teacher_dto.h"
 #include "app/features/timetable_calendar/data/timetable_calendar_dto.h"
 
 #include "support/event_loop.h"
@@ -97,6 +98,18 @@ protected:
                         .collection("sections")
                         .doc(id)
                         .set(sectionToDocument(Section{.id = id, .classId = classId, .name = "Section " + id}, "A")));
+    }
+
+    void storeSubject(const QString& id, const QString& name) {
+        store("subjects", id, subjectToDocument(Subject{.id = id, .schoolId = "A", .name = name}));
+    }
+    void storeTeacher(const QString& id, const QString& firstName, const QString& lastName) {
+        store("teachers", id,
+              teacherToDocument(Teacher{.id = id,
+                                        .employeeId = "E-" + id,
+                                        .firstName = firstName,
+                                        .lastName = lastName,
+                                        .joiningDate = PreciseDateTime(QDateTime(QDate(2020, 6, 1), QTime(0, 0)))}));
     }
 
     static QStringList rowTexts(const ContentSlot& slot) {
