@@ -136,6 +136,13 @@ double dashBenchMedianMs(const std::function<void()>& run) {
     return times[times.size() / 2];
 }
 
+// A ratio alone, for work the program does a page a turn but the bench times in one call.
+void dashBenchPrintRatio(const char* what, double measuredMs, double baseMs) {
+    const double ratio = measuredMs / baseMs;
+    std::printf("%s: %.1f ms beside %.1f ms, %.2fx (within 2x: %s)\n", what, measuredMs, baseMs, ratio,
+                ratio <= 2 ? "yes" : "NO");
+}
+
 void dashBenchPrint(const char* what, double measuredMs, double baseMs, double longestMs) {
     const double ratio = measuredMs / baseMs;
     std::printf("%s: %.1f ms beside %.1f ms, %.2fx (within 2x: %s); longest turn %.1f ms (under 50 ms: %s)\n", what,
@@ -270,8 +277,8 @@ void benchExecutiveLoad() {
             .get();
     };
     under();
-    dashBenchPrint("students under the attendance threshold (one call) / plain read of the marks",
-                   dashBenchMedianMs(under), dashBenchMedianMs(termMarks), dashBenchMedianMs(under));
+    dashBenchPrintRatio("students under the attendance threshold (one call) / plain read of the marks",
+                        dashBenchMedianMs(under), dashBenchMedianMs(termMarks));
 
     // Decision support's load: the month's figures, then the predictions' counts a read a turn, beside the
     // executive load and the one-pass counts the predictions stand on.
