@@ -7,7 +7,9 @@
 
 #include "document_database/tenant_access_rules.h"
 #include "platform/document_database/document_database_fixture.h"
+#include "support/desk_processes.h"
 #include "support/second_desk_backend.h"
+#include "support/shared_desk_cloud.h"
 #include "support/temporary_folder.h"
 
 #include <gtest/gtest.h>
@@ -206,6 +208,43 @@ TEST_P(StructureNameClaimsTest, ARecordStoredWithoutAClaimStillHoldsItsName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StructureNameClaimsTest, testing::everyBackend(), testing::backendCaseName);
+
+// Two desks of their own processes over one cloud each create "Class 1" to "Class 40" in the same year,
+// one after the other. Which desk finds a name taken, and whether by its read of the records or by the
+// claim in its commit, is the processes' timing (the test above decides the order); whatever it is,
+// each name stands once and the other desk is told so.
+class StructureNameClaimsTwoProcesses : public ::testing::TestWithParam<testing::BackendKind> {};
+
+TEST_P(StructureNameClaimsTwoProcesses, EachNameStandsOnceAndTheOtherDeskIsToldItExists) {
+    testing::skipWhereBackendCannotStart(GetParam());
+    if (IsSkipped()) return;
+    testing::TemporaryFolder folder;
+    const auto cloud = testing::openSharedDeskCloud(GetParam(), folder.path());
+    if (IsSkipped()) return;
+    ASSERT_TRUE(cloud && cloud->backend);
+    const int count = 40;
+    testing::DeskProcesses desks;
+    for (int desk = 0; desk < 2; ++desk)
+        desks.start({cloud->argument, QStringLiteral("create-classes"), claimsSchool, QStringLiteral("year-1"),
+                     QString::number(count), QStringLiteral("Class ")});
+    ASSERT_TRUE(desks.runTogether()) << desks.failure().toStdString();
+    EXPECT_EQ(desks.succeeded(), count);
+    for (int number = 1; number <= count; ++number) {
+        SCOPED_TRACE(number);
+        const QStringList outcomes = {desks.outcomesOf(0).value(number - 1), desks.outcomesOf(1).value(number - 1)};
+        EXPECT_EQ(outcomes.count(QStringLiteral("ok")), 1) << outcomes.join(u'|').toStdString();
+        EXPECT_TRUE(
+            outcomes.contains(QStringLiteral("refused: Class %1 already exists in this academic year").arg(number)))
+            << outcomes.join(u'|').toStdString();
+    }
+    const auto stored = DocumentDatabase(cloud->backend).collection(collections::classes).get();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->size(), count);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clouds, StructureNameClaimsTwoProcesses,
+                         ::testing::Values(testing::sqliteBackend(), testing::postgresBackend()),
+                         testing::backendCaseName);
 
 } // namespace
 } // namespace morvik
