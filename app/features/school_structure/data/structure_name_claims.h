@@ -23,7 +23,7 @@ struct StructureNameRule {
 // once store one: a claim document under an id made of the scope and the normalised name, which names
 // the record holding it. The claim is read and written in the transaction that writes the record, so the
 // second of two such commits finds the first's claim and is refused. A claim whose record is gone or no
-// longer bears the name (deleted past this class) is nobody's, and the next record of the name takes it.
+// longer bears the name (deleted or renamed by hand, say) is nobody's: the next record of the name takes it.
 class StructureNameClaims {
 public:
     StructureNameClaims(DocumentDatabase database, StructureNameRule rule);
