@@ -2,12 +2,15 @@
 //   desk_writer <cloud> collect <ledger id> <paise> <payment id>   collects a fee payment of the ledger's school
 //   desk_writer <cloud> issue-stock <school> <item id> <quantity> <movement id>
 //   desk_writer <cloud> issue-loans <school> <book id> <count> <id prefix>   issues <count> loans of one title
+//   desk_writer <cloud> create-classes <school> <academic year id> <count> <name prefix>   as the school's
+//       administrator, the classes "<name prefix>1" to "<name prefix><count>" one after the other
 // <cloud> is "sqlite:<folder>" or "postgres:<connection string>". The desk prints "ready", waits for a line
 // "go" on its standard input, then prints one line per write: "ok", or "refused: <the refusal>".
 #include "app/features/fees/data/fee_dto.h"
 #include "app/features/fees/data/fee_repository_impl.h"
 #include "app/features/inventory/data/inventory_repository_impl.h"
 #include "app/features/library/data/library_repository_impl.h"
+#include "app/features/school_structure/data/structure_repositories_impl.h"
 #include "document_database/postgres_document_database.h"
 #include "document_database/sqlite_document_database.h"
 #include "morvik/platform/clock.h"
@@ -73,6 +76,21 @@ FailureOr<void> deskIssueStock(const DocumentDatabase& db, const QStringList& ar
     return InventoryRepositoryImpl(db, RegisterAccessSources{}).addInventoryTransaction(movement);
 }
 
+void deskCreateClasses(const DocumentDatabase& db, const QStringList& arguments) {
+    const AppUser admin{.uid = QStringLiteral("desk-admin"), .role = UserRole::schoolAdmin, .schoolId = arguments[0]};
+    ClassRepositoryImpl classes(
+        StructureAccess{std::make_shared<DocumentDatabase>(db), arguments[0], [admin] { return admin; }});
+    const qint64 count = arguments[2].toLongLong();
+    for (qint64 i = 1; i <= count; ++i) {
+        const ClassEntity entity{QString(), arguments[0], arguments[1], arguments[3] + QString::number(i), 1, true};
+        FailureOr<ClassEntity> created = classes.createClass(entity);
+        for (int again = 0; !created && created.failure().message.startsWith(QStringLiteral("aborted")) && again < 50;
+             ++again)
+            created = classes.createClass(entity);
+        deskSayOutcome(created ? FailureOr<void>() : FailureOr<void>(created.failure()));
+    }
+}
+
 void deskIssueLoans(const DocumentDatabase& db, const QStringList& arguments) {
     LibraryRepositoryImpl library(db, Clock::system());
     const qint64 count = arguments[2].toLongLong();
@@ -108,7 +126,7 @@ int deskRun(const QStringList& arguments) {
     const QString& command = arguments[2];
     const QStringList rest = arguments.mid(3);
     const bool known = (command == QStringLiteral("collect") || command == QStringLiteral("issue-stock") ||
-                        command == QStringLiteral("issue-loans")) &&
+                        command == QStringLiteral("issue-loans") || command == QStringLiteral("create-classes")) &&
                        rest.size() == 4 - (command == QStringLiteral("collect") ? 1 : 0);
     if (!known) return 2;
     deskSay(QStringLiteral("ready"));
@@ -118,6 +136,8 @@ int deskRun(const QStringList& arguments) {
         deskSayOutcome(deskCollect(db, rest));
     else if (command == QStringLiteral("issue-stock"))
         deskSayOutcome(deskIssueStock(db, rest));
+    else if (command == QStringLiteral("create-classes"))
+        deskCreateClasses(db, rest);
     else
         deskIssueLoans(db, rest);
     return 0;

@@ -21,7 +21,10 @@ CollectionSpecs schoolStructureCollections() {
     CollectionSpecs specs{backedUpCollection(schoolRow(collections::academicYears, everyMember, {P::settingsManage})),
                           backedUpCollection(schoolRow(collections::classes, everyMember, {P::dashboardAdminView})),
                           backedUpCollection(schoolRow(collections::sections, everyMember, {P::dashboardAdminView})),
-                          backedUpCollection(schoolRow(collections::subjects, everyMember, {P::dashboardAdminView}))};
+                          backedUpCollection(schoolRow(collections::subjects, everyMember, {P::dashboardAdminView})),
+                          // Read and written only with the records whose names they hold, by those who write them.
+                          backedUpCollection(schoolRow(collections::structureNameClaims, {P::dashboardAdminView},
+                                                       {P::dashboardAdminView}))};
     // Reports print a class or section by its name.
     specs[1].reportSource = CollectionReportSource{.key = QStringLiteral("classes")};
     specs[2].reportSource = CollectionReportSource{.key = QStringLiteral("sections")};

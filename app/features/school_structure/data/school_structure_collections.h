@@ -12,6 +12,8 @@ inline const QString academicYears = QStringLiteral("academic_years");
 inline const QString classes = QStringLiteral("classes");
 inline const QString sections = QStringLiteral("sections");
 inline const QString subjects = QStringLiteral("subjects");
+// A class's, section's or subject's hold on its name within its year, class or school.
+inline const QString structureNameClaims = QStringLiteral("structure_name_claims");
 } // namespace collections
 
 // The schools' own records, which sign-in looks up by the school code.

@@ -5,6 +5,7 @@
 
 #include "app/core/session/core_collections.h"
 #include "app/features/school_structure/data/school_structure_collections.h"
+#include "app/features/school_structure/data/structure_name_claims.h"
 #include "morvik/platform/document_database.h"
 
 #include <algorithm>
@@ -15,6 +16,12 @@ namespace morvik {
 namespace {
 
 const QString structureDatabaseClosed = QStringLiteral("The document database is not open");
+
+// The names that must differ: a class's in its academic year, a section's in its class, a subject's in
+// its school.
+const StructureNameRule classNameRule{collections::classes, QStringLiteral("academicYearId")};
+const StructureNameRule sectionNameRule{collections::sections, QStringLiteral("classId")};
+const StructureNameRule subjectNameRule{collections::subjects, QString()};
 
 // A structure record from its document; one that does not read fails as the database's failures do.
 template <class Record, FailureOr<Record> (*read)(const QString&, const DocumentMap&)>
@@ -170,13 +177,63 @@ FailureOr<void> structureRemove(const StructureAccess& access, CloudRegisterForm
     return store->remove(id);
 }
 
-// Whether two names read the same to a person: the same letters once trimmed, in any case.
+// Writes a record of the register with the claim of its name, once the register's checks of the write
+// have passed: a create without `id` (the record's new id is given back), an update of the record `id`.
+FailureOr<QString> structureWriteClaimed(const CloudRegisterDocuments& documents, const StructureNameRule& rule,
+                                         const std::optional<QString>& id, const DocumentMap& data,
+                                         const QString& refusal) {
+    const FailureOr<void> allowed = id ? documents.mayChange({*id}) : documents.mayWrite();
+    if (!allowed) return allowed.failure();
+    const DocumentReference record = id ? documents.collection().doc(*id) : documents.collection().doc();
+    const StructureNameClaims claims(documents.database(), rule);
+    if (auto written = claims.write(record, data, !id, ServerFailure(refusal)); !written) return written.failure();
+    return record.id();
+}
+
+// A class or subject written with the claim of its name, in the record's own school (which must be the
+// school in effect where there is one).
+template <class Record>
+FailureOr<Record> structureSaveClaimed(const StructureAccess& access, CloudRegisterForm<Record> form,
+                                       const StructureNameRule& rule, const Record& record, bool creates,
+                                       const QString& refusal) {
+    const DocumentMap data = form.toDocument(record);
+    const auto store = structureRegisterToWrite(access, std::move(form));
+    if (!store) return store.failure();
+    const CloudRegisterDocuments& documents = store->documents();
+    if (auto allowed = documents.mayWrite(); !allowed) return allowed.failure();
+    if (auto school = documents.schoolOfNewRecord(record.schoolId); !school) return school.failure();
+    auto id = structureWriteClaimed(documents, rule, creates ? std::nullopt : std::optional(record.id), data, refusal);
+    if (!id) return id.failure();
+    Record written = record;
+    written.id = *id;
+    return written;
+}
+
+// Deletes the record, then gives up the claim of its name. A claim left behind is nobody's once its record
+// is gone (the next record of the name takes it over): the delete stands whatever the release comes to.
+template <class Record>
+FailureOr<void> structureRemoveClaimed(const StructureAccess& access, CloudRegisterForm<Record> form,
+                                       const StructureNameRule& rule, const QString& id) {
+    const auto store = structureRegisterToWrite(access, std::move(form));
+    if (!store) return store.failure();
+    const CloudRegisterDocuments& documents = store->documents();
+    // The stored name and scope, read before the record goes, name its claim.
+    const auto former = documents.collection().doc(id).get();
+    if (auto removed = store->remove(id); !removed) return removed;
+    if (former && former->exists()) (void)StructureNameClaims(documents.database(), rule).release(id, former->data());
+    return {};
+}
+
+// Whether two names read the same to a person: the same letters once trimmed and their inner spaces
+// collapsed, in any case.
 bool structureSameName(const QString& a, const QString& b) {
-    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+    return structureNormalisedName(a) == structureNormalisedName(b);
 }
 
 // The stored records of the register under the same parent (`parentField` equal to `parentId`, and of
-// `schoolId` where given), and the refusal when one other than `record` has its name.
+// `schoolId` where given), and the refusal when one other than `record` has its name. The claims of the
+// names (see StructureNameClaims) decide between desks writing at once; this read also finds the records
+// stored before names were claimed, which hold no claim.
 template <class Record>
 FailureOr<void> structureNameFree(const StructureAccess& access, CloudRegisterForm<Record> form, const Record& record,
                                   const std::optional<QString>& schoolId, const QString& parentField,
@@ -191,21 +248,32 @@ FailureOr<void> structureNameFree(const StructureAccess& access, CloudRegisterFo
     return {};
 }
 
+QString classNameTaken(const ClassEntity& entity) {
+    return QStringLiteral("%1 already exists in this academic year").arg(entity.name.trimmed());
+}
+
+QString sectionNameTaken(const Section& section) {
+    return QStringLiteral("Section %1 already exists in this class").arg(section.name.trimmed());
+}
+
+QString subjectNameTaken(const Subject& subject) {
+    return QStringLiteral("Subject %1 already exists").arg(subject.name.trimmed());
+}
+
 FailureOr<void> classNameFree(const StructureAccess& access, const ClassEntity& entity) {
-    return structureNameFree(access, classForm(), entity, entity.schoolId, QStringLiteral("academicYearId"),
-                             entity.academicYearId,
-                             QStringLiteral("%1 already exists in this academic year").arg(entity.name.trimmed()));
+    return structureNameFree(access, classForm(), entity, entity.schoolId, classNameRule.parentField,
+                             entity.academicYearId, classNameTaken(entity));
 }
 
 // The sections of the class, of its school (as the access rules ask a list to say).
 FailureOr<void> sectionNameFree(const StructureAccess& access, const Section& section, const QString& school) {
-    return structureNameFree(access, sectionForm(), section, school, QStringLiteral("classId"), section.classId,
-                             QStringLiteral("Section %1 already exists in this class").arg(section.name.trimmed()));
+    return structureNameFree(access, sectionForm(), section, school, sectionNameRule.parentField, section.classId,
+                             sectionNameTaken(section));
 }
 
 FailureOr<void> subjectNameFree(const StructureAccess& access, const Subject& subject) {
     return structureNameFree(access, subjectForm(), subject, subject.schoolId, QString(), QString(),
-                             QStringLiteral("Subject %1 already exists").arg(subject.name.trimmed()));
+                             subjectNameTaken(subject));
 }
 
 // The refusal of a year whose days (start to end, both included) meet those of another of its school's.
@@ -322,16 +390,16 @@ FailureOr<ClassEntity> ClassRepositoryImpl::getClassById(const QString& id) {
 
 FailureOr<ClassEntity> ClassRepositoryImpl::createClass(const ClassEntity& entity) {
     if (auto free = classNameFree(access_, entity); !free) return free.failure();
-    return structureCreate(access_, classForm(), entity);
+    return structureSaveClaimed(access_, classForm(), classNameRule, entity, true, classNameTaken(entity));
 }
 
 FailureOr<ClassEntity> ClassRepositoryImpl::updateClass(const ClassEntity& entity) {
     if (auto free = classNameFree(access_, entity); !free) return free.failure();
-    return structureUpdate(access_, classForm(), entity);
+    return structureSaveClaimed(access_, classForm(), classNameRule, entity, false, classNameTaken(entity));
 }
 
 FailureOr<void> ClassRepositoryImpl::deleteClass(const QString& id) {
-    return structureRemove(access_, classForm(), id);
+    return structureRemoveClaimed(access_, classForm(), classNameRule, id);
 }
 
 // Sections.
@@ -351,7 +419,8 @@ FailureOr<Section> SectionRepositoryImpl::createSection(const Section& section) 
     const FailureOr<SectionWrite> write = sectionWriteOf(access_, section);
     if (!write) return write.failure();
     if (auto free = sectionNameFree(access_, section, write->owner.schoolId); !free) return free.failure();
-    auto id = write->sections.documents().create(sectionToDocument(section, write->owner.schoolId), std::nullopt);
+    auto id = structureWriteClaimed(write->sections.documents(), sectionNameRule, std::nullopt,
+                                    sectionToDocument(section, write->owner.schoolId), sectionNameTaken(section));
     if (!id) return id.failure();
     Section created = section;
     created.id = *id;
@@ -363,14 +432,15 @@ FailureOr<Section> SectionRepositoryImpl::updateSection(const Section& section) 
     if (!write) return write.failure();
     if (auto free = sectionNameFree(access_, section, write->owner.schoolId); !free) return free.failure();
     if (auto updated =
-            write->sections.documents().update(section.id, sectionToDocument(section, write->owner.schoolId));
+            structureWriteClaimed(write->sections.documents(), sectionNameRule, section.id,
+                                  sectionToDocument(section, write->owner.schoolId), sectionNameTaken(section));
         !updated)
         return updated.failure();
     return section;
 }
 
 FailureOr<void> SectionRepositoryImpl::deleteSection(const QString& id) {
-    return structureRemove(access_, sectionForm(), id);
+    return structureRemoveClaimed(access_, sectionForm(), sectionNameRule, id);
 }
 
 // Subjects.
@@ -388,16 +458,16 @@ FailureOr<Subject> SubjectRepositoryImpl::getSubjectById(const QString& id) {
 
 FailureOr<Subject> SubjectRepositoryImpl::createSubject(const Subject& subject) {
     if (auto free = subjectNameFree(access_, subject); !free) return free.failure();
-    return structureCreate(access_, subjectForm(), subject);
+    return structureSaveClaimed(access_, subjectForm(), subjectNameRule, subject, true, subjectNameTaken(subject));
 }
 
 FailureOr<Subject> SubjectRepositoryImpl::updateSubject(const Subject& subject) {
     if (auto free = subjectNameFree(access_, subject); !free) return free.failure();
-    return structureUpdate(access_, subjectForm(), subject);
+    return structureSaveClaimed(access_, subjectForm(), subjectNameRule, subject, false, subjectNameTaken(subject));
 }
 
 FailureOr<void> SubjectRepositoryImpl::deleteSubject(const QString& id) {
-    return structureRemove(access_, subjectForm(), id);
+    return structureRemoveClaimed(access_, subjectForm(), subjectNameRule, id);
 }
 
 } // namespace morvik
