@@ -268,7 +268,7 @@ FailureOr<CloudRestorePreview> cloudRestorePlan(const QString& path, const QStri
             const auto id = element.find("id");
             if (id != element.end() && !id->is_null()) {
                 if (!id->is_string()) return refuse(QStringLiteral(": its id is not a text"));
-                const QString text = QString::fromStdString(id->get<std::string>());
+                const QString text = QString::fromStdString(id->get_ref<const std::string&>());
                 if (text.isEmpty() || text.contains(u'/'))
                     return refuse(QStringLiteral(": its id is empty or holds \"/\""));
                 record.id = text;
