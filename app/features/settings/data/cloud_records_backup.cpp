@@ -24,14 +24,16 @@ namespace morvik {
 struct CloudBackupRecord {
     std::optional<QString> id; // none: a new document
     DocumentMap data;
-    // How a refusal names it: its key, place and id.
-    QString where;
+    // Its place in its key's array, from 1: a refusal names it by its key, place and id.
+    qsizetype place = 0;
 };
 
 // The records of one key of the file: a collection path, of the declaration's `collection` and its form.
 struct CloudBackupCollection {
     QString name;
     QString collection;
+    // The segments of `name`, as the form's checks take them.
+    QStringList segments;
     std::vector<CloudBackupRecord> records;
     CloudBackupForm form; // a key of earlier versions, always empty, has none
 };
@@ -150,8 +152,15 @@ Failure cloudRestoreInvalid(const QString& message) {
     return GenericFailure(message);
 }
 
-QString cloudRestoreOfAnotherSchool(const CloudBackupRecord& record) {
-    return record.where + QStringLiteral(" is a record of another school; nothing was restored");
+// How a refusal names a record of the key `name`: only a refusal builds the text.
+QString cloudRestoreWhere(const QString& name, qsizetype place, const std::optional<QString>& id = std::nullopt) {
+    const QString where = QStringLiteral("\"%1\" record %2").arg(name).arg(place);
+    return id ? where + QStringLiteral(" (\"%1\")").arg(*id) : where;
+}
+
+QString cloudRestoreOfAnotherSchool(const QString& name, const CloudBackupRecord& record) {
+    return cloudRestoreWhere(name, record.place, record.id) +
+           QStringLiteral(" is a record of another school; nothing was restored");
 }
 
 // The file's description read into `preview`: a file of another school, or of a later form, is refused.
@@ -225,7 +234,7 @@ FailureOr<CloudRestorePreview> cloudRestorePlan(const QString& path, const QStri
         if (auto read = cloudRestoreReadHeader(*header, school, preview); !read) return read.failure();
     }
     auto plan = std::make_shared<CloudRestorePlan>();
-    std::optional<CloudBackupRecord> foreign;
+    std::optional<QString> foreign; // the refusal of the first record of another school
     bool ownRecords = false;
     for (const auto& [key, value] : json.items()) {
         if (key == cloudBackupHeaderKey) continue;
@@ -239,36 +248,42 @@ FailureOr<CloudRestorePreview> cloudRestorePlan(const QString& path, const QStri
         if (!value.is_array()) return cloudRestoreInvalid(QStringLiteral("\"%1\" is not an array").arg(name));
         if (form == forms.end() && !value.empty())
             return cloudRestoreInvalid(QStringLiteral("\"%1\" holds records, which are not restored").arg(name));
-        CloudBackupCollection collection{
-            name, form == forms.end() ? name : form->collection, {}, form == forms.end() ? CloudBackupForm{} : *form};
+        CloudBackupCollection collection{name,
+                                         form == forms.end() ? name : form->collection,
+                                         segments,
+                                         {},
+                                         form == forms.end() ? CloudBackupForm{} : *form};
+        collection.records.reserve(value.size());
         for (std::size_t i = 0; i < value.size(); ++i) {
             const DocumentJson& element = value[i];
-            const QString where = QStringLiteral("\"%1\" record %2").arg(name).arg(i + 1);
-            if (!element.is_object()) return cloudRestoreInvalid(where + QStringLiteral(" is not an object"));
+            const auto place = static_cast<qsizetype>(i + 1);
+            const auto refuse = [&](const QString& why) {
+                return cloudRestoreInvalid(cloudRestoreWhere(name, place) + why);
+            };
+            if (!element.is_object()) return refuse(QStringLiteral(" is not an object"));
             const auto data = element.find("data");
             if (data == element.end() || !data->is_object())
-                return cloudRestoreInvalid(where + QStringLiteral(": its data is not an object"));
-            CloudBackupRecord record;
+                return refuse(QStringLiteral(": its data is not an object"));
+            CloudBackupRecord record{.place = place};
             const auto id = element.find("id");
             if (id != element.end() && !id->is_null()) {
-                if (!id->is_string()) return cloudRestoreInvalid(where + QStringLiteral(": its id is not a text"));
-                const QString text = QString::fromStdString(id->get<std::string>());
+                if (!id->is_string()) return refuse(QStringLiteral(": its id is not a text"));
+                const QString text = QString::fromStdString(id->get_ref<const std::string&>());
                 if (text.isEmpty() || text.contains(u'/'))
-                    return cloudRestoreInvalid(where + QStringLiteral(": its id is empty or holds \"/\""));
+                    return refuse(QStringLiteral(": its id is empty or holds \"/\""));
                 record.id = text;
             }
-            record.where = record.id ? where + QStringLiteral(" (\"%1\")").arg(*record.id) : where;
             record.data = documentMapFromTimestampTaggedJson(*data);
             const bool own = form->belongsTo(segments, record.id, record.data, school);
             ownRecords = ownRecords || own;
-            if (!own && !foreign) foreign = record;
+            if (!own && !foreign) foreign = cloudRestoreOfAnotherSchool(name, record);
             collection.records.push_back(std::move(record));
         }
         plan->records += static_cast<qsizetype>(collection.records.size());
         plan->set.push_back(std::move(collection));
     }
     if (foreign && !ownRecords) return cloudRestoreInvalid(cloudRestoreOfAnotherSchoolFile);
-    if (foreign) return cloudRestoreInvalid(cloudRestoreOfAnotherSchool(*foreign));
+    if (foreign) return cloudRestoreInvalid(*foreign);
     preview.counts = cloudRestoreCounts(plan->set);
     preview.plan = std::move(plan);
     return preview;
@@ -427,22 +442,24 @@ private:
     void checkStep() {
         qsizetype reads = 0;
         const CloudBackupSet& set = plan_->set;
+        std::optional<CollectionReference> reference; // of the current collection, once it is read
         while (collection_ < set.size() && reads < CloudRecordsBackup::batchLimit) {
             const CloudBackupCollection& collection = set[collection_];
             if (next_ == collection.records.size()) {
                 nextCollection();
+                reference.reset();
                 continue;
             }
             const CloudBackupRecord& record = collection.records[next_++];
             if (!record.id) continue;
             ++reads;
-            const auto stored = services_.documents->collection(collection.name).doc(*record.id).get();
+            if (!reference) reference = services_.documents->collection(collection.name);
+            const auto stored = reference->doc(*record.id).get();
             if (!stored && stored.error().code() == errorCodes::permissionDenied)
-                return failRestore(cloudRestoreOfAnotherSchool(record));
+                return failRestore(cloudRestoreOfAnotherSchool(collection.name, record));
             if (!stored) return failRestore(stored.error().message());
-            if (stored->exists() &&
-                !collection.form.belongsTo(collection.name.split(QLatin1Char('/')), record.id, stored->data(), school_))
-                return failRestore(cloudRestoreOfAnotherSchool(record));
+            if (stored->exists() && !collection.form.belongsTo(collection.segments, record.id, stored->data(), school_))
+                return failRestore(cloudRestoreOfAnotherSchool(collection.name, record));
         }
         if (collection_ < set.size()) return later([](CloudBackupRun& run) { run.checkStep(); });
         collection_ = 0;
