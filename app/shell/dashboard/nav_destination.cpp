@@ -138,6 +138,7 @@ std::vector<NavDestination> teacherItems(const AppUser& user) {
     std::vector<NavDestination> items{
         entry("Dashboard", "/dashboard/teacher", view, "space_dashboard"),
         entry("Profile", "/dashboard/teacher/profile", view, "person"),
+        entry("Teachers", "/dashboard/teachers", view, "school"),
         entry("Attendance", "/dashboard/attendance/students", P::attendanceViewOwn, "fact_check"),
         entry("Homework", "/dashboard/academics/homework/teacher", P::homeworkViewOwn, "menu_book"),
         entry("Assignments", "/dashboard/teacher/assignments", view, "assignment"),

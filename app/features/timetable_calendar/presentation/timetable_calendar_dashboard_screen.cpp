@@ -125,6 +125,7 @@ TimetableCalendarDashboardScreen::TimetableCalendarDashboardScreen(ProviderConta
     column->addWidget(sectionHeading(QStringLiteral("Timetable Management"), 18));
     column->addWidget(tileRow({{"Class Timetable", "class", goTo(CalendarPaths::classTimetable)},
                                {"Teacher Timetable", "person", goTo(CalendarPaths::teacherTimetable)},
+                               {"Student Timetable", "school", goTo(CalendarPaths::student)},
                                {"Timetable Builder", "build", goTo(CalendarPaths::builder)},
                                {"Reports", "bar_chart", goTo(CalendarPaths::reports)}}));
     column->addSpacing(24);

@@ -2,6 +2,7 @@
 
 #include "app/core/async/future_outcome.h"
 #include "app/core/presentation/progress_ring.h"
+#include "app/core/presentation/widgets/icon_push_button.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/theme/active_theme.h"
@@ -51,7 +52,9 @@ UserManagementScreen::UserManagementScreen(ProviderContainer& container, QWidget
     : QWidget(parent), container_(container), scope_(container), filters_(new UserFiltersBar(container, this)),
       listArea_(new QVBoxLayout),
       previous_(pagerButton(QStringLiteral("chevron_left"), QStringLiteral("previousPage"))), page_(new QLabel),
-      next_(pagerButton(QStringLiteral("chevron_right"), QStringLiteral("nextPage"))) {
+      next_(pagerButton(QStringLiteral("chevron_right"), QStringLiteral("nextPage"))),
+      add_(new IconPushButton(ButtonKind::filled, QStringLiteral("person_add"), QStringLiteral("Add User"),
+                              [&container] { container.read(appRouterProvider)->go(UserPaths::create); })) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     // These records are generated for the session and are not sign-in accounts: say so, so nobody takes
@@ -61,7 +64,12 @@ UserManagementScreen::UserManagementScreen(ProviderContainer& container, QWidget
     notice->setObjectName(QStringLiteral("demonstrationNotice"));
     notice->setWordWrap(true);
     column->addWidget(notice);
-    column->addWidget(filters_);
+    // The filters and, at the row's end, the way to the form for a new user.
+    auto* top = new QHBoxLayout;
+    top->addWidget(filters_, 1);
+    add_->setObjectName(QStringLiteral("addUser"));
+    top->addWidget(add_, 0, Qt::AlignTop);
+    column->addLayout(top);
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
     column->addWidget(divider);

@@ -9,6 +9,7 @@
 #include <vector>
 
 class QLabel;
+class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 
@@ -16,7 +17,8 @@ namespace morvik {
 
 class UserFiltersBar;
 
-// The demonstration user list: filters, one page of users with edit and delete, and the pager.
+// The demonstration user list: filters with the button that opens the form for a new user, one page of
+// users with edit and delete, and the pager.
 class UserManagementScreen final : public QWidget {
     Q_OBJECT
 
@@ -30,6 +32,7 @@ public:
     QToolButton* previousPageButton() const { return previous_; }
     QToolButton* nextPageButton() const { return next_; }
     QLabel* pageLabel() const { return page_; }
+    QPushButton* addButton() const { return add_; }
 
 private:
     void renderList(const AsyncValue<std::vector<ManagedUser>>& list);
@@ -45,6 +48,7 @@ private:
     QToolButton* previous_;
     QLabel* page_;
     QToolButton* next_;
+    QPushButton* add_;
 };
 
 } // namespace morvik

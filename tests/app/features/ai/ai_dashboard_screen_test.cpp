@@ -22,6 +22,7 @@ struct AiDashboardTileCase {
 // The hub's tiles in their order on the screen.
 const std::vector<AiDashboardTileCase> aiDashboardTileCases{
     {"Core AI", "Zerevo ZAZ", "/dashboard/ai/school-gpt"},
+    {"Core AI", "AI Chat", "/dashboard/ai/chat"},
     {"Core AI", "AI Search", "/dashboard/ai/search"},
     {"Core AI", "Content Generator", "/dashboard/ai/generator"},
     {"Core AI", "AI Reports", "/dashboard/ai/reports"},
@@ -47,8 +48,8 @@ public:
               .uid = QStringLiteral("u-1"), .role = UserRole::teacher, .schoolId = QStringLiteral("school-a")}) {
         start({appRouterProvider.overrideWith([](Ref& ref) {
             std::vector<Route> children;
-            for (const char* child : {"school-gpt", "search", "generator", "reports", "analytics", "decision-support",
-                                      "settings", "prompts", "usage"})
+            for (const char* child : {"school-gpt", "chat", "search", "generator", "reports", "analytics",
+                                      "decision-support", "settings", "prompts", "usage"})
                 children.push_back(locationLabelRoute(QString::fromLatin1(child)));
             std::vector<Route> routes{
                 {.pattern = "/dashboard/ai", .page = aiDashboardPage(ref.container()), .children = children},
@@ -81,7 +82,7 @@ int aiDashboardTop(const QWidget& widget, const QWidget& screen) {
     return widget.mapTo(&screen, QPoint(0, 0)).y();
 }
 
-// The fifteen tiles, 150 by 110, in their order and each below its own section's title and above the next.
+// The sixteen tiles, 150 by 110, in their order and each below its own section's title and above the next.
 TEST(AiDashboardScreen, ShowsTheTilesUnderTheirSections) {
     AiDashboardHarness env;
     env.go(QStringLiteral("/dashboard/ai"));

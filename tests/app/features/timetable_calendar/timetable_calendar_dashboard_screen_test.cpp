@@ -58,12 +58,13 @@ TEST_F(TimetableCalendarScreensTest, TheDashboardsTilesLeadToTheirPagesAndTheToo
     QStringList titles;
     for (HubDashboardCard* tile : page<TimetableCalendarDashboardScreen>()->findChildren<HubDashboardCard*>())
         titles << tile->options().title;
-    EXPECT_EQ(titles, QStringList({"Calendar view", "Class Timetable", "Teacher Timetable", "Timetable Builder",
-                                   "Reports", "AI Generator", "AI Optimizer", "Conflict Engine", "Teacher Sub",
-                                   "Push Notifs", "Google Sync", "Outlook Sync"}));
+    EXPECT_EQ(titles, QStringList({"Calendar view", "Class Timetable", "Teacher Timetable", "Student Timetable",
+                                   "Timetable Builder", "Reports", "AI Generator", "AI Optimizer", "Conflict Engine",
+                                   "Teacher Sub", "Push Notifs", "Google Sync", "Outlook Sync"}));
     const std::vector<std::pair<QString, QString>> targets{{"Calendar view", "/dashboard/calendar/view"},
                                                            {"Class Timetable", "/dashboard/calendar/class"},
                                                            {"Teacher Timetable", "/dashboard/calendar/teacher"},
+                                                           {"Student Timetable", "/dashboard/calendar/student"},
                                                            {"Timetable Builder", "/dashboard/calendar/builder"},
                                                            {"Reports", "/dashboard/calendar/reports"},
                                                            {"AI Generator", "/dashboard/calendar"},

@@ -15,6 +15,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
 namespace morvik {
@@ -173,6 +174,22 @@ TEST_F(UserManagementScreenTest, EditGoesToTheUsersFormAndTheFiltersAreStillTher
     EXPECT_EQ(screen().filtersBar()->roleChoice()->currentText(), QStringLiteral("Teacher"));
     env.wait();
     EXPECT_EQ(env.listedIds(), userIds({2, 8, 14, 20, 26, 32, 38, 44}));
+}
+
+// "Add User" opens the form for a new user under the list, which stays behind it with its filters.
+TEST_F(UserManagementScreenTest, AddUserOpensTheFormForANewUser) {
+    env.wait();
+    choose(screen().filtersBar()->roleChoice(), QStringLiteral("Teacher"));
+    ASSERT_NE(screen().addButton(), nullptr);
+    EXPECT_EQ(screen().addButton()->text(), QStringLiteral("Add User"));
+    click(screen().addButton());
+    EXPECT_EQ(env.location(), QStringLiteral("/dashboard/users/new"));
+    auto* form = env.page<UserFormScreen>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->userId().has_value());
+
+    env.go(QStringLiteral("/dashboard/users"));
+    EXPECT_EQ(screen().filtersBar()->roleChoice()->currentText(), QStringLiteral("Teacher"));
 }
 
 TEST_F(UserManagementScreenTest, LeavingTheScreenForgetsChangesAndFilters) {

@@ -106,6 +106,7 @@ const std::string schoolAdminList = "Dashboard /dashboard/school-admin\n"
 
 const std::string classTeacherList = "Dashboard /dashboard/teacher\n"
                                      "Profile /dashboard/teacher/profile\n"
+                                     "Teachers /dashboard/teachers\n"
                                      "Attendance /dashboard/attendance/students\n"
                                      "Homework /dashboard/academics/homework/teacher\n"
                                      "Assignments /dashboard/teacher/assignments\n"

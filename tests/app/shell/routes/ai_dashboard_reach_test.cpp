@@ -114,6 +114,7 @@ TEST_P(AiDashboardReach, OpensTheHubAndItsTilesAsTheGateAdmits) {
         {"Zerevo ZAZ", "/dashboard/ai/school-gpt", "SchoolGptScreen", true},
         {"Question Paper", "/dashboard/ai/generator", "AiGeneratorScreen", true},
         {"Prompts", "/dashboard/ai/prompts", "AiPromptsScreen", true},
+        {"AI Chat", "/dashboard/ai/chat", "AiChatScreen", true},
         {"AI Search", "/dashboard/ai/search", "AiNlSearchScreen", true},
         {"AI Reports", "/dashboard/ai/reports", "AiReportsScreen", reach.readsFigures},
         {"AI Settings", "/dashboard/ai/settings", "AiSettingsScreen", reach.administers},

@@ -58,16 +58,9 @@ const std::vector<std::pair<std::vector<UserRole>, std::set<std::string>>> roleR
       "/dashboard/hr/performance", "/dashboard/hr/documents", "/dashboard/hr/reports", "facilities"}},
 };
 
-// Pages the gate opens and no screen, sidebar entry or tile leads to yet.
-const std::set<std::string> roleReachOpenGaps{
-    "user-create",                    // the users page adds accounts in a dialog
-    "/dashboard/ai/chat",             // the assistant's tiles open its other screens
-    "attendance-mine",                // the attendance hub has no tile for one's own record
-    "/dashboard/calendar/student",    // the calendar hub has no tile for a student's timetable
-    "/dashboard/settings/appearance", // the top bar shows it to the operator, the settings page to the school
-    "teachers",                       // the teachers' register, which the teacher portal does not link
-    "teachers-list",
-};
+// Pages the gate opens and no screen, sidebar entry or tile leads to yet: none now; a page listed here
+// is counted apart from the misses.
+const std::set<std::string> roleReachOpenGaps{};
 
 // The pages that show what the step before them hands on: opened on their own they have nothing to show.
 const std::set<std::string> roleReachHandedOn{"/dashboard/certificates/preview", "/dashboard/id-cards/preview",
@@ -148,7 +141,7 @@ private:
 };
 
 // The tiles a page shows: the tappable surfaces and push buttons of its screen (the dashboard's own
-// sidebar and top bar left out), in their order.
+// sidebar and top bar left out, and a sign-out button, which would end the walk's session), in their order.
 std::vector<QWidget*> roleReachTiles(QWidget* page) {
     auto* shell = qobject_cast<DashboardShell*>(page);
     if (!shell || !shell->page()) return {};
@@ -156,6 +149,7 @@ std::vector<QWidget*> roleReachTiles(QWidget* page) {
     std::vector<QWidget*> tiles;
     for (QWidget* widget : screen->findChildren<QWidget*>()) {
         if (!widget->isVisibleTo(screen) || !widget->isEnabled()) continue;
+        if (widget->objectName().endsWith(QLatin1String("SignOut"))) continue;
         const auto* surface = qobject_cast<TappableSurface*>(widget);
         const auto* button = qobject_cast<QPushButton*>(widget);
         if ((surface && surface->isTappable()) || (button && !button->isCheckable())) tiles.push_back(widget);
@@ -202,9 +196,12 @@ TEST_P(RoleReachWalk, ReachesEveryAdmittedRouteFromTheSidebarOrItsTiles) {
     };
 
     // The top bar's ways in, the same on every page: search, messages, notifications, appearance and the
-    // account menu's "Settings".
+    // account menu's "Settings", whose page is followed like a sidebar page.
     const std::vector<NavDestination> entries = getNavItems(user);
     ASSERT_FALSE(entries.empty());
+    std::vector<std::pair<QString, int>> pending;
+    for (const NavDestination& entry : entries)
+        pending.emplace_back(entry.route, 0);
     env.go(entries.front().route);
     auto* bar = env.currentPage() ? env.currentPage()->findChild<AppTopBar*>() : nullptr;
     ASSERT_NE(bar, nullptr);
@@ -226,13 +223,12 @@ TEST_P(RoleReachWalk, ReachesEveryAdmittedRouteFromTheSidebarOrItsTiles) {
                 action->trigger();
                 drainEvents();
                 record();
+                pending.emplace_back(env.location(), 0);
             }
 
-    // Each sidebar page, then the pages its tiles open, and the pages their tiles open in turn.
+    // Each sidebar page and the account's settings, then the pages their tiles open, and the pages those
+    // tiles open in turn.
     std::set<QString> followed;
-    std::vector<std::pair<QString, int>> pending;
-    for (const NavDestination& entry : entries)
-        pending.emplace_back(entry.route, 0);
     for (std::size_t next = 0; next < pending.size(); ++next) {
         const auto [location, depth] = pending[next];
         SCOPED_TRACE(location.toStdString());

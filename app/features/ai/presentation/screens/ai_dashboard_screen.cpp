@@ -28,6 +28,7 @@ struct AiDashboardTileRow {
 // The assistant's flagship keeps the highlighted outline.
 const AiDashboardTileRow aiDashboardTileRows[] = {
     {"Core AI", "Zerevo ZAZ", "smart_toy", "/dashboard/ai/school-gpt", true},
+    {"Core AI", "AI Chat", "chat", "/dashboard/ai/chat"},
     {"Core AI", "AI Search", "search", "/dashboard/ai/search"},
     {"Core AI", "Content Generator", "auto_awesome", "/dashboard/ai/generator"},
     {"Core AI", "AI Reports", "summarize", "/dashboard/ai/reports"},

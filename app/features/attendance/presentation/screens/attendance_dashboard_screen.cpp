@@ -18,7 +18,7 @@ namespace morvik {
 namespace {
 
 // Where "My Attendance Record" leads: a student's own marking list, a parent's portal page (which shows
-// their children only), else the staff member's own records.
+// their children only), else the staff member's own records (those who mark attendance included).
 QString ownRecordPath(const std::optional<AppUser>& user) {
     if (user && user->role == UserRole::student) return AttendancePaths::students;
     if (user && user->role == UserRole::parent) return AttendancePaths::parentPortal;
@@ -53,7 +53,7 @@ AttendanceDashboardScreen::AttendanceDashboardScreen(ProviderContainer& containe
     } cards[] = {{"Student Attendance", "groups", manager || ownStudents, AttendancePaths::students},
                  {"Staff Attendance", "badge", staffList, AttendancePaths::staff},
                  {"Reports", "assessment", manager, AttendancePaths::reports},
-                 {"My Attendance Record", "fact_check", !manager, ownRecordPath(user)}};
+                 {"My Attendance Record", "fact_check", true, ownRecordPath(user)}};
     for (const auto& card : cards) {
         if (!card.shown) continue;
         tileFlow->addWidget(new HubDashboardCard({.title = QString::fromLatin1(card.title),
