@@ -49,9 +49,9 @@ const QDateTime createdAt(QDate(2025, 1, 31), QTime(14, 5, 9, 123));
 const char* const createdAtText = "2025-01-31T14:05:09.123";
 
 const std::vector<std::string> backedUpTableNames = {
-    "student",    "teacher",       "attendance", "fee",        "result",          "homework",      "message",
-    "settings",   "schoolProfile", "syncMeta",   "hrEmployee", "hrDepartment",    "hrDesignation", "hrLeave",
-    "hrDocument", "hrPayslip",     "finAccount", "finJournal", "studentLifecycle"};
+    "student",    "teacher",       "attendance", "fee",        "result",           "homework",      "message",
+    "settings",   "schoolProfile", "syncMeta",   "hrEmployee", "hrDepartment",     "hrDesignation", "hrLeave",
+    "hrDocument", "hrPayslip",     "finAccount", "finJournal", "studentLifecycle", "timetable"};
 
 std::vector<std::string> expectedEntryNames() {
     std::vector<std::string> names;
