@@ -131,11 +131,13 @@ TEST(ShellCollectionSpecs, DeclareEachCollectionOnce) {
 }
 
 // The synchroniser downloads these, in this order (the school's settings last): the school's records and
-// the copies the desks keep of the report cards and the notices' lifecycles.
+// the copies the desks keep of the timetable, the report cards, the notices and their lifecycles.
 TEST(ShellCollectionSpecs, DownloadTheDesksCollectionsInTheirOrder) {
     const SyncCollectionTable table(collectionSpecs());
     using T = LocalEntityType;
     EXPECT_EQ(table.downloadTargets(), (std::vector<SyncDownloadTarget>{
+                                           {"timetable_periods", T::timetable, std::nullopt},
+                                           {"notices", T::message, QStringLiteral("notice")},
                                            {"notice_lifecycle", T::message, QStringLiteral("life")},
                                            {"students", T::student, std::nullopt},
                                            {"teachers", T::teacher, std::nullopt},

@@ -6,7 +6,7 @@ namespace {
 constexpr std::array<const char*, localEntityTypeCount> names = {
     "student",  "teacher",       "attendance", "fee",        "result",     "homework",         "message",
     "settings", "schoolProfile", "syncQueue",  "syncMeta",   "hrEmployee", "hrDepartment",     "hrDesignation",
-    "hrLeave",  "hrDocument",    "hrPayslip",  "finAccount", "finJournal", "studentLifecycle",
+    "hrLeave",  "hrDocument",    "hrPayslip",  "finAccount", "finJournal", "studentLifecycle", "timetable",
 };
 } // namespace
 

@@ -30,9 +30,10 @@ enum class LocalEntityType {
     finAccount,
     finJournal,
     studentLifecycle,
+    timetable,
 };
 
-inline constexpr std::size_t localEntityTypeCount = 20;
+inline constexpr std::size_t localEntityTypeCount = 21;
 
 // Every table in declaration order.
 const std::array<LocalEntityType, localEntityTypeCount>& allLocalEntityTypes();

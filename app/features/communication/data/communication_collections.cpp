@@ -34,7 +34,15 @@ CollectionSpecs communicationCollections() {
                                                .localTable = LocalEntityType::message,
                                                .localKind = noticeLifecycleLocalKind,
                                                .download = SyncDownloadStage::records};
-    return {backedUpCollection(notices),
+    // Every member reads the school's notices, so every desk downloads them with their lifecycles: the
+    // notice board shows its reader's notices from the local store while the cloud is away. A receipt is
+    // written online only.
+    CollectionSpec noticeRecords = backedUpCollection(notices);
+    noticeRecords.sync = CollectionSyncSpec{.entityType = QStringLiteral("notice"),
+                                            .localTable = LocalEntityType::message,
+                                            .localKind = noticeLocalKind,
+                                            .download = SyncDownloadStage::records};
+    return {std::move(noticeRecords),
             std::move(lifecycleRecords),
             backedUpCollection(schoolRow(collections::communicationQueue, senders, senders)),
             backedUpCollection(schoolRow(collections::communicationLogs, senders, senders)),

@@ -21,6 +21,8 @@ inline const QString communicationCampaigns = QStringLiteral("communication_camp
 // The kind of a notice lifecycle's row in the local message table ("life_<notice id>"), where the desks
 // download the lifecycles.
 inline const QString noticeLifecycleLocalKind = QStringLiteral("life");
+// The kind of a notice's row in the local message table ("notice_<notice id>").
+inline const QString noticeLocalKind = QStringLiteral("notice");
 
 // The school's notices and their lifecycles, the outbound queue and the delivery log.
 CollectionSpecs communicationCollections();

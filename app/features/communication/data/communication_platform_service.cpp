@@ -2,6 +2,8 @@
 
 #include "app/core/async/delay_scheduler.h"
 #include "app/core/logging/audit_logger.h"
+#include "app/core/offline/connectivity/hybrid_connectivity_service.h"
+#include "app/core/offline/store/entity_json_codec.h"
 #include "app/core/offline/store/local_database.h"
 #include "app/core/offline/sync/sync_download_targets.h"
 #include "app/core/registers/cloud_register_documents.h"
@@ -163,7 +165,19 @@ void CommunicationPlatformService::NoticeRead::readNoticePage() {
 }
 
 void CommunicationPlatformService::NoticeRead::readLifecyclePage() {
-    const auto page = service_.lifecyclePage(actor_ ? actor_->schoolId : QString(), lastLifecycle_);
+    const QString schoolId = actor_ ? actor_->schoolId : QString();
+    if (service_.readsLocalLifecycles()) {
+        auto local = service_.localLifecycles(schoolId);
+        if (!local) return failLifecycles(local.failure());
+        lastStepDocuments_ = qint64(local->size());
+        for (NoticeLifecycle& lifecycle : *local) {
+            QString noticeId = lifecycle.noticeId;
+            lifecycles_.emplace(std::move(noticeId), std::move(lifecycle));
+        }
+        stage_ = !notices_ ? Stage::notifications : lifecycles_.isEmpty() ? Stage::lookups : Stage::judge;
+        return;
+    }
+    const auto page = service_.lifecyclePage(schoolId, lastLifecycle_);
     if (!page) {
         failLifecycles(failureOf(page.error()));
         return;
@@ -256,6 +270,15 @@ FailureOr<std::vector<Notice>> CommunicationPlatformService::NoticeRead::visible
 }
 
 FailureOr<std::optional<NoticeLifecycle>> CommunicationPlatformService::getLifecycle(const QString& noticeId) {
+    if (readsLocalLifecycles()) {
+        const SyncDownloadTarget rows{collections::noticeLifecycle, LocalEntityType::message, noticeLifecycleLocalKind};
+        const std::optional<Json> row = services_.local->getById(LocalEntityType::message, rows.localId(noticeId));
+        if (!row || (row->contains("deletedAt") && !(*row)["deletedAt"].is_null()))
+            return std::optional<NoticeLifecycle>();
+        auto lifecycle = noticeLifecycleFromMap(EntityJsonCodec::domainMap(*row));
+        if (!lifecycle) return lifecycle.failure();
+        return std::optional<NoticeLifecycle>(std::move(*lifecycle));
+    }
     auto document = services_.database.collection(collections::noticeLifecycle).doc(noticeId).get();
     if (!document) return failureOf(document.error());
     if (!document->exists()) return std::optional<NoticeLifecycle>();
@@ -327,6 +350,23 @@ FailureOr<NoticeLifecycle> CommunicationPlatformService::storeLifecycle(const No
     if (!written) return failureOf(written.error());
     mirror(lifecycle);
     return lifecycle;
+}
+
+bool CommunicationPlatformService::readsLocalLifecycles() const {
+    return services_.local && services_.connectivity && !services_.connectivity->online();
+}
+
+FailureOr<std::vector<NoticeLifecycle>> CommunicationPlatformService::localLifecycles(const QString& schoolId) const {
+    LocalQuery query;
+    query.schoolId = schoolId;
+    query.filters = Json{{"kind", toStd(noticeLifecycleLocalKind)}};
+    std::vector<NoticeLifecycle> lifecycles;
+    for (const Json& row : services_.local->query(LocalEntityType::message, query)) {
+        auto lifecycle = noticeLifecycleFromMap(EntityJsonCodec::domainMap(row));
+        if (!lifecycle) return lifecycle.failure();
+        lifecycles.push_back(std::move(*lifecycle));
+    }
+    return lifecycles;
 }
 
 void CommunicationPlatformService::mirror(const NoticeLifecycle& lifecycle) {

@@ -21,6 +21,7 @@ namespace morvik {
 class AuditLogger;
 class Clock;
 class DelayScheduler;
+class HybridConnectivityService;
 class LocalDatabase;
 
 // Who acts, read afresh at every use: the role's name ("classTeacher"), the school in effect (else the
@@ -38,6 +39,9 @@ struct CommunicationPlatformServices {
     std::shared_ptr<NotificationsRepository> notifications;
     // The local store for the lifecycle mirrors; none while the offline stack was not ready.
     LocalDatabase* local = nullptr;
+    // Whether the desk is online; none: always. Offline the lifecycles are read from the local store's
+    // copies (those downloaded and mirrored), so that the notice board works without the cloud.
+    const HybridConnectivityService* connectivity = nullptr;
     // None: no audit records.
     AuditLogger* audit = nullptr;
     RegisterAccessSources access;
@@ -115,6 +119,10 @@ private:
     void publishDue(const QString& noticeId);
     FailureOr<NoticeLifecycle> moved(NoticeLifecycle lifecycle, NoticeLifecycleStatus target, bool approves);
     void mirror(const NoticeLifecycle& lifecycle);
+    // Whether the lifecycles are read from the local store: offline with one.
+    bool readsLocalLifecycles() const;
+    // The local copies of the school's lifecycles.
+    FailureOr<std::vector<NoticeLifecycle>> localLifecycles(const QString& schoolId) const;
     void log(const QString& action, const QString& details) const;
     QDateTime now() const;
 

@@ -1,6 +1,7 @@
 #include "app/features/communication/presentation/communication_platform_providers.h"
 
 #include "app/core/logging/audit_logger_providers.h"
+#include "app/core/offline/connectivity/hybrid_connectivity_service.h"
 #include "app/core/offline/hybrid_offline_bootstrap.h"
 #include "app/core/offline/offline_stack_providers.h"
 #include "app/core/plugins/platform_providers.h"
@@ -56,6 +57,7 @@ const Provider<std::shared_ptr<CommunicationPlatformService>> communicationPlatf
             .notices = std::move(notices),
             .notifications = std::move(notifications),
             .local = local,
+            .connectivity = local ? &stack->connectivity() : nullptr,
             .audit = audit.get(),
             .access = {[&container] { return container.read(signedInUserProvider); },
                        [&container] { return container.read(effectiveSchoolIdProvider); }},

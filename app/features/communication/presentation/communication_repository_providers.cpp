@@ -1,10 +1,13 @@
 #include "app/features/communication/presentation/communication_repository_providers.h"
 
 #include "app/core/async/step_per_turn.h"
+#include "app/core/offline/hybrid_offline_bootstrap.h"
+#include "app/core/offline/offline_stack_providers.h"
 #include "app/core/plugins/platform_providers.h"
 #include "app/core/session/session_providers.h"
 #include "app/features/communication/data/communication_platform_service.h"
 #include "app/features/communication/data/communication_repository_impl.h"
+#include "app/features/communication/data/hybrid_communication_repository.h"
 #include "app/features/communication/presentation/communication_platform_providers.h"
 
 namespace morvik {
@@ -14,7 +17,13 @@ const Provider<std::shared_ptr<CommunicationRepository>> communicationRepository
         [](Ref& ref) -> std::shared_ptr<CommunicationRepository> {
             const std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider);
             if (!documents) return nullptr;
-            return std::make_shared<CommunicationRepositoryImpl>(*documents, watchRegisterAccess(ref));
+            RegisterAccessSources access = watchRegisterAccess(ref);
+            auto cloud = std::make_shared<CommunicationRepositoryImpl>(*documents, access);
+            std::shared_ptr<HybridOfflineBootstrap> stack = ref.watch(hybridOfflineBootstrapProvider);
+            if (!stack || !stack->isReady()) return cloud;
+            auto hybrid = std::make_shared<HybridCommunicationRepository>(cloud, std::move(access),
+                                                                          OfflineRegisterStore::servicesOf(*stack));
+            return stackBoundRepository<CommunicationRepository>(std::move(stack), std::move(hybrid));
         },
         "communicationRepositoryProvider");
 

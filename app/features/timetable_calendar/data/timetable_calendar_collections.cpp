@@ -19,6 +19,11 @@ CollectionSpecs timetableCalendarCollections() {
     CollectionSpec periods = notBackedUpCollection(platformRow(collections::timetablePeriods, everyMember));
     periods.reportSource =
         CollectionReportSource{.key = QStringLiteral("timetable"), .columns = timetableReportColumns};
+    // Every member of the school reads the periods, so every desk downloads them: the portals show a
+    // class's timetable from the local store while the cloud is away. They are never written on a desk.
+    periods.sync = CollectionSyncSpec{.entityType = QStringLiteral("timetable_period"),
+                                      .localTable = LocalEntityType::timetable,
+                                      .download = SyncDownloadStage::records};
     return {periods, notBackedUpCollection(platformRow(collections::academicEvents, everyMember))};
 }
 

@@ -1,10 +1,13 @@
 #include "app/features/timetable_calendar/presentation/timetable_calendar_providers.h"
 
+#include "app/core/offline/hybrid_offline_bootstrap.h"
+#include "app/core/offline/offline_stack_providers.h"
 #include "app/core/plugins/platform_providers.h"
 #include "app/core/state/clock_provider.h"
 #include "app/features/academics/presentation/academic_providers.h"
 #include "app/core/session/session_providers.h"
 #include "app/features/school_structure/presentation/structure_providers.h"
+#include "app/features/timetable_calendar/data/hybrid_timetable_calendar_repository.h"
 #include "app/features/timetable_calendar/data/timetable_calendar_repository_impl.h"
 #include "app/features/timetable_calendar/domain/calendar_counts.h"
 #include "morvik/platform/clock.h"
@@ -46,8 +49,13 @@ const Provider<std::shared_ptr<TimetableCalendarRepository>> timetableCalendarRe
         [](Ref& ref) -> std::shared_ptr<TimetableCalendarRepository> {
             const std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider);
             if (!documents) return nullptr;
-            const std::optional<QString> school = ref.watch(effectiveSchoolIdProvider);
-            return std::make_shared<TimetableCalendarRepositoryImpl>(*documents, school.value_or(QString()));
+            const QString school = ref.watch(effectiveSchoolIdProvider).value_or(QString());
+            auto cloud = std::make_shared<TimetableCalendarRepositoryImpl>(*documents, school);
+            std::shared_ptr<HybridOfflineBootstrap> stack = ref.watch(hybridOfflineBootstrapProvider);
+            if (!stack || !stack->isReady()) return cloud;
+            auto hybrid = std::make_shared<HybridTimetableCalendarRepository>(cloud, school,
+                                                                              OfflineRegisterStore::servicesOf(*stack));
+            return stackBoundRepository<TimetableCalendarRepository>(std::move(stack), std::move(hybrid));
         },
         "timetableCalendarRepositoryProvider");
 

@@ -49,9 +49,9 @@ const QDateTime createdAt(QDate(2025, 1, 31), QTime(14, 5, 9, 123));
 const char* const createdAtText = "2025-01-31T14:05:09.123";
 
 const std::vector<std::string> backedUpTableNames = {
-    "student",    "teacher",       "attendance", "fee",        "result",          "homework",      "message",
-    "settings",   "schoolProfile", "syncMeta",   "hrEmployee", "hrDepartment",    "hrDesignation", "hrLeave",
-    "hrDocument", "hrPayslip",     "finAccount", "finJournal", "studentLifecycle"};
+    "student",    "teacher",       "attendance", "fee",        "result",           "homework",      "message",
+    "settings",   "schoolProfile", "syncMeta",   "hrEmployee", "hrDepartment",     "hrDesignation", "hrLeave",
+    "hrDocument", "hrPayslip",     "finAccount", "finJournal", "studentLifecycle", "timetable"};
 
 std::vector<std::string> expectedEntryNames() {
     std::vector<std::string> names;
@@ -370,8 +370,8 @@ TEST_F(BackupServiceTest, ReportsEachStepAndRecordsTheOutcome) {
     ASSERT_EQ(run.result(), BackupResult::success());
 
     std::vector<double> expected{0.02};
-    for (int k = 1; k <= 19; ++k)
-        expected.push_back(0.1 + 0.5 * k / 19.0);
+    for (int k = 1; k <= 20; ++k)
+        expected.push_back(0.1 + 0.5 * k / 20.0);
     expected.insert(expected.end(), {0.65, 0.72, 0.8, 0.85, 0.92, 1.0});
     ASSERT_EQ(progress.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
@@ -383,7 +383,7 @@ TEST_F(BackupServiceTest, ReportsEachStepAndRecordsTheOutcome) {
     EXPECT_EQ(entry["message"], "Backup created");
     EXPECT_EQ(entry["success"], true);
     EXPECT_EQ(entry["path"], toStd(path));
-    EXPECT_EQ(entry["durationMs"], 2500) << "25 steps reported before the history entry";
+    EXPECT_EQ(entry["durationMs"], 2600) << "26 steps reported before the history entry";
     EXPECT_EQ(entry["details"],
               (Json{{"sizeBytes", indexItems()[0]["sizeBytes"]}, {"sha256", indexItems()[0]["sha256"]}}));
 

@@ -1,5 +1,8 @@
 #include "app/features/fees/presentation/fee_collection_screen.h"
 
+#include "app/features/fees/data/fee_collection_service.h"
+#include "app/features/fees/presentation/fee_collection_providers.h"
+
 #include "fee_ledger_screens_harness.h"
 
 #include "support/money_testing.h"

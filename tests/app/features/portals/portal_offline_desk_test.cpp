@@ -1,7 +1,8 @@
 // A parent's and a student's desk under the application's access rules, on the embedded SQLite cloud and a
 // store of the PostgreSQL test server: signed in online once, the desk downloads what the rules let its
-// user read; then, the cloud out of reach, the portals show the family's attendance, fees and results from
-// the local store, which holds nothing of another family's child, and the sync status shows no failure.
+// user read; then, the cloud out of reach, the portals show the family's attendance, fees, results,
+// timetables and notices from the local store, which holds nothing of another family's child, and the sync status shows
+// no failure.
 #include "app/core/offline/memory_offline_stack.h"
 #include "app/core/offline/hybrid_offline_bootstrap.h"
 #include "app/core/offline/sync/sync_manager.h"
@@ -11,6 +12,10 @@
 #include "app/core/state/clock_provider.h"
 #include "app/features/attendance/data/attendance_dto.h"
 #include "app/features/attendance/presentation/attendance_providers.h"
+#include "app/features/communication/data/communication_collections.h"
+#include "app/features/communication/data/notice_dto.h"
+#include "app/features/communication/data/notice_lifecycle_dto.h"
+#include "app/features/communication/presentation/communication_repository_providers.h"
 #include "app/features/examination/data/report_card_dto.h"
 #include "app/features/examination/presentation/report_card_providers.h"
 #include "app/features/fees/data/fee_collections.h"
@@ -19,11 +24,14 @@
 #include "app/features/homework/presentation/homework_providers.h"
 #include "app/features/parents/data/parent_dto.h"
 #include "app/features/portals/presentation/parent/parent_portal_providers.h"
+#include "app/features/portals/presentation/student/student_portal_providers.h"
 #include "app/features/students/data/student_dto.h"
 #include "app/core/session/core_collections.h"
 #include "app/features/attendance/data/attendance_collections.h"
 #include "app/features/examination/data/examination_collections.h"
 #include "app/features/students/data/student_collections.h"
+#include "app/features/timetable_calendar/data/timetable_calendar_collections.h"
+#include "app/features/timetable_calendar/data/timetable_calendar_dto.h"
 
 #include "app/features/students/student_fixtures.h"
 #include "support/console_capture.h"
@@ -94,8 +102,10 @@ struct PortalDeskReach {
 
 // The desk of `user` of school A: the application's providers over the offline stack, whose synchroniser
 // reaches the cloud as the user. The school: parent "parent-1" with children st-01 and st-02, parent
-// "parent-2" with child st-03; each child has two attendance marks, a fee ledger of the year and a
-// published report card, and st-01 a card not yet published.
+// "parent-2" with child st-03; each child, in a class section of its own, has two attendance marks, a fee
+// ledger of the year and a published report card, and st-01 a card not yet published. Each class section
+// has a period on Monday, and st-01's another on Tuesday. The notices: one for parents (published), one
+// for students, one for all, one for staff only, a parents' draft, and one for parents of school B.
 class PortalOfflineDesk : private PortalDeskReach, public testing::RuledDocuments, public testing::SignedInContainer {
 public:
     PortalOfflineDesk(const AppUser& user, const BackendKind& kind)
@@ -115,6 +125,11 @@ public:
         for (const QString child : {"st-01", "st-02", "st-03"}) {
             Student student = testing::sampleStudent(child, portalDeskSchool);
             student.firstName = QStringLiteral("Child ") + child.right(2);
+            student.classId = QStringLiteral("class-") + child.right(1);
+            student.sectionId = QStringLiteral("sec-") + child.right(1);
+            storePeriod(QStringLiteral("period-%1-mon").arg(child), student, QStringLiteral("Monday"));
+            if (child == QStringLiteral("st-01"))
+                storePeriod(QStringLiteral("period-st-01-tue"), student, QStringLiteral("Tuesday"));
             put(collections::students, child, studentToDocument(student));
             for (int day : {4, 5}) {
                 AttendanceRecord record{.id = QStringLiteral("att-%1-%2").arg(child).arg(day),
@@ -134,6 +149,12 @@ public:
             storeCard("card-" + child, child, publishedReportCardStatus);
         }
         storeCard(QStringLiteral("card-st-01-draft"), QStringLiteral("st-01"), QStringLiteral("Pending"));
+        storeNotice("notice-parents", "Parents", 10, NoticeLifecycleStatus::published);
+        storeNotice("notice-students", "Students", 11, std::nullopt);
+        storeNotice("notice-all", "All", 12, std::nullopt);
+        storeNotice("notice-staff", "Staff", 13, std::nullopt);
+        storeNotice("notice-parents-draft", "Parents", 14, NoticeLifecycleStatus::draft);
+        storeNotice("notice-school-b", "Parents", 15, std::nullopt, QStringLiteral("school-b"));
     }
 
     // Signed in online once: the download a sign-in starts, to its end.
@@ -176,6 +197,32 @@ public:
         if (cards.hasValue())
             for (const ReportCard& card : cards.value())
                 ids << card.id;
+        return ids;
+    }
+
+    // The ids of the periods a portal's timetable shows, in order.
+    template <class P> QStringList periodsShown(const P& provider) {
+        const auto periods = watched<AsyncValue<std::vector<TimetablePeriod>>>(provider);
+        EXPECT_TRUE(periods.hasValue()) << (periods.hasError() ? periods.failure().message.toStdString() : "loading");
+        QStringList ids;
+        if (periods.hasValue())
+            for (const TimetablePeriod& period : periods.value())
+                ids << period.id;
+        return ids;
+    }
+
+    // The ids of the notices the notice board shows its reader, in order.
+    QStringList noticesShown() {
+        // The list is read a page per turn of the event loop.
+        watched<AsyncValue<std::vector<Notice>>>(noticeListProvider);
+        EXPECT_TRUE(
+            testing::processEventsUntil([&] { return !container().read(noticeListProvider).isLoading(); }, 100000));
+        const auto notices = container().read(noticeListProvider);
+        EXPECT_TRUE(notices.hasValue()) << (notices.hasError() ? notices.failure().message.toStdString() : "loading");
+        QStringList ids;
+        if (notices.hasValue())
+            for (const Notice& notice : notices.value())
+                ids << notice.id;
         return ids;
     }
 
@@ -226,6 +273,34 @@ private:
         data.set("schoolId", portalDeskSchool);
         put(collections::parents, uid, data);
     }
+    void storePeriod(const QString& id, const Student& student, const QString& day) {
+        const TimetablePeriod period{.id = id,
+                                     .classId = student.classId,
+                                     .sectionId = student.sectionId,
+                                     .subjectId = QStringLiteral("maths"),
+                                     .teacherId = QStringLiteral("teacher-1"),
+                                     .roomNumber = QStringLiteral("12"),
+                                     .dayOfWeek = day,
+                                     .startTime = QStringLiteral("09:00"),
+                                     .endTime = QStringLiteral("09:45")};
+        DocumentMap data = documentMapFromJson(timetablePeriodToJson(period));
+        data.set("schoolId", portalDeskSchool);
+        put(collections::timetablePeriods, id, data);
+    }
+    // A notice of `school` issued on the day of May, with its lifecycle in `status` when given.
+    void storeNotice(const QString& id, const QString& audience, int day, std::optional<NoticeLifecycleStatus> status,
+                     const QString& school = portalDeskSchool) {
+        const Notice notice{.id = id,
+                            .title = QStringLiteral("Notice ") + id,
+                            .content = QStringLiteral("Sports day"),
+                            .date = QDateTime(QDate(2026, 5, day), QTime(9, 0)),
+                            .priority = QStringLiteral("Normal"),
+                            .audience = audience};
+        put(collections::notices, id, noticeToDocument(notice, school));
+        if (!status) return;
+        const NoticeLifecycle lifecycle{.noticeId = id, .schoolId = school, .status = *status};
+        put(collections::noticeLifecycle, id, documentMapFromJson(noticeLifecycleToMap(lifecycle)));
+    }
     void storeCard(const QString& id, const QString& student, const QString& status) {
         ReportCard card;
         card.id = id;
@@ -273,6 +348,13 @@ TEST_P(PortalOfflineDeskTest, AParentsPortalShowsBothChildrenFromTheLocalStoreAn
     EXPECT_EQ(desk.ledgerOf("st-02"), QStringLiteral("ledger-st-02"));
     EXPECT_EQ(desk.cardsOf("st-01"), QStringList{"card-st-01"});
     EXPECT_EQ(desk.cardsOf("st-02"), QStringList{"card-st-02"});
+    // Each child's class timetable, the first child's shown first.
+    EXPECT_EQ(desk.periodsShown(parentPortalTimetableProvider), (QStringList{"period-st-01-mon", "period-st-01-tue"}));
+    chooseParentPortalChild(desk.container(), children.value()[1]);
+    EXPECT_EQ(desk.periodsShown(parentPortalTimetableProvider), QStringList{"period-st-02-mon"});
+    // The notices meant for parents, newest first: not the staff's, the draft nor another school's.
+    EXPECT_EQ(desk.noticesShown(), (QStringList{"notice-all", "notice-parents"}));
+    EXPECT_FALSE(desk.localStoreNames("notice-school-b"));
     // The other family's child: nothing on this desk, and nothing shown.
     EXPECT_FALSE(desk.localStoreNames("st-03"));
     EXPECT_FALSE(desk.localStoreNames("card-st-01-draft"));
@@ -292,6 +374,7 @@ TEST_P(PortalOfflineDeskTest, AnotherParentsDeskHoldsOnlyTheirOneChild) {
     EXPECT_EQ(PortalOfflineDesk::peopleOf(attendance.value()), (QStringList{"st-03", "st-03"}));
     EXPECT_EQ(desk.ledgerOf("st-03"), QStringLiteral("ledger-st-03"));
     EXPECT_EQ(desk.cardsOf("st-03"), QStringList{"card-st-03"});
+    EXPECT_EQ(desk.periodsShown(parentPortalTimetableProvider), QStringList{"period-st-03-mon"});
     for (const QString other : {"st-01", "st-02"})
         EXPECT_FALSE(desk.localStoreNames(other)) << other.toStdString();
     desk.expectNoSyncFailure(console);
@@ -309,6 +392,8 @@ TEST_P(PortalOfflineDeskTest, AStudentsDeskSeesOnlyTheirOwnRecordsOffline) {
     EXPECT_EQ(PortalOfflineDesk::peopleOf(own.value()), (QStringList{"st-02", "st-02"}));
     EXPECT_EQ(desk.ledgerOf("st-02"), QStringLiteral("ledger-st-02"));
     EXPECT_EQ(desk.cardsOf("st-02"), QStringList{"card-st-02"});
+    EXPECT_EQ(desk.periodsShown(studentPortalTimetableProvider), QStringList{"period-st-02-mon"});
+    EXPECT_EQ(desk.noticesShown(), (QStringList{"notice-all", "notice-students"}));
     for (const QString other : {"st-01", "st-03"})
         EXPECT_FALSE(desk.localStoreNames(other)) << other.toStdString();
     desk.expectNoSyncFailure(console);

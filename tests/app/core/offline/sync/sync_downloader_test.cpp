@@ -182,9 +182,9 @@ TEST_F(SyncDownloaderTest, AFirstDownloadReadsEveryDocumentOfTheSchoolInPagesOrd
     EXPECT_FALSE(checkpoint.lastError);
     // Pages of 200, 200 and 50; each of the eleven empty collections reads one page and counts once.
     EXPECT_EQ(counters().batchWrites, 3);
-    EXPECT_EQ(counters().firestoreReads, 3 + 11 + 1);
-    EXPECT_EQ(counters().downloadsAttempted, 12);
-    EXPECT_EQ(counters().downloadsSucceeded, 450 + 11);
+    EXPECT_EQ(counters().firestoreReads, 3 + 13 + 1);
+    EXPECT_EQ(counters().downloadsAttempted, 14);
+    EXPECT_EQ(counters().downloadsSucceeded, 450 + 13);
     EXPECT_EQ(counters().downloadsFailed, 0);
 }
 
@@ -199,12 +199,12 @@ TEST_F(SyncDownloaderTest, AnIncrementalRunAsksOnlyForDocumentsUpdatedAfterTheCh
 
     EXPECT_EQ(row(LocalEntityType::student, docId(7))["name"], "New");
     EXPECT_FALSE(db.getById(LocalEntityType::student, "text-time")) << "only cloud times are compared";
-    EXPECT_EQ(counters().downloadsSucceeded, 1 + 11);
+    EXPECT_EQ(counters().downloadsSucceeded, 1 + 13);
     EXPECT_EQ(checkpointOf("students").lastModifiedAt, minute(5).toDateTime());
 
     // A forced run reads everything again, whatever the checkpoint says.
     download(false);
-    EXPECT_EQ(counters().downloadsSucceeded, 5 + 11);
+    EXPECT_EQ(counters().downloadsSucceeded, 5 + 13);
     EXPECT_TRUE(checkpointOf("students").completed);
     EXPECT_EQ(checkpointOf("students").lastModifiedAt, clock.now().addSecs(-SyncDownloader::clockMargin.count()))
         << "a time seen ahead of the download's start (text times included) is not taken: later changes "
@@ -410,7 +410,7 @@ TEST_F(SyncDownloaderTest, AFailingCollectionFailsAloneAndIsRecorded) {
     EXPECT_TRUE(db.getById(LocalEntityType::student, "st1"));
     EXPECT_TRUE(db.getById(LocalEntityType::fee, "structure_f1"));
     EXPECT_EQ(counters().downloadsFailed, 1);
-    EXPECT_EQ(counters().downloadsSucceeded, 3 + 8);
+    EXPECT_EQ(counters().downloadsSucceeded, 3 + 10);
 }
 
 TEST_F(SyncDownloaderTest, ForParentsAndStudentsTheRefusedStudentsDownloadFailsAlone) {
@@ -434,8 +434,8 @@ TEST_F(SyncDownloaderTest, WithoutTheCloudEveryCollectionAndTheProfileFailUnavai
     ConsoleCapture console;
     download();
 
-    EXPECT_EQ(counters().downloadsAttempted, 12);
-    EXPECT_EQ(counters().downloadsFailed, 12);
+    EXPECT_EQ(counters().downloadsAttempted, 14);
+    EXPECT_EQ(counters().downloadsFailed, 14);
     EXPECT_EQ(console.matching("download students failed: unavailable: ").size(), 1);
     EXPECT_EQ(console.matching("download school profile failed: unavailable: ").size(), 1);
     EXPECT_EQ(checkpointOf("settings").lastError, cloudUnavailableError());
@@ -456,8 +456,8 @@ TEST_F(SyncDownloaderTest, ADeskClockAheadOfTheServerMissesNoChange) {
 
 TEST_F(SyncDownloaderTest, ACollectionWithNothingNewCountsOneSuccess) {
     download();
-    EXPECT_EQ(counters().downloadsAttempted, 12);
-    EXPECT_EQ(counters().downloadsSucceeded, 12);
+    EXPECT_EQ(counters().downloadsAttempted, 14);
+    EXPECT_EQ(counters().downloadsSucceeded, 14);
     EXPECT_EQ(counters().batchWrites, 0);
     const auto checkpoint = checkpointOf("fee_payments");
     EXPECT_TRUE(checkpoint.completed);
@@ -467,10 +467,11 @@ TEST_F(SyncDownloaderTest, ACollectionWithNothingNewCountsOneSuccess) {
 
 TEST_F(SyncDownloaderTest, ProgressIsReportedAfterEachGroup) {
     download();
-    EXPECT_EQ(progress.size(), 3u);
+    EXPECT_EQ(progress.size(), 4u);
     EXPECT_DOUBLE_EQ(progress.at(0), 0.66);
     EXPECT_DOUBLE_EQ(progress.at(1), 0.82);
     EXPECT_DOUBLE_EQ(progress.at(2), 0.9);
+    EXPECT_DOUBLE_EQ(progress.at(3), 0.9);
     EXPECT_DOUBLE_EQ(observability.statistics().progress, 0.9);
     EXPECT_EQ(observability.statistics().currentPhase, "download");
 }
@@ -503,7 +504,7 @@ TEST_F(SyncDownloaderTest, TheSchoolProfileIsTheBoundSchoolsOwnDocument) {
     EXPECT_EQ(profile["dirty"], false);
     EXPECT_EQ(profile["payload"]["id"], "s1");
     EXPECT_EQ(profile["payload"]["founded"], toStd(localText(minute(0))));
-    EXPECT_EQ(counters().downloadsSucceeded, 12 + 1);
+    EXPECT_EQ(counters().downloadsSucceeded, 14 + 1);
 }
 
 TEST(DownloadedRow, NameFallsBackThroughTheUsualFieldsToTheDocumentId) {
@@ -561,7 +562,7 @@ TEST_P(LongDownloads, MoreThanOneRunsWorthOfDocumentsArrivesWholeOverTwoRuns) {
 
     download();
     EXPECT_EQ(db.count(LocalEntityType::student), 12000);
-    EXPECT_EQ(counters().downloadsSucceeded, 2000 + 11);
+    EXPECT_EQ(counters().downloadsSucceeded, 2000 + 13);
     EXPECT_EQ(counters().batchWrites, 10);
     const auto done = checkpointOf("students");
     EXPECT_TRUE(done.completed);
@@ -778,7 +779,7 @@ TEST_F(SyncDownloaderTest, EachCollectionShowsItsDocumentsReadOfThoseTheCloudCou
     EXPECT_EQ(seen, expected) << "counted before the first page, then page by page";
     EXPECT_FALSE(progressOf("students").resumedAt);
     EXPECT_EQ(figuresOf(progressOf("teachers")), (ProgressFigures{S::completed, 0, 0, false}));
-    ASSERT_EQ(downloader->progress().collections.size(), 12u);
+    ASSERT_EQ(downloader->progress().collections.size(), 14u);
 }
 
 TEST_F(LongDownloads, ADownloadLongerThanARunKeepsItsFiguresIntoTheNextRun) {

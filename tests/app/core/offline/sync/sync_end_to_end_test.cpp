@@ -86,7 +86,7 @@ TEST_F(SyncWithMemoryCloud, ARunUploadsTheQueueAndThenDownloadsTheSchool) {
     EXPECT_EQ(status.currentPhase, "completed");
     EXPECT_EQ(status.uploadedCount, 1);
     EXPECT_EQ(status.downloadedCount, device->run().downloadsSucceeded);
-    EXPECT_EQ(device->run().downloadsSucceeded, 2 + 10) << "the student and the teacher; 10 collections had nothing";
+    EXPECT_EQ(device->run().downloadsSucceeded, 2 + 12) << "the student and the teacher; 12 collections had nothing";
     EXPECT_TRUE(device->checkpoints.get(sharedSchool, "teachers").value().completed);
 }
 

@@ -1056,7 +1056,7 @@ TEST_F(SyncManagerTest, ItsOwnDownloaderFillsTheLocalTablesAndReportsProgressInT
 
     // The network goes while the second group of four collections is under way: the last group is
     // not started.
-    EXPECT_EQ(run().downloadsAttempted, 12);
+    EXPECT_EQ(run().downloadsAttempted, 14);
     const auto goOffline = manager->statusStream().listen([this](const HybridSyncStatus& status) {
         if (status.currentPhase == QStringLiteral("download") && status.progress > 0.6) network->set(false);
     });
