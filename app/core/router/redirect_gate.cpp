@@ -4,6 +4,7 @@
 #include "app/core/reporting/report_permission_service.h"
 #include "app/core/router/app_routes.h"
 #include "app/core/session/auth_state.h"
+#include "app/core/session/session_providers.h"
 #include "app/core/session/tenant_session.h"
 
 #include <algorithm>
@@ -261,12 +262,7 @@ std::optional<QString> signedInRedirect(const AppUser& user, const TenantSession
     const bool atForcedChange = location == AppRoutes::forcePasswordChange;
     if (session.mustChangePassword && !atForcedChange && !atLogin && !atSplash) return AppRoutes::forcePasswordChange;
     if (atLogin || atSplash || (atForcedChange && !session.mustChangePassword)) return AppRoutes::homeForRole(user);
-    if (location.startsWith(QLatin1String("/dashboard/teacher"))) return teacherAreaRedirect(user, location);
-    if (!location.startsWith(QLatin1String("/dashboard"))) return std::nullopt;
-
-    const auto& rules = areaRules();
-    const auto rule = std::find_if(rules.begin(), rules.end(), [&](const AreaRule& r) { return r.applies(location); });
-    if (rule == rules.end() || !rule->admits(user, location)) return AppRoutes::unauthorized;
+    if (!gateAdmits(user, location)) return AppRoutes::unauthorized;
 
     // The super administrator sees a school's dashboard only while previewing that school.
     if (user.role == UserRole::superAdmin && location == QLatin1String("/dashboard/school-admin") &&
@@ -277,6 +273,19 @@ std::optional<QString> signedInRedirect(const AppUser& user, const TenantSession
 }
 
 } // namespace
+
+bool gateAdmits(const AppUser& user, const QString& location) {
+    if (location.startsWith(QLatin1String("/dashboard/teacher"))) return !teacherAreaRedirect(user, location);
+    if (!location.startsWith(QLatin1String("/dashboard"))) return true;
+    const auto& rules = areaRules();
+    const auto rule = std::find_if(rules.begin(), rules.end(), [&](const AreaRule& r) { return r.applies(location); });
+    return rule != rules.end() && rule->admits(user, location);
+}
+
+bool signedInUserMayOpen(ProviderContainer& container, const QString& location) {
+    const std::optional<AppUser> user = container.read(signedInUserProvider);
+    return user && gateAdmits(*user, location);
+}
 
 std::optional<QString> redirectFor(const AuthState& auth, const TenantSession& session, const QString& location) {
     switch (auth.kind()) {

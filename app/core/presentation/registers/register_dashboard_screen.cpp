@@ -5,6 +5,7 @@
 #include "app/core/presentation/widgets/screen_scaffold.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
+#include "app/core/router/redirect_gate.h"
 
 #include <QtWidgets/QVBoxLayout>
 
@@ -19,11 +20,13 @@ RegisterDashboardScreen::RegisterDashboardScreen(ProviderContainer& container,
     flow->setContentsMargins(0, 0, 0, 0);
     scaffold->column()->addWidget(holder);
     scaffold->column()->addStretch();
-    for (const RegisterHubTile& tile : tiles)
+    for (const RegisterHubTile& tile : tiles) {
+        if (!signedInUserMayOpen(container, tile.location)) continue;
         flow->addWidget(new HubDashboardCard(
             {.title = tile.title, .icon = tile.icon, .onTap = [&container, location = tile.location] {
                  container.read(appRouterProvider)->go(location);
              }}));
+    }
 }
 
 } // namespace morvik

@@ -16,8 +16,7 @@ struct RegisterHubTile {
 };
 
 // The entry page of a register: its tiles (the active list, the new-record form and the archived list)
-// in a row that wraps. Every tile shows to whoever may open the page; the router decides who may
-// follow it.
+// in a row that wraps. A tile shows only to those the route gate lets into its location.
 class RegisterDashboardScreen : public QWidget {
     Q_OBJECT
 

@@ -6,6 +6,7 @@
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
+#include "app/core/router/redirect_gate.h"
 #include "app/core/state/provider_container.h"
 
 #include <QtWidgets/QVBoxLayout>
@@ -23,8 +24,10 @@ struct SettingsTile {
 QWidget* settingsTileRow(ProviderContainer& container, std::initializer_list<SettingsTile> tiles) {
     auto* holder = new QWidget;
     auto* flow = new FlowLayout(HubDashboardCard::spacing, holder);
+    // A tile shows only to those the route gate lets into its page.
     for (const SettingsTile& tile : tiles) {
         const QString route = QString::fromLatin1(tile.route);
+        if (!signedInUserMayOpen(container, route)) continue;
         flow->addWidget(
             new HubDashboardCard({.title = QString::fromLatin1(tile.title),
                                   .icon = QString::fromLatin1(tile.icon),

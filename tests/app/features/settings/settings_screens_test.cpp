@@ -13,6 +13,8 @@
 #include "app/features/settings/presentation/school_profile_screen.h"
 #include "app/features/settings/presentation/settings_edit_dialogs.h"
 #include "app/features/settings/presentation/settings_providers.h"
+#include "app/features/settings/presentation/settings_dashboard_screen.h"
+#include "app/core/presentation/hub_dashboard_card.h"
 #include "app/core/session/core_collections.h"
 #include "morvik/platform/plugin_names.h"
 
@@ -159,6 +161,38 @@ TEST(SettingsScreens, TheBackupScreenShowsSuccessGreenFailureRedAndIgnoresACance
     EXPECT_EQ(screen->status(), "Restore failed: Unknown collection \"users\"");
     EXPECT_TRUE(screen->statusShowsFailure());
 }
+
+struct SettingsTilesCase {
+    UserRole role;
+    std::vector<const char*> shown;
+
+    friend void PrintTo(const SettingsTilesCase& c, std::ostream* os) { *os << userRoleString(c.role).toStdString(); }
+};
+
+class SettingsTilesByRole : public ::testing::TestWithParam<SettingsTilesCase> {};
+
+// The settings page offers a tile only where the route gate lets the role in, so that nobody is sent from
+// it to "/unauthorized": the school's profile, its settings and its backup are for those who manage them.
+TEST_P(SettingsTilesByRole, ShowOnlyThePagesTheRoleMayOpen) {
+    const SettingsTilesCase& c = GetParam();
+    SettingsScreensEnvironment env(settingsUser(c.role));
+    const auto screen = env.open<SettingsDashboardScreen>();
+    QStringList titles;
+    for (const HubDashboardCard* tile : screen->findChildren<HubDashboardCard*>())
+        titles << tile->options().title;
+    QStringList expected;
+    for (const char* title : c.shown)
+        expected << QString::fromLatin1(title);
+    EXPECT_EQ(titles, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsTilesByRole,
+                         ::testing::Values(SettingsTilesCase{UserRole::schoolAdmin,
+                                                             {"School Profile", "App Settings", "Appearance",
+                                                              "Audit Logs", "Comm Gateways", "Comm Logs",
+                                                              "Backup & Restore"}},
+                                           SettingsTilesCase{UserRole::teacher, {"Appearance", "Comm Logs"}},
+                                           SettingsTilesCase{UserRole::accountant, {"Appearance"}}));
 
 } // namespace
 } // namespace morvik

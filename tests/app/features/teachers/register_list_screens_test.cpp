@@ -26,9 +26,9 @@ namespace {
 
 class RegisterDashboardTiles : public ::testing::TestWithParam<RegisterTwin> {};
 
-// Every tile shows to whoever may open the page; a reader without the manage permission is turned away
-// from the form and the archive by the router's gate.
-TEST_P(RegisterDashboardTiles, EachTileGoesToItsPageAndTheGateKeepsTheManagedOnes) {
+// A tile shows only to those the gate lets into its page: a reader without the manage permission sees
+// the list alone, never a tile that ends at "/unauthorized".
+TEST_P(RegisterDashboardTiles, EachTileGoesToItsPageAndShowsOnlyToThoseItAdmits) {
     const PersonnelRegister& table = GetParam().table();
     struct Case {
         UserRole role;
@@ -40,23 +40,34 @@ TEST_P(RegisterDashboardTiles, EachTileGoesToItsPageAndTheGateKeepsTheManagedOne
         {UserRole::principal, table.texts.addTile, table.hub + "/new"},
         {UserRole::principal, table.texts.archivedTile, table.hub + "/archived"},
         {GetParam().reader, table.texts.activeTile, table.hub + "/list"},
-        {GetParam().reader, table.texts.addTile, "/unauthorized"},
-        {GetParam().reader, table.texts.archivedTile, "/unauthorized"},
+    };
+    const auto tilesOf = [](RegisterScreensHarness& env) {
+        QStringList titles;
+        for (HubDashboardCard* candidate : env.page<RegisterDashboardScreen>()->findChildren<HubDashboardCard*>())
+            titles << candidate->options().title;
+        return titles;
     };
     for (const Case& c : cases) {
         RegisterScreensHarness env(registerScreensUser(c.role), true);
         env.go(table.hub);
         ASSERT_NE(env.page<RegisterDashboardScreen>(), nullptr) << c.title.toStdString();
-        QStringList titles;
+        const QStringList expected =
+            c.role == UserRole::principal
+                ? QStringList{table.texts.activeTile, table.texts.addTile, table.texts.archivedTile}
+                : QStringList{table.texts.activeTile};
+        EXPECT_EQ(tilesOf(env), expected) << c.title.toStdString();
         HubDashboardCard* tile = nullptr;
-        for (HubDashboardCard* candidate : env.page<RegisterDashboardScreen>()->findChildren<HubDashboardCard*>()) {
-            titles << candidate->options().title;
+        for (HubDashboardCard* candidate : env.page<RegisterDashboardScreen>()->findChildren<HubDashboardCard*>())
             if (candidate->options().title == c.title) tile = candidate;
-        }
-        EXPECT_EQ(titles, (QStringList{table.texts.activeTile, table.texts.addTile, table.texts.archivedTile}));
         ASSERT_NE(tile, nullptr);
         registerScreensClick(*tile);
         EXPECT_EQ(env.location(), c.destination) << c.title.toStdString();
+    }
+    // The gate still turns the reader away from the pages it no longer offers.
+    for (const QString& managed : {table.hub + "/new", table.hub + "/archived"}) {
+        RegisterScreensHarness env(registerScreensUser(GetParam().reader), true);
+        env.go(managed);
+        EXPECT_EQ(env.location(), "/unauthorized") << managed.toStdString();
     }
 }
 
