@@ -52,9 +52,10 @@ int main(int argc, char** argv) {
     application.setQuitOnLastWindowClosed(true);
 
     application.exec();
+    const int status = window->entryRefused() ? 1 : 0;
 #if defined(Q_OS_WIN)
     uninitializeCom();
 #endif
     window.reset();
-    return 0;
+    return status;
 }
