@@ -64,9 +64,17 @@ bool HostWindow::startApplication() {
                      .arg(project_.applicationLibraryPath, QString::fromLatin1(morvikAppEntrySymbol)));
         return false;
     }
-    const int status = entry(this);
-    if (status != 0) hostLine(QStringLiteral("the application's entry routine failed with status %1").arg(status));
-    return status == 0;
+    QMetaObject::invokeMethod(
+        this,
+        [this, entry] {
+            const int status = entry(this);
+            if (status == 0) return;
+            entryRefused_ = true;
+            hostLine(QStringLiteral("the application's entry routine failed with status %1").arg(status));
+            QCoreApplication::exit(1);
+        },
+        Qt::QueuedConnection);
+    return true;
 }
 
 void HostWindow::setRootView(QWidget* view) {

@@ -14,9 +14,10 @@ namespace morvik {
 
 class HostApplication;
 
-// The one top-level window. Opening it registers the native plugins, loads the application library
-// from the data folder and runs its entry routine, which puts its root view into the window; the
-// window is shown only once the application has drawn its first frame.
+// The one top-level window. Opening it registers the native plugins and loads the application library
+// from the data folder; its entry routine, which puts its root view into the window, runs on the event
+// loop's first turn, so that loading the library and the application's start are turns of their own.
+// The window is shown only once the application has drawn its first frame.
 class HostWindow final : public QWidget, public EngineContext {
     Q_OBJECT
 
@@ -24,8 +25,10 @@ public:
     HostWindow(EngineProject project, HostApplication* application);
     ~HostWindow() override;
 
-    // False when the application library is missing or broken, or its entry routine refused to start.
+    // False when the application library is missing or broken.
     bool open(const QString& title, const QRect& logicalGeometry);
+    // True once the entry routine has refused to start; it has then ended the event loop with status 1.
+    bool entryRefused() const { return entryRefused_; }
 
     // A second copy of the program asked for this window: restore it when minimised and raise it.
     void restoreAndRaise();
@@ -53,6 +56,7 @@ private:
     QLibrary library_;
     QVBoxLayout* layout_;
     QWidget* rootView_ = nullptr;
+    bool entryRefused_ = false;
 };
 
 } // namespace morvik

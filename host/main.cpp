@@ -3,6 +3,7 @@
 #include "host/entrypoint_arguments.h"
 #include "host/host_application.h"
 #include "host/host_window.h"
+#include "host/session_bus_warmup.h"
 #include "host/single_instance_guard.h"
 #include "host/window_geometry.h"
 
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
         guard.activateRunningInstance();
         return 0;
     }
+    // Before the application library loads its data, while the process is small.
+    const SessionBusWarmup sessionBus;
 #if defined(Q_OS_WIN)
     attachConsoleWhenWanted();
     initializeComApartment();
@@ -49,9 +52,10 @@ int main(int argc, char** argv) {
     application.setQuitOnLastWindowClosed(true);
 
     application.exec();
+    const int status = window->entryRefused() ? 1 : 0;
 #if defined(Q_OS_WIN)
     uninitializeCom();
 #endif
     window.reset();
-    return 0;
+    return status;
 }

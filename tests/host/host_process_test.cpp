@@ -177,6 +177,15 @@ TEST_F(HostProgram, AMissingApplicationLibraryEndsWithExitCodeOne) {
     install.write(QStringLiteral("data/app.so"), "not a shared library");
     HostProcess brokenLibrary(data.path(), temporary.path(), copy);
     EXPECT_EQ(brokenLibrary.waitForExit(), 1);
+
+    // So is one whose entry routine refuses to start, though that routine runs once the event loop has.
+    ASSERT_TRUE(QFile::remove(install.filePath(QStringLiteral("data/app.so"))));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(MORVIK_REFUSING_APP_LIBRARY), install.filePath(QStringLiteral("data/app.so"))));
+    HostProcess refusingLibrary(data.path(), temporary.path(), copy);
+    EXPECT_EQ(refusingLibrary.waitForExit(), 1);
+    EXPECT_GE(refusingLibrary.indexOf(QStringLiteral("the application's entry routine failed with status 1")), 0)
+        << refusingLibrary.output().toStdString();
 }
 
 // A private X server, so that the window can be closed the way a user closes it.
