@@ -155,6 +155,8 @@ TEST_F(ParentPortalScreensTest, ResultsAndTimetableFollowTheChildTappedLast) {
     env.storePeriod("p-6", "class-6", "Monday", "Mathematics");
     env.storePeriod("p-5", "class-5", "Tu", "Science");
     env.storePeriod("p-7", "class-7", "Friday", "History");
+    for (const char* subject : {"Mathematics", "Science", "History"})
+        env.storeSubject(subject, subject);
 
     // Until a child is tapped, the first linked child.
     env.open(QStringLiteral("/dashboard/parent/results"));
@@ -186,6 +188,8 @@ TEST_F(ParentPortalScreensTest, TheResultsDropdownChoosesTheChild) {
     env.storeReportCard("rc-21", "st-21", "Term 2", 240, "A");
     env.storePeriod("p-6", "class-6", "Monday", "Mathematics");
     env.storePeriod("p-5", "class-5", "Tuesday", "Science");
+    for (const char* subject : {"Mathematics", "Science"})
+        env.storeSubject(subject, subject);
     env.open(QStringLiteral("/dashboard/parent/results"));
     auto* results = env.page<ParentPortalResultsScreen>();
     ASSERT_NE(results, nullptr);

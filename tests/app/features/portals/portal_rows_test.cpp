@@ -108,15 +108,17 @@ INSTANTIATE_TEST_SUITE_P(
                           return parentResultRow(card);
                       },
                       [](const PortalRow& row) { EXPECT_EQ(row.subtitle, "Marks: 0 / 0 (80.0%)"); }},
-        PortalRowCase{"dayOfTwoLettersWhole", [] { return parentTimetableRow(portalRowPeriod("Mo")); },
+        PortalRowCase{"dayOfTwoLettersWhole",
+                      [] { return parentTimetableRow(portalRowPeriod("Mo"), &portalRowSubjectNames); },
                       [](const PortalRow& row) {
                           EXPECT_EQ(row.mark.content, "Mo");
+                          EXPECT_EQ(row.title, "Mathematics");
                           EXPECT_EQ(row.subtitle, "09:00 - 09:45");
                           EXPECT_EQ(row.end.text, "Room: 4");
                       }},
-        PortalRowCase{"dayOfThreeLetters", [] { return parentTimetableRow(portalRowPeriod("Wed")); },
+        PortalRowCase{"dayOfThreeLetters", [] { return parentTimetableRow(portalRowPeriod("Wed"), nullptr); },
                       [](const PortalRow& row) { EXPECT_EQ(row.mark.content, "Wed"); }},
-        PortalRowCase{"longDayCutToThree", [] { return parentTimetableRow(portalRowPeriod("Thursday")); },
+        PortalRowCase{"longDayCutToThree", [] { return parentTimetableRow(portalRowPeriod("Thursday"), nullptr); },
                       [](const PortalRow& row) { EXPECT_EQ(row.mark.content, "Thu"); }},
         PortalRowCase{"noCopyLeftIsIssuedInRed", [] { return parentLibraryRow(portalRowBook(0)); },
                       [](const PortalRow& row) {
@@ -205,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                           HomeworkSubmission submission;
                           submission.homeworkId = QStringLiteral("hw-3");
                           submission.status = QStringLiteral("pending");
-                          return studentSubmissionRow(submission, portalRowHomeworkTitles);
+                          return studentSubmissionRow(submission, &portalRowHomeworkTitles);
                       },
                       [](const PortalRow& row) {
                           EXPECT_EQ(row.title, "Fractions worksheet");
@@ -216,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [] {
                           HomeworkSubmission submission;
                           submission.homeworkId = QStringLiteral("hw-9");
-                          return studentSubmissionRow(submission, portalRowHomeworkTitles);
+                          return studentSubmissionRow(submission, &portalRowHomeworkTitles);
                       },
                       [](const PortalRow& row) { EXPECT_EQ(row.title, "Homework not found (hw-9)"); }},
         PortalRowCase{"aMarkedSubmissionShowsItsDate",
@@ -224,11 +226,11 @@ INSTANTIATE_TEST_SUITE_P(
                           HomeworkSubmission submission;
                           submission.status = QStringLiteral("completed");
                           submission.markedAt = PreciseDateTime(QDateTime(QDate(2026, 5, 7), QTime(15, 0)));
-                          return studentSubmissionRow(submission, portalRowHomeworkTitles);
+                          return studentSubmissionRow(submission, &portalRowHomeworkTitles);
                       },
                       [](const PortalRow& row) { EXPECT_EQ(row.end.text, "2026-05-07"); }},
         PortalRowCase{"aStudentsPeriodNamesItsSubject",
-                      [] { return studentTimetableRow(portalRowPeriod("Monday"), portalRowSubjectNames); },
+                      [] { return studentTimetableRow(portalRowPeriod("Monday"), &portalRowSubjectNames); },
                       [](const PortalRow& row) {
                           EXPECT_EQ(row.title, "Mathematics");
                           EXPECT_TRUE(row.boldTitle);
@@ -236,8 +238,14 @@ INSTANTIATE_TEST_SUITE_P(
                           EXPECT_EQ(row.end.text, "Monday");
                       }},
         PortalRowCase{"aStudentsPeriodOfASubjectSinceRemovedSaysSo",
-                      [] { return studentTimetableRow(portalRowPeriod("Monday"), {}); },
+                      [] {
+                          const RecordLabels none;
+                          return studentTimetableRow(portalRowPeriod("Monday"), &none);
+                      },
                       [](const PortalRow& row) { EXPECT_EQ(row.title, "Subject not found (Maths)"); }},
+        PortalRowCase{"aStudentsPeriodWhoseSubjectsCannotBeReadSaysSo",
+                      [] { return studentTimetableRow(portalRowPeriod("Monday"), nullptr); },
+                      [](const PortalRow& row) { EXPECT_EQ(row.title, "Subject name unavailable"); }},
         PortalRowCase{"marksWithoutACardNameTheirSubjectsAndTotal",
                       [] {
                           return studentResultRow({.examName = "Unit Test 1",

@@ -56,9 +56,9 @@ PortalRow parentHomeworkRow(const Homework& homework) {
             .end = PortalRowEnd::plainText(homework.subject)};
 }
 
-PortalRow parentTimetableRow(const TimetablePeriod& period) {
+PortalRow parentTimetableRow(const TimetablePeriod& period, const RecordLabels* subjectNames) {
     return {.mark = PortalRowMark::letters(period.dayOfWeek.left(3)),
-            .title = period.subjectId,
+            .title = recordLabelOnceRead(subjectNames, !subjectNames, period.subjectId, QStringLiteral("Subject")),
             .subtitle = period.startTime + QStringLiteral(" - ") + period.endTime,
             .end = PortalRowEnd::plainText(QStringLiteral("Room: ") + period.roomNumber)};
 }

@@ -5,6 +5,7 @@
 #include "app/features/homework/domain/homework.h"
 #include "app/features/library/domain/library_records.h"
 #include "app/features/portals/presentation/parent/parent_portal_providers.h"
+#include "app/core/utils/record_labels.h"
 #include "app/features/portals/presentation/shared/portal_row.h"
 #include "app/features/students/domain/student.h"
 #include "app/features/timetable_calendar/domain/timetable_records.h"
@@ -24,7 +25,7 @@ PortalRow parentResultRow(const ReportCard& card);
 // The title, "Due: <short due date>", the subject at the end.
 PortalRow parentHomeworkRow(const Homework& homework);
 // The first three letters of the day (all of a shorter one), the subject, "<start> - <end>", "Room: <room>".
-PortalRow parentTimetableRow(const TimetablePeriod& period);
+PortalRow parentTimetableRow(const TimetablePeriod& period, const RecordLabels* subjectNames);
 // The title, "Author: <author>", "Issued" in red with no copy left, else "Available" in green, bold.
 PortalRow parentLibraryRow(const Book& book);
 // A gold wallet, "<first> <last> - Fee Ledger" in bold, "View total, paid, and pending fees", the arrow.

@@ -3,6 +3,7 @@
 #include "app/features/portals/presentation/parent/parent_portal_page_parts.h"
 #include "app/features/portals/presentation/parent/parent_portal_providers.h"
 #include "app/features/portals/presentation/parent/parent_portal_rows.h"
+#include "app/features/school_structure/presentation/structure_providers.h"
 
 #include <QtWidgets/QLabel>
 
@@ -14,9 +15,12 @@ ParentPortalTimetableScreen::ParentPortalTimetableScreen(ProviderContainer& cont
       childName_(parentPortalChildHeading(*column())) {
     follow(parentPortalChildProvider,
            [this](const AsyncValue<std::optional<Student>>& child) { showParentPortalChild(*childName_, child); });
-    follow(parentPortalTimetableProvider, [this](const AsyncValue<std::vector<TimetablePeriod>>& periods) {
-        list()->showRecords(periods, parentTimetableRow);
-    });
+    const auto render = [this](const auto&) {
+        list()->showNamedRecords(this->container().read(parentPortalTimetableProvider),
+                                 this->container().read(subjectLabelsProvider), parentTimetableRow);
+    };
+    follow(parentPortalTimetableProvider, render);
+    follow(subjectLabelsProvider, render);
 }
 
 } // namespace morvik

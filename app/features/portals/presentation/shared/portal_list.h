@@ -74,18 +74,20 @@ public:
         });
     }
     // Shows a list of records that name other records from `names` (a homework's title, a subject's name),
-    // each record's row made by `rowOf(record, names)`: the spinner while either is read, the records'
-    // failure first, then the names'.
+    // each record's row made by `rowOf(record, &names)`: the spinner while either is read, the records'
+    // failure; names that cannot be read leave the rows, made by `rowOf(record, nullptr)`.
     template <class T, class RowOf>
     void showNamedRecords(const AsyncValue<std::vector<T>>& value, const AsyncValue<RecordLabels>& names, RowOf rowOf) {
         const bool recordsRead = !value.isLoading() && !value.hasError() && value.hasValue();
-        if (recordsRead && (names.isLoading() || names.hasError() || !names.hasValue())) {
+        if (recordsRead && !names.hasError() && (names.isLoading() || !names.hasValue())) {
             show(names, [](const RecordLabels&) { return PortalRows{}; });
             return;
         }
-        showRecords(value, [rowOf, names = recordsRead ? names.value() : RecordLabels{}](const T& record) {
-            return rowOf(record, names);
-        });
+        // Names that cannot be read (offline, where they are not kept) leave the rows shown, each saying
+        // its name is unavailable.
+        const std::optional<RecordLabels> read =
+            recordsRead && names.hasValue() && !names.hasError() ? std::optional(names.value()) : std::nullopt;
+        showRecords(value, [rowOf, read](const T& record) { return rowOf(record, read ? &*read : nullptr); });
     }
     // Shows `rows`, or the empty text when there are none. A list already shown takes the new rows in
     // place (a search typed into a page of 20,000 rows builds no new list).

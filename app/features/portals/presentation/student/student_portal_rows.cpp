@@ -13,15 +13,16 @@ PortalRow studentAttendanceRow(const AttendanceRecord& record) {
             .subtitle = QStringLiteral("Status: ") + attendanceStatusNames().name(record.status)};
 }
 
-PortalRow studentSubmissionRow(const HomeworkSubmission& submission, const RecordLabels& homeworkTitles) {
-    PortalRow row{.title = recordLabelOf(homeworkTitles, submission.homeworkId, QStringLiteral("Homework")),
+PortalRow studentSubmissionRow(const HomeworkSubmission& submission, const RecordLabels* homeworkTitles) {
+    PortalRow row{.title = recordLabelOnceRead(homeworkTitles, !homeworkTitles, submission.homeworkId,
+                                               QStringLiteral("Homework")),
                   .subtitle = QStringLiteral("Status: ") + submission.status};
     if (submission.markedAt) row.end = PortalRowEnd::plainText(portalShortDate(submission.markedAt->dateTime));
     return row;
 }
 
-PortalRow studentTimetableRow(const TimetablePeriod& period, const RecordLabels& subjectNames) {
-    return {.title = recordLabelOf(subjectNames, period.subjectId, QStringLiteral("Subject")),
+PortalRow studentTimetableRow(const TimetablePeriod& period, const RecordLabels* subjectNames) {
+    return {.title = recordLabelOnceRead(subjectNames, !subjectNames, period.subjectId, QStringLiteral("Subject")),
             .boldTitle = true,
             .subtitle = period.startTime + QStringLiteral(" - ") + period.endTime,
             .end = PortalRowEnd::plainText(period.dayOfWeek)};

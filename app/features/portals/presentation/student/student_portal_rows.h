@@ -16,10 +16,10 @@ namespace morvik {
 PortalRow studentAttendanceRow(const AttendanceRecord& record);
 // The homework's title from `homeworkTitles` ("Homework not found (<id>)" for one not there), "Status:
 // <status>", the short date it was marked at the end (none while unmarked).
-PortalRow studentSubmissionRow(const HomeworkSubmission& submission, const RecordLabels& homeworkTitles);
+PortalRow studentSubmissionRow(const HomeworkSubmission& submission, const RecordLabels* homeworkTitles);
 // The subject's name from `subjectNames` in bold ("Subject not found (<id>)" for one not there), "<start> -
 // <end>", the day as stored at the end.
-PortalRow studentTimetableRow(const TimetablePeriod& period, const RecordLabels& subjectNames);
+PortalRow studentTimetableRow(const TimetablePeriod& period, const RecordLabels* subjectNames);
 // The examination's name in bold; its subjects with their marks ("Mathematics: 78/100, Science: Absent",
 // from the card when there is one, else "Mathematics: 78" from the marks); the label "Rank <rank>" when
 // the card has one, else "<total> Marks".
