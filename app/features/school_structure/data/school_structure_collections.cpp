@@ -22,7 +22,8 @@ CollectionSpecs schoolStructureCollections() {
                           backedUpCollection(schoolRow(collections::classes, everyMember, {P::dashboardAdminView})),
                           backedUpCollection(schoolRow(collections::sections, everyMember, {P::dashboardAdminView})),
                           backedUpCollection(schoolRow(collections::subjects, everyMember, {P::dashboardAdminView})),
-                          // Read and written only with the records whose names they hold, by those who write them.
+                          // Read and written only with the records whose names they hold, by those who write them: the
+                          // roles holding dashboardAdminView are those holding settingsManage, the years' writers.
                           backedUpCollection(schoolRow(collections::structureNameClaims, {P::dashboardAdminView},
                                                        {P::dashboardAdminView}))};
     // Reports print a class or section by its name.

@@ -12,7 +12,8 @@ inline const QString academicYears = QStringLiteral("academic_years");
 inline const QString classes = QStringLiteral("classes");
 inline const QString sections = QStringLiteral("sections");
 inline const QString subjects = QStringLiteral("subjects");
-// A class's, section's or subject's hold on its name within its year, class or school.
+// A class's, section's or subject's hold on its name within its year, class or school, and the guard
+// of a school's academic years.
 inline const QString structureNameClaims = QStringLiteral("structure_name_claims");
 } // namespace collections
 

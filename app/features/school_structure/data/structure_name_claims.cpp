@@ -26,20 +26,25 @@ QString structureNormalisedName(const QString& name) {
     return name.simplified().toCaseFolded();
 }
 
-StructureNameClaims::StructureNameClaims(DocumentDatabase database, StructureNameRule rule)
-    : database_(std::move(database)), rule_(std::move(rule)) {}
-
-DocumentReference StructureNameClaims::claimOf(const DocumentMap& data) const {
-    // Each part goes in with its length, so that no two scopes and names give the same text.
+QString structureClaimId(const QString& collection, const QStringList& parts) {
     QByteArray key;
-    const QString parent = rule_.parentField.isEmpty() ? QString() : nameClaimText(data, rule_.parentField);
-    for (const QString& part : {rule_.collection, nameClaimText(data, nameClaimSchoolField), parent,
-                                structureNormalisedName(nameClaimText(data, QStringLiteral("name")))}) {
+    for (const QString& part : parts) {
         const QByteArray bytes = part.toUtf8();
         key += QByteArray::number(bytes.size()) + ':' + bytes;
     }
     const QString digest = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex());
-    return database_.collection(collections::structureNameClaims).doc(rule_.collection + QLatin1Char('-') + digest);
+    return collection + QLatin1Char('-') + digest;
+}
+
+StructureNameClaims::StructureNameClaims(DocumentDatabase database, StructureNameRule rule)
+    : database_(std::move(database)), rule_(std::move(rule)) {}
+
+DocumentReference StructureNameClaims::claimOf(const DocumentMap& data) const {
+    const QString parent = rule_.parentField.isEmpty() ? QString() : nameClaimText(data, rule_.parentField);
+    return database_.collection(collections::structureNameClaims)
+        .doc(
+            structureClaimId(rule_.collection, {rule_.collection, nameClaimText(data, nameClaimSchoolField), parent,
+                                                structureNormalisedName(nameClaimText(data, QStringLiteral("name")))}));
 }
 
 DocumentMap StructureNameClaims::claimData(const DocumentMap& data, const QString& recordId) const {

@@ -4,6 +4,7 @@
 #include "morvik/platform/document_database.h"
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 namespace morvik {
 
@@ -11,6 +12,10 @@ class CheckedTransaction;
 
 // The name as a person reads it: trimmed, its inner runs of spaces one space, in any case.
 QString structureNormalisedName(const QString& name);
+
+// The id of a document of the claims collection held for `parts`, under the collection whose records hold
+// it: each part goes in with its length, so that no two lists of parts give the same id.
+QString structureClaimId(const QString& collection, const QStringList& parts);
 
 // Which records' names must differ: those of one collection and one school and, where `parentField` is
 // named, one parent record (the academic year of a class, the class of a section).

@@ -4,11 +4,13 @@
 #include "app/features/school_structure/data/structure_dto.h"
 
 #include "app/core/session/core_collections.h"
+#include "app/features/school_structure/data/academic_year_guard.h"
 #include "app/features/school_structure/data/school_structure_collections.h"
 #include "app/features/school_structure/data/structure_name_claims.h"
 #include "morvik/platform/document_database.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace morvik {
@@ -157,13 +159,6 @@ FailureOr<Record> structureById(const StructureAccess& access, CloudRegisterForm
 }
 
 template <class Record>
-FailureOr<Record> structureCreate(const StructureAccess& access, CloudRegisterForm<Record> form, const Record& record) {
-    const auto store = structureRegisterToWrite(access, std::move(form));
-    if (!store) return store.failure();
-    return store->create(record);
-}
-
-template <class Record>
 FailureOr<Record> structureUpdate(const StructureAccess& access, CloudRegisterForm<Record> form, const Record& record) {
     const auto store = structureRegisterToWrite(access, std::move(form));
     if (!store) return store.failure();
@@ -177,36 +172,70 @@ FailureOr<void> structureRemove(const StructureAccess& access, CloudRegisterForm
     return store->remove(id);
 }
 
-// Writes a record of the register with the claim of its name, once the register's checks of the write
-// have passed: a create without `id` (the record's new id is given back), an update of the record `id`.
-FailureOr<QString> structureWriteClaimed(const CloudRegisterDocuments& documents, const StructureNameRule& rule,
-                                         const std::optional<QString>& id, const DocumentMap& data,
-                                         const QString& refusal) {
+// How a structure record goes to the database once the register's checks of the write have passed: in
+// the transaction that also decides whether it may stand beside the others stored then.
+using StructureCommit =
+    std::function<FailureOr<void>(const DocumentDatabase&, const DocumentReference& record, bool creates)>;
+
+// Writes a record of the register by `commit`, once the register's checks of the write have passed: a
+// create without `id` (the record's new id is given back), an update of the record `id`.
+FailureOr<QString> structureWriteChecked(const CloudRegisterDocuments& documents, const std::optional<QString>& id,
+                                         const StructureCommit& commit) {
     const FailureOr<void> allowed = id ? documents.mayChange({*id}) : documents.mayWrite();
     if (!allowed) return allowed.failure();
     const DocumentReference record = id ? documents.collection().doc(*id) : documents.collection().doc();
-    const StructureNameClaims claims(documents.database(), rule);
-    if (auto written = claims.write(record, data, !id, ServerFailure(refusal)); !written) return written.failure();
+    if (auto written = commit(documents.database(), record, !id); !written) return written.failure();
     return record.id();
 }
 
-// A class or subject written with the claim of its name, in the record's own school (which must be the
-// school in effect where there is one).
+// The commit of `data` with the claim of its name, `refusal` when another record holds the name then.
+StructureCommit structureClaimedCommit(const StructureNameRule& rule, const DocumentMap& data, const QString& refusal) {
+    return [rule, data, refusal](const DocumentDatabase& database, const DocumentReference& record, bool creates) {
+        return StructureNameClaims(database, rule).write(record, data, creates, ServerFailure(refusal));
+    };
+}
+
+FailureOr<QString> structureWriteClaimed(const CloudRegisterDocuments& documents, const StructureNameRule& rule,
+                                         const std::optional<QString>& id, const DocumentMap& data,
+                                         const QString& refusal) {
+    return structureWriteChecked(documents, id, structureClaimedCommit(rule, data, refusal));
+}
+
+// A year, class or subject written by `commit`, in the record's own school (which must be the school in
+// effect where there is one).
 template <class Record>
-FailureOr<Record> structureSaveClaimed(const StructureAccess& access, CloudRegisterForm<Record> form,
-                                       const StructureNameRule& rule, const Record& record, bool creates,
-                                       const QString& refusal) {
-    const DocumentMap data = form.toDocument(record);
+FailureOr<Record> structureSaveChecked(const StructureAccess& access, CloudRegisterForm<Record> form,
+                                       const Record& record, bool creates, const StructureCommit& commit) {
     const auto store = structureRegisterToWrite(access, std::move(form));
     if (!store) return store.failure();
     const CloudRegisterDocuments& documents = store->documents();
     if (auto allowed = documents.mayWrite(); !allowed) return allowed.failure();
     if (auto school = documents.schoolOfNewRecord(record.schoolId); !school) return school.failure();
-    auto id = structureWriteClaimed(documents, rule, creates ? std::nullopt : std::optional(record.id), data, refusal);
+    auto id = structureWriteChecked(documents, creates ? std::nullopt : std::optional(record.id), commit);
     if (!id) return id.failure();
     Record written = record;
     written.id = *id;
     return written;
+}
+
+// A class or subject written with the claim of its name.
+template <class Record>
+FailureOr<Record> structureSaveClaimed(const StructureAccess& access, CloudRegisterForm<Record> form,
+                                       const StructureNameRule& rule, const Record& record, bool creates,
+                                       const QString& refusal) {
+    const DocumentMap data = form.toDocument(record);
+    return structureSaveChecked(access, std::move(form), record, creates, structureClaimedCommit(rule, data, refusal));
+}
+
+// An academic year written under its school's guard, refused when it clashes with another year then.
+FailureOr<AcademicYear> academicYearSave(const StructureAccess& access, const AcademicYear& year, bool creates) {
+    CloudRegisterForm<AcademicYear> form = academicYearForm();
+    const DocumentMap data = form.toDocument(year);
+    return structureSaveChecked(
+        access, std::move(form), year, creates,
+        [&year, &data](const DocumentDatabase& database, const DocumentReference& record, bool create) {
+            return AcademicYearGuard(database).write(record, year, data, create);
+        });
 }
 
 // Deletes the record, then gives up the claim of its name. A claim left behind is nobody's once its record
@@ -276,26 +305,6 @@ FailureOr<void> subjectNameFree(const StructureAccess& access, const Subject& su
                              subjectNameTaken(subject));
 }
 
-// The refusal of a year whose days (start to end, both included) meet those of another of its school's.
-FailureOr<void> academicYearFree(const StructureAccess& access, const AcademicYear& year) {
-    const FailureOr<std::vector<AcademicYear>> years =
-        structureList(access, academicYearForm(), StructureQueryParams{}, year.schoolId);
-    if (!years) return years.failure();
-    const QDate start = year.startDate.date();
-    const QDate end = year.endDate.date();
-    for (const AcademicYear& other : *years) {
-        if (other.id == year.id) continue;
-        if (structureSameName(other.name, year.name))
-            return ServerFailure(QStringLiteral("Academic year %1 already exists").arg(year.name.trimmed()));
-        const QDate otherStart = other.startDate.date();
-        const QDate otherEnd = other.endDate.date();
-        if (start.isValid() && end.isValid() && otherStart.isValid() && otherEnd.isValid() && start <= otherEnd &&
-            otherStart <= end)
-            return ServerFailure(QStringLiteral("These dates overlap academic year %1").arg(other.name));
-    }
-    return {};
-}
-
 // The class a section is written for, which must exist and be of the school in effect, and the sections'
 // register to write it in.
 struct SectionWrite {
@@ -362,13 +371,11 @@ FailureOr<AcademicYear> AcademicYearRepositoryImpl::getAcademicYearById(const QS
 }
 
 FailureOr<AcademicYear> AcademicYearRepositoryImpl::createAcademicYear(const AcademicYear& year) {
-    if (auto free = academicYearFree(access_, year); !free) return free.failure();
-    return structureCreate(access_, academicYearForm(), year);
+    return academicYearSave(access_, year, true);
 }
 
 FailureOr<AcademicYear> AcademicYearRepositoryImpl::updateAcademicYear(const AcademicYear& year) {
-    if (auto free = academicYearFree(access_, year); !free) return free.failure();
-    return structureUpdate(access_, academicYearForm(), year);
+    return academicYearSave(access_, year, false);
 }
 
 FailureOr<void> AcademicYearRepositoryImpl::deleteAcademicYear(const QString& id) {

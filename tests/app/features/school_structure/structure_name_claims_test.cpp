@@ -207,6 +207,68 @@ TEST_P(StructureNameClaimsTest, ARecordStoredWithoutAClaimStillHoldsItsName) {
     EXPECT_EQ(storedNamed(classes, "Class 1"), 1);
 }
 
+AcademicYear claimsYear(const QString& id, const QString& name, QDate start, QDate end) {
+    return {id, claimsSchool, name, QDateTime(start, QTime(0, 0)), QDateTime(end, QTime(0, 0)), true};
+}
+
+FailureOr<QString> claimsCreateYear(const StructureAccess& access, const AcademicYear& year) {
+    return claimsIdOf(AcademicYearRepositoryImpl(access).createAcademicYear(year));
+}
+
+// Two years one desk and the other write at once, and what the later of them is told.
+struct YearsAtOnceCase {
+    const char* name;
+    AcademicYear first;
+    AcademicYear second;
+    const char* refusal;
+};
+
+TEST_P(StructureNameClaimsTest, TwoDesksCreatingClashingYearsAtOnceStoreOne) {
+    const std::vector<YearsAtOnceCase> cases{
+        {"overlapping days", claimsYear("", "2026-27", {2026, 4, 1}, {2027, 3, 31}),
+         claimsYear("", "2026-27 (new)", {2027, 3, 31}, {2028, 3, 30}), "These dates overlap academic year 2026-27"},
+        {"one within the other", claimsYear("", "2026-27", {2026, 4, 1}, {2027, 3, 31}),
+         claimsYear("", "Summer", {2026, 6, 1}, {2026, 6, 30}), "These dates overlap academic year 2026-27"},
+        {"the same name", claimsYear("", "2026-27", {2026, 4, 1}, {2027, 3, 31}),
+         claimsYear("", " 2026-27", {2030, 4, 1}, {2031, 3, 31}), "Academic year 2026-27 already exists"},
+    };
+    for (const YearsAtOnceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const DocumentSnapshot& stored : *service().collection(collections::academicYears).get())
+            ASSERT_TRUE(stored.reference().remove());
+        std::optional<FailureOr<QString>> other;
+        // The other desk stores its year after this desk read the school's years, before this desk writes.
+        desks->secondDesk = [&] { other = claimsCreateYear(otherDesk(), c.first); };
+        const FailureOr<QString> mine = claimsCreateYear(thisDesk(), c.second);
+        ASSERT_TRUE(other) << "the other desk never ran";
+        EXPECT_EQ(claimsFailure(*other), "success");
+        EXPECT_EQ(claimsFailure(mine), c.refusal);
+        const auto stored = service().collection(collections::academicYears).get();
+        ASSERT_TRUE(stored);
+        ASSERT_EQ(stored->size(), 1);
+        EXPECT_EQ(stored->documents().front().id(), **other);
+    }
+}
+
+TEST_P(StructureNameClaimsTest, AYearMovedOntoOneAnotherDeskCreatesAtOnceIsRefused) {
+    const FailureOr<QString> current =
+        claimsCreateYear(otherDesk(), claimsYear("", "2026-27", {2026, 4, 1}, {2027, 3, 31}));
+    ASSERT_TRUE(current);
+    std::optional<FailureOr<QString>> other;
+    desks->secondDesk = [&] {
+        other = claimsCreateYear(otherDesk(), claimsYear("", "2027-28", {2027, 4, 1}, {2028, 3, 31}));
+    };
+    // This desk stretches the current year into the next, which the other desk stores meanwhile.
+    const AcademicYear stretched = claimsYear(*current, "2026-27", {2026, 4, 1}, {2027, 5, 31});
+    const FailureOr<AcademicYear> mine = AcademicYearRepositoryImpl(thisDesk()).updateAcademicYear(stretched);
+    ASSERT_TRUE(other) << "the other desk never ran";
+    EXPECT_EQ(claimsFailure(*other), "success");
+    EXPECT_EQ(mine ? QStringLiteral("success") : mine.failure().message, "These dates overlap academic year 2027-28");
+    const FailureOr<AcademicYear> read = AcademicYearRepositoryImpl(thisDesk()).getAcademicYearById(*current);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->endDate.date(), QDate(2027, 3, 31)) << "the refused update keeps the year's days";
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, StructureNameClaimsTest, testing::everyBackend(), testing::backendCaseName);
 
 // Two desks of their own processes over one cloud each create "Class 1" to "Class 40" in the same year,
