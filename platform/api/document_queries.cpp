@@ -217,6 +217,43 @@ DocumentReference CollectionReference::doc() const {
     return doc(DocumentDatabase::newAutomaticId());
 }
 
+PlatformResult<std::vector<PlatformResult<DocumentSnapshot>>>
+CollectionReference::getAll(const QStringList& documentIds) const {
+    if (invalid_) return *invalid_;
+    if (!context_) return noDatabase();
+    std::vector<PlatformResult<DocumentSnapshot>> snapshots(static_cast<std::size_t>(documentIds.size()),
+                                                            DocumentSnapshot());
+    // A bad id fails its own read, as its get does; the others go to the backend together.
+    QStringList valid;
+    std::vector<std::size_t> positions;
+    for (qsizetype i = 0; i < documentIds.size(); ++i) {
+        const auto position = static_cast<std::size_t>(i);
+        if (auto invalid = documentvalidation::checkSegment(documentIds[i], QStringLiteral("The document id"))) {
+            snapshots[position] = *invalid;
+            continue;
+        }
+        valid << documentIds[i];
+        positions.push_back(position);
+    }
+    if (valid.isEmpty()) return snapshots;
+    auto reads = context_->backend->getDocuments(context_->caller, collectionPath_, valid);
+    if (!reads) return reads.error();
+    if (reads->size() != positions.size())
+        return PlatformError(errorCodes::internal, QStringLiteral("The store answered another number of reads"));
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        DocumentRead& read = (*reads)[i];
+        if (!read) {
+            snapshots[positions[i]] = read.error();
+        } else if (!read->has_value()) {
+            snapshots[positions[i]] = DocumentSnapshot(
+                context_, DocumentKey{collectionPath_, valid[static_cast<qsizetype>(i)]}, std::nullopt, 0);
+        } else {
+            snapshots[positions[i]] = DocumentSnapshot::fromStored(context_, std::move(**read));
+        }
+    }
+    return snapshots;
+}
+
 PlatformResult<DocumentReference> CollectionReference::add(const DocumentMap& data) const {
     DocumentReference document = doc();
     auto written = document.set(data);

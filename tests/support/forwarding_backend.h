@@ -16,6 +16,10 @@ public:
                                                               const DocumentKey& key) override {
         return inner_->getDocument(caller, key);
     }
+    PlatformResult<std::vector<DocumentRead>> getDocuments(const CallerIdentity& caller, const QString& collectionPath,
+                                                           const QStringList& ids) override {
+        return inner_->getDocuments(caller, collectionPath, ids);
+    }
     PlatformResult<std::vector<StoredDocument>> runQuery(const CallerIdentity& caller,
                                                          const QuerySpec& query) override {
         return inner_->runQuery(caller, query);

@@ -18,6 +18,24 @@ std::optional<PlatformError> checkAccess(const DocumentAccessRules& rules, const
     return accessRefusal(caller);
 }
 
+DocumentRead allowedRead(const DocumentAccessRules& rules, const CallerIdentity& caller, const DocumentKey& key,
+                         std::optional<StoredDocument> stored) {
+    if (rules.allowsAll()) return stored;
+    const DocumentMap* data = stored ? &stored->data.map() : nullptr;
+    if (auto refused = checkAccess(rules, caller, DocumentAccess::get, key, data)) return *refused;
+    restrictToVisible(rules, caller, stored);
+    return stored;
+}
+
+void allowReads(const DocumentAccessRules& rules, const CallerIdentity& caller, const QString& collectionPath,
+                const QStringList& ids, std::vector<DocumentRead>& reads) {
+    if (rules.allowsAll()) return;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        DocumentRead& read = reads[static_cast<std::size_t>(i)];
+        if (read) read = allowedRead(rules, caller, DocumentKey{collectionPath, ids[i]}, std::move(*read));
+    }
+}
+
 std::optional<PlatformError> checkListAccess(const DocumentAccessRules& rules, const CallerIdentity& caller,
                                              const QuerySpec& query, const std::vector<StoredDocument>& documents) {
     if (rules.allowsAll()) return std::nullopt;

@@ -15,6 +15,16 @@ std::optional<PlatformError> checkAccess(const DocumentAccessRules& rules, const
                                          DocumentAccess access, const DocumentKey& key, const DocumentMap* stored,
                                          const DocumentMap* incoming = nullptr);
 
+// The read of one document as a get answers it: the rules' refusal, or what the caller may see of the
+// document as stored (none when it does not exist).
+DocumentRead allowedRead(const DocumentAccessRules& rules, const CallerIdentity& caller, const DocumentKey& key,
+                         std::optional<StoredDocument> stored);
+
+// The reads of a collection's ids, in their order, as their gets answer them: each document read is
+// refused or restricted as allowedRead does.
+void allowReads(const DocumentAccessRules& rules, const CallerIdentity& caller, const QString& collectionPath,
+                const QStringList& ids, std::vector<DocumentRead>& reads);
+
 // Asks about the query itself, then about every document it gives (all of them must be readable).
 std::optional<PlatformError> checkListAccess(const DocumentAccessRules& rules, const CallerIdentity& caller,
                                              const QuerySpec& query, const std::vector<StoredDocument>& documents);

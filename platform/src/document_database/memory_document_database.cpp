@@ -63,11 +63,7 @@ std::vector<StoredDocument> MemoryDocumentDatabase::queryDocuments(const QuerySp
 PlatformResult<std::optional<StoredDocument>> MemoryDocumentDatabase::readDocument(const CallerIdentity& caller,
                                                                                    const DocumentKey& key) {
     const StoredDocument* stored = find(key);
-    if (auto refused = checkAccess(*rules_, caller, DocumentAccess::get, key, stored ? &stored->data.map() : nullptr))
-        return *refused;
-    std::optional<StoredDocument> document = stored ? std::optional<StoredDocument>(*stored) : std::nullopt;
-    restrictToVisible(*rules_, caller, document);
-    return document;
+    return allowedRead(*rules_, caller, key, stored ? std::optional<StoredDocument>(*stored) : std::nullopt);
 }
 
 PlatformResult<std::vector<StoredDocument>> MemoryDocumentDatabase::readQuery(const CallerIdentity& caller,
@@ -92,6 +88,17 @@ PlatformResult<std::optional<StoredDocument>> MemoryDocumentDatabase::getDocumen
                                                                                   const DocumentKey& key) {
     if (auto fault = takeFault()) return *fault;
     return readDocument(caller, key);
+}
+
+PlatformResult<std::vector<DocumentRead>> MemoryDocumentDatabase::getDocuments(const CallerIdentity& caller,
+                                                                               const QString& collectionPath,
+                                                                               const QStringList& ids) {
+    if (auto fault = takeFault()) return *fault;
+    std::vector<DocumentRead> reads;
+    reads.reserve(static_cast<std::size_t>(ids.size()));
+    for (const QString& id : ids)
+        reads.push_back(readDocument(caller, DocumentKey{collectionPath, id}));
+    return reads;
 }
 
 PlatformResult<std::vector<StoredDocument>> MemoryDocumentDatabase::runQuery(const CallerIdentity& caller,

@@ -19,6 +19,8 @@ public:
 
     PlatformResult<std::optional<StoredDocument>> getDocument(const CallerIdentity& caller,
                                                               const DocumentKey& key) override;
+    PlatformResult<std::vector<DocumentRead>> getDocuments(const CallerIdentity& caller, const QString& collectionPath,
+                                                           const QStringList& ids) override;
     PlatformResult<std::vector<StoredDocument>> runQuery(const CallerIdentity& caller, const QuerySpec& query) override;
     PlatformResult<qint64> runCount(const CallerIdentity& caller, const QuerySpec& query) override;
     PlatformResult<void> commit(const CallerIdentity& caller, const std::vector<DocumentWrite>& writes,
@@ -28,7 +30,8 @@ public:
     PlatformResult<Timestamp> serverTime() override;
     void setAccessRules(std::shared_ptr<const DocumentAccessRules> rules) override;
 
-    // The next `count` reads, queries, counts and commits fail with `code` (live reads are not counted).
+    // The next `count` reads (one for a read of several documents), queries, counts and commits fail with `code` (live
+    // reads are not counted).
     void failNextOperations(int count, const QString& code, const QString& detail = QStringLiteral("Injected failure"));
     // While unreachable every operation, live reads included, fails "unavailable".
     void setUnreachable(bool unreachable);

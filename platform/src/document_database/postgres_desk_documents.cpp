@@ -178,6 +178,20 @@ PlatformResult<std::optional<StoredDocument>> PostgresDeskDocuments::getDocument
     return gateGet(caller, key);
 }
 
+PlatformResult<std::vector<DocumentRead>> PostgresDeskDocuments::getDocuments(const CallerIdentity& caller,
+                                                                              const QString& collectionPath,
+                                                                              const QStringList& ids) {
+    auto backend = session();
+    if (!backend) return backend.error();
+    if (*backend) return (*backend)->getDocuments(caller, collectionPath, ids);
+    // The gate finds one document at a time.
+    std::vector<DocumentRead> reads;
+    reads.reserve(static_cast<std::size_t>(ids.size()));
+    for (const QString& id : ids)
+        reads.push_back(gateGet(caller, DocumentKey{collectionPath, id}));
+    return reads;
+}
+
 PlatformResult<std::vector<StoredDocument>> PostgresDeskDocuments::runQuery(const CallerIdentity& caller,
                                                                             const QuerySpec& query) {
     auto backend = session();

@@ -43,6 +43,8 @@ public:
 
     PlatformResult<std::optional<StoredDocument>> getDocument(const CallerIdentity& caller,
                                                               const DocumentKey& key) override;
+    PlatformResult<std::vector<DocumentRead>> getDocuments(const CallerIdentity& caller, const QString& collectionPath,
+                                                           const QStringList& ids) override;
     PlatformResult<std::vector<StoredDocument>> runQuery(const CallerIdentity& caller, const QuerySpec& query) override;
     PlatformResult<qint64> runCount(const CallerIdentity& caller, const QuerySpec& query) override;
     PlatformResult<void> commit(const CallerIdentity& caller, const std::vector<DocumentWrite>& writes,

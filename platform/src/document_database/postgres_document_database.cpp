@@ -1,6 +1,7 @@
 #include "document_database/postgres_document_database.h"
 
 #include "document_database/access_check.h"
+#include "document_database/document_reads_by_id.h"
 #include "document_database/postgres_connection.h"
 #include "document_database/postgres_document_json.h"
 #include "document_database/postgres_query_sql.h"
@@ -70,6 +71,24 @@ QByteArray storedColumnsSql() {
 
 PlatformError unreadable(const DocumentKey& key) {
     return PlatformError(errorCodes::internal, QStringLiteral("The stored document %1 cannot be read").arg(key.path()));
+}
+
+// How many ids one statement of a read of several documents asks for.
+constexpr qsizetype postgresIdsPerRead = 1000;
+
+// The ids as the text of a PostgreSQL text array, each element quoted.
+QByteArray postgresTextArray(QStringList::const_iterator first, QStringList::const_iterator last) {
+    QByteArray array = "{";
+    for (auto id = first; id != last; ++id) {
+        if (id != first) array += ',';
+        array += '"';
+        for (const char byte : id->toUtf8()) {
+            if (byte == '"' || byte == '\\') array += '\\';
+            array += byte;
+        }
+        array += '"';
+    }
+    return array + '}';
 }
 
 PlatformError serverError(const PostgresError& error) {
@@ -310,6 +329,28 @@ PlatformResult<std::optional<StoredDocument>> PostgresDocumentDatabase::loadDocu
     return std::optional<StoredDocument>(StoredDocument{key, DocumentData(std::move(*data)), rows->integer(0, 1)});
 }
 
+PlatformResult<std::vector<DocumentRead>> PostgresDocumentDatabase::loadDocuments(const QString& collectionPath,
+                                                                                  const QStringList& ids) {
+    DocumentReadsById reads(collectionPath, ids);
+    const QByteArray path = collectionPath.toUtf8();
+    for (qsizetype first = 0; first < ids.size(); first += postgresIdsPerRead) {
+        const qsizetype last = std::min(first + postgresIdsPerRead, ids.size());
+        const QByteArray array = postgresTextArray(ids.cbegin() + first, ids.cbegin() + last);
+        auto rows = againIfLost(*connection_, [&] {
+            return connection_->run("SELECT id, data_text, version FROM documents "
+                                    "WHERE collection_path = $1::text AND id = ANY($2::text[])",
+                                    {path, array});
+        });
+        if (!rows) return serverError(rows.error());
+        for (int row = 0; row < rows->size(); ++row) {
+            auto data = decodePostgresDocument(rows->view(row, 1));
+            reads.found(rows->text(row, 0), data ? std::optional(DocumentData(std::move(*data))) : std::nullopt,
+                        rows->integer(row, 2));
+        }
+    }
+    return reads.take();
+}
+
 PlatformResult<std::vector<StoredDocument>> PostgresDocumentDatabase::queryDocuments(const QuerySpec& query) {
     const PostgresQuerySql ordered = postgresQuerySql(query, PostgresQueryForm::documents, postgresDocumentColumns);
     if (ordered.answered) {
@@ -339,11 +380,7 @@ PlatformResult<std::optional<StoredDocument>> PostgresDocumentDatabase::readDocu
                                                                                      const DocumentKey& key) {
     auto stored = loadDocument(key);
     if (!stored) return stored;
-    if (rules_->allowsAll()) return stored;
-    const DocumentMap* data = stored->has_value() ? &(*stored)->data.map() : nullptr;
-    if (auto refused = checkAccess(*rules_, caller, DocumentAccess::get, key, data)) return *refused;
-    restrictToVisible(*rules_, caller, *stored);
-    return stored;
+    return allowedRead(*rules_, caller, key, std::move(*stored));
 }
 
 PlatformResult<std::vector<StoredDocument>> PostgresDocumentDatabase::readQuery(const CallerIdentity& caller,
@@ -369,6 +406,15 @@ PlatformResult<std::optional<StoredDocument>> PostgresDocumentDatabase::getDocum
                                                                                     const DocumentKey& key) {
     std::lock_guard lock(mutex_);
     return readDocument(caller, key);
+}
+
+PlatformResult<std::vector<DocumentRead>> PostgresDocumentDatabase::getDocuments(const CallerIdentity& caller,
+                                                                                 const QString& collectionPath,
+                                                                                 const QStringList& ids) {
+    std::lock_guard lock(mutex_);
+    auto reads = loadDocuments(collectionPath, ids);
+    if (reads) allowReads(*rules_, caller, collectionPath, ids, *reads);
+    return reads;
 }
 
 PlatformResult<std::vector<StoredDocument>> PostgresDocumentDatabase::runQuery(const CallerIdentity& caller,

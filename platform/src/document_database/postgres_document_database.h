@@ -44,6 +44,8 @@ public:
 
     PlatformResult<std::optional<StoredDocument>> getDocument(const CallerIdentity& caller,
                                                               const DocumentKey& key) override;
+    PlatformResult<std::vector<DocumentRead>> getDocuments(const CallerIdentity& caller, const QString& collectionPath,
+                                                           const QStringList& ids) override;
     PlatformResult<std::vector<StoredDocument>> runQuery(const CallerIdentity& caller, const QuerySpec& query) override;
     PlatformResult<qint64> runCount(const CallerIdentity& caller, const QuerySpec& query) override;
     PlatformResult<void> commit(const CallerIdentity& caller, const std::vector<DocumentWrite>& writes,
@@ -59,6 +61,9 @@ private:
 
     PlatformResult<void> prepareSchema();
     PlatformResult<std::optional<StoredDocument>> loadDocument(const DocumentKey& key);
+    // The stored documents of the collection's ids, in their order: each found, missing (a row the
+    // server's row security hides too) or unreadable.
+    PlatformResult<std::vector<DocumentRead>> loadDocuments(const QString& collectionPath, const QStringList& ids);
     PlatformResult<std::vector<StoredDocument>> queryDocuments(const QuerySpec& query);
     PlatformResult<std::optional<StoredDocument>> readDocument(const CallerIdentity& caller, const DocumentKey& key);
     PlatformResult<std::vector<StoredDocument>> readQuery(const CallerIdentity& caller, const QuerySpec& query);

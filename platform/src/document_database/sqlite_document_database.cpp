@@ -2,6 +2,7 @@
 
 #include "document_database/access_check.h"
 #include "document_database/document_codec.h"
+#include "document_database/document_reads_by_id.h"
 #include "document_database/query_evaluator.h"
 #include "document_database/sqlite_connection.h"
 #include "document_database/sqlite_field_index.h"
@@ -97,6 +98,17 @@ std::optional<DocumentData> storedData(QByteArrayView bytes, SqliteDocumentDatab
     auto data = decodeDocument(bytes);
     if (!data) return std::nullopt;
     return DocumentData(std::move(*data));
+}
+
+// How many ids one statement of a read of several documents asks for.
+constexpr qsizetype sqliteIdsPerRead = 200;
+
+// The statement that reads up to sqliteIdsPerRead documents of a collection (?1) by id (?2 onwards).
+QByteArray sqliteReadByIdsSql() {
+    QByteArray sql = "SELECT id, data, version FROM documents WHERE collection = ?1 AND id IN (";
+    for (qsizetype slot = 0; slot < sqliteIdsPerRead; ++slot)
+        sql += (slot == 0 ? "?" : ", ?") + QByteArray::number(slot + 2);
+    return sql + ")";
 }
 
 const char* const sqliteDocumentSchemaSql = R"sql(
@@ -461,6 +473,31 @@ PlatformResult<std::optional<StoredDocument>> SqliteDocumentDatabase::loadDocume
     return std::optional<StoredDocument>(StoredDocument{key, std::move(*data), (*select)->columnInteger(1)});
 }
 
+PlatformResult<std::vector<DocumentRead>>
+SqliteDocumentDatabase::loadDocuments(const QString& collectionPath, const QStringList& ids, Decoding decoding) {
+    static const QByteArray sql = sqliteReadByIdsSql();
+    DocumentReadsById reads(collectionPath, ids);
+    // The statements of one read read one committed state.
+    std::optional<SqliteReadTransaction> oneState;
+    if (ids.size() > sqliteIdsPerRead) oneState.emplace(*connection_);
+    for (qsizetype first = 0; first < ids.size(); first += sqliteIdsPerRead) {
+        auto select = connection_->statement(sql);
+        if (!select) return select.error();
+        (*select)->bindText(1, collectionPath);
+        // A short last part asks for its last id again, so that one statement serves every part.
+        for (qsizetype slot = 0; slot < sqliteIdsPerRead; ++slot)
+            (*select)->bindText(static_cast<int>(slot + 2), ids[std::min(first + slot, ids.size() - 1)]);
+        while (true) {
+            auto row = (*select)->step();
+            if (!row) return row.error();
+            if (!*row) break;
+            reads.found(QString::fromUtf8((*select)->columnBytes(0)), storedData((*select)->columnBytes(1), decoding),
+                        (*select)->columnInteger(2));
+        }
+    }
+    return reads.take();
+}
+
 PlatformResult<qint64> SqliteDocumentDatabase::loadVersion(const DocumentKey& key) {
     auto select = connection_->statement("SELECT version FROM documents WHERE collection = ?1 AND id = ?2");
     if (!select) return select.error();
@@ -566,11 +603,7 @@ PlatformResult<std::optional<StoredDocument>> SqliteDocumentDatabase::readDocume
                                                                                    const DocumentKey& key) {
     auto stored = loadDocument(key, readDecoding());
     if (!stored) return stored;
-    if (rules_->allowsAll()) return stored;
-    const DocumentMap* data = stored->has_value() ? &(*stored)->data.map() : nullptr;
-    if (auto refused = checkAccess(*rules_, caller, DocumentAccess::get, key, data)) return *refused;
-    restrictToVisible(*rules_, caller, *stored);
-    return stored;
+    return allowedRead(*rules_, caller, key, std::move(*stored));
 }
 
 PlatformResult<std::vector<StoredDocument>> SqliteDocumentDatabase::readQuery(const CallerIdentity& caller,
@@ -594,6 +627,14 @@ PlatformResult<std::vector<StoredDocument>> SqliteDocumentDatabase::readTarget(c
 PlatformResult<std::optional<StoredDocument>> SqliteDocumentDatabase::getDocument(const CallerIdentity& caller,
                                                                                   const DocumentKey& key) {
     return readDocument(caller, key);
+}
+
+PlatformResult<std::vector<DocumentRead>> SqliteDocumentDatabase::getDocuments(const CallerIdentity& caller,
+                                                                               const QString& collectionPath,
+                                                                               const QStringList& ids) {
+    auto reads = loadDocuments(collectionPath, ids, readDecoding());
+    if (reads) allowReads(*rules_, caller, collectionPath, ids, *reads);
+    return reads;
 }
 
 PlatformResult<std::vector<StoredDocument>> SqliteDocumentDatabase::runQuery(const CallerIdentity& caller,

@@ -38,6 +38,8 @@ public:
 
     PlatformResult<std::optional<StoredDocument>> getDocument(const CallerIdentity& caller,
                                                               const DocumentKey& key) override;
+    PlatformResult<std::vector<DocumentRead>> getDocuments(const CallerIdentity& caller, const QString& collectionPath,
+                                                           const QStringList& ids) override;
     PlatformResult<std::vector<StoredDocument>> runQuery(const CallerIdentity& caller, const QuerySpec& query) override;
     PlatformResult<qint64> runCount(const CallerIdentity& caller, const QuerySpec& query) override;
     PlatformResult<void> commit(const CallerIdentity& caller, const std::vector<DocumentWrite>& writes,
@@ -64,6 +66,9 @@ private:
     // With `doc`, the document's integer key goes there when it exists.
     PlatformResult<std::optional<StoredDocument>> loadDocument(const DocumentKey& key, Decoding decoding,
                                                                qint64* doc = nullptr);
+    // The stored documents of the collection's ids, in their order: each found, missing or unreadable.
+    PlatformResult<std::vector<DocumentRead>> loadDocuments(const QString& collectionPath, const QStringList& ids,
+                                                            Decoding decoding);
     PlatformResult<qint64> loadVersion(const DocumentKey& key);
     PlatformResult<bool> canCountFromIndex(const QuerySpec& query);
     // The documents of a statement, `expected` of them given room at once; none when one of them holds

@@ -260,6 +260,35 @@ TEST_F(PostgresServerAttacks, ARoleTextIsWrittenOnlyAsStored) {
               0);
 }
 
+// Under the server's row security another school's row is invisible: a read of many ids by a member's
+// own login sees each document as that document's own read does.
+TEST_F(PostgresServerAttacks, AReadOfManyIdsSeesWhatEachReadSees) {
+    DocumentDatabase documents(documents_);
+    ASSERT_TRUE(documents.documentAt("students/st-a1").set({{"schoolId", "school-a"}, {"name", "Asha"}}));
+    ASSERT_TRUE(documents.documentAt("students/st-a2").set({{"schoolId", "school-a"}, {"name", "Chetan"}}));
+    ASSERT_TRUE(documents.documentAt("students/st-b1").set({{"schoolId", "school-b"}, {"name", "Bilal"}}));
+    auto login = PostgresDocumentDatabase::open(PostgresLogin{ownerInfo_, roleOf("teacher-a"), attackPassword});
+    ASSERT_TRUE(login) << login.error().message().toStdString();
+    const CollectionReference students = DocumentDatabase(std::shared_ptr<DocumentDatabaseBackend>(std::move(*login)),
+                                                          CallerIdentity{uids_.at("teacher-a"), "teacher", "school-a"})
+                                             .collection("students");
+    const QStringList ids{"st-a1", "st-b1", "ghost", "st-a2"};
+    const auto many = students.getAll(ids);
+    ASSERT_TRUE(many) << many.error().message().toStdString();
+    ASSERT_EQ(many->size(), static_cast<std::size_t>(ids.size()));
+    QStringList seen;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const PlatformResult<DocumentSnapshot>& read = (*many)[static_cast<std::size_t>(i)];
+        const auto single = students.doc(ids[i]).get();
+        ASSERT_EQ(codeOf(read), codeOf(single)) << ids[i].toStdString();
+        if (!read) continue;
+        EXPECT_EQ(read->exists(), single->exists()) << ids[i].toStdString();
+        EXPECT_TRUE(read->data() == single->data()) << ids[i].toStdString();
+        if (read->exists()) seen << read->id();
+    }
+    EXPECT_EQ(seen, QStringList({"st-a1", "st-a2"}));
+}
+
 TEST_F(PostgresServerAttacks, ASchoolsSealedKeysStayWithItsMembers) {
     TemporaryFolder desk;
     const SodiumSecretSealer sealer(desk.filePath(QStringLiteral("cloud-secrets.key")),

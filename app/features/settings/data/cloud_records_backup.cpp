@@ -438,28 +438,35 @@ private:
     }
 
     // One turn of the check before any write: the stored documents of the next records must be the
-    // school's, or missing. A document the caller may not read is another school's.
+    // school's, or missing. A document the caller may not read is another school's. The records of a
+    // collection the turn checks are read in one call.
     void checkStep() {
         qsizetype reads = 0;
         const CloudBackupSet& set = plan_->set;
-        std::optional<CollectionReference> reference; // of the current collection, once it is read
         while (collection_ < set.size() && reads < CloudRecordsBackup::batchLimit) {
             const CloudBackupCollection& collection = set[collection_];
-            if (next_ == collection.records.size()) {
-                nextCollection();
-                reference.reset();
-                continue;
+            std::vector<const CloudBackupRecord*> records;
+            QStringList ids;
+            while (next_ < collection.records.size() && reads < CloudRecordsBackup::batchLimit) {
+                const CloudBackupRecord& record = collection.records[next_++];
+                if (!record.id) continue;
+                ++reads;
+                records.push_back(&record);
+                ids << *record.id;
             }
-            const CloudBackupRecord& record = collection.records[next_++];
-            if (!record.id) continue;
-            ++reads;
-            if (!reference) reference = services_.documents->collection(collection.name);
-            const auto stored = reference->doc(*record.id).get();
-            if (!stored && stored.error().code() == errorCodes::permissionDenied)
-                return failRestore(cloudRestoreOfAnotherSchool(collection.name, record));
+            if (next_ == collection.records.size()) nextCollection();
+            if (ids.isEmpty()) continue;
+            const auto stored = services_.documents->collection(collection.name).getAll(ids);
             if (!stored) return failRestore(stored.error().message());
-            if (stored->exists() && !collection.form.belongsTo(collection.segments, record.id, stored->data(), school_))
-                return failRestore(cloudRestoreOfAnotherSchool(collection.name, record));
+            for (std::size_t i = 0; i < records.size(); ++i) {
+                const CloudBackupRecord& record = *records[i];
+                const PlatformResult<DocumentSnapshot>& read = (*stored)[i];
+                if (!read && read.error().code() == errorCodes::permissionDenied)
+                    return failRestore(cloudRestoreOfAnotherSchool(collection.name, record));
+                if (!read) return failRestore(read.error().message());
+                if (read->exists() && !collection.form.belongsTo(collection.segments, record.id, read->data(), school_))
+                    return failRestore(cloudRestoreOfAnotherSchool(collection.name, record));
+            }
         }
         if (collection_ < set.size()) return later([](CloudBackupRun& run) { run.checkStep(); });
         collection_ = 0;

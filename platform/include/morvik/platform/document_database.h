@@ -6,6 +6,7 @@
 #include "morvik/platform/subscription.h"
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <functional>
 #include <memory>
@@ -42,6 +43,7 @@ public:
     bool contains(const QString& fieldPath) const;
 
 private:
+    friend class CollectionReference;
     friend class DocumentReference;
     friend class Query;
     friend class Transaction;
@@ -159,6 +161,10 @@ public:
     DocumentReference doc(const QString& documentId) const;
     // A document with a new automatic id (20 random characters of [A-Za-z0-9]).
     DocumentReference doc() const;
+    // The documents of these ids in one call, in the order given: each exactly what doc(id).get() gives,
+    // a snapshot (of a missing document too) or that read's error (a refusal, a bad id). The call itself
+    // fails only when no document can be read (a bad collection path, the store unavailable).
+    PlatformResult<std::vector<PlatformResult<DocumentSnapshot>>> getAll(const QStringList& documentIds) const;
     // Writes a new document with an automatic id and gives its reference.
     PlatformResult<DocumentReference> add(const DocumentMap& data) const;
 

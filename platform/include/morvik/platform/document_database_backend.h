@@ -5,6 +5,7 @@
 
 #include <QtCore/QHashFunctions>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <functional>
 #include <memory>
@@ -153,6 +154,10 @@ public:
     bool allowsAll() const override { return true; }
 };
 
+// The read of one document as a backend answers it: the document, none when it does not exist, or the
+// refusal of the rules.
+using DocumentRead = PlatformResult<std::optional<StoredDocument>>;
+
 // A store of documents that the client talks to. Every call answers at once. Deliveries of live reads
 // come later from the event loop, never from inside the call that caused them.
 class DocumentDatabaseBackend {
@@ -162,6 +167,10 @@ public:
     // The document, or none when it does not exist.
     virtual PlatformResult<std::optional<StoredDocument>> getDocument(const CallerIdentity& caller,
                                                                       const DocumentKey& key) = 0;
+    // The documents of one collection by id, one read per id in the order given, each what getDocument
+    // gives for it (its refusal included). The call fails as a whole only when the store cannot be read.
+    virtual PlatformResult<std::vector<DocumentRead>>
+    getDocuments(const CallerIdentity& caller, const QString& collectionPath, const QStringList& ids) = 0;
     virtual PlatformResult<std::vector<StoredDocument>> runQuery(const CallerIdentity& caller,
                                                                  const QuerySpec& query) = 0;
     virtual PlatformResult<qint64> runCount(const CallerIdentity& caller, const QuerySpec& query) = 0;
