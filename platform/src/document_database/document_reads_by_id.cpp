@@ -2,6 +2,10 @@
 
 namespace morvik {
 
+PlatformError unreadableStoredDocument(const DocumentKey& key) {
+    return PlatformError(errorCodes::internal, QStringLiteral("The stored document %1 cannot be read").arg(key.path()));
+}
+
 DocumentReadsById::DocumentReadsById(QString collectionPath, const QStringList& ids)
     : collectionPath_(std::move(collectionPath)),
       reads_(static_cast<std::size_t>(ids.size()), std::optional<StoredDocument>()) {
@@ -18,8 +22,7 @@ void DocumentReadsById::found(const QString& id, std::optional<DocumentData> dat
         if (data) {
             reads_[position] = std::optional<StoredDocument>(StoredDocument{key, *data, version});
         } else {
-            reads_[position] = PlatformError(errorCodes::internal,
-                                             QStringLiteral("The stored document %1 cannot be read").arg(key.path()));
+            reads_[position] = unreadableStoredDocument(key);
         }
     }
 }

@@ -8,6 +8,9 @@
 
 namespace morvik {
 
+// The failure of a read whose stored bytes are not a document.
+PlatformError unreadableStoredDocument(const DocumentKey& key);
+
 // The answers of a read of a collection's documents by id, filled in from the store's rows in whatever
 // order they come: an id no row named is missing, an id asked for twice is answered twice.
 class DocumentReadsById {

@@ -69,10 +69,6 @@ QByteArray storedColumnsSql() {
            ",\n    ADD COLUMN IF NOT EXISTS data_text text GENERATED ALWAYS AS (data::text) STORED;\n";
 }
 
-PlatformError unreadable(const DocumentKey& key) {
-    return PlatformError(errorCodes::internal, QStringLiteral("The stored document %1 cannot be read").arg(key.path()));
-}
-
 // How many ids one statement of a read of several documents asks for.
 constexpr qsizetype postgresIdsPerRead = 1000;
 
@@ -188,7 +184,7 @@ selectDocuments(PostgresConnection& connection, const QString& collectionPath, c
     for (int row = 0; row < rows->size(); ++row) {
         DocumentKey key{collectionPath, rows->text(row, 0)};
         auto data = decodePostgresDocument(rows->view(row, 1));
-        if (!data) return unreadable(key);
+        if (!data) return unreadableStoredDocument(key);
         documents.push_back(StoredDocument{std::move(key), DocumentData(std::move(*data)), rows->integer(row, 2)});
     }
     return documents;
@@ -217,7 +213,7 @@ PlatformResult<std::vector<StoredDocument>> selectByFieldsLookedAt(PostgresConne
         for (int row = 0; row < rows->size(); ++row) {
             DocumentKey key{query.collectionPath, rows->text(row, 0)};
             auto data = decodePostgresDocument(rows->view(row, 2));
-            if (!data) return unreadable(key);
+            if (!data) return unreadableStoredDocument(key);
             candidates.push_back(StoredDocument{std::move(key), DocumentData(std::move(*data)), rows->integer(row, 1)});
         }
         std::vector<StoredDocument> kept = evaluateQuery(query, std::move(candidates));
@@ -236,7 +232,7 @@ PlatformResult<std::vector<StoredDocument>> selectByFieldsLookedAt(PostgresConne
         for (auto& document : kept) {
             const auto found = rowOf.constFind(document.key.id);
             auto data = found == rowOf.cend() ? std::nullopt : decodePostgresDocument(whole->view(*found, 1));
-            if (!data) return unreadable(document.key);
+            if (!data) return unreadableStoredDocument(document.key);
             document.data = DocumentData(std::move(*data));
         }
         return kept;
@@ -325,7 +321,7 @@ PlatformResult<std::optional<StoredDocument>> PostgresDocumentDatabase::loadDocu
     if (!rows) return serverError(rows.error());
     if (rows->size() == 0) return std::optional<StoredDocument>();
     auto data = decodePostgresDocument(rows->view(0, 0));
-    if (!data) return unreadable(key);
+    if (!data) return unreadableStoredDocument(key);
     return std::optional<StoredDocument>(StoredDocument{key, DocumentData(std::move(*data)), rows->integer(0, 1)});
 }
 
@@ -494,7 +490,7 @@ PlatformResult<QStringList> PostgresDocumentDatabase::tryCommit(const CallerIden
             const auto found = storedData.constFind(key);
             if (found == storedData.cend()) return std::optional<DocumentMap>();
             auto data = decodePostgresDocument(*found);
-            if (!data) return unreadable(key);
+            if (!data) return unreadableStoredDocument(key);
             return std::optional<DocumentMap>(std::move(*data));
         },
         *rules_, caller, commitTime);

@@ -1,6 +1,7 @@
 #include "document_database/postgres_row_security.h"
 
 #include "auth/account_rules.h"
+#include "document_database/document_reads_by_id.h"
 #include "document_database/postgres_connection.h"
 #include "document_database/postgres_document_json.h"
 #include "document_database/postgres_policy_conditions.h"
@@ -459,9 +460,7 @@ PlatformResult<std::optional<StoredDocument>> lookUpForSignIn(PostgresConnection
     if (rows->size() == 0) return std::optional<StoredDocument>();
     DocumentKey key{collectionPath, rows->text(0, 0)};
     auto data = decodePostgresDocument(rows->bytes(0, 1));
-    if (!data)
-        return PlatformError(errorCodes::internal,
-                             QStringLiteral("The stored document %1 cannot be read").arg(key.path()));
+    if (!data) return unreadableStoredDocument(key);
     return std::optional<StoredDocument>(StoredDocument{std::move(key), DocumentData(std::move(*data)), 0});
 }
 

@@ -84,10 +84,6 @@ private:
     qsizetype used_ = 0;
 };
 
-PlatformError unreadableSqliteDocument(const DocumentKey& key) {
-    return PlatformError(errorCodes::internal, QStringLiteral("The stored document %1 cannot be read").arg(key.path()));
-}
-
 // The data of a stored document's bytes, or none when they are not a document. Bytes decoded later
 // are checked now, so that a document that cannot be read is reported by the read that found it.
 std::optional<DocumentData> storedData(QByteArrayView bytes, SqliteDocumentDatabase::Decoding decoding) {
@@ -468,7 +464,7 @@ PlatformResult<std::optional<StoredDocument>> SqliteDocumentDatabase::loadDocume
     if (!row) return row.error();
     if (!*row) return std::optional<StoredDocument>();
     auto data = storedData((*select)->columnBytes(0), decoding);
-    if (!data) return unreadableSqliteDocument(key);
+    if (!data) return unreadableStoredDocument(key);
     if (doc) *doc = (*select)->columnInteger(2);
     return std::optional<StoredDocument>(StoredDocument{key, std::move(*data), (*select)->columnInteger(1)});
 }
@@ -543,12 +539,12 @@ SqliteDocumentDatabase::selectDocuments(const QString& collectionPath, const Sql
                 // Checked now, so that a document that cannot be read is reported by the read that found
                 // it. The copy is checked: one pass over the stored bytes moves them at full speed, the
                 // check then reads them from the cache.
-                if (!isWholeDocument(forms.append(bytes))) return unreadableSqliteDocument(key);
+                if (!isWholeDocument(forms.append(bytes))) return unreadableStoredDocument(key);
                 documents.push_back(StoredDocument{std::move(key), DocumentData(), (*statement)->columnInteger(2)});
                 continue;
             }
             auto data = decoder_.decode(bytes);
-            if (!data) return unreadableSqliteDocument(key);
+            if (!data) return unreadableStoredDocument(key);
             documents.push_back(StoredDocument{std::move(key), std::move(*data), (*statement)->columnInteger(2)});
         }
     }
@@ -854,7 +850,7 @@ PlatformResult<void> SqliteDocumentDatabase::indexField(const QString& collectio
         if (!*row) break;
         const QByteArray id = (*documents)->columnBlob(0);
         auto data = decodeDocument((*documents)->columnBytes(1));
-        if (!data) return unreadableSqliteDocument(DocumentKey{collection, QString::fromUtf8(id)});
+        if (!data) return unreadableStoredDocument(DocumentKey{collection, QString::fromUtf8(id)});
         auto value = fieldIndexValue(*data, field);
         if (!value) continue;
         if (auto done = insertIndexEntry(*connection_, fieldIndexRows, FieldIndexEntry{key, std::move(*value)}, id,
