@@ -261,7 +261,11 @@ std::vector<NavDestination> filterNavItems(const std::vector<NavDestination>& it
 bool isNavItemSelected(const NavDestination& item, const QString& location) {
     static const QString platformOverview = QStringLiteral("/dashboard/super-admin");
     if (item.route == platformOverview) return location == platformOverview;
-    return location.startsWith(item.route);
+    // Below its route means below a whole segment: the teacher's "/dashboard/teacher" is not selected on
+    // the teachers' register, "/dashboard/teachers".
+    if (!location.startsWith(item.route)) return false;
+    const qsizetype end = item.route.size();
+    return location.size() == end || item.route.endsWith(u'/') || location.at(end) == u'/' || location.at(end) == u'?';
 }
 
 } // namespace morvik

@@ -30,7 +30,8 @@ std::vector<NavDestination> getNavItems(const std::optional<AppUser>& user);
 // empty filter.
 std::vector<NavDestination> filterNavItems(const std::vector<NavDestination>& items, const QString& filterText);
 
-// A destination is selected on its route and below it; the platform overview only on its own route.
+// A destination is selected on its route and below it (a whole path segment below); the platform
+// overview only on its own route.
 bool isNavItemSelected(const NavDestination& item, const QString& location);
 
 } // namespace morvik

@@ -26,6 +26,10 @@ TEST(NavDestination, SelectedOnAndBelowItsRouteButThePlatformOverviewOnlyOnItsOw
     EXPECT_TRUE(isNavItemSelected(students, QStringLiteral("/dashboard/students/s1")));
     EXPECT_FALSE(isNavItemSelected(students, QStringLiteral("/dashboard/student/profile")));
     EXPECT_TRUE(isNavItemSelected(teacherHome, QStringLiteral("/dashboard/teacher/attendance")));
+    EXPECT_TRUE(isNavItemSelected(teacherHome, QStringLiteral("/dashboard/teacher")));
+    EXPECT_TRUE(isNavItemSelected(teacherHome, QStringLiteral("/dashboard/teacher?tab=leave")));
+    EXPECT_FALSE(isNavItemSelected(teacherHome, QStringLiteral("/dashboard/teachers/list")))
+        << "the teachers' register is not below the teacher's home";
 }
 
 TEST(NavDestination, TheFilterKeepsLabelsContainingItInAnyCaseInOrder) {
