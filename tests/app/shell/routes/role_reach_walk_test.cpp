@@ -157,6 +157,14 @@ std::vector<QWidget*> roleReachTiles(QWidget* page) {
     return tiles;
 }
 
+// What a person reads on a tile: a button's text, else the first text of a label inside it.
+QString roleReachTileName(QWidget& tile) {
+    if (auto* button = qobject_cast<QPushButton*>(&tile)) return button->text();
+    for (QLabel* label : tile.findChildren<QLabel*>())
+        if (!label->text().isEmpty()) return label->text();
+    return tile.objectName();
+}
+
 class RoleReachWalk : public ::testing::TestWithParam<UserRole> {};
 
 // Under the application's rules, a role's sidebar entries and the tiles of the pages they open (one level
@@ -229,6 +237,8 @@ TEST_P(RoleReachWalk, ReachesEveryAdmittedRouteFromTheSidebarOrItsTiles) {
     // Each sidebar page and the account's settings, then the pages their tiles open, and the pages those
     // tiles open in turn.
     std::set<QString> followed;
+    // Taps that end at "/unauthorized": a way shown that the role cannot follow.
+    QStringList refusedTaps;
     for (std::size_t next = 0; next < pending.size(); ++next) {
         const auto [location, depth] = pending[next];
         SCOPED_TRACE(location.toStdString());
@@ -241,8 +251,11 @@ TEST_P(RoleReachWalk, ReachesEveryAdmittedRouteFromTheSidebarOrItsTiles) {
             if (env.router().current().state.uri.toString() != shown) env.go(location);
             const std::vector<QWidget*> tiles = roleReachTiles(env.currentPage());
             if (index >= tiles.size()) break;
+            const QString tileName = roleReachTileName(*tiles[index]);
             tap(tiles[index]);
             const QString opened = env.router().current().state.uri.toString();
+            if (env.location() == QLatin1String("/unauthorized"))
+                refusedTaps << shown + QStringLiteral(" -> ") + tileName;
             if (depth < roleReachTileLevels - 1 && opened != shown && !followed.count(opened))
                 pending.emplace_back(opened, depth + 1);
         }
@@ -290,7 +303,8 @@ TEST_P(RoleReachWalk, ReachesEveryAdmittedRouteFromTheSidebarOrItsTiles) {
               << " reached=" << reachedKeys.size() << " excepted=" << excepted.size() << " gaps=" << gaps.size()
               << " missed=" << missed.size() << "\n  not reached (exceptions): " << excepted.join(u' ').toStdString()
               << "\n  not reached (open gaps): " << gaps.join(u' ').toStdString()
-              << "\n  not reached (missed): " << missed.join(u' ').toStdString() << "\n";
+              << "\n  not reached (missed): " << missed.join(u' ').toStdString()
+              << "\n  taps refused: " << refusedTaps.join(QStringLiteral(" | ")).toStdString() << "\n";
     EXPECT_TRUE(missed.isEmpty()) << missed.join(u'\n').toStdString();
 }
 
