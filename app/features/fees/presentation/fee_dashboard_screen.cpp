@@ -5,6 +5,7 @@
 #include "app/core/presentation/widgets/figure_label.h"
 #include "app/core/presentation/widgets/flow_layout.h"
 #include "app/core/presentation/widgets/list_tile.h"
+#include "app/core/router/redirect_gate.h"
 #include "app/core/utils/money.h"
 #include "app/core/utils/number_text.h"
 #include "app/features/fees/presentation/fee_list_page.h"
@@ -87,8 +88,17 @@ QWidget* feeHome(ProviderContainer& container, const FeeDashboardMetrics& figure
     };
     constexpr int firstGroup = 5;
     int index = 0;
+    bool firstGroupShown = false;
+    bool dividerShown = false;
+    // A tile shows only to those the route gate lets into its page (the query aside); the divider only
+    // between two shown groups.
     for (const Tile& tile : tiles) {
-        if (index++ == firstGroup) {
+        const bool inFirstGroup = index++ < firstGroup;
+        if (!signedInUserMayOpen(container, tile.route.section(QLatin1Char('?'), 0, 0))) continue;
+        if (inFirstGroup) {
+            firstGroupShown = true;
+        } else if (firstGroupShown && !dividerShown) {
+            dividerShown = true;
             auto* divider = new QFrame;
             divider->setObjectName(QStringLiteral("feeTileDivider"));
             divider->setFrameShape(QFrame::HLine);

@@ -10,6 +10,7 @@
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
+#include "app/core/router/redirect_gate.h"
 #include "app/core/theme/active_theme.h"
 #include "app/core/theme/material_icons.h"
 #include "app/features/hr/presentation/hr_providers.h"
@@ -90,7 +91,9 @@ HrDashboardScreen::HrDashboardScreen(ProviderContainer& container, QWidget* pare
 
     auto* tiles = new QWidget;
     auto* flow = new FlowLayout(navigationSpacing, tiles);
+    // A tile shows only to those the route gate lets into its page.
     for (const Destination& destination : destinations()) {
+        if (!signedInUserMayOpen(container, destination.route)) continue;
         auto* tile = new MorvikCard(
             hrHubTileFace(destination),
             {.padding = QMargins(8, 8, 8, 8),

@@ -11,6 +11,7 @@
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
+#include "app/core/router/redirect_gate.h"
 #include "app/core/utils/money.h"
 #include "app/core/utils/money_text.h"
 #include "app/features/payments/presentation/payment_providers.h"
@@ -102,7 +103,9 @@ PaymentDashboardScreen::PaymentDashboardScreen(ProviderContainer& container, QWi
     } others[] = {{"Offline Payment", PaymentPaths::collectOffline},
                   {"Payment History", PaymentPaths::history},
                   {"Providers", PaymentPaths::settings}};
+    // An action shows only to those the route gate lets into its page (the query aside).
     for (const auto& other : others) {
+        if (!signedInUserMayOpen(container, other.path.section(QLatin1Char('?'), 0, 0))) continue;
         auto* button = new QPushButton(QString::fromLatin1(other.label));
         connect(button, &QPushButton::clicked, this, going(other.path));
         flow->addWidget(button);

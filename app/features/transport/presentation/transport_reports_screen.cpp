@@ -7,6 +7,7 @@
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
+#include "app/core/router/redirect_gate.h"
 #include "app/core/theme/active_theme.h"
 #include "app/features/transport/presentation/transport_paths.h"
 
@@ -17,6 +18,15 @@ namespace morvik {
 
 namespace {
 constexpr int transportReportIconSize = 28;
+
+// Whether the gate lets the signed-in user into the page an alert button leads to (the query aside);
+// a label that leads nowhere keeps its button, which says so when pressed. The section shows only with a
+// button in it.
+bool transportAlertAdmitted(ProviderContainer& container, const QString& label) {
+    QString target = TransportReportsScreen::alertTarget(label);
+    if (target.isEmpty()) target = FeatureNavigation::resolveRoute(label);
+    return target.isEmpty() || signedInUserMayOpen(container, target.section(QLatin1Char('?'), 0, 0));
+}
 } // namespace
 
 QString TransportReportsScreen::alertTarget(const QString& label) {
@@ -48,17 +58,22 @@ TransportReportsScreen::TransportReportsScreen(ProviderContainer& container, QWi
                           .title = QString::fromLatin1(report.title),
                           .subtitle = QString::fromLatin1(report.description)}));
 
-    column->addSpacing(24);
-    column->addWidget(sectionHeading(QStringLiteral("Alerts"), 18));
-    auto* buttons = new QWidget;
-    auto* buttonFlow = new FlowLayout(8, buttons);
+    QStringList alerts;
     for (const QString& label :
-         {QStringLiteral("Push Arrival Alerts"), QStringLiteral("SMS Alerts"), QStringLiteral("WhatsApp Alerts")}) {
-        auto* button = new QPushButton(label);
-        connect(button, &QPushButton::clicked, this, [this, label] { dispatch(label); });
-        buttonFlow->addWidget(button);
+         {QStringLiteral("Push Arrival Alerts"), QStringLiteral("SMS Alerts"), QStringLiteral("WhatsApp Alerts")})
+        if (transportAlertAdmitted(container, label)) alerts << label;
+    if (!alerts.isEmpty()) {
+        column->addSpacing(24);
+        column->addWidget(sectionHeading(QStringLiteral("Alerts"), 18));
+        auto* buttons = new QWidget;
+        auto* buttonFlow = new FlowLayout(8, buttons);
+        for (const QString& label : alerts) {
+            auto* button = new QPushButton(label);
+            connect(button, &QPushButton::clicked, this, [this, label] { dispatch(label); });
+            buttonFlow->addWidget(button);
+        }
+        column->addWidget(buttons);
     }
-    column->addWidget(buttons);
     column->addStretch();
 }
 

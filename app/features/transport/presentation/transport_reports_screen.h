@@ -7,7 +7,7 @@ namespace morvik {
 class ProviderContainer;
 
 // "/dashboard/facilities/transport/reports": the five report tiles (no action yet) and the alert
-// buttons, each of which stacks its target on this page.
+// buttons the route gate lets the user follow, each of which stacks its target on this page.
 class TransportReportsScreen final : public QWidget {
     Q_OBJECT
 

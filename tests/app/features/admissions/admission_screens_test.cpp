@@ -9,6 +9,7 @@
 #include "app/core/presentation/morvik_card.h"
 #include "app/core/presentation/morvik_primary_button.h"
 #include "app/core/presentation/morvik_text_field.h"
+#include "app/core/presentation/primary_container_tile.h"
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/features/students/presentation/screens/student_form_screen.h"
@@ -103,6 +104,38 @@ TEST(AdmissionDashboardScreen, ShowsAFailedListAsItsErrorAndItsTilesLeadOn) {
         *env.page<AdmissionDashboardScreen>()->findChildren<QWidget*>(QStringLiteral("admissionActionTile"))[1]);
     EXPECT_EQ(env.location(), AdmissionPaths::list);
 }
+
+struct AdmissionTilesCase {
+    UserRole role;
+    std::vector<const char*> shown;
+
+    friend void PrintTo(const AdmissionTilesCase& c, std::ostream* os) { *os << userRoleString(c.role).toStdString(); }
+};
+
+class AdmissionDashboardTilesByRole : public ::testing::TestWithParam<AdmissionTilesCase> {};
+
+// The dashboard offers a tile only where the route gate lets the role in, so that no tile leads to
+// "/unauthorized".
+TEST_P(AdmissionDashboardTilesByRole, ShowOnlyThePagesTheRoleMayOpen) {
+    const AdmissionTilesCase& c = GetParam();
+    AdmissionScreensHarness env(c.role);
+    env.go(AdmissionPaths::dashboard);
+    auto* dashboard = env.page<AdmissionDashboardScreen>();
+    ASSERT_NE(dashboard, nullptr);
+    QStringList titles;
+    for (const PrimaryContainerTile* tile :
+         dashboard->findChildren<PrimaryContainerTile*>(QStringLiteral("admissionActionTile")))
+        titles << tile->title();
+    QStringList expected;
+    for (const char* title : c.shown)
+        expected << QString::fromLatin1(title);
+    EXPECT_EQ(titles, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AdmissionDashboardTilesByRole,
+                         ::testing::Values(AdmissionTilesCase{UserRole::schoolAdmin,
+                                                              {"New Admission / Enquiry", "View Admissions List"}},
+                                           AdmissionTilesCase{UserRole::receptionist, {"View Admissions List"}}));
 
 TEST(AdmissionListScreen, ShowsEachAdmissionAndOpensItsDetailsWithTheAdmission) {
     {

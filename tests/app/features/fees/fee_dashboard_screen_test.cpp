@@ -24,7 +24,13 @@ TEST_F(FeeScreensTest, TheHomeShowsTheFiguresAsGivenAndADashForAMissingOne) {
         << "amounts as the program writes them";
 }
 
-TEST_F(FeeScreensTest, TheHomeTilesInTwoGroupsEachOpeningItsRoute) {
+// A school admin, whom the gate lets into every page the home leads to.
+class FeeScreensAdminTest : public FeeScreensTest {
+protected:
+    FeeScreensAdminTest() : FeeScreensTest(UserRole::schoolAdmin) {}
+};
+
+TEST_F(FeeScreensAdminTest, TheHomeTilesInTwoGroupsEachOpeningItsRoute) {
     open(QStringLiteral("/dashboard/financials"));
     const std::vector<ListTile*> all = tiles();
     ASSERT_EQ(all.size(), 8u);
@@ -46,6 +52,46 @@ TEST_F(FeeScreensTest, TheHomeTilesInTwoGroupsEachOpeningItsRoute) {
     drainEvents();
     EXPECT_EQ(location(), QStringLiteral("/dashboard/financials/ledgers"));
 }
+
+struct FeeHomeTilesCase {
+    UserRole role;
+    std::vector<const char*> shown;
+    bool divided;
+
+    friend void PrintTo(const FeeHomeTilesCase& c, std::ostream* os) { *os << userRoleString(c.role).toStdString(); }
+};
+
+class FeeHomeTilesByRole : public FeeScreensTest, public ::testing::WithParamInterface<FeeHomeTilesCase> {
+protected:
+    FeeHomeTilesByRole() : FeeScreensTest(GetParam().role) {}
+};
+
+// The home offers a tile only where the route gate lets the role in, so that no tile leads to
+// "/unauthorized"; the divider stays between the two groups while both show a tile.
+TEST_P(FeeHomeTilesByRole, ShowOnlyThePagesTheRoleMayOpen) {
+    const FeeHomeTilesCase& c = GetParam();
+    open(QStringLiteral("/dashboard/financials"));
+    QStringList titles;
+    for (ListTile* tile : tiles())
+        titles << tile->title();
+    QStringList expected;
+    for (const char* title : c.shown)
+        expected << QString::fromUtf8(title);
+    EXPECT_EQ(titles, expected);
+    EXPECT_EQ(page()->findChild<QFrame*>(QStringLiteral("feeTileDivider")) != nullptr, c.divided);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FeeHomeTilesByRole,
+    ::testing::Values(FeeHomeTilesCase{UserRole::schoolAdmin,
+                                       {"Fee Structures", "Student Fee Ledgers", "Collection Workflow", "Fee Reports",
+                                        "Accounting & Ledger", "Payment Platform", "Online Payment Gateway Setup",
+                                        "Auto Reminders (WhatsApp/SMS)"},
+                                       true},
+                      FeeHomeTilesCase{UserRole::accountant,
+                                       {"Fee Structures", "Student Fee Ledgers", "Collection Workflow", "Fee Reports",
+                                        "Accounting & Ledger", "Payment Platform"},
+                                       true}));
 
 TEST_F(FeeScreensTest, TheHomeShowsAFailureAsError) {
     env_.fees->failure = ServerFailure(QStringLiteral("no connection"));

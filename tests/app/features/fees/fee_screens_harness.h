@@ -23,9 +23,11 @@
 // Header only: the fee home, structure and report screen tests share this harness.
 namespace morvik::testing {
 
-// The fee pages under their routes for an accountant of school A, over a fake repository.
+// The fee pages under their routes for an accountant (or another role) of school A, over a fake repository.
 class FeeScreensTest : public ::testing::Test {
 protected:
+    explicit FeeScreensTest(UserRole role = UserRole::accountant) : env_(role) {}
+
     void open(const QString& location) {
         window_ = std::make_unique<RouterPageStack>(env_.container().read(appRouterProvider));
         window_->resize(1000, 800);
@@ -60,9 +62,9 @@ protected:
 
     class Environment : public testing::SignedInContainer {
     public:
-        Environment()
-            : SignedInContainer(AppUser{
-                  .uid = QStringLiteral("acc-1"), .role = UserRole::accountant, .schoolId = QStringLiteral("A")}) {
+        explicit Environment(UserRole role)
+            : SignedInContainer(
+                  AppUser{.uid = QStringLiteral("acc-1"), .role = role, .schoolId = QStringLiteral("A")}) {
             start({feeRepositoryProvider.overrideWithValue(fees), appRouterProvider.overrideWith([](Ref& ref) {
                        ProviderContainer& container = ref.container();
                        const auto stub = [](const RouteState&) -> QWidget* { return new QLabel("elsewhere"); };

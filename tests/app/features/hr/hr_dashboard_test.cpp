@@ -143,7 +143,7 @@ QStringList hrHubFigureTexts(const HrDashboardScreen& screen) {
 }
 
 TEST(HrDashboardScreen, ShowsTheSchoolsFiguresAboveTheNineWays) {
-    HrScreensHarness env;
+    HrScreensHarness env(hrScreensUser(UserRole::schoolAdmin, "admin-1"));
     storeHrHubSchool(env.service());
     env.go("/dashboard/hr/employees");
     env.go("/dashboard/hr");
@@ -186,7 +186,7 @@ TEST(HrDashboardScreen, EachTileGoesToItsRoute) {
     const QStringList routes{"/dashboard/hr/employees", "/dashboard/hr/masters",     "/dashboard/hr/leave",
                              "/dashboard/hr/payroll",   "/dashboard/hr/performance", "/dashboard/hr/crm",
                              "/dashboard/hr/documents", "/dashboard/hr/reports",     "/dashboard/facilities/visitors"};
-    HrScreensHarness env;
+    HrScreensHarness env(hrScreensUser(UserRole::schoolAdmin, "admin-1"));
     for (qsizetype i = 0; i < routes.size(); ++i) {
         SCOPED_TRACE(routes[i].toStdString());
         env.go("/dashboard/hr");
@@ -202,12 +202,13 @@ struct HrHubFailureCase {
     std::optional<AppUser> user;
     bool failCount;
     const char* shown;
+    std::size_t tiles;
 };
 
 TEST(HrDashboardScreen, ShowsAFailedOrRefusedCountAsItsErrorNeverAsZeros) {
     const HrHubFailureCase cases[] = {
-        {"a failed count", hrScreensUser(), true, "Counting failed"},
-        {"a teacher", hrScreensUser(UserRole::teacher, "t-1"), false, "hrView"},
+        {"a failed count", hrScreensUser(), true, "Counting failed", 8},
+        {"a teacher", hrScreensUser(UserRole::teacher, "t-1"), false, "hrView", 0},
     };
     for (const HrHubFailureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,9 +223,46 @@ TEST(HrDashboardScreen, ShowsAFailedOrRefusedCountAsItsErrorNeverAsZeros) {
         EXPECT_TRUE(screen->findChildren<KpiCard*>().isEmpty());
         EXPECT_TRUE(testing::hrShownTexts(*screen->figuresSlot()).join("\n").contains(c.shown))
             << testing::hrShownTexts(*screen).join("\n").toStdString();
-        EXPECT_EQ(screen->navigationTiles().size(), 9u);
+        EXPECT_EQ(screen->navigationTiles().size(), c.tiles);
     }
 }
+
+struct HrHubTilesCase {
+    UserRole role;
+    std::vector<const char*> shown;
+
+    friend void PrintTo(const HrHubTilesCase& c, std::ostream* os) { *os << userRoleString(c.role).toStdString(); }
+};
+
+class HrHubTilesByRole : public ::testing::TestWithParam<HrHubTilesCase> {};
+
+// The hub offers a tile only where the route gate lets the role in, so that no tile leads to "/unauthorized".
+TEST_P(HrHubTilesByRole, ShowOnlyThePagesTheRoleMayOpen) {
+    const HrHubTilesCase& c = GetParam();
+    HrScreensHarness env(hrScreensUser(c.role, "u-1"));
+    env.go("/dashboard/hr");
+    auto* screen = env.page<HrDashboardScreen>();
+    ASSERT_TRUE(screen);
+    QStringList titles;
+    for (const MorvikCard* tile : screen->navigationTiles())
+        titles << testing::hrShownTexts(*tile).join("/");
+    QStringList expected;
+    for (const char* title : c.shown)
+        expected << QString::fromLatin1(title);
+    EXPECT_EQ(titles, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HrHubTilesByRole,
+                         ::testing::Values(HrHubTilesCase{UserRole::schoolAdmin,
+                                                          {"Employees", "Masters", "Leave", "Payroll", "Performance",
+                                                           "Admission CRM", "Documents", "Reports", "Visitors"}},
+                                           HrHubTilesCase{UserRole::hrManager,
+                                                          {"Employees", "Masters", "Leave", "Payroll", "Performance",
+                                                           "Admission CRM", "Documents", "Reports"}},
+                                           HrHubTilesCase{UserRole::accountant,
+                                                          {"Employees", "Masters", "Leave", "Payroll", "Performance",
+                                                           "Admission CRM", "Documents", "Reports"}},
+                                           HrHubTilesCase{UserRole::teacher, {}}));
 
 } // namespace
 } // namespace morvik

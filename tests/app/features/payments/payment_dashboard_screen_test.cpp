@@ -182,7 +182,9 @@ TEST(PaymentDashboardScreenTest, WithoutASchoolThereIsNothingToShow) {
 }
 
 TEST(PaymentDashboardScreenTest, TheActionsOpenTheOtherPaymentScreens) {
-    PaymentScreenEnvironment env(paymentAccountant());
+    AppUser admin = paymentAccountant();
+    admin.role = UserRole::schoolAdmin;
+    PaymentScreenEnvironment env(admin);
     const struct {
         const char* label;
         const char* location;
@@ -205,6 +207,39 @@ TEST(PaymentDashboardScreenTest, TheActionsOpenTheOtherPaymentScreens) {
     ASSERT_TRUE(collect);
     EXPECT_TRUE(collect->offlineMode());
 }
+
+struct PaymentActionsCase {
+    UserRole role;
+    std::vector<const char*> shown;
+
+    friend void PrintTo(const PaymentActionsCase& c, std::ostream* os) { *os << userRoleString(c.role).toStdString(); }
+};
+
+class PaymentActionsByRole : public ::testing::TestWithParam<PaymentActionsCase> {};
+
+// The dashboard offers an action only where the route gate lets the role in, so that no button leads to
+// "/unauthorized": the gateway providers hold the school's payment credentials.
+TEST_P(PaymentActionsByRole, ShowOnlyThePagesTheRoleMayOpen) {
+    const PaymentActionsCase& c = GetParam();
+    AppUser user = paymentAccountant();
+    user.role = c.role;
+    PaymentScreenEnvironment env(user);
+    env.open(QStringLiteral("/dashboard/payments"));
+    QStringList labels;
+    for (const QPushButton* button : env.page()->findChildren<QPushButton*>())
+        labels << button->text();
+    QStringList expected;
+    for (const char* label : c.shown)
+        expected << QString::fromLatin1(label);
+    EXPECT_EQ(labels, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PaymentActionsByRole,
+    ::testing::Values(PaymentActionsCase{UserRole::schoolAdmin,
+                                         {"Collect Online", "Offline Payment", "Payment History", "Providers"}},
+                      PaymentActionsCase{UserRole::accountant,
+                                         {"Collect Online", "Offline Payment", "Payment History"}}));
 
 } // namespace
 } // namespace morvik

@@ -217,7 +217,7 @@ TEST(TransportReports, AlertButtonsStackTheirTargets) {
     EXPECT_EQ(TransportReportsScreen::alertTarget("Live GPS Tracking"), transportHome + "/reports");
     EXPECT_EQ(TransportReportsScreen::alertTarget("Push Arrival Alerts"), QString());
 
-    TransportScreens env;
+    TransportScreens env(AppUser{.uid = "admin-1", .role = UserRole::schoolAdmin, .schoolId = transportSchoolA});
     for (const char* label : {"SMS Alerts", "WhatsApp Alerts", "Push Arrival Alerts"}) {
         env.go(transportHome + "/reports");
         QPushButton* button = nullptr;
@@ -232,6 +232,42 @@ TEST(TransportReports, AlertButtonsStackTheirTargets) {
         EXPECT_EQ(env.location(), target.section('?', 0, 0)) << label;
     }
 }
+
+struct TransportAlertsCase {
+    UserRole role;
+    std::vector<const char*> shown;
+
+    friend void PrintTo(const TransportAlertsCase& c, std::ostream* os) { *os << userRoleString(c.role).toStdString(); }
+};
+
+class TransportAlertsByRole : public ::testing::TestWithParam<TransportAlertsCase> {};
+
+// The reports page offers an alert button only where the route gate lets the role in, so that no button
+// leads to "/unauthorized"; without a button the alerts section is left out.
+TEST_P(TransportAlertsByRole, ShowOnlyTheAlertsTheRoleMaySend) {
+    const TransportAlertsCase& c = GetParam();
+    TransportScreens env(AppUser{.uid = "u-1", .role = c.role, .schoolId = transportSchoolA});
+    env.go(transportHome + "/reports");
+    auto* screen = env.page<TransportReportsScreen>();
+    ASSERT_TRUE(screen);
+    QStringList labels;
+    for (const QPushButton* button : screen->findChildren<QPushButton*>())
+        labels << button->text();
+    QStringList expected;
+    for (const char* label : c.shown)
+        expected << QString::fromLatin1(label);
+    EXPECT_EQ(labels, expected);
+    QStringList headings;
+    for (const QLabel* label : screen->findChildren<QLabel*>())
+        headings << label->text();
+    EXPECT_EQ(headings.contains("Alerts"), !c.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TransportAlertsByRole,
+                         ::testing::Values(TransportAlertsCase{UserRole::schoolAdmin,
+                                                               {"Push Arrival Alerts", "SMS Alerts",
+                                                                "WhatsApp Alerts"}},
+                                           TransportAlertsCase{UserRole::transportManager, {}}));
 
 } // namespace
 } // namespace morvik

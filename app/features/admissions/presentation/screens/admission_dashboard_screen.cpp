@@ -6,6 +6,7 @@
 #include "app/core/presentation/widgets/screen_scaffold.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
+#include "app/core/router/redirect_gate.h"
 #include "app/features/admissions/presentation/admission_paths.h"
 #include "app/features/admissions/presentation/admission_providers.h"
 
@@ -90,10 +91,18 @@ AdmissionDashboardScreen::AdmissionDashboardScreen(ProviderContainer& container,
     const auto goTo = [&container](const QString& route) {
         return [&container, route] { container.read(appRouterProvider)->go(route); };
     };
-    flow->addWidget(admissionActionTile(QStringLiteral("New Admission / Enquiry"), QStringLiteral("person_add"),
-                                        goTo(AdmissionPaths::create)));
-    flow->addWidget(admissionActionTile(QStringLiteral("View Admissions List"), QStringLiteral("list"),
-                                        goTo(AdmissionPaths::list)));
+    // A tile shows only to those the route gate lets into its page.
+    const struct {
+        const char* title;
+        const char* icon;
+        QString route;
+    } entries[] = {{"New Admission / Enquiry", "person_add", AdmissionPaths::create},
+                   {"View Admissions List", "list", AdmissionPaths::list}};
+    for (const auto& entry : entries) {
+        if (!signedInUserMayOpen(container, entry.route)) continue;
+        flow->addWidget(
+            admissionActionTile(QString::fromLatin1(entry.title), QString::fromLatin1(entry.icon), goTo(entry.route)));
+    }
     scaffold->column()->addWidget(actions);
     scaffold->column()->addSpacing(24);
     scaffold->column()->addWidget(sectionHeading(QStringLiteral("Overview"), 20));
