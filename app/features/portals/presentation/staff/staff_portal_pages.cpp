@@ -7,6 +7,7 @@
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
+#include "app/core/router/redirect_gate.h"
 #include "app/core/state/provider_container.h"
 #include "app/core/theme/active_theme.h"
 #include "app/core/theme/app_theme_data.h"
@@ -24,7 +25,6 @@ namespace {
 constexpr int staffPortalSalaryMonths = 12;
 constexpr int staffPortalApplicants = 5;
 constexpr int staffPortalUpdates = 5;
-constexpr int staffPortalConversations = 8;
 
 QLabel* staffPortalText(const QString& text, TextRole role, int pixelSize, bool bold, const QColor& color = {}) {
     const AppThemeData& theme = ActiveTheme::data();
@@ -34,6 +34,23 @@ QLabel* staffPortalText(const QString& text, TextRole role, int pixelSize, bool 
     if (bold) font.setWeight(QFont::Bold);
     applyLabelStyle(*label, font, color.isValid() ? color : theme.textColor);
     return label;
+}
+
+// A sample row keeps its texts but offers its way on only where the gate lets the signed-in user in.
+PortalFixedRow staffPortalOfferedRow(ProviderContainer& container, PortalFixedRow row) {
+    if (row.target.isEmpty() || signedInUserMayOpen(container, row.target)) return row;
+    row.target.clear();
+    row.buttonText.clear();
+    row.buttonIcon.clear();
+    return row;
+}
+
+// The floating button to `target` where the gate lets the signed-in user in; none elsewhere.
+void staffPortalOfferFloating(ProviderContainer& container, PortalFixedPageContent& content, const QString& icon,
+                              const QString& target) {
+    if (!signedInUserMayOpen(container, target)) return;
+    content.floatingIcon = icon;
+    content.floatingTarget = target;
 }
 
 // The finance page's figure: the wallet, "Total Collected Today", the sample amount and "View Report".
@@ -48,12 +65,15 @@ QWidget* staffPortalCollectionCard(ProviderContainer& container) {
     auto* figure = staffPortalText(QStringLiteral("$4,500.00"), TextRole::headlineMedium, 0, true);
     figure->setObjectName(QStringLiteral("staffFinanceFigure"));
     column->addWidget(figure, 0, Qt::AlignHCenter);
-    auto* report = new QPushButton(QStringLiteral("View Report"));
-    report->setObjectName(QStringLiteral("staffFinanceReport"));
-    report->setCursor(Qt::PointingHandCursor);
-    QObject::connect(report, &QPushButton::clicked, report,
-                     [&container] { container.read(appRouterProvider)->go(QStringLiteral("/dashboard/financials")); });
-    column->addWidget(report, 0, Qt::AlignHCenter);
+    const QString financials = QStringLiteral("/dashboard/financials");
+    if (signedInUserMayOpen(container, financials)) {
+        auto* report = new QPushButton(QStringLiteral("View Report"));
+        report->setObjectName(QStringLiteral("staffFinanceReport"));
+        report->setCursor(Qt::PointingHandCursor);
+        QObject::connect(report, &QPushButton::clicked, report,
+                         [&container, financials] { container.read(appRouterProvider)->go(financials); });
+        column->addWidget(report, 0, Qt::AlignHCenter);
+    }
     return new MorvikCard(body, {.margin = QMargins(0, 0, 0, 16)});
 }
 
@@ -90,16 +110,17 @@ QWidget* staffPortalLibrarySearch() {
 
 } // namespace
 
-PortalFixedPageContent staffPortalAdmissionsContent() {
-    PortalFixedPageContent content{.sample = true,
-                                   .floatingIcon = QStringLiteral("add"),
-                                   .floatingTarget = QStringLiteral("/dashboard/admissions")};
+PortalFixedPageContent staffPortalAdmissionsContent(ProviderContainer& container) {
+    const QString admissions = QStringLiteral("/dashboard/admissions");
+    PortalFixedPageContent content{.sample = true};
+    staffPortalOfferFloating(container, content, QStringLiteral("add"), admissions);
     for (int n = 1; n <= staffPortalApplicants; ++n)
-        content.rows.push_back({.lead = PortalFixedLead::circledIcon(QStringLiteral("person_outline")),
-                                .title = QStringLiteral("Applicant %1").arg(n),
-                                .subtitle = QStringLiteral("Status: Pending Review"),
-                                .target = QStringLiteral("/dashboard/admissions"),
-                                .buttonIcon = QStringLiteral("arrow_forward_ios")});
+        content.rows.push_back(
+            staffPortalOfferedRow(container, {.lead = PortalFixedLead::circledIcon(QStringLiteral("person_outline")),
+                                              .title = QStringLiteral("Applicant %1").arg(n),
+                                              .subtitle = QStringLiteral("Status: Pending Review"),
+                                              .target = admissions,
+                                              .buttonIcon = QStringLiteral("arrow_forward_ios")}));
     return content;
 }
 
@@ -112,9 +133,10 @@ PortalFixedPageContent staffPortalFinanceContent() {
     return content;
 }
 
-PortalFixedPageContent staffPortalLibraryContent() {
+PortalFixedPageContent staffPortalLibraryContent(ProviderContainer& container) {
     PortalFixedPageContent content{.cards = false, .dividers = false};
     const QString library = QStringLiteral("/dashboard/library");
+    if (!signedInUserMayOpen(container, library)) return content;
     content.rows = {
         {.lead = PortalFixedLead::icon(QStringLiteral("book")),
          .title = QStringLiteral("Issue Book"),
@@ -129,13 +151,13 @@ PortalFixedPageContent staffPortalLibraryContent() {
     return content;
 }
 
-PortalFixedPageContent staffPortalSalaryContent() {
+PortalFixedPageContent staffPortalSalaryContent(ProviderContainer& container) {
     PortalFixedPageContent content{.sample = true, .cards = false, .dividers = false};
     for (int month = staffPortalSalaryMonths; month >= 1; --month)
-        content.rows.push_back({.title = QStringLiteral("Month %1").arg(month),
-                                .subtitle = QStringLiteral("Status: Credited"),
-                                .target = QStringLiteral("/dashboard/hr/payroll"),
-                                .buttonText = QStringLiteral("Payslip")});
+        content.rows.push_back(staffPortalOfferedRow(container, {.title = QStringLiteral("Month %1").arg(month),
+                                                                 .subtitle = QStringLiteral("Status: Credited"),
+                                                                 .target = QStringLiteral("/dashboard/hr/payroll"),
+                                                                 .buttonText = QStringLiteral("Payslip")}));
     return content;
 }
 
@@ -149,23 +171,14 @@ PortalFixedPageContent staffPortalNotificationsContent() {
     return content;
 }
 
-PortalFixedPageContent staffPortalMessagesContent() {
-    PortalFixedPageContent content{.sample = true,
-                                   .cards = false,
-                                   .dividers = true,
-                                   .floatingIcon = QStringLiteral("message"),
-                                   .floatingTarget = QStringLiteral("/dashboard/chat")};
-    for (int n = 1; n <= staffPortalConversations; ++n)
-        content.rows.push_back({.lead = PortalFixedLead::letters(QStringLiteral("U%1").arg(n)),
-                                .title = QStringLiteral("User %1").arg(n),
-                                .subtitle = QStringLiteral("Tap to view recent conversation..."),
-                                .end = PortalFixedEnd::text(QStringLiteral("10:00 AM")),
-                                .target = QStringLiteral("/dashboard/chat")});
+PortalFixedPageContent staffPortalMessagesContent(ProviderContainer& container) {
+    PortalFixedPageContent content{.cards = false, .dividers = true};
+    staffPortalOfferFloating(container, content, QStringLiteral("message"), QStringLiteral("/dashboard/chat"));
     return content;
 }
 
 StaffPortalAdmissionsScreen::StaffPortalAdmissionsScreen(ProviderContainer& container, QWidget* parent)
-    : PortalFixedPage(container, staffPortalAdmissionsContent(),
+    : PortalFixedPage(container, staffPortalAdmissionsContent(container),
                       {staffPortalText(QStringLiteral("Recent Inquiries"), TextRole::headlineSmall, 0, true)}, parent) {
 }
 
@@ -173,15 +186,15 @@ StaffPortalFinanceScreen::StaffPortalFinanceScreen(ProviderContainer& container,
     : PortalFixedPage(container, staffPortalFinanceContent(), {staffPortalCollectionCard(container)}, parent) {}
 
 StaffPortalLibraryScreen::StaffPortalLibraryScreen(ProviderContainer& container, QWidget* parent)
-    : PortalFixedPage(container, staffPortalLibraryContent(), {staffPortalLibrarySearch()}, parent) {}
+    : PortalFixedPage(container, staffPortalLibraryContent(container), {staffPortalLibrarySearch()}, parent) {}
 
 StaffPortalSalaryScreen::StaffPortalSalaryScreen(ProviderContainer& container, QWidget* parent)
-    : PortalFixedPage(container, staffPortalSalaryContent(), {staffPortalPayCard()}, parent) {}
+    : PortalFixedPage(container, staffPortalSalaryContent(container), {staffPortalPayCard()}, parent) {}
 
 StaffPortalNotificationsScreen::StaffPortalNotificationsScreen(ProviderContainer& container, QWidget* parent)
     : PortalFixedPage(container, staffPortalNotificationsContent(), {}, parent) {}
 
 StaffPortalMessagesScreen::StaffPortalMessagesScreen(ProviderContainer& container, QWidget* parent)
-    : PortalFixedPage(container, staffPortalMessagesContent(), {}, parent) {}
+    : PortalFixedPage(container, staffPortalMessagesContent(container), {}, parent) {}
 
 } // namespace morvik

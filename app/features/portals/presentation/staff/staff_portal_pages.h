@@ -6,16 +6,18 @@ namespace morvik {
 
 class MorvikTextField;
 
-// The staff portal's pages that read no record: the library menu, and sample pages whose rows and
-// figures are examples, with the buttons that lead into the school's own admissions, finance, payroll and
-// chat. Each page's content is its own function.
+// The staff portal's pages that read no record: the library menu, the way into the school's chat, and
+// sample pages whose rows and figures are examples, with the buttons that lead into the school's own
+// admissions, finance and payroll. Each page's content is its own function; a row, button or floating
+// button is offered only where the route gate lets the user signed in to `container` in.
 
-PortalFixedPageContent staffPortalAdmissionsContent();
+PortalFixedPageContent staffPortalAdmissionsContent(ProviderContainer& container);
 PortalFixedPageContent staffPortalFinanceContent();
-PortalFixedPageContent staffPortalLibraryContent();
-PortalFixedPageContent staffPortalSalaryContent();
+PortalFixedPageContent staffPortalLibraryContent(ProviderContainer& container);
+PortalFixedPageContent staffPortalSalaryContent(ProviderContainer& container);
 PortalFixedPageContent staffPortalNotificationsContent();
-PortalFixedPageContent staffPortalMessagesContent();
+// No conversation of its own (the school's chat holds them): only the floating button into the chat.
+PortalFixedPageContent staffPortalMessagesContent(ProviderContainer& container);
 
 // "Recent Inquiries" over five sample applicants, each with its forward-arrow button to the admissions.
 class StaffPortalAdmissionsScreen final : public PortalFixedPage {
@@ -24,14 +26,15 @@ public:
     explicit StaffPortalAdmissionsScreen(ProviderContainer& container, QWidget* parent = nullptr);
 };
 
-// The sample collection figure with "View Report", over the finance rows.
+// The sample collection figure with "View Report" (where the financials open), over the finance rows.
 class StaffPortalFinanceScreen final : public PortalFixedPage {
     Q_OBJECT
 public:
     explicit StaffPortalFinanceScreen(ProviderContainer& container, QWidget* parent = nullptr);
 };
 
-// A search field (what is typed changes nothing) over the three rows into the library.
+// A search field (what is typed changes nothing) over the three rows into the library (none where the
+// library does not open).
 class StaffPortalLibraryScreen final : public PortalFixedPage {
     Q_OBJECT
 public:

@@ -10,6 +10,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
+#include <algorithm>
+
 namespace morvik {
 namespace {
 
@@ -34,9 +36,10 @@ TEST(StaffPortalPages, EveryRowButtonAndFloatingButtonLeadsToItsTargetAndTheRest
         {"/dashboard/staff/library", false, 3, "/dashboard/library", nullptr, nullptr},
         {"/dashboard/staff/salary", true, 12, nullptr, "/dashboard/hr/payroll", nullptr},
         {"/dashboard/staff/notifications", true, 5, nullptr, nullptr, nullptr},
-        {"/dashboard/staff/messages", true, 8, "/dashboard/chat", nullptr, "/dashboard/chat"},
+        {"/dashboard/staff/messages", false, 0, nullptr, nullptr, "/dashboard/chat"},
     };
-    DeskPortalScreens env(testing::deskPortalUser(UserRole::inventoryManager, QStringLiteral("inv-1")));
+    // The school's administrator, whom the gate lets into every page these lead to.
+    DeskPortalScreens env(testing::deskPortalUser(UserRole::schoolAdmin, QStringLiteral("admin-1")));
     for (const StaffPageCase& c : cases) {
         SCOPED_TRACE(c.page);
         const QString path = QString::fromLatin1(c.page);
@@ -65,7 +68,7 @@ TEST(StaffPortalPages, EveryRowButtonAndFloatingButtonLeadsToItsTargetAndTheRest
 }
 
 TEST(StaffPortalPages, ShowTheirFixedTextsAndFigures) {
-    DeskPortalScreens env(testing::deskPortalUser(UserRole::accountant, QStringLiteral("acct-1")));
+    DeskPortalScreens env(testing::deskPortalUser(UserRole::schoolAdmin, QStringLiteral("admin-1")));
     env.go(QStringLiteral("/dashboard/staff/salary"));
     auto* salary = env.page<StaffPortalSalaryScreen>();
     ASSERT_TRUE(salary);
@@ -98,9 +101,78 @@ TEST(StaffPortalPages, ShowTheirFixedTextsAndFigures) {
     env.go(QStringLiteral("/dashboard/staff/messages"));
     auto* messages = env.page<StaffPortalMessagesScreen>();
     ASSERT_TRUE(messages);
-    EXPECT_EQ(messages->rowTiles()[7]->title(), "User 8");
-    EXPECT_EQ(messages->content().rows[7].lead.content, "U8");
+    EXPECT_TRUE(messages->rowTiles().empty()) << "no made-up conversations";
 }
+
+// What the staff pages offer a role: only the ways on that the route gate lets the role into; the
+// sample rows stay, without their buttons where their destination is closed.
+struct StaffPortalOfferCase {
+    UserRole role;
+    bool admissions;
+    bool financeReport;
+    bool library;
+    bool payslip;
+    bool chat;
+};
+
+class StaffPortalOffers : public ::testing::TestWithParam<StaffPortalOfferCase> {};
+
+TEST_P(StaffPortalOffers, OfferOnlyTheWaysTheRoleMayTake) {
+    const StaffPortalOfferCase& c = GetParam();
+    DeskPortalScreens env(testing::deskPortalUser(c.role, QStringLiteral("staff-1")));
+    const auto buttons = [](const PortalFixedPage& page) {
+        return std::count_if(page.rowButtons().begin(), page.rowButtons().end(),
+                             [](const QPushButton* button) { return button != nullptr; });
+    };
+
+    env.go(QStringLiteral("/dashboard/staff/admissions"));
+    auto* admissions = env.page<StaffPortalAdmissionsScreen>();
+    ASSERT_TRUE(admissions);
+    EXPECT_EQ(admissions->rowTiles().size(), 5u);
+    EXPECT_EQ(buttons(*admissions), c.admissions ? 5 : 0);
+    EXPECT_EQ(admissions->floatingButton() != nullptr, c.admissions);
+    if (!c.admissions) {
+        testing::deskPortalClick(*admissions->rowSurfaces().front());
+        EXPECT_EQ(env.location(), "/dashboard/staff/admissions") << "an applicant row stays inert";
+    }
+
+    env.go(QStringLiteral("/dashboard/staff/finance"));
+    auto* finance = env.page<StaffPortalFinanceScreen>();
+    ASSERT_TRUE(finance);
+    EXPECT_EQ(finance->findChild<QLabel*>(QStringLiteral("staffFinanceFigure"))->text(), "$4,500.00");
+    EXPECT_EQ(finance->findChild<QPushButton*>(QStringLiteral("staffFinanceReport")) != nullptr, c.financeReport);
+
+    env.go(QStringLiteral("/dashboard/staff/library"));
+    auto* library = env.page<StaffPortalLibraryScreen>();
+    ASSERT_TRUE(library);
+    EXPECT_EQ(library->rowTiles().size(), c.library ? 3u : 0u);
+    EXPECT_TRUE(library->findChild<MorvikTextField*>(QStringLiteral("staffLibrarySearch")));
+
+    env.go(QStringLiteral("/dashboard/staff/salary"));
+    auto* salary = env.page<StaffPortalSalaryScreen>();
+    ASSERT_TRUE(salary);
+    EXPECT_EQ(salary->rowTiles().size(), 12u);
+    EXPECT_EQ(buttons(*salary), c.payslip ? 12 : 0);
+
+    env.go(QStringLiteral("/dashboard/staff/messages"));
+    auto* messages = env.page<StaffPortalMessagesScreen>();
+    ASSERT_TRUE(messages);
+    EXPECT_TRUE(messages->rowTiles().empty());
+    EXPECT_EQ(messages->floatingButton() != nullptr, c.chat);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roles, StaffPortalOffers,
+    ::testing::Values(StaffPortalOfferCase{UserRole::schoolAdmin, true, true, true, true, true},
+                      StaffPortalOfferCase{UserRole::accountant, false, true, false, true, false},
+                      StaffPortalOfferCase{UserRole::librarian, false, false, true, false, false},
+                      StaffPortalOfferCase{UserRole::receptionist, true, false, false, true, false},
+                      StaffPortalOfferCase{UserRole::transportManager, false, false, false, false, false},
+                      StaffPortalOfferCase{UserRole::inventoryManager, false, false, false, false, false},
+                      StaffPortalOfferCase{UserRole::hrManager, false, false, false, true, false}),
+    [](const ::testing::TestParamInfo<StaffPortalOfferCase>& info) {
+        return userRoleString(info.param.role).toStdString();
+    });
 
 } // namespace
 } // namespace morvik
