@@ -25,6 +25,7 @@ namespace {
 constexpr int staffPortalSalaryMonths = 12;
 constexpr int staffPortalApplicants = 5;
 constexpr int staffPortalUpdates = 5;
+constexpr int staffPortalConversations = 8;
 
 QLabel* staffPortalText(const QString& text, TextRole role, int pixelSize, bool bold, const QColor& color = {}) {
     const AppThemeData& theme = ActiveTheme::data();
@@ -172,8 +173,15 @@ PortalFixedPageContent staffPortalNotificationsContent() {
 }
 
 PortalFixedPageContent staffPortalMessagesContent(ProviderContainer& container) {
-    PortalFixedPageContent content{.cards = false, .dividers = true};
+    PortalFixedPageContent content{.sample = true, .cards = false, .dividers = true};
     staffPortalOfferFloating(container, content, QStringLiteral("message"), QStringLiteral("/dashboard/chat"));
+    for (int n = 1; n <= staffPortalConversations; ++n)
+        content.rows.push_back(
+            staffPortalOfferedRow(container, {.lead = PortalFixedLead::letters(QStringLiteral("U%1").arg(n)),
+                                              .title = QStringLiteral("User %1").arg(n),
+                                              .subtitle = QStringLiteral("Tap to view recent conversation..."),
+                                              .end = PortalFixedEnd::text(QStringLiteral("10:00 AM")),
+                                              .target = QStringLiteral("/dashboard/chat")}));
     return content;
 }
 

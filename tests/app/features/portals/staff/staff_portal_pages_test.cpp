@@ -36,7 +36,7 @@ TEST(StaffPortalPages, EveryRowButtonAndFloatingButtonLeadsToItsTargetAndTheRest
         {"/dashboard/staff/library", false, 3, "/dashboard/library", nullptr, nullptr},
         {"/dashboard/staff/salary", true, 12, nullptr, "/dashboard/hr/payroll", nullptr},
         {"/dashboard/staff/notifications", true, 5, nullptr, nullptr, nullptr},
-        {"/dashboard/staff/messages", false, 0, nullptr, nullptr, "/dashboard/chat"},
+        {"/dashboard/staff/messages", true, 8, "/dashboard/chat", nullptr, "/dashboard/chat"},
     };
     // The school's administrator, whom the gate lets into every page these lead to.
     DeskPortalScreens env(testing::deskPortalUser(UserRole::schoolAdmin, QStringLiteral("admin-1")));
@@ -101,7 +101,9 @@ TEST(StaffPortalPages, ShowTheirFixedTextsAndFigures) {
     env.go(QStringLiteral("/dashboard/staff/messages"));
     auto* messages = env.page<StaffPortalMessagesScreen>();
     ASSERT_TRUE(messages);
-    EXPECT_TRUE(messages->rowTiles().empty()) << "no made-up conversations";
+    ASSERT_EQ(messages->rowTiles().size(), 8u);
+    EXPECT_EQ(messages->rowTiles()[7]->title(), "User 8");
+    EXPECT_EQ(messages->content().rows[7].lead.content, "U8");
 }
 
 // What the staff pages offer a role: only the ways on that the route gate lets the role into; the
@@ -157,7 +159,9 @@ TEST_P(StaffPortalOffers, OfferOnlyTheWaysTheRoleMayTake) {
     env.go(QStringLiteral("/dashboard/staff/messages"));
     auto* messages = env.page<StaffPortalMessagesScreen>();
     ASSERT_TRUE(messages);
-    EXPECT_TRUE(messages->rowTiles().empty());
+    // The sample conversations stay; they lead to the school's chat only where the gate lets the role in.
+    ASSERT_EQ(messages->rowTiles().size(), 8u);
+    EXPECT_EQ(messages->content().rows[0].target.isEmpty(), !c.chat);
     EXPECT_EQ(messages->floatingButton() != nullptr, c.chat);
 }
 
