@@ -4,6 +4,7 @@
 #include "app/core/presentation/plain_scroll_area.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
+#include "app/core/router/redirect_gate.h"
 #include "app/core/theme/active_theme.h"
 #include "app/core/theme/material_icons.h"
 #include "app/core/presentation/widgets/content_slot.h"
@@ -70,17 +71,19 @@ QWidget* GlobalSearchScreen::buildHeader() {
                                   .onChanged = [this](const QString& text) { setQuery(text); }});
     field_->setObjectName(QStringLiteral("globalSearchField"));
 
-    communicationSearch_ =
-        new IconPushButton(ButtonKind::outlined, QStringLiteral("forum"), communicationSearchLabel,
-                           [this] { container_.read(appRouterProvider)->push(communicationSearchLocation); });
-    communicationSearch_->setObjectName(QStringLiteral("communicationSearchButton"));
-
     auto* header = new QWidget;
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     row->addWidget(field_, 1);
-    row->addWidget(communicationSearch_, 0, Qt::AlignVCenter);
+    // The way to the communications' own search shows only to those the route gate lets in there.
+    if (signedInUserMayOpen(container_, communicationSearchLocation)) {
+        communicationSearch_ =
+            new IconPushButton(ButtonKind::outlined, QStringLiteral("forum"), communicationSearchLabel,
+                               [this] { container_.read(appRouterProvider)->push(communicationSearchLocation); });
+        communicationSearch_->setObjectName(QStringLiteral("communicationSearchButton"));
+        row->addWidget(communicationSearch_, 0, Qt::AlignVCenter);
+    }
     return header;
 }
 

@@ -39,6 +39,7 @@ public:
     QString query() const { return query_; }
     MorvikTextField* searchField() const { return field_; }
     QToolButton* clearButton() const { return clear_; }
+    // None where the signed-in user may not open the communications' search.
     QPushButton* communicationSearchButton() const { return communicationSearch_; }
     // The hints, the progress indicator, a message or the list of students.
     QWidget* content() const;

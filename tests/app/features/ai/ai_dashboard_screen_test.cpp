@@ -40,12 +40,11 @@ const std::vector<AiDashboardTileCase> aiDashboardTileCases{
 };
 
 // The hub with every destination a page that shows its whole location; "/dashboard/home" stands for
-// where a session starts.
+// where a session starts. The school's administrator is offered every tile.
 class AiDashboardHarness : public RoutedScreens {
 public:
-    AiDashboardHarness()
-        : RoutedScreens(AppUser{
-              .uid = QStringLiteral("u-1"), .role = UserRole::teacher, .schoolId = QStringLiteral("school-a")}) {
+    explicit AiDashboardHarness(UserRole role = UserRole::schoolAdmin)
+        : RoutedScreens(AppUser{.uid = QStringLiteral("u-1"), .role = role, .schoolId = QStringLiteral("school-a")}) {
         start({appRouterProvider.overrideWith([](Ref& ref) {
             std::vector<Route> children;
             for (const char* child : {"school-gpt", "chat", "search", "generator", "reports", "analytics",
@@ -139,6 +138,59 @@ TEST(AiDashboardScreen, EachTileReplacesTheLocationWithItsDestination) {
         EXPECT_EQ(env.router().stack().size(), 1u) << "the destination replaces the hub";
     }
 }
+
+struct AiDashboardTilesCase {
+    UserRole role;
+    QStringList hidden; // the tiles whose pages the route gate refuses the role
+
+    friend void PrintTo(const AiDashboardTilesCase& c, std::ostream* os) {
+        *os << userRoleString(c.role).toStdString();
+    }
+};
+
+class AiDashboardTilesByRole : public ::testing::TestWithParam<AiDashboardTilesCase> {};
+
+// The hub offers a tile only where the route gate lets the role in, so that nobody is sent from it to
+// "/unauthorized": the settings are for those who administer the assistant, the figures for those who
+// read them; a section left without a tile shows no title.
+TEST_P(AiDashboardTilesByRole, ShowOnlyThePagesTheRoleMayOpen) {
+    const AiDashboardTilesCase& c = GetParam();
+    AiDashboardHarness env(c.role);
+    env.go(QStringLiteral("/dashboard/ai"));
+    ASSERT_NE(env.dashboard(), nullptr);
+    QStringList shown;
+    for (const MorvikCard* card : env.tiles())
+        shown << card->child()->accessibleName();
+    QStringList expected;
+    QStringList sections;
+    for (const AiDashboardTileCase& tile : aiDashboardTileCases) {
+        const QString label = QString::fromUtf8(tile.label);
+        if (c.hidden.contains(label)) continue;
+        expected << label;
+        if (!sections.contains(QString::fromLatin1(tile.section))) sections << QString::fromLatin1(tile.section);
+    }
+    EXPECT_EQ(shown, expected);
+    QStringList headings;
+    for (const QLabel* label : env.dashboard()->findChildren<QLabel*>())
+        headings << label->text();
+    EXPECT_EQ(headings, sections);
+}
+
+const QStringList aiDashboardFigureTiles{"AI Reports", "AI Analytics", "Decision Support", "Usage"};
+const QStringList aiDashboardStaffHidden = aiDashboardFigureTiles + QStringList{"AI Settings"};
+
+INSTANTIATE_TEST_SUITE_P(Cases, AiDashboardTilesByRole,
+                         ::testing::Values(AiDashboardTilesCase{UserRole::superAdmin, {}},
+                                           AiDashboardTilesCase{UserRole::schoolAdmin, {}},
+                                           AiDashboardTilesCase{UserRole::principal, {}},
+                                           AiDashboardTilesCase{UserRole::teacher, aiDashboardStaffHidden},
+                                           AiDashboardTilesCase{UserRole::classTeacher, aiDashboardStaffHidden},
+                                           AiDashboardTilesCase{UserRole::accountant, aiDashboardStaffHidden},
+                                           AiDashboardTilesCase{UserRole::librarian, aiDashboardStaffHidden},
+                                           AiDashboardTilesCase{UserRole::receptionist, aiDashboardStaffHidden},
+                                           AiDashboardTilesCase{UserRole::transportManager, aiDashboardStaffHidden},
+                                           AiDashboardTilesCase{UserRole::inventoryManager, aiDashboardStaffHidden},
+                                           AiDashboardTilesCase{UserRole::hrManager, aiDashboardStaffHidden}));
 
 } // namespace
 } // namespace morvik::testing

@@ -253,6 +253,40 @@ INSTANTIATE_TEST_SUITE_P(
                                {"Attendance Reports", "Fee Reports", "Salary Reports", "Library Reports",
                                 "Inventory Reports", "Transport Reports", "Admission Reports", "Student Progress"}}));
 
+struct ReportsAuditCardCase {
+    UserRole role;
+    bool offered; // "System Audit Logs" and its section show
+
+    friend void PrintTo(const ReportsAuditCardCase& c, std::ostream* os) {
+        *os << userRoleString(c.role).toStdString();
+    }
+};
+
+class ReportsAuditCardByRole : public ::testing::TestWithParam<ReportsAuditCardCase> {};
+
+// The audit log's card and its section show only where the route gate lets the role into the log, so that
+// nobody is sent from the dashboard to "/unauthorized".
+TEST_P(ReportsAuditCardByRole, ShowsOnlyToThoseTheAuditLogAdmits) {
+    const ReportsAuditCardCase& c = GetParam();
+    ReportsHarness env(reportsUser(c.role));
+    env.go("/dashboard/reports");
+    ASSERT_TRUE(env.settleFigures());
+    auto* audit = env.window->findChild<HubDashboardCard*>(QStringLiteral("auditCard"));
+    EXPECT_EQ(audit != nullptr, c.offered);
+    EXPECT_EQ(reportsDashboardTexts(env).contains(QStringLiteral("System Audit & Security")), c.offered);
+    if (!audit) return;
+    reportsClick(*audit);
+    EXPECT_EQ(env.location(), "/dashboard/reports/audit");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReportsAuditCardByRole,
+                         ::testing::Values(ReportsAuditCardCase{UserRole::schoolAdmin, true},
+                                           ReportsAuditCardCase{UserRole::principal, true},
+                                           ReportsAuditCardCase{UserRole::teacher, false},
+                                           ReportsAuditCardCase{UserRole::accountant, false},
+                                           ReportsAuditCardCase{UserRole::receptionist, false},
+                                           ReportsAuditCardCase{UserRole::hrManager, false}));
+
 // The runs of the school's reports, those the command palette queues among them, are a tap away.
 TEST(ReportsDashboardScreen, ReportHistoryOpensTheStoredReports) {
     ReportsHarness env;

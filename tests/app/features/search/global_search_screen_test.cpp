@@ -167,6 +167,46 @@ TEST_F(GlobalSearchPage, ARowOpensTheStudentAndCommSearchStacksTheCommunications
     EXPECT_EQ(environment.router().stack().size(), 1u) << "the student's page replaces the search";
 }
 
+struct GlobalSearchCommCase {
+    UserRole role;
+    bool offered; // "Comm Search" shows
+
+    friend void PrintTo(const GlobalSearchCommCase& c, std::ostream* os) {
+        *os << userRoleString(c.role).toStdString();
+    }
+};
+
+class GlobalSearchCommByRole : public ::testing::WithParamInterface<GlobalSearchCommCase>, public GlobalSearchPage {
+protected:
+    GlobalSearchCommByRole() : GlobalSearchPage(GetParam().role) {}
+};
+
+// "Comm Search" shows only where the route gate lets the role into the communications' search, so that
+// nobody is sent from the page to "/unauthorized".
+TEST_P(GlobalSearchCommByRole, OffersTheCommunicationsSearchOnlyToThoseItAdmits) {
+    GlobalSearchScreen* page = open();
+    ASSERT_NE(page, nullptr);
+    QPushButton* button = page->communicationSearchButton();
+    ASSERT_EQ(button != nullptr, GetParam().offered);
+    EXPECT_EQ(page->findChildren<QPushButton*>(QStringLiteral("communicationSearchButton")).size(),
+              GetParam().offered ? 1 : 0);
+    if (!button) return;
+    QTest::mouseClick(button, Qt::LeftButton);
+    testing::drainEvents();
+    EXPECT_EQ(location(), GlobalSearchScreen::communicationSearchLocation);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roles, GlobalSearchCommByRole,
+                         ::testing::Values(GlobalSearchCommCase{UserRole::principal, true},
+                                           GlobalSearchCommCase{UserRole::teacher, true},
+                                           GlobalSearchCommCase{UserRole::receptionist, true},
+                                           GlobalSearchCommCase{UserRole::accountant, false},
+                                           GlobalSearchCommCase{UserRole::librarian, false},
+                                           GlobalSearchCommCase{UserRole::transportManager, false},
+                                           GlobalSearchCommCase{UserRole::inventoryManager, false},
+                                           GlobalSearchCommCase{UserRole::hrManager, false}),
+                         [](const auto& info) { return userRoleString(info.param.role).toStdString(); });
+
 class GlobalSearchPageForAParent : public GlobalSearchPage {
 protected:
     GlobalSearchPageForAParent() : GlobalSearchPage(UserRole::parent) {}

@@ -43,13 +43,18 @@ bool aiReachShows(const QWidget& page, const QString& screenClass) {
     });
 }
 
-void tapAiTile(RuledRouteEnvironment& env, const QString& label) {
+// The hub's tile of `label` after opening the hub afresh, or null where the hub does not offer it.
+MorvikCard* aiHubTile(RuledRouteEnvironment& env, const QString& label) {
     env.go(QStringLiteral("/dashboard/ai"));
     auto* dashboard = env.screen<AiDashboardScreen>();
-    ASSERT_NE(dashboard, nullptr);
-    MorvikCard* tile = nullptr;
+    if (!dashboard) return nullptr;
     for (MorvikCard* card : dashboard->findChildren<MorvikCard*>(QStringLiteral("aiDashboardTile")))
-        if (card->child()->accessibleName() == label) tile = card;
+        if (card->child()->accessibleName() == label) return card;
+    return nullptr;
+}
+
+void tapAiTile(RuledRouteEnvironment& env, const QString& label) {
+    MorvikCard* tile = aiHubTile(env, label);
     ASSERT_NE(tile, nullptr);
     QTest::mouseClick(tile, Qt::LeftButton);
     drainEvents();
@@ -58,7 +63,7 @@ void tapAiTile(RuledRouteEnvironment& env, const QString& label) {
 class AiDashboardReach : public ::testing::TestWithParam<AiReachCase> {};
 
 // Through the real routes and their gate, under the application's access rules: every role opens the hub;
-// its tiles lead on where the gate admits the role and nowhere past it otherwise.
+// its tiles show and lead on where the gate admits the role, and no tile shows that the gate would refuse.
 TEST_P(AiDashboardReach, OpensTheHubAndItsTilesAsTheGateAdmits) {
     const AiReachCase& reach = GetParam();
     RuledRouteEnvironment env(aiReachUser(reach.role));
@@ -124,10 +129,14 @@ TEST_P(AiDashboardReach, OpensTheHubAndItsTilesAsTheGateAdmits) {
     };
     for (const auto& tile : tiles) {
         SCOPED_TRACE(tile.label);
+        if (!tile.admitted) {
+            EXPECT_EQ(aiHubTile(env, QString::fromUtf8(tile.label)), nullptr) << "the hub offers a refused page";
+            continue;
+        }
         tapAiTile(env, QString::fromUtf8(tile.label));
         ASSERT_NE(env.currentPage(), nullptr);
-        EXPECT_EQ(env.location() == QLatin1String(tile.path), tile.admitted) << env.location().toStdString();
-        EXPECT_EQ(aiReachShows(*env.currentPage(), QString::fromLatin1(tile.screen)), tile.admitted);
+        EXPECT_EQ(env.location(), QLatin1String(tile.path));
+        EXPECT_TRUE(aiReachShows(*env.currentPage(), QString::fromLatin1(tile.screen)));
     }
     tapAiTile(env, QStringLiteral("Question Paper"));
     const auto* generator = env.currentPage()->findChild<AiGeneratorScreen*>();

@@ -7,8 +7,10 @@
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
+#include "app/core/router/redirect_gate.h"
 #include "app/core/theme/active_theme.h"
 
+#include <QtCore/QUrl>
 #include <QtGui/QPainter>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -83,7 +85,10 @@ AiDashboardScreen::AiDashboardScreen(ProviderContainer& container, QWidget* pare
     column->setSpacing(16);
     QString section;
     FlowLayout* tiles = nullptr;
+    // A tile shows only to those the route gate lets into its page; a section without one shows no title.
     for (const AiDashboardTileRow& row : aiDashboardTileRows) {
+        const QString destination = QString::fromLatin1(row.destination);
+        if (!signedInUserMayOpen(container, QUrl(destination).path())) continue;
         if (section != QLatin1String(row.section)) {
             section = QString::fromLatin1(row.section);
             column->addWidget(sectionHeading(section, 18));
@@ -92,7 +97,6 @@ AiDashboardScreen::AiDashboardScreen(ProviderContainer& container, QWidget* pare
             tiles->setContentsMargins(0, 0, 0, 0);
             column->addWidget(holder);
         }
-        const QString destination = QString::fromLatin1(row.destination);
         auto* card =
             new MorvikCard(new AiDashboardTileFace(QString::fromUtf8(row.label), QString::fromLatin1(row.icon)),
                            {.padding = QMargins(aiTilePadding, aiTilePadding, aiTilePadding, aiTilePadding),

@@ -6,6 +6,7 @@
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
+#include "app/core/router/redirect_gate.h"
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -52,18 +53,23 @@ const CommunicationHubGroup communicationHubGroups[] = {
 CommunicationDashboardScreen::CommunicationDashboardScreen(ProviderContainer& container, QWidget* parent)
     : QWidget(parent) {
     ScreenScaffold* scaffold = ScreenScaffold::fill(*this);
+    // A tile shows only to those the route gate lets into its page; a group without one shows nothing.
     for (const CommunicationHubGroup& group : communicationHubGroups) {
+        std::vector<const CommunicationHubTile*> shown;
+        for (const CommunicationHubTile& tile : group.tiles)
+            if (signedInUserMayOpen(container, QString::fromLatin1(tile.route))) shown.push_back(&tile);
+        if (shown.empty()) continue;
         scaffold->column()->addWidget(sectionHeading(QString::fromUtf8(group.heading), 18));
         scaffold->column()->addSpacing(12);
         auto* holder = new QWidget;
         holder->setObjectName(QStringLiteral("communicationHubGroup"));
         auto* flow = new FlowLayout(HubDashboardCard::spacing, holder);
         flow->setContentsMargins(0, 0, 0, 0);
-        for (const CommunicationHubTile& tile : group.tiles) {
-            const QString route = QString::fromLatin1(tile.route);
+        for (const CommunicationHubTile* tile : shown) {
+            const QString route = QString::fromLatin1(tile->route);
             flow->addWidget(
-                new HubDashboardCard({.title = QString::fromUtf8(tile.title),
-                                      .icon = QString::fromLatin1(tile.icon),
+                new HubDashboardCard({.title = QString::fromUtf8(tile->title),
+                                      .icon = QString::fromLatin1(tile->icon),
                                       .onTap = [&container, route] { container.read(appRouterProvider)->go(route); }}));
         }
         scaffold->column()->addWidget(holder);

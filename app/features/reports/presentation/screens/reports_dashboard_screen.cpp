@@ -13,6 +13,7 @@
 #include "app/core/registers/collection_specs_provider.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
+#include "app/core/router/redirect_gate.h"
 #include "app/core/session/session_providers.h"
 #include "app/core/tenancy/tenancy_providers.h"
 #include "app/core/theme/active_theme.h"
@@ -158,11 +159,15 @@ ReportsDashboardScreen::ReportsDashboardScreen(ProviderContainer& container, QWi
     column->addWidget(sectionHeading(QStringLiteral("Generate Production Reports"), 18));
     column->addSpacing(12);
     column->addWidget(buildExports());
-    column->addSpacing(24);
-    column->addWidget(sectionHeading(QStringLiteral("System Audit & Security"), 18));
-    column->addSpacing(12);
-    column->addWidget(buildLink(QStringLiteral("System Audit Logs"), QStringLiteral("security"),
-                                QStringLiteral("/dashboard/reports/audit"), "auditCard"));
+    // The audit's section shows only to those the route gate lets into the audit log.
+    const QString auditLocation = QStringLiteral("/dashboard/reports/audit");
+    if (signedInUserMayOpen(container, auditLocation)) {
+        column->addSpacing(24);
+        column->addWidget(sectionHeading(QStringLiteral("System Audit & Security"), 18));
+        column->addSpacing(12);
+        column->addWidget(
+            buildLink(QStringLiteral("System Audit Logs"), QStringLiteral("security"), auditLocation, "auditCard"));
+    }
     column->addStretch();
 
     scope_.watch(tenantBrandingContextProvider, [this](const auto&) { renderHeading(); });

@@ -2,7 +2,6 @@
 
 #include "app/core/offline/offline_stack_providers.h"
 #include "app/core/presentation/hub_dashboard_card.h"
-#include "app/core/router/app_routes.h"
 #include "app/core/router/redirect_gate.h"
 #include "app/core/session/tenant_session.h"
 
@@ -72,8 +71,8 @@ const HubTileCase hubTiles[] = {
     {"Channels & Operations", "Payments", "payments", "/dashboard/payments"},
 };
 
-// Per role, the tiles whose screens the navigation gate refuses (they lead to "/unauthorized"); every
-// other tile opens its route.
+// Per role, the tiles whose screens the navigation gate refuses: the hub does not show them, so that
+// nobody is sent from it to "/unauthorized"; every tile it shows opens its route.
 struct HubRoleCase {
     UserRole role;
     QStringList refused;
@@ -81,7 +80,7 @@ struct HubRoleCase {
 
 class CommunicationHubTest : public ::testing::TestWithParam<HubRoleCase> {};
 
-TEST_P(CommunicationHubTest, ShowsBothGroupsAndEveryTileOpensItsRouteOrIsRefused) {
+TEST_P(CommunicationHubTest, ShowsBothGroupsAndOnlyTheTilesThatOpenTheirRoutes) {
     CommunicationHubDesk desk(communicationScreensUser(GetParam().role));
     desk.go("/dashboard/communications");
     auto* hub = desk.page<CommunicationDashboardScreen>();
@@ -99,15 +98,15 @@ TEST_P(CommunicationHubTest, ShowsBothGroupsAndEveryTileOpensItsRouteOrIsRefused
         for (const HubDashboardCard* tile : groups[group]->findChildren<HubDashboardCard*>())
             shown << headings.value(group) + " / " + tile->options().title + " / " + tile->options().icon;
     for (const HubTileCase& tile : hubTiles)
-        wanted << QString::fromUtf8(tile.group) + " / " + tile.title + " / " + tile.icon;
+        if (!GetParam().refused.contains(tile.title))
+            wanted << QString::fromUtf8(tile.group) + " / " + tile.title + " / " + tile.icon;
     EXPECT_EQ(shown, wanted);
 
     for (const HubTileCase& tile : hubTiles) {
+        if (GetParam().refused.contains(tile.title)) continue;
         desk.go("/dashboard/communications");
         desk.tap(tile.title);
-        const QString expected =
-            GetParam().refused.contains(tile.title) ? AppRoutes::unauthorized : QString::fromLatin1(tile.route);
-        EXPECT_EQ(desk.location(), expected) << tile.title;
+        EXPECT_EQ(desk.location(), QString::fromLatin1(tile.route)) << tile.title;
     }
 }
 
@@ -115,6 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
     Roles, CommunicationHubTest,
     ::testing::Values(HubRoleCase{UserRole::schoolAdmin, {}},
                       HubRoleCase{UserRole::teacher, {"Gateway Settings", "Payments"}},
+                      HubRoleCase{UserRole::classTeacher, {"Gateway Settings", "Payments"}},
                       HubRoleCase{UserRole::receptionist, {"Chats", "Gateway Settings", "Payments"}}),
     [](const ::testing::TestParamInfo<HubRoleCase>& info) { return userRoleString(info.param.role).toStdString(); });
 
