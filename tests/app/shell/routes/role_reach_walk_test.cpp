@@ -168,7 +168,8 @@ QString roleReachTileName(QWidget& tile) {
 class RoleReachWalk : public ::testing::TestWithParam<UserRole> {};
 
 // Under the application's rules, a role's sidebar entries and the tiles of the pages they open (one level
-// down) lead to every route of the table the role is let into, but the exceptions above.
+// down) lead to every route of the table the role is let into, but the exceptions above, and no tile the
+// walk taps ends at "/unauthorized".
 TEST_P(RoleReachWalk, ReachesEveryAdmittedRouteFromTheSidebarOrItsTiles) {
     const AppUser user = roleReachUser(GetParam());
     RuledRouteEnvironment env(user);
@@ -306,6 +307,7 @@ TEST_P(RoleReachWalk, ReachesEveryAdmittedRouteFromTheSidebarOrItsTiles) {
               << "\n  not reached (missed): " << missed.join(u' ').toStdString()
               << "\n  taps refused: " << refusedTaps.join(QStringLiteral(" | ")).toStdString() << "\n";
     EXPECT_TRUE(missed.isEmpty()) << missed.join(u'\n').toStdString();
+    EXPECT_TRUE(refusedTaps.isEmpty()) << refusedTaps.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Roles, RoleReachWalk, ::testing::ValuesIn(allUserRoles()),
