@@ -284,7 +284,8 @@ bool gateAdmits(const AppUser& user, const QString& location) {
 
 bool signedInUserMayOpen(ProviderContainer& container, const QString& location) {
     const std::optional<AppUser> user = container.read(signedInUserProvider);
-    return user && gateAdmits(*user, location);
+    // A screen's way on may carry a query ("...compose?channel=sms"); the gate judges its path.
+    return user && gateAdmits(*user, location.section(QLatin1Char('?'), 0, 0));
 }
 
 std::optional<QString> redirectFor(const AuthState& auth, const TenantSession& session, const QString& location) {

@@ -19,7 +19,8 @@ std::optional<QString> redirectFor(const AuthState& auth, const TenantSession& s
 // forced password change nor the operator's preview of a school is asked), so that a screen offers only
 // the ways on that lead somewhere other than "/unauthorized".
 bool gateAdmits(const AppUser& user, const QString& location);
-// The same for the user signed in to `container`; nobody signed in is admitted nowhere.
+// The same for the user signed in to `container` and a location that may carry a query; nobody signed
+// in is admitted nowhere.
 bool signedInUserMayOpen(ProviderContainer& container, const QString& location);
 
 } // namespace morvik

@@ -90,11 +90,11 @@ QWidget* feeHome(ProviderContainer& container, const FeeDashboardMetrics& figure
     int index = 0;
     bool firstGroupShown = false;
     bool dividerShown = false;
-    // A tile shows only to those the route gate lets into its page (the query aside); the divider only
+    // A tile shows only to those the route gate lets into its page; the divider only
     // between two shown groups.
     for (const Tile& tile : tiles) {
         const bool inFirstGroup = index++ < firstGroup;
-        if (!signedInUserMayOpen(container, tile.route.section(QLatin1Char('?'), 0, 0))) continue;
+        if (!signedInUserMayOpen(container, tile.route)) continue;
         if (inFirstGroup) {
             firstGroupShown = true;
         } else if (firstGroupShown && !dividerShown) {

@@ -103,9 +103,9 @@ PaymentDashboardScreen::PaymentDashboardScreen(ProviderContainer& container, QWi
     } others[] = {{"Offline Payment", PaymentPaths::collectOffline},
                   {"Payment History", PaymentPaths::history},
                   {"Providers", PaymentPaths::settings}};
-    // An action shows only to those the route gate lets into its page (the query aside).
+    // An action shows only to those the route gate lets into its page.
     for (const auto& other : others) {
-        if (!signedInUserMayOpen(container, other.path.section(QLatin1Char('?'), 0, 0))) continue;
+        if (!signedInUserMayOpen(container, other.path)) continue;
         auto* button = new QPushButton(QString::fromLatin1(other.label));
         connect(button, &QPushButton::clicked, this, going(other.path));
         flow->addWidget(button);

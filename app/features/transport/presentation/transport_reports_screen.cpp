@@ -19,13 +19,13 @@ namespace morvik {
 namespace {
 constexpr int transportReportIconSize = 28;
 
-// Whether the gate lets the signed-in user into the page an alert button leads to (the query aside);
+// Whether the gate lets the signed-in user into the page an alert button leads to;
 // a label that leads nowhere keeps its button, which says so when pressed. The section shows only with a
 // button in it.
 bool transportAlertAdmitted(ProviderContainer& container, const QString& label) {
     QString target = TransportReportsScreen::alertTarget(label);
     if (target.isEmpty()) target = FeatureNavigation::resolveRoute(label);
-    return target.isEmpty() || signedInUserMayOpen(container, target.section(QLatin1Char('?'), 0, 0));
+    return target.isEmpty() || signedInUserMayOpen(container, target);
 }
 } // namespace
 

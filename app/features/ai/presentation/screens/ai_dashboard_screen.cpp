@@ -10,7 +10,6 @@
 #include "app/core/router/redirect_gate.h"
 #include "app/core/theme/active_theme.h"
 
-#include <QtCore/QUrl>
 #include <QtGui/QPainter>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -88,7 +87,7 @@ AiDashboardScreen::AiDashboardScreen(ProviderContainer& container, QWidget* pare
     // A tile shows only to those the route gate lets into its page; a section without one shows no title.
     for (const AiDashboardTileRow& row : aiDashboardTileRows) {
         const QString destination = QString::fromLatin1(row.destination);
-        if (!signedInUserMayOpen(container, QUrl(destination).path())) continue;
+        if (!signedInUserMayOpen(container, destination)) continue;
         if (section != QLatin1String(row.section)) {
             section = QString::fromLatin1(row.section);
             column->addWidget(sectionHeading(section, 18));
