@@ -34,15 +34,15 @@ std::optional<QString> checkedRecordOfSchool(const DocumentDatabase& documents, 
 
 std::optional<QString> checkedDocument(const CollectionSpecs& specs, const QString& collection, const QString& id,
                                        const DocumentMap& fields, const DocumentDatabase& documents) {
-    const auto spec =
-        std::find_if(specs.begin(), specs.end(), [&](const CollectionSpec& s) { return s.name == collection; });
-    if (spec == specs.end()) return std::nullopt;
-    if (spec->recordCheck) {
-        if (const auto why = spec->recordCheck(EntityJsonCodec::recordForm(id, fields)))
+    const auto declared =
+        std::find_if(specs.begin(), specs.end(), [&](const CollectionSpec& each) { return each.name == collection; });
+    if (declared == specs.end()) return std::nullopt;
+    if (declared->recordCheck) {
+        if (const auto why = declared->recordCheck(EntityJsonCodec::recordForm(id, fields)))
             return QStringLiteral("%1/%2 is not a record the program can read: %3").arg(collection, id, *why);
     }
     const QString school = checkedSchoolOf(fields);
-    for (const RecordLink& reference : spec->references) {
+    for (const RecordLink& reference : declared->references) {
         const DocumentValue* named = fields.find(reference.field);
         if (!named || !named->isText() || named->toText().isEmpty()) continue;
         if (const auto why = checkedRecordOfSchool(documents, reference.collection, named->toText(), school))

@@ -89,7 +89,7 @@ protected:
     }
 };
 
-// The stored photo, else a grey placeholder with a person icon.
+// The stored photo, else a grey circle with a person icon.
 QWidget* idCardPhoto(const QString& address) {
     if (!address.isEmpty()) return new PhotoAvatar(address, 40, 48);
     auto* photo = new QFrame;
