@@ -1,5 +1,6 @@
 #include "app/core/presentation/a4_sheet_pdf.h"
 
+#include "app/core/files/stored_files.h"
 #include "app/core/reporting/pdf_document_fixes.h"
 
 #include <QtCore/QBuffer>
@@ -37,6 +38,18 @@ FailureOr<QByteArray> a4SheetPdf(const std::vector<QWidget*>& sheets, const QStr
 QFont searchableSheetFont(QFont font) {
     font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
+}
+
+std::optional<QString> saveA4SheetsPdf(ProviderContainer& container, const std::vector<QWidget*>& sheets,
+                                       const QString& title, const QString& failure, const QString& fileName) {
+    const QString failed = QStringLiteral("Export failed: ");
+    const FailureOr<QByteArray> document = a4SheetPdf(sheets, title, failure);
+    if (!document) return failed + document.failure().message;
+    const FailureOr<std::optional<QString>> saved =
+        saveToPickedFile(container, fileName, {QStringLiteral("pdf")}, *document);
+    if (!saved) return failed + saved.failure().message;
+    if (!*saved) return std::nullopt;
+    return QStringLiteral("Saved ") + **saved;
 }
 
 } // namespace morvik

@@ -1,7 +1,6 @@
 #include "app/features/certificates/presentation/screens/certificate_preview_screen.h"
 
 #include "app/core/navigation/feature_navigation.h"
-#include "app/core/files/stored_files.h"
 #include "app/core/plugins/printing_providers.h"
 #include "app/core/presentation/a4_sheet_pdf.h"
 #include "app/core/presentation/widgets/icon_push_button.h"
@@ -10,7 +9,6 @@
 #include "app/core/tenancy/tenancy_providers.h"
 #include "app/features/certificates/domain/certificate_content.h"
 #include "app/features/certificates/presentation/widgets/certificate_sheet.h"
-#include "morvik/platform/atomic_file.h"
 #include "morvik/platform/clock.h"
 #include "morvik/platform/printing_plugin.h"
 
@@ -140,15 +138,9 @@ void CertificatePreviewScreen::printNow() {
 }
 
 void CertificatePreviewScreen::exportPdf() {
-    const std::optional<QString> path =
-        pickSaveFile(container_, certificateFileName(request_), {QStringLiteral("pdf")});
-    if (!path) return;
-    const FailureOr<QByteArray> document =
-        a4SheetPdf({sheet_}, certificateTypeLabel(request_.type), certificatePdfFailure);
-    if (!document) return showSnackBar(*this, QStringLiteral("Export failed: ") + document.failure().message);
-    if (const auto written = writeFileAtomically(*path, *document); !written)
-        return showSnackBar(*this, QStringLiteral("Export failed: ") + written.error().detail());
-    showSnackBar(*this, QStringLiteral("Saved ") + *path);
+    if (const auto told = saveA4SheetsPdf(container_, {sheet_}, certificateTypeLabel(request_.type),
+                                          certificatePdfFailure, certificateFileName(request_)))
+        showSnackBar(*this, *told);
 }
 
 } // namespace morvik

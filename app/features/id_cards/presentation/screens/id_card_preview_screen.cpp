@@ -1,6 +1,5 @@
 #include "app/features/id_cards/presentation/screens/id_card_preview_screen.h"
 
-#include "app/core/files/stored_files.h"
 #include "app/core/navigation/feature_navigation.h"
 #include "app/core/plugins/printing_providers.h"
 #include "app/core/presentation/a4_sheet_pdf.h"
@@ -14,7 +13,6 @@
 #include "app/core/presentation/widgets/toggle_switch.h"
 #include "app/features/id_cards/presentation/widgets/id_card_widget.h"
 #include "app/features/school_structure/presentation/widgets/structure_choice_fields.h"
-#include "morvik/platform/atomic_file.h"
 #include "morvik/platform/printing_plugin.h"
 
 #include <QtGui/QPainter>
@@ -189,13 +187,8 @@ void IdCardPreviewScreen::printSheets() {
 
 void IdCardPreviewScreen::exportPdf() {
     if (sheets_.empty()) return showSnackBar(*this, QStringLiteral("Export failed: ") + idCardPdfFailure);
-    const std::optional<QString> path = pickSaveFile(container_, idCardFileName, {QStringLiteral("pdf")});
-    if (!path) return;
-    const FailureOr<QByteArray> document = a4SheetPdf(sheets_, idCardTitle, idCardPdfFailure);
-    if (!document) return showSnackBar(*this, QStringLiteral("Export failed: ") + document.failure().message);
-    if (const auto written = writeFileAtomically(*path, *document); !written)
-        return showSnackBar(*this, QStringLiteral("Export failed: ") + written.error().detail());
-    showSnackBar(*this, QStringLiteral("Saved ") + *path);
+    if (const auto told = saveA4SheetsPdf(container_, sheets_, idCardTitle, idCardPdfFailure, idCardFileName))
+        showSnackBar(*this, *told);
 }
 
 } // namespace morvik
