@@ -44,16 +44,7 @@ bool AppUser::hasPermission(AppPermission permission) const {
 }
 
 bool AppUser::hasAdminAccess() const {
-    switch (role) {
-    case UserRole::superAdmin:
-    case UserRole::schoolAdmin:
-    case UserRole::campusAdmin:
-    case UserRole::principal:
-    case UserRole::vicePrincipal:
-        return true;
-    default:
-        return false;
-    }
+    return userRoleKind(role) == UserRoleKind::administration;
 }
 
 QString AppUser::toString() const {
