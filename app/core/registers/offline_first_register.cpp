@@ -11,6 +11,7 @@
 #include "app/core/offline/sync/sync_manager.h"
 #include "morvik/platform/clock.h"
 
+#include <iterator>
 #include <set>
 
 namespace morvik {
@@ -71,6 +72,19 @@ QString OfflineRegisterStore::schoolOfRow(const Json& row) {
 
 std::vector<Json> OfflineRegisterStore::query(const LocalQuery& query) const {
     return services_.localDb.query(kind_.table, query);
+}
+
+std::vector<Json> OfflineRegisterStore::queryAll(LocalQuery query) const {
+    if (query.limit <= 0) query.limit = LocalQuery::defaultLimit;
+    query.offset = 0;
+    std::vector<Json> rows;
+    for (;;) {
+        std::vector<Json> page = services_.localDb.query(kind_.table, query);
+        const bool full = static_cast<int>(page.size()) == query.limit;
+        rows.insert(rows.end(), std::make_move_iterator(page.begin()), std::make_move_iterator(page.end()));
+        if (!full) return rows;
+        query.offset += query.limit;
+    }
 }
 
 FailureOr<void> OfflineRegisterStore::putRow(const Json& row) {

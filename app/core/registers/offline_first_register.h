@@ -87,6 +87,9 @@ public:
     // A stored row's `schoolId`; empty text when it has none.
     static QString schoolOfRow(const Json& row);
     std::vector<Json> query(const LocalQuery& query) const;
+    // Every row `query` matches, however many: pages of its limit (the default when none is given) at
+    // growing offsets, until a page comes back short.
+    std::vector<Json> queryAll(LocalQuery query) const;
     // Writes a row of the register's own change (merged over the stored one).
     FailureOr<void> putRow(const Json& row);
     void softDelete(const QString& id);

@@ -12,8 +12,6 @@ namespace morvik {
 
 namespace {
 
-constexpr int noticeLocalLimit = 10000;
-
 const OfflineRegister noticeOfflineRegister{LocalEntityType::message, QStringLiteral("notice"), CacheKeys::messages,
                                             noticeLocalKind + u'_'};
 
@@ -35,10 +33,9 @@ HybridCommunicationRepository::localNotices(const CommunicationQueryParams& para
     return OfflineRegisterStore::guarded([&]() -> FailureOr<std::vector<Notice>> {
         LocalQuery query;
         query.schoolId = *school;
-        query.limit = noticeLocalLimit;
         query.filters = Json{{"kind", toStd(noticeLocalKind)}};
         std::vector<Notice> notices;
-        for (const Json& row : store_.query(query)) {
+        for (const Json& row : store_.queryAll(query)) {
             Json form = EntityJsonCodec::domainMap(row);
             form["id"] = toStd(store_.entityIdOf(QString::fromStdString(row.value("id", std::string()))));
             auto notice = NoticeDto::fromJson(form);

@@ -9,8 +9,6 @@ namespace morvik {
 
 namespace {
 
-constexpr int reportCardLocalLimit = 10000;
-
 const OfflineRegister reportCardOfflineRegister{LocalEntityType::result, QStringLiteral("report_card"),
                                                 CacheKeys::results, reportCardLocalKind + u'_'};
 
@@ -25,10 +23,9 @@ HybridReportCardRepository::localCards(const QString& schoolId, const QString& s
     return OfflineRegisterStore::guarded([&]() -> FailureOr<std::vector<ReportCard>> {
         LocalQuery query;
         query.schoolId = schoolId;
-        query.limit = reportCardLocalLimit;
         query.filters = Json{{"kind", toStd(reportCardLocalKind)}};
         std::vector<ReportCard> cards;
-        for (const Json& row : store_.query(query)) {
+        for (const Json& row : store_.queryAll(query)) {
             Json form = EntityJsonCodec::domainMap(row);
             form["id"] = toStd(store_.entityIdOf(QString::fromStdString(row.value("id", std::string()))));
             if (form.value("studentId", std::string()) != toStd(studentId)) continue;

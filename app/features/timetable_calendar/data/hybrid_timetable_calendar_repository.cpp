@@ -9,8 +9,6 @@ namespace morvik {
 
 namespace {
 
-constexpr int timetableLocalLimit = 10000;
-
 // The periods are only read on a desk: the register keeps no queue items and no cached lists.
 const OfflineRegister timetableOfflineRegister{LocalEntityType::timetable, QStringLiteral("timetable_period"),
                                                QString()};
@@ -27,10 +25,9 @@ HybridTimetableCalendarRepository::localClassTimetable(const QString& classId, c
     return OfflineRegisterStore::guarded([&]() -> FailureOr<std::vector<TimetablePeriod>> {
         LocalQuery query;
         query.schoolId = schoolId_;
-        query.limit = timetableLocalLimit;
         query.filters = Json{{"classId", toStd(classId)}, {"sectionId", toStd(sectionId)}};
         std::vector<TimetablePeriod> periods;
-        for (const Json& row : store_.query(query)) {
+        for (const Json& row : store_.queryAll(query)) {
             auto period = timetablePeriodFromJson(EntityJsonCodec::domainMap(row));
             if (!period) return UnknownFailure(QStringLiteral("Offline timetable: ") + period.failure().message);
             periods.push_back(std::move(*period));

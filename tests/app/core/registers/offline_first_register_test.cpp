@@ -102,6 +102,22 @@ TEST_F(OfflineRegisterStoreTest, ACloudListKeepsLocalChangesAndShowsThemInItsRec
     EXPECT_FALSE(store.row("unknown"));
 }
 
+// A whole table is read however long it is: pages of the query's limit, each row once.
+TEST_F(OfflineRegisterStoreTest, QueryAllReadsEveryRowPastTheLimitOfAPage) {
+    for (int n = 0; n < 7; ++n)
+        ASSERT_TRUE(store.putRow(row(QStringLiteral("s%1").arg(n), "Pupil")));
+    for (const int limit : {2, 7, 100}) {
+        LocalQuery query;
+        query.schoolId = QStringLiteral("A");
+        query.limit = limit;
+        QStringList ids;
+        for (const Json& found : store.queryAll(query))
+            ids << fromStd(found["id"].get<std::string>());
+        ids.sort();
+        EXPECT_EQ(ids, QStringList({"s0", "s1", "s2", "s3", "s4", "s5", "s6"})) << "a page of " << limit;
+    }
+}
+
 TEST_F(OfflineRegisterStoreTest, InvalidatingASchoolRemovesItsListAndDashboardOnly) {
     AppCache& cache = offline.stack.cache();
     for (const QString school : {"A", "B"}) {
